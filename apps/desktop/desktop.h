@@ -1,0 +1,26 @@
+// The desktop program's pieces: the terminal mode, the SDL window, and the services both share.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/session.h"
+#include "platform/services.h"
+
+namespace corv {
+
+// Opens pages with the system's URL opener, started directly, never through a shell.
+class SystemBrowser final : public Browser {
+ public:
+  void open(const std::string& url) override;
+  std::vector<std::string> opened;
+};
+
+// The record's directory: $XDG_DATA_HOME/corvantile, else ~/.local/share/corvantile.
+std::string defaultSaveDir();
+
+int runTerminal(Session& session, SystemBrowser& browser);
+// Returns -1 when no window can be opened (the caller falls back to the terminal).
+int runWindow(Session& session, SystemBrowser& browser);
+
+}  // namespace corv

@@ -1,0 +1,76 @@
+// build/corvantile: the game in a desktop window, or in the terminal with --tty (and wherever no
+// display is available). The options are the player's, not the game's: started with none, it
+// plays the game exactly as it is.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <random>
+
+#include "desktop.h"
+
+extern char** environ;
+
+namespace corv {
+
+void SystemBrowser::open(const std::string& url) {
+  opened.push_back(url);
+  // Only web addresses are handed on, as one argument, so nothing in them reaches a shell.
+  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return;
+  pid_t pid = 0;
+  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  if (posix_spawnp(&pid, "xdg-open", &fa, nullptr, const_cast<char**>(argv), environ) == 0) {
+    // Reaped when it exits so no zombie stays behind.
+    signal(SIGCHLD, SIG_IGN);
+  }
+  posix_spawn_file_actions_destroy(&fa);
+}
+
+std::string defaultSaveDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/corvantile";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/corvantile";
+  return ".corvantile";
+}
+
+}  // namespace corv
+
+int main(int argc, char** argv) {
+  using namespace corv;
+  CLI::App app{"Corvantile"};
+  bool tty = false;
+  std::string ads = "house", saveDir;
+  app.add_flag("--tty", tty, "play in the terminal");
+  app.add_option("--ads", ads, "advertising: none, offline or house")->check(CLI::IsMember({"none", "offline", "house"}));
+  app.add_option("--save-dir", saveDir, "where the record is kept (default: the user's data directory)");
+  CLI11_PARSE(app, argc, argv);
+
+  LoadResult loaded = loadBuiltInContent();
+  if (!loaded.content) {
+    for (const auto& p : loaded.problems) std::fprintf(stderr, "%s\n", p.text().c_str());
+    return 2;
+  }
+  auto store = makeSqliteStore(saveDir.empty() ? defaultSaveDir() : saveDir);
+  SystemBrowser browser;
+  SeededRandom random(std::random_device{}());
+  StderrLog log;
+  NullTrace trace;
+  Session session(*loaded.content, HostServices{*store, browser, random, log, trace, ads});
+  if (!session.problems().empty()) {
+    for (const auto& p : session.problems()) std::fprintf(stderr, "%s\n", p.text().c_str());
+    return 2;
+  }
+  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  if (!tty && display) {
+    const int rc = runWindow(session, browser);
+    if (rc >= 0) return rc;
+  }
+  return runTerminal(session, browser);
+}

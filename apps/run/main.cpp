@@ -1,0 +1,315 @@
+// corvantile-run: plays a script of taps and waits against the real content and real storage and
+// prints what happened as JSON Lines. Content authors and our own checks use it; its options,
+// script lines and events are a product interface, so they only ever grow.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/session.h"
+#include "platform/record.h"
+#include "shell/story_check.h"
+
+namespace corv {
+namespace {
+
+using ojson = nlohmann::ordered_json;
+
+struct Command {
+  int line = 0;
+  std::string verb;
+  std::vector<std::string> args;
+  std::string text;
+};
+
+std::vector<std::string> words(const std::string& s) {
+  std::istringstream in(s);
+  std::vector<std::string> w;
+  for (std::string x; in >> x;) w.push_back(x);
+  return w;
+}
+
+std::optional<long long> count(const std::string& s) {
+  if (s.empty() || s.size() > 12) return std::nullopt;
+  for (char c : s)
+    if (c < '0' || c > '9') return std::nullopt;
+  return std::stoll(s);
+}
+
+// Reads and checks the whole script before the first frame; returns the problems found.
+std::vector<std::pair<int, std::string>> parseScript(std::istream& in, const Content& content,
+                                                     std::vector<Command>& out) {
+  std::vector<std::pair<int, std::string>> errors;
+  std::string raw;
+  int n = 0;
+  while (std::getline(in, raw)) {
+    ++n;
+    auto w = words(raw);
+    if (w.empty() || w[0][0] == '#') continue;
+    Command c{n, w[0], {w.begin() + 1, w.end()}, raw};
+    auto bad = [&](const std::string& why) { errors.emplace_back(n, why); };
+    const auto& v = c.verb;
+    const size_t a = c.args.size();
+    if (v == "frames") {
+      if (a != 1 || !count(c.args[0])) bad("frames takes one count of frames");
+    } else if (v == "tap") {
+      if (a != 1) bad("tap takes one button name or path");
+    } else if (v == "until-tappable") {
+      if (a < 1 || a > 2 || (a == 2 && !count(c.args[1]))) bad("until-tappable takes a button name or path and an optional frame limit");
+    } else if (v == "until-label") {
+      if (a < 1 || a > 2 || (a == 2 && !count(c.args[1]))) bad("until-label takes a label and an optional frame limit");
+      else if (!content.root().label(c.args[0])) bad("the story timeline has no label \"" + c.args[0] + "\"");
+    } else if (v == "until-frame") {
+      if (a < 1 || a > 2 || !count(c.args[0]) || (a == 2 && !count(c.args[1])))
+        bad("until-frame takes a frame number and an optional frame limit");
+    } else if (v == "state" || v == "restart") {
+      if (a != 0) bad(v + " takes nothing");
+    } else if (v == "focus") {
+      if (a != 1 || (c.args[0] != "lost" && c.args[0] != "gained")) bad("focus takes lost or gained");
+    } else if (v == "ad") {
+      static const char* kinds[] = {"failed", "received", "received-other", "dismissed"};
+      if (a != 1 || std::none_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return c.args[0] == k; }))
+        bad("ad takes failed, received, received-other or dismissed");
+    } else {
+      bad("unknown command \"" + v + "\"");
+    }
+    out.push_back(std::move(c));
+  }
+  return errors;
+}
+
+class Runner {
+ public:
+  Runner(Session& s, RecordStore& store, JsonLinesTrace& trace) : s_(s), store_(store), trace_(trace) {}
+
+  // Returns the exit status.
+  int run(const std::vector<Command>& script) {
+    for (const auto& c : script) {
+      if (!one(c)) return 1;
+    }
+    return 0;
+  }
+
+ private:
+  void error(const Command& c, const std::string& message) {
+    trace_.emit("error", {{"message", message}, {"line", c.line}});
+  }
+
+  static bool isPath(const std::string& n) { return n.find('/') != std::string::npos; }
+  static std::string nameOf(const std::string& path) {
+    std::string last = path.substr(path.rfind('/') + 1);
+    return last.substr(0, last.find('#'));
+  }
+
+  // Buttons on screen that NAME designates: the one at that path, or all of that bare name.
+  std::vector<const DisplayItem*> matches(const DisplayList& dl, const std::string& name) {
+    std::vector<const DisplayItem*> m;
+    for (const auto& it : dl.items) {
+      if (it.kind != DisplayItem::Kind::Button) continue;
+      if (isPath(name) ? it.path == name : nameOf(it.path) == name) m.push_back(&it);
+    }
+    return m;
+  }
+
+  bool wait(const Command& c, long long max, const std::function<bool()>& cond, const std::string& what) {
+    if (cond()) return true;
+    for (long long i = 0; i < max; ++i) {
+      s_.step();
+      if (cond()) return true;
+    }
+    error(c, "gave up after " + std::to_string(max) + " frames waiting " + what);
+    return false;
+  }
+
+  long long limit(const Command& c, size_t index) {
+    return c.args.size() > index ? *count(c.args[index]) : 100000;
+  }
+
+  bool one(const Command& c) {
+    const auto& v = c.verb;
+    if (v == "frames") {
+      for (long long i = *count(c.args[0]); i > 0; --i) s_.step();
+    } else if (v == "tap") {
+      const auto dl = s_.display();
+      auto m = matches(dl, c.args[0]);
+      if (m.size() != 1) {
+        std::string msg = m.empty() ? "no button \"" + c.args[0] + "\" on screen"
+                                    : "\"" + c.args[0] + "\" matches " + std::to_string(m.size()) +
+                                          " buttons on screen; give its path:";
+        for (auto* it : m) msg += " " + it->path;
+        error(c, msg);
+        return false;
+      }
+      const std::string path = m[0]->path;
+      if (!s_.tap(path)) {
+        error(c, "button " + path + " cannot be tapped now");
+        return false;
+      }
+    } else if (v == "until-tappable") {
+      const auto name = c.args[0];
+      return wait(c, limit(c, 1), [&] {
+        const auto dl = s_.display();
+        for (auto* it : matches(dl, name))
+          if (!it->handlers.empty()) return true;
+        return false;
+      }, "for a tappable button \"" + name + "\"");
+    } else if (v == "until-label") {
+      const Frame f = *s_.content().root().label(c.args[0]);
+      return wait(c, limit(c, 1), [&] { return s_.stage().root().currentFrame() == f; },
+                  "for the story timeline to stand on \"" + c.args[0] + "\"");
+    } else if (v == "until-frame") {
+      const Frame f{static_cast<int32_t>(*count(c.args[0]))};
+      return wait(c, limit(c, 1), [&] { return s_.stage().root().currentFrame() == f; },
+                  "for the story timeline to stand on frame " + c.args[0]);
+    } else if (v == "state") {
+      state();
+    } else if (v == "focus") {
+      s_.focus(c.args[0] == "gained");
+    } else if (v == "ad") {
+      const auto& k = c.args[0];
+      AdService& ads = s_.ads();
+      if (k == "dismissed" && ads.showing()) {
+        s_.tap("ad/close");
+      } else if (k == "dismissed") {
+        s_.stage().deliver([&] { ads.deliver(AdNotification::Dismissed); });
+      } else {
+        const auto n = k == "failed" ? AdNotification::FailedToReceive : AdNotification::Received;
+        const bool interstitial = k != "received-other";
+        s_.stage().deliver([&] { ads.deliver(n, interstitial); });
+      }
+    } else if (v == "restart") {
+      s_.restart();
+    }
+    return true;
+  }
+
+  static ojson values(const RecordValues& v) {
+    ojson o = ojson::object();
+    for (const auto& [k, x] : v) o[k] = JsonLinesTrace::number(x);
+    return o;
+  }
+
+  void state() {
+    Stage& st = s_.stage();
+    const Clip& root = st.root();
+    ojson rootj = {{"frame", root.currentFrame().value}, {"label", nullptr}, {"playing", root.isPlaying()}};
+    if (const std::string* l = root.cls().labelAtOrBefore(root.currentFrame())) rootj["label"] = *l;
+    ojson buttons = ojson::array(), clips = ojson::array(), texts = ojson::object();
+    st.forEachClip([&](const Clip& c, const std::string& path, int) {
+      clips.push_back({{"path", path}, {"class", c.className()}, {"frame", c.currentFrame().value},
+                       {"playing", c.isPlaying()}});
+      for (const auto& b : c.buttons()) buttons.push_back({{"path", st.pathOf(c, b)}, {"handlers", b.handlers}});
+      for (const auto& t : c.texts()) texts[st.pathOf(c, t)] = t.text;
+    });
+    if (s_.ads().showing()) buttons.push_back({{"path", "ad/close"}, {"handlers", {"close"}}});
+    ojson record = nullptr, stored = nullptr;
+    if (const Record* r = s_.game().ia) record = values(r->values());
+    if (auto v = store_.readStored(std::string(kRecordName))) stored = values(*v);
+    ojson sounds = ojson::array();
+    for (const auto& p : st.sounds()) sounds.push_back(p.def->name);
+    const auto& in = s_.game().intro;
+    trace_.emit("state", {{"root", rootj},
+                          {"buttons", buttons},
+                          {"texts", texts},
+                          {"clips", clips},
+                          {"record", record},
+                          {"stored", stored},
+                          {"volume", JsonLinesTrace::number(st.volume())},
+                          {"sounds", sounds},
+                          {"intro", {JsonLinesTrace::number(in[0]), JsonLinesTrace::number(in[1]),
+                                     JsonLinesTrace::number(in[2])}},
+                          {"ad", s_.ads().showing() ? ojson("showing") : ojson(nullptr)}});
+  }
+
+  Session& s_;
+  RecordStore& store_;
+  JsonLinesTrace& trace_;
+};
+
+int main(int argc, char** argv) {
+  CLI::App app{"Plays a Corvantile script headless and prints JSON Lines"};
+  std::string saveDir, ads = "offline", contentPath, scriptPath;
+  std::optional<uint64_t> seed;
+  bool checkContent = false;
+  app.add_option("--save-dir", saveDir, "keep the record in an SQLite database in DIR");
+  app.add_option("--seed", seed, "seed of the random numbers (default: from the system)");
+  app.add_option("--ads", ads, "advertising: none, offline, house or scripted")
+      ->check(CLI::IsMember({"none", "offline", "house", "scripted"}));
+  app.add_option("--content", contentPath, "the content's top file (default: the built-in content)");
+  app.add_flag("--check-content", checkContent, "check the content against the story's rules and exit");
+  app.add_option("script", scriptPath, "the script file, or - for standard input");
+  try {
+    app.parse(argc, argv);
+    if (!checkContent && scriptPath.empty()) throw CLI::RequiredError("script");
+  } catch (const CLI::ParseError& e) {
+    const int rc = app.exit(e);
+    return rc == 0 ? 0 : 2;
+  }
+
+  JsonLinesTrace trace(stdout);
+  LoadResult loaded = contentPath.empty() ? loadBuiltInContent() : loadContentFile(contentPath);
+
+  if (checkContent) {
+    std::vector<Problem> problems = loaded.problems;
+    if (loaded.content) {
+      auto more = checkStory(*loaded.content);
+      problems.insert(problems.end(), more.begin(), more.end());
+    }
+    for (const auto& p : problems) trace.emit("problem", {{"where", p.where}, {"message", p.message}});
+    trace.emit("check", {{"ok", problems.empty()}, {"problems", problems.size()}});
+    return problems.empty() ? 0 : 2;
+  }
+
+  auto fail = [&](const std::string& message, int line) {
+    trace.emit("error", {{"message", message}, {"line", line}});
+    return 2;
+  };
+  if (!loaded.content) {
+    for (const auto& p : loaded.problems) fail(p.text(), 0);
+    return 2;
+  }
+  const Content& content = *loaded.content;
+
+  std::vector<Command> script;
+  {
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (scriptPath != "-") {
+      file.open(scriptPath);
+      if (!file) return fail("cannot read the script " + scriptPath, 0);
+      in = &file;
+    }
+    auto errors = parseScript(*in, content, script);
+    for (const auto& [line, why] : errors) fail(why, line);
+    if (!errors.empty()) return 2;
+  }
+
+  std::unique_ptr<RecordStore> store;
+  if (saveDir.empty()) store = std::make_unique<MemoryStore>();
+  else store = makeSqliteStore(saveDir);
+  RecordingBrowser browser;
+  SeededRandom random(seed ? *seed : std::random_device{}());
+  StderrLog log;
+  Session session(content, HostServices{*store, browser, random, log, trace, ads});
+  if (!session.problems().empty()) {
+    for (const auto& p : session.problems()) fail(p.text(), 0);
+    return 2;
+  }
+  trace.setClock(&session);
+  session.start();
+  Runner runner(session, *store, trace);
+  const int rc = runner.run(script);
+  session.end();
+  return rc;
+}
+
+}  // namespace
+}  // namespace corv
+
+int main(int argc, char** argv) { return corv::main(argc, argv); }

@@ -1,0 +1,75 @@
+#include "host/session.h"
+
+#include <cmath>
+
+namespace corv {
+
+Session::Session(const Content& content, HostServices services) : content_(content), host_(std::move(services)) {
+  build();
+}
+
+Session::~Session() = default;
+
+void Session::build() {
+  stage_.reset();
+  game_.reset();
+  shell_.clear();
+  ads_ = makeAdService(host_.adsMode);
+  if (!ads_) ads_ = makeAdService("offline");
+  services_ = std::make_unique<Services>(
+      Services{host_.records, *ads_, host_.browser, host_.random, host_.log, shell_, host_.trace});
+  host_.records.attach(&host_.log, &host_.trace);
+  game_ = std::make_unique<Game>(content_, *services_);
+  stage_ = std::make_unique<Stage>(content_, game_->behaviours(), host_.trace);
+  game_->attach(*stage_);
+  ads_->attach(&host_.trace, stage_.get());
+}
+
+void Session::start() { stage_->start(); }
+
+void Session::step() {
+  ads_->onFrame();
+  stage_->advance();
+}
+
+bool Session::tap(const std::string& path) { return tapPath(*stage_, ads_.get(), path); }
+
+bool Session::tapAt(float x, float y) {
+  const DisplayList dl = display();
+  const DisplayItem* b = dl.buttonAt(x, y);
+  if (ads_->showing()) {
+    // The interstitial covers the stage: only its own close button answers.
+    if (!b || b->path != "ad/close") return false;
+  }
+  return b && tap(b->path);
+}
+
+void Session::focus(bool gained) {
+  stage_->deliver([&] { shell_.notifyFocus(gained); });
+}
+
+void Session::end() { host_.records.endRun(); }
+
+void Session::restart() {
+  end();
+  frameBase_ += stage_->tick();
+  build();
+  start();
+}
+
+nlohmann::ordered_json JsonLinesTrace::number(double v) {
+  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9e15) return static_cast<int64_t>(v);
+  return v;
+}
+
+void JsonLinesTrace::write(const char* event, nlohmann::ordered_json fields) {
+  nlohmann::ordered_json line = nlohmann::ordered_json::object();
+  line["frame"] = session_ ? session_->frame() : 0;
+  line["event"] = event;
+  for (auto& [k, v] : fields.items()) line[k] = std::move(v);
+  const std::string s = line.dump();
+  std::fputs(s.c_str(), out_);
+  std::fputc('\n', out_);
+}
+
+}  // namespace corv

@@ -1,0 +1,75 @@
+// One application run as every front end hosts it: the game bound to the content, the stage it
+// plays on and the services it calls. Front ends only tick, tap, pass focus changes and draw.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "game.h"
+#include "platform/display.h"
+
+namespace corv {
+
+struct HostServices {
+  RecordStore& records;
+  Browser& browser;
+  Random& random;
+  DevLog& log;
+  TraceSink& trace;
+  std::string adsMode = "offline";
+};
+
+class Session {
+ public:
+  Session(const Content& content, HostServices services);
+  ~Session();
+
+  // Problems between the content and the game's code; a session with problems cannot start.
+  const std::vector<Problem>& problems() const { return game_->problems(); }
+
+  void start();               // frame 1 of the root, entered
+  void step();                // one frame
+  bool tap(const std::string& path);
+  bool tapAt(float x, float y);  // the topmost button under a point of the stage
+  void focus(bool gained);
+  // The application ends: the storage layer stores what is pending.
+  void end();
+  // Ends and starts again on the same storage, from frame 1.
+  void restart();
+
+  Stage& stage() { return *stage_; }
+  Game& game() { return *game_; }
+  AdService& ads() { return *ads_; }
+  DisplayList display() const { return buildDisplayList(*stage_, ads_.get()); }
+  const Content& content() const { return content_; }
+  // Frames played since the first start, across restarts.
+  uint64_t frame() const { return frameBase_ + (stage_ ? stage_->tick() : 0); }
+
+ private:
+  void build();
+
+  const Content& content_;
+  HostServices host_;
+  AppShell shell_;
+  std::unique_ptr<AdService> ads_;
+  std::unique_ptr<Services> services_;
+  std::unique_ptr<Game> game_;
+  std::unique_ptr<Stage> stage_;
+  uint64_t frameBase_ = 0;
+};
+
+// Writes the JSON Lines of the headless player: {"frame": N, "event": "...", ...}.
+class JsonLinesTrace final : public TraceSink {
+ public:
+  explicit JsonLinesTrace(std::FILE* out) : TraceSink(true), out_(out) {}
+  void setClock(const Session* s) { session_ = s; }
+  // Whole numbers are written without a fraction, as the trace promises.
+  static nlohmann::ordered_json number(double v);
+
+ private:
+  void write(const char* event, nlohmann::ordered_json fields) override;
+  std::FILE* out_;
+  const Session* session_ = nullptr;
+};
+
+}  // namespace corv

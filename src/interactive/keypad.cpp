@@ -1,0 +1,6 @@
+// Not built yet.
+#include "interactive/interactive.h"
+
+namespace corv {
+void bindKeypad(Binder&, Game&) {}
+}  // namespace corv

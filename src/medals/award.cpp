@@ -1,0 +1,28 @@
+// awardMedal and the banner's labels.
+#include "medals/award.h"
+
+#include "game.h"
+
+namespace corv {
+
+void awardMedal(Game& g, std::string_view key, std::string_view bannerLabel) {
+  Record& r = g.record();
+  if (!r.is(key, 0)) return;
+  r.set(key, 1);
+  g.services().records.store(r);
+  auto it = g.bannerLabels.find(bannerLabel);
+  Clip* banner = g.root().child("ach");
+  if (it == g.bannerLabels.end() || !banner) {
+    g.log("no medal banner for \"" + std::string(bannerLabel) + "\"");
+    return;
+  }
+  banner->gotoAndPlay(it->second);
+  g.services().trace.emit("banner", {{"label", std::string(bannerLabel)}});
+}
+
+void bindMedalBanner(Binder& b, Game& g) {
+  b.requireChild(b.content().rootName, "ach");
+  for (const Medal& m : kMedals) g.bannerLabels.emplace(std::string(m.banner), b.label("MedalBanner", m.banner));
+}
+
+}  // namespace corv

@@ -1,0 +1,546 @@
+// The content loader: reads content/*.json, applies templates, builds the clip classes and checks
+// every number, name and reference, collecting all problems with their places before giving up.
+#include "platform/content.h"
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/embedded.h"
+
+namespace corv {
+
+using nlohmann::json;
+
+std::optional<Frame> ClipClass::label(std::string_view n) const {
+  auto it = labels.find(n);
+  if (it == labels.end()) return std::nullopt;
+  return it->second;
+}
+
+const std::string* ClipClass::labelAtOrBefore(Frame f) const {
+  const std::string* best = nullptr;
+  Frame bestFrame{0};
+  for (const auto& [name, frame] : labels) {
+    if (frame <= f && frame > bestFrame) {
+      best = &name;
+      bestFrame = frame;
+    }
+  }
+  return best;
+}
+
+const CaptionDef* ClipClass::captionAt(Frame f) const {
+  // The last matching stretch wins, so a template's broad caption can be refined by the clip.
+  const CaptionDef* found = nullptr;
+  for (const auto& c : captions)
+    if (c.from <= f && f <= c.to) found = &c;
+  return found;
+}
+
+bool ClipClass::hasActionsAt(Frame f) const {
+  return f.value >= 1 && f.value <= frames && !actionsByFrame[f.value].empty();
+}
+
+bool ClipClass::hasButton(std::string_view n) const {
+  return std::any_of(buttons.begin(), buttons.end(), [&](const ButtonDef& b) { return b.name == n; });
+}
+
+bool ClipClass::hasButtonOn(std::string_view n, Frame f) const {
+  return std::any_of(buttons.begin(), buttons.end(),
+                     [&](const ButtonDef& b) { return b.name == n && b.covers(f); });
+}
+
+bool ClipClass::hasTextOn(std::string_view n, Frame f) const {
+  return std::any_of(texts.begin(), texts.end(), [&](const TextDef& t) { return t.name == n && t.covers(f); });
+}
+
+const Placement* ClipClass::namedChild(std::string_view n) const {
+  for (const auto& p : children)
+    if (p.name == n) return &p;
+  return nullptr;
+}
+
+const ClipClass* Content::find(std::string_view name) const {
+  auto it = byName.find(name);
+  return it == byName.end() ? nullptr : it->second;
+}
+
+namespace {
+
+// Line and column of a byte offset, for parse errors.
+std::string lineCol(const std::string& text, size_t byte) {
+  size_t line = 1, col = 1;
+  for (size_t i = 0; i < byte && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+struct Source {  // one field list of a clip: from its template or from the clip itself
+  const json* obj;
+  std::string where;  // "content/fails.json: templates.FailScreen"
+};
+
+class Loader {
+ public:
+  std::vector<Problem> problems;
+
+  void problem(std::string where, std::string message) {
+    problems.push_back({std::move(where), std::move(message)});
+  }
+
+  std::optional<json> parse(const SourceFile& f) {
+    json j = json::parse(f.text, nullptr, false);
+    if (j.is_discarded()) {
+      std::string detail = "not valid JSON";
+#if defined(__cpp_exceptions)
+      try {
+        json ignored = json::parse(f.text);
+        (void)ignored;
+      } catch (const json::parse_error& e) {
+        detail = "not valid JSON at " + lineCol(f.text, e.byte > 0 ? e.byte - 1 : 0);
+      }
+#endif
+      problem(f.name, detail);
+      return std::nullopt;
+    }
+    if (!j.is_object()) {
+      problem(f.name, "the file must hold one JSON object");
+      return std::nullopt;
+    }
+    return j;
+  }
+
+  std::optional<int32_t> integer(const json& v, const std::string& where, const char* what) {
+    if (!v.is_number_integer()) {
+      problem(where, std::string(what) + " must be a whole number");
+      return std::nullopt;
+    }
+    return static_cast<int32_t>(v.get<int64_t>());
+  }
+
+  std::optional<std::string> string(const json& v, const std::string& where, const char* what) {
+    if (!v.is_string()) {
+      problem(where, std::string(what) + " must be a string");
+      return std::nullopt;
+    }
+    return v.get<std::string>();
+  }
+
+  std::optional<uint32_t> color(const json& v, const std::string& where) {
+    if (v.is_string()) {
+      const auto s = v.get<std::string>();
+      if (s.size() == 7 && s[0] == '#' &&
+          std::all_of(s.begin() + 1, s.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); }))
+        return static_cast<uint32_t>(std::stoul(s.substr(1), nullptr, 16));
+    }
+    problem(where, "color must be \"#rrggbb\"");
+    return std::nullopt;
+  }
+
+  Rect rect(const json& v, const std::string& where, Rect fallback) {
+    if (v.is_null()) return fallback;
+    if (!v.is_array() || v.size() != 4 ||
+        !std::all_of(v.begin(), v.end(), [](const json& n) { return n.is_number(); })) {
+      problem(where, "rect must be [x, y, w, h]");
+      return fallback;
+    }
+    Rect r{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+    if (r.w <= 0 || r.h <= 0) problem(where, "rect must have a positive width and height");
+    return r;
+  }
+
+  // A frame number of the clip being built; "end" is its last frame.
+  std::optional<Frame> frame(const json& v, const std::string& where, const char* what, int32_t frames) {
+    if (v.is_string() && v.get<std::string>() == "end") return Frame{frames};
+    if (!v.is_number_integer()) {
+      problem(where, std::string(what) + " must be a frame number or \"end\"");
+      return std::nullopt;
+    }
+    const auto n = v.get<int64_t>();
+    if (n < 1) {
+      problem(where, std::string(what) + " " + std::to_string(n) + " is before the first frame");
+      return std::nullopt;
+    }
+    if (n > frames) {
+      problem(where, std::string(what) + " " + std::to_string(n) + " is past the clip's " +
+                         std::to_string(frames) + " frames");
+      return std::nullopt;
+    }
+    return Frame{static_cast<int32_t>(n)};
+  }
+
+  // Reads "from" and "to" of an array item into a range, checking their order.
+  bool range(const json& item, const std::string& where, int32_t frames, Frame& from, Frame& to) {
+    if (!item.contains("from") || !item.contains("to")) {
+      problem(where, "needs \"from\" and \"to\"");
+      return false;
+    }
+    auto f = frame(item["from"], where, "from", frames);
+    auto t = frame(item["to"], where, "to", frames);
+    if (!f || !t) return false;
+    if (*t < *f) {
+      problem(where, "from " + std::to_string(f->value) + " is after to " + std::to_string(t->value));
+      return false;
+    }
+    from = *f;
+    to = *t;
+    return true;
+  }
+
+  void checkKeys(const json& obj, const std::string& where, std::initializer_list<const char*> allowed) {
+    for (const auto& [k, v] : obj.items()) {
+      (void)v;
+      if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
+        problem(where, "unknown field \"" + k + "\"");
+    }
+  }
+
+  void buildClass(ClipClass& c, const std::vector<Source>& sources, const Content& content) {
+    const Rect whole{0, 0, content.width, content.height};
+    // Scalars: the clip's own value replaces its template's.
+    for (const auto& s : sources) {
+      const json& o = *s.obj;
+      checkKeys(o, s.where, {"template", "frames", "kind", "caption", "color", "labels", "captions", "children",
+                             "buttons", "texts", "sounds", "actions"});
+      if (o.contains("frames"))
+        if (auto n = integer(o["frames"], s.where + ".frames", "frames")) {
+          if (*n < 1) problem(s.where + ".frames", "a clip needs at least one frame");
+          else c.frames = *n;
+        }
+      if (o.contains("kind"))
+        if (auto k = string(o["kind"], s.where + ".kind", "kind")) c.kind = *k;
+      if (o.contains("caption"))
+        if (auto k = string(o["caption"], s.where + ".caption", "caption")) c.caption = *k;
+      if (o.contains("color"))
+        if (auto k = color(o["color"], s.where + ".color")) c.color = *k;
+    }
+    if (std::none_of(sources.begin(), sources.end(), [](const Source& s) { return s.obj->contains("frames"); }))
+      problem(sources.back().where, "needs \"frames\"");
+
+    const int32_t frames = c.frames;
+    std::set<int32_t> labelledFrames;
+    for (const auto& s : sources) {
+      const json& o = *s.obj;
+      if (o.contains("labels")) {
+        const auto w = s.where + ".labels";
+        if (!o["labels"].is_object()) {
+          problem(w, "labels must be an object of label to frame");
+        } else {
+          for (const auto& [name, v] : o["labels"].items()) {
+            auto f = frame(v, w + "." + name, "frame", frames);
+            if (!f) continue;
+            if (c.labels.count(name)) problem(w + "." + name, "label \"" + name + "\" is defined twice");
+            else if (!labelledFrames.insert(f->value).second)
+              problem(w + "." + name, "frame " + std::to_string(f->value) + " already carries a label");
+            else c.labels.emplace(name, *f);
+          }
+        }
+      }
+      forEach(o, "captions", s.where, [&](const json& it, const std::string& w) {
+        checkKeys(it, w, {"from", "to", "text", "color"});
+        CaptionDef d;
+        if (!range(it, w, frames, d.from, d.to)) return;
+        if (auto t = string(it.value("text", json()), w + ".text", "text")) d.text = *t;
+        if (it.contains("color")) d.color = color(it["color"], w + ".color");
+        c.captions.push_back(std::move(d));
+      });
+      forEach(o, "children", s.where, [&](const json& it, const std::string& w) {
+        checkKeys(it, w, {"class", "name", "from", "to", "rect", "top"});
+        Placement p;
+        p.where = w;
+        if (!range(it, w, frames, p.from, p.to)) return;
+        auto cls = string(it.value("class", json()), w + ".class", "class");
+        if (!cls) return;
+        p.className = *cls;
+        if (it.contains("name"))
+          if (auto n = string(it["name"], w + ".name", "name")) p.name = *n;
+        p.rect = rect(it.value("rect", json()), w + ".rect", whole);
+        p.top = it.value("top", false);
+        c.children.push_back(std::move(p));
+      });
+      forEach(o, "buttons", s.where, [&](const json& it, const std::string& w) {
+        checkKeys(it, w, {"name", "from", "to", "text", "rect"});
+        ButtonDef b;
+        b.where = w;
+        if (!range(it, w, frames, b.from, b.to)) return;
+        auto n = string(it.value("name", json()), w + ".name", "name");
+        if (!n) return;
+        b.name = *n;
+        b.text = it.contains("text") && it["text"].is_string() ? it["text"].get<std::string>() : b.name;
+        if (!it.contains("rect")) problem(w, "a button needs a rect");
+        b.rect = rect(it.value("rect", json()), w + ".rect", Rect{0, 0, 80, 40});
+        c.buttons.push_back(std::move(b));
+      });
+      forEach(o, "texts", s.where, [&](const json& it, const std::string& w) {
+        checkKeys(it, w, {"name", "from", "to", "text", "rect"});
+        TextDef t;
+        t.where = w;
+        if (!range(it, w, frames, t.from, t.to)) return;
+        auto n = string(it.value("name", json()), w + ".name", "name");
+        if (!n) return;
+        t.name = *n;
+        if (it.contains("text") && it["text"].is_string()) t.text = it["text"].get<std::string>();
+        if (!it.contains("rect")) problem(w, "a text field needs a rect");
+        t.rect = rect(it.value("rect", json()), w + ".rect", Rect{0, 0, 80, 30});
+        c.texts.push_back(std::move(t));
+      });
+      forEach(o, "sounds", s.where, [&](const json& it, const std::string& w) {
+        checkKeys(it, w, {"frame", "sound"});
+        auto f = frame(it.value("frame", json()), w + ".frame", "frame", frames);
+        auto n = string(it.value("sound", json()), w + ".sound", "sound");
+        if (!f || !n) return;
+        if (!content.sounds.count(*n)) problem(w + ".sound", "no sound named \"" + *n + "\"");
+        c.sounds.push_back({*f, *n});
+      });
+      forEach(o, "actions", s.where, [&](const json& it, const std::string& w) {
+        checkKeys(it, w, {"frame", "do", "to"});
+        Action a;
+        a.where = w;
+        auto f = frame(it.value("frame", json()), w + ".frame", "frame", frames);
+        auto d = string(it.value("do", json()), w + ".do", "do");
+        if (!f || !d) return;
+        a.frame = *f;
+        if (*d == "stop") a.kind = Action::Kind::Stop;
+        else if (*d == "play") a.kind = Action::Kind::Play;
+        else if (*d == "gotoAndPlay") a.kind = Action::Kind::GotoAndPlay;
+        else if (*d == "gotoAndStop") a.kind = Action::Kind::GotoAndStop;
+        else {
+          problem(w + ".do", "unknown action \"" + *d + "\" (stop, play, gotoAndPlay or gotoAndStop)");
+          return;
+        }
+        if (a.kind == Action::Kind::GotoAndPlay || a.kind == Action::Kind::GotoAndStop) {
+          if (!it.contains("to")) {
+            problem(w, "a jump needs \"to\"");
+            return;
+          }
+          if (it["to"].is_string()) a.label = it["to"].get<std::string>();  // resolved below
+          else if (auto t = frame(it["to"], w + ".to", "to", frames)) a.target = *t;
+          else return;
+        }
+        c.actions.push_back(std::move(a));
+      });
+    }
+    for (auto& a : c.actions) {
+      if (!a.label) continue;
+      if (auto f = c.label(*a.label)) a.target = *f;
+      else problem(a.where + ".to", "no label \"" + *a.label + "\" on " + c.name);
+    }
+    // Two buttons or fields of one name on one frame could not be told apart by code.
+    for (size_t i = 0; i < c.buttons.size(); ++i)
+      for (size_t j = i + 1; j < c.buttons.size(); ++j)
+        if (c.buttons[i].name == c.buttons[j].name && c.buttons[i].from <= c.buttons[j].to &&
+            c.buttons[j].from <= c.buttons[i].to)
+          problem(c.buttons[j].where, "button \"" + c.buttons[j].name + "\" overlaps another of the same name");
+
+    c.actionsByFrame.assign(frames + 1, {});
+    c.soundsByFrame.assign(frames + 1, {});
+    c.labelByFrame.assign(frames + 1, {});
+    for (const auto& a : c.actions) c.actionsByFrame[a.frame.value].push_back(&a);
+    for (const auto& s : c.sounds) c.soundsByFrame[s.frame.value].push_back(&s);
+    for (const auto& [name, f] : c.labels) c.labelByFrame[f.value] = name;
+  }
+
+  template <typename Fn>
+  void forEach(const json& o, const char* key, const std::string& where, Fn fn) {
+    if (!o.contains(key)) return;
+    const auto w = where + "." + key;
+    if (!o[key].is_array()) {
+      problem(w, std::string(key) + " must be an array");
+      return;
+    }
+    for (size_t i = 0; i < o[key].size(); ++i) {
+      const auto wi = w + "[" + std::to_string(i) + "]";
+      if (!o[key][i].is_object()) problem(wi, "must be an object");
+      else fn(o[key][i], wi);
+    }
+  }
+};
+
+}  // namespace
+
+LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::string& prefix) {
+  Loader L;
+  LoadResult result;
+  if (files.empty()) {
+    L.problem(prefix, "no content files");
+    result.problems = L.problems;
+    return result;
+  }
+  auto content = std::make_unique<Content>();
+  const SourceFile& topFile = files.front();
+  content->topFile = topFile.name;
+
+  struct Def {
+    std::string name, file;
+    json body;
+  };
+  std::vector<Def> clips;
+  std::map<std::string, Def, std::less<>> templates;
+  std::set<std::string, std::less<>> seenClipNames;
+  std::set<std::string> includes;
+
+  auto top = L.parse(topFile);
+  if (top) {
+    const auto& t = *top;
+    L.checkKeys(t, topFile.name, {"frameRate", "stage", "root", "include", "templates", "clips", "sounds"});
+    if (auto r = L.integer(t.value("frameRate", json()), topFile.name + ": frameRate", "frameRate")) {
+      if (*r < 1 || *r > 240) L.problem(topFile.name + ": frameRate", "frameRate must be 1 to 240");
+      else content->frameRate = *r;
+    }
+    const json stage = t.value("stage", json());
+    if (!stage.is_object() || !stage.value("width", json()).is_number() || !stage.value("height", json()).is_number() ||
+        stage["width"].get<float>() <= 0 || stage["height"].get<float>() <= 0) {
+      L.problem(topFile.name + ": stage", "stage must be {\"width\": w, \"height\": h}");
+    } else {
+      content->width = stage["width"].get<float>();
+      content->height = stage["height"].get<float>();
+    }
+    if (auto r = L.string(t.value("root", json()), topFile.name + ": root", "root")) content->rootName = *r;
+    if (t.contains("include")) {
+      if (!t["include"].is_array()) L.problem(topFile.name + ": include", "include must be an array of file names");
+      else
+        for (const auto& i : t["include"])
+          if (i.is_string()) includes.insert(i.get<std::string>());
+          else L.problem(topFile.name + ": include", "include must be an array of file names");
+    }
+  }
+
+  auto collect = [&](const SourceFile& f, const json& j) {
+    for (const char* section : {"templates", "clips", "sounds"}) {
+      if (!j.contains(section)) continue;
+      if (!j[section].is_object()) {
+        L.problem(f.name + ": " + section, std::string(section) + " must be an object");
+        continue;
+      }
+      for (const auto& [name, body] : j[section].items()) {
+        const auto w = f.name + ": " + section + "." + name;
+        if (!body.is_object()) {
+          L.problem(w, "must be an object");
+          continue;
+        }
+        if (std::string(section) == "templates") {
+          if (templates.count(name)) L.problem(w, "template \"" + name + "\" is defined twice");
+          else templates.emplace(name, Def{name, f.name, body});
+        } else if (std::string(section) == "clips") {
+          if (!seenClipNames.insert(name).second) L.problem(w, "clip \"" + name + "\" is defined twice");
+          else clips.push_back(Def{name, f.name, body});
+        } else {
+          L.checkKeys(body, w, {"frames", "loop", "pitch", "voice"});
+          SoundDef s;
+          s.name = name;
+          if (auto n = L.integer(body.value("frames", json()), w + ".frames", "frames")) s.frames = std::max(1, *n);
+          s.loop = body.value("loop", false);
+          if (body.contains("pitch") && body["pitch"].is_number()) s.pitch = body["pitch"].get<float>();
+          if (body.contains("voice") && body["voice"].is_string()) s.voice = body["voice"].get<std::string>();
+          if (content->sounds.count(name)) L.problem(w, "sound \"" + name + "\" is defined twice");
+          else content->sounds.emplace(name, std::move(s));
+        }
+      }
+    }
+  };
+  if (top) collect(topFile, *top);
+  std::set<std::string> found;
+  for (size_t i = 1; i < files.size(); ++i) {
+    const auto base = files[i].name.substr(files[i].name.rfind('/') + 1);
+    if (!includes.count(base)) continue;
+    found.insert(base);
+    if (auto j = L.parse(files[i])) collect(files[i], *j);
+  }
+  for (const auto& inc : includes)
+    if (!found.count(inc)) L.problem(topFile.name + ": include", "cannot read included file \"" + inc + "\"");
+
+  // Sounds are collected from every file before the clips that cue them are built.
+  for (auto& d : clips) {
+    auto cls = std::make_unique<ClipClass>();
+    cls->name = d.name;
+    cls->file = d.file;
+    cls->index = content->classes.size();
+    std::vector<Source> sources;
+    const auto where = d.file + ": clips." + d.name;
+    if (d.body.contains("template")) {
+      auto tn = L.string(d.body["template"], where + ".template", "template");
+      auto it = tn ? templates.find(*tn) : templates.end();
+      if (tn && it == templates.end()) L.problem(where + ".template", "no template named \"" + *tn + "\"");
+      if (it != templates.end()) {
+        if (it->second.body.contains("template"))
+          L.problem(it->second.file + ": templates." + it->first, "a template cannot use another template");
+        sources.push_back({&it->second.body, it->second.file + ": templates." + it->first});
+      }
+    }
+    sources.push_back({&d.body, where});
+    L.buildClass(*cls, sources, *content);
+    content->byName.emplace(cls->name, cls.get());
+    content->classes.push_back(std::move(cls));
+  }
+
+  for (auto& cls : content->classes) {
+    for (auto& p : cls->children) {
+      p.cls = content->find(p.className);
+      if (!p.cls) L.problem(p.where + ".class", "no clip class \"" + p.className + "\"");
+    }
+  }
+  // A class that contains itself, directly or through others, would be created without end.
+  std::map<const ClipClass*, int> state;  // 1 visiting, 2 done
+  std::function<void(const ClipClass*)> visit = [&](const ClipClass* c) {
+    state[c] = 1;
+    for (const auto& p : c->children) {
+      if (!p.cls) continue;
+      if (state[p.cls] == 1) L.problem(p.where, "clip " + p.cls->name + " contains itself");
+      else if (state[p.cls] == 0) visit(p.cls);
+    }
+    state[c] = 2;
+  };
+  for (auto& cls : content->classes)
+    if (state[cls.get()] == 0) visit(cls.get());
+
+  if (top && !content->rootName.empty() && !content->find(content->rootName))
+    L.problem(topFile.name + ": root", "no clip class \"" + content->rootName + "\" for the root");
+
+  result.problems = std::move(L.problems);
+  if (result.problems.empty()) result.content = std::move(content);
+  return result;
+}
+
+LoadResult loadContentFile(const std::filesystem::path& topFile) {
+  std::vector<SourceFile> files;
+  auto read = [&](const std::filesystem::path& p) -> std::optional<std::string> {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  auto topText = read(topFile);
+  if (!topText) return LoadResult{nullptr, {{topFile.string(), "cannot read the file"}}};
+  files.push_back({topFile.string(), *topText});
+  // Include names are read from the top file itself; unreadable includes are reported there.
+  json t = json::parse(*topText, nullptr, false);
+  if (t.is_object() && t.contains("include") && t["include"].is_array())
+    for (const auto& i : t["include"])
+      if (i.is_string() && i.get<std::string>().find('/') == std::string::npos) {
+        const auto p = topFile.parent_path() / i.get<std::string>();
+        if (auto text = read(p)) files.push_back({p.string(), *text});
+      }
+  return loadContentTexts(files, topFile.string());
+}
+
+LoadResult loadBuiltInContent() {
+  std::vector<SourceFile> files;
+  for (const auto& f : embeddedContent())
+    if (f.name == "game.json") files.insert(files.begin(), {"content/" + f.name, f.text});
+    else files.push_back({"content/" + f.name, f.text});
+  return loadContentTexts(files, "content");
+}
+
+}  // namespace corv

@@ -1,0 +1,149 @@
+// The content model: clip classes with frames, labels, placements, buttons, text fields, sound
+// cues, content actions and placeholder captions, as loaded from content/*.json.
+// Loaded once and immutable during play; the loader reports every problem at once with its place.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/frame.h"
+
+namespace corv {
+
+struct ClipClass;
+
+// One content mistake, with its place in the files ("content/fails.json: clips.X.buttons[2]").
+struct Problem {
+  std::string where;
+  std::string message;
+  std::string text() const { return where.empty() ? message : where + ": " + message; }
+};
+
+struct Placement {  // a child clip on frames [from, to] of its parent
+  std::string className;
+  const ClipClass* cls = nullptr;
+  std::string name;  // instance name; empty for a clip placed without one
+  Frame from, to;
+  Rect rect;
+  bool top = false;  // drawn above everything (the medal banner)
+  std::string where;
+  bool covers(Frame f) const { return from <= f && f <= to; }
+};
+
+struct ButtonDef {
+  std::string name;
+  Frame from, to;
+  std::string text;
+  Rect rect;
+  std::string where;
+  bool covers(Frame f) const { return from <= f && f <= to; }
+};
+
+struct TextDef {
+  std::string name;
+  Frame from, to;
+  std::string text;
+  Rect rect;
+  std::string where;
+  bool covers(Frame f) const { return from <= f && f <= to; }
+};
+
+struct CaptionDef {
+  Frame from, to;
+  std::string text;
+  std::optional<uint32_t> color;
+};
+
+struct SoundCue {
+  Frame frame;
+  std::string sound;
+};
+
+// A plain timeline action authored in content, for frames that carry no code script.
+struct Action {
+  enum class Kind { Stop, Play, GotoAndPlay, GotoAndStop };
+  Frame frame;
+  Kind kind = Kind::Stop;
+  std::optional<std::string> label;  // the target as authored, when it was a label
+  Frame target;
+  std::string where;
+};
+
+struct SoundDef {
+  std::string name;
+  int32_t frames = 24;
+  bool loop = false;
+  float pitch = 440;
+  std::string voice = "beep";
+};
+
+struct ClipClass {
+  std::string name;
+  std::string file;  // where it is defined, for messages
+  size_t index = 0;  // position in Content::classes order, used to look up bound behaviour
+  int32_t frames = 1;
+  std::string kind;
+  std::string caption;
+  std::optional<uint32_t> color;
+  std::map<std::string, Frame, std::less<>> labels;
+  std::vector<CaptionDef> captions;
+  std::vector<Placement> children;
+  std::vector<ButtonDef> buttons;
+  std::vector<TextDef> texts;
+  std::vector<SoundCue> sounds;
+  std::vector<Action> actions;
+
+  std::optional<Frame> label(std::string_view name) const;
+  // The last label at or before the frame, or nullptr.
+  const std::string* labelAtOrBefore(Frame f) const;
+  const CaptionDef* captionAt(Frame f) const;
+  bool hasActionsAt(Frame f) const;
+  bool hasButton(std::string_view name) const;
+  bool hasButtonOn(std::string_view name, Frame f) const;
+  bool hasTextOn(std::string_view name, Frame f) const;
+  const Placement* namedChild(std::string_view name) const;
+
+  // Per-frame indexes built by the loader so entering a frame touches only what changes there.
+  std::vector<std::vector<const Action*>> actionsByFrame;  // [frame]
+  std::vector<std::vector<const SoundCue*>> soundsByFrame;  // [frame]
+  std::vector<std::string_view> labelByFrame;               // [frame], empty when none
+};
+
+struct Content {
+  int frameRate = 24;
+  float width = 960, height = 540;
+  std::string rootName;
+  std::string topFile;
+  std::vector<std::unique_ptr<ClipClass>> classes;  // in file order
+  std::map<std::string, const ClipClass*, std::less<>> byName;
+  std::map<std::string, SoundDef, std::less<>> sounds;
+
+  const ClipClass* find(std::string_view name) const;
+  const ClipClass& root() const { return *find(rootName); }
+};
+
+struct LoadResult {
+  std::unique_ptr<Content> content;  // null when there are problems
+  std::vector<Problem> problems;
+};
+
+// A named source text, as read from disk or compiled in.
+struct SourceFile {
+  std::string name;  // as it appears in messages, such as "content/game.json"
+  std::string text;
+};
+
+// Loads from a top file on disk; the files it includes are read from the same directory.
+LoadResult loadContentFile(const std::filesystem::path& topFile);
+// Loads from texts already in memory; `files` holds the top file first. Names are relative.
+LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::string& prefix);
+// The content compiled into the binary.
+LoadResult loadBuiltInContent();
+
+}  // namespace corv

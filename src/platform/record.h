@@ -1,0 +1,115 @@
+// Local persistent key/value storage for the progress record: open a named record (the same open
+// record when opened again in a run), read and write numbers with "absent" distinct from 0, and
+// store the whole record at once. Device failures are a status and a dev-log line; play goes on.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corv {
+
+class DevLog;
+class TraceSink;
+
+using RecordValues = std::map<std::string, double, std::less<>>;
+
+// The open record, held in memory. Every read and write of play goes here; only store() and
+// the storage layer's own end-of-run store touch the device.
+class Record {
+ public:
+  explicit Record(std::string name, RecordValues values = {})
+      : name_(std::move(name)), values_(std::move(values)) {}
+  const std::string& name() const { return name_; }
+  std::optional<double> get(std::string_view key) const;
+  bool has(std::string_view key) const { return values_.find(key) != values_.end(); }
+  // Flags are tested by comparison, so an absent key is "not 1" and "not 0".
+  bool is(std::string_view key, double v) const {
+    auto x = get(key);
+    return x && *x == v;
+  }
+  void set(std::string_view key, double value);
+  const RecordValues& values() const { return values_; }
+  bool pending() const { return pending_; }  // changed since the last store that succeeded
+
+ private:
+  friend class RecordStore;
+  std::string name_;
+  RecordValues values_;
+  bool pending_ = false;
+};
+
+class RecordStore {
+ public:
+  virtual ~RecordStore();
+  void attach(DevLog* log, TraceSink* trace) {
+    log_ = log;
+    trace_ = trace;
+  }
+  // Opens the named record, creating it empty when the device has none. Opening it again in
+  // the same run yields the same open record with every change made since, stored or not.
+  Record& open(const std::string& name);
+  // Writes the whole record to the device. Returns whether it reached the device; callers in
+  // the game do not look (the values stay in memory either way).
+  bool store(Record& record);
+  // The storage layer's own store of changes still pending, when the application ends or the
+  // system suspends it. Not a store of the game's, so it is not traced as one.
+  void storePending();
+  // The application ends: store what is pending and forget the open records, so the next run
+  // opens them afresh from the device.
+  void endRun();
+  // What the device holds for the record now, read back from it (null when it holds none).
+  virtual std::optional<RecordValues> readStored(const std::string& name) = 0;
+
+ protected:
+  // Reads the record from the device; a record the device cannot read is the backend's to
+  // move aside and report. Returns empty values when there is none.
+  virtual RecordValues load(const std::string& name) = 0;
+  virtual bool write(const std::string& name, const RecordValues& values) = 0;
+  void devLog(const std::string& text);
+
+ private:
+  bool writeOut(Record& r);
+  std::map<std::string, std::unique_ptr<Record>, std::less<>> open_;
+  DevLog* log_ = nullptr;
+  TraceSink* trace_ = nullptr;
+};
+
+// Lives as long as the object: survives the headless player's restart, gone at exit.
+class MemoryStore : public RecordStore {
+ public:
+  std::optional<RecordValues> readStored(const std::string& name) override;
+  // Tests put a device state in place before the first open.
+  void put(const std::string& name, RecordValues values) { device_[name] = std::move(values); }
+
+ protected:
+  RecordValues load(const std::string& name) override;
+  bool write(const std::string& name, const RecordValues& values) override;
+
+ private:
+  std::map<std::string, RecordValues, std::less<>> device_;
+};
+
+// A memory store whose writes fail on demand, for tests of a full or broken device.
+class FailingStore final : public MemoryStore {
+ public:
+  void failAll(bool on) { failAll_ = on; }
+  void failWriteNumber(int n) { failOn_ = n; }  // the n-th write from now fails (1 = next)
+  int writes() const { return writes_; }
+
+ protected:
+  bool write(const std::string& name, const RecordValues& values) override;
+
+ private:
+  bool failAll_ = false;
+  int failOn_ = 0;
+  int writes_ = 0;
+};
+
+// One SQLite database file per record in a directory: WAL mode, one transaction per store.
+// Native players only. A file that cannot be read is renamed aside with a timestamp.
+std::unique_ptr<RecordStore> makeSqliteStore(const std::string& directory);
+
+}  // namespace corv

@@ -1,0 +1,401 @@
+// The runtime's frame lifecycle, jumps, deferred removal, buttons and sounds (rules in runtime.h).
+#include "platform/runtime.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/trace.h"
+
+namespace corv {
+
+const Script* Behaviour::scriptAt(Frame f) const {
+  for (const auto& [frame, s] : frameScripts)
+    if (frame == f) return &s;
+  return nullptr;
+}
+
+const Script* Behaviour::handler(std::string_view name) const {
+  for (const auto& [n, s] : handlers)
+    if (n == name) return &s;
+  return nullptr;
+}
+
+// --- Clip -------------------------------------------------------------------------------------
+
+Clip::Clip(Stage& stage, const ClipClass& cls, Clip* parent, int placement, uint64_t tick)
+    : stage_(&stage), cls_(&cls), parent_(parent), placement_(placement), movedTick_(tick) {}
+
+Clip::~Clip() = default;
+
+const std::string& Clip::instanceName() const {
+  static const std::string none;
+  if (!parent_ || placement_ < 0) return none;
+  return parent_->cls_->children[placement_].name;
+}
+
+Clip& Clip::root() {
+  Clip* c = this;
+  while (c->parent_) c = c->parent_;
+  return *c;
+}
+
+Clip* Clip::child(std::string_view name) const {
+  for (const auto& k : children_)
+    if (k->instanceName() == name) return k.get();
+  return nullptr;
+}
+
+const ButtonInstance* Clip::button(std::string_view name) const {
+  for (const auto& b : buttons_)
+    if (b.def->name == name) return &b;
+  return nullptr;
+}
+
+const TextInstance* Clip::text(std::string_view name) const {
+  for (const auto& t : texts_)
+    if (t.def->name == name) return &t;
+  return nullptr;
+}
+
+void Clip::addHandler(std::string_view button, std::string_view handler) {
+  if (!attached_) return;
+  for (auto& b : buttons_) {
+    if (b.def->name != button) continue;
+    if (std::find(b.handlers.begin(), b.handlers.end(), handler) == b.handlers.end())
+      b.handlers.emplace_back(handler);
+    return;
+  }
+}
+
+void Clip::removeHandler(std::string_view button, std::string_view handler) {
+  if (!attached_) return;
+  for (auto& b : buttons_) {
+    if (b.def->name != button) continue;
+    std::erase(b.handlers, handler);
+    return;
+  }
+}
+
+void Clip::setText(std::string_view field, std::string text) {
+  if (!attached_) return;
+  for (auto& t : texts_)
+    if (t.def->name == field) {
+      t.text = std::move(text);
+      return;
+    }
+}
+
+// Jump rules (runtime.h, rule 3):
+//  1. The playhead moves and the target frame is entered at once, even when it is the frame the
+//     clip already stands on: children inside their placement stay, the frame's script runs again.
+//  2. The jumped clip does not also move forward in the tick in which it jumped.
+//  3. A detached clip ignores jumps: it left the stage while a script was still running.
+void Clip::jump(Frame f, const std::string* label, bool play) {
+  if (!attached_) return;
+  f = Frame{std::clamp(f.value, 1, cls_->frames)};
+  stage_->traceJump(*this, f, label, play);
+  frame_ = f;
+  playing_ = play;
+  movedTick_ = stage_->tick();
+  stage_->enter(*this);
+}
+
+// --- Stage ------------------------------------------------------------------------------------
+
+// Removed clips are destroyed only when the outermost tick, tap or notification has finished.
+class Stage::Dispatch {
+ public:
+  explicit Dispatch(Stage& s) : s_(s) { ++s_.depth_; }
+  ~Dispatch() {
+    if (--s_.depth_ == 0) s_.graveyard_.clear();
+  }
+
+ private:
+  Stage& s_;
+};
+
+Stage::Stage(const Content& content, const BehaviourTable& behaviours, TraceSink& trace)
+    : content_(content), behaviours_(behaviours), trace_(trace) {}
+
+Stage::~Stage() = default;
+
+const Behaviour* Stage::behaviourOf(const ClipClass& cls) const {
+  return cls.index < behaviours_.size() ? behaviours_[cls.index] : nullptr;
+}
+
+void Stage::start() {
+  Dispatch d(*this);
+  root_ = std::make_unique<Clip>(*this, content_.root(), nullptr, -1, tick_);
+  enter(*root_);
+}
+
+void Stage::advance() {
+  {
+    Dispatch d(*this);
+    ++tick_;
+    if (root_) step(*root_);
+    for (auto it = sounds_.begin(); it != sounds_.end();) {
+      if (--it->remaining > 0) {
+        ++it;
+      } else if (it->def->loop) {
+        it->remaining = it->def->frames;
+        ++it;
+      } else {
+        it = sounds_.erase(it);
+      }
+    }
+  }
+  drain();
+}
+
+// Notifications that arrived during a tick, tap or notification reach the game only after it,
+// one at a time.
+void Stage::drain() {
+  if (depth_ > 0 || draining_) return;
+  draining_ = true;
+  while (!queue_.empty()) {
+    auto n = std::move(queue_.front());
+    queue_.erase(queue_.begin());
+    Dispatch d(*this);
+    n();
+  }
+  draining_ = false;
+}
+
+void Stage::step(Clip& c) {
+  if (c.playing_ && c.movedTick_ != tick_) {
+    c.frame_ = c.frame_.value >= c.cls_->frames ? Frame{1} : Frame{c.frame_.value + 1};
+    c.movedTick_ = tick_;
+    enter(c);
+  }
+  if (!c.attached_) return;
+  // A snapshot: a sibling's script may remove or add children while we walk them.
+  std::vector<Clip*> kids;
+  kids.reserve(c.children_.size());
+  for (auto& k : c.children_) kids.push_back(k.get());
+  for (Clip* k : kids)
+    if (k->attached_) step(*k);
+}
+
+// Entering a frame (runtime.h, rule 2), in three phases:
+//  1. children, buttons and text fields are brought in line with the frame;
+//  2. the frame's script runs, or its content actions; its sound cues start;
+//  3. the children created in phase 1 enter their frame 1, each in placement order.
+void Stage::enter(Clip& c) {
+  std::vector<Clip*> created;
+  syncChildren(c, created);
+  startSounds(c);
+  runFrame(c);
+  for (Clip* k : created)
+    if (k->attached_ && k->parent_ == &c) enter(*k);
+}
+
+void Stage::syncChildren(Clip& c, std::vector<Clip*>& created) {
+  const ClipClass& cls = *c.cls_;
+  const Frame f = c.frame_;
+
+  // Children: keep those still covered, detach the others, create the newly covered ones.
+  for (size_t i = 0; i < c.children_.size();) {
+    Clip& k = *c.children_[i];
+    if (cls.children[k.placement_].covers(f)) {
+      ++i;
+    } else {
+      detach(k);  // removes it from children_
+    }
+  }
+  std::vector<std::unique_ptr<Clip>> next;
+  next.reserve(c.children_.size() + 2);
+  size_t have = 0;
+  for (size_t p = 0; p < cls.children.size(); ++p) {
+    if (have < c.children_.size() && c.children_[have]->placement_ == static_cast<int>(p)) {
+      next.push_back(std::move(c.children_[have++]));
+      continue;
+    }
+    const Placement& pl = cls.children[p];
+    if (!pl.covers(f) || !pl.cls) continue;
+    auto k = std::make_unique<Clip>(*this, *pl.cls, &c, static_cast<int>(p), tick_);
+    created.push_back(k.get());
+    next.push_back(std::move(k));
+  }
+  c.children_ = std::move(next);
+
+  // Buttons and text fields, likewise: those that stay keep their handlers and text.
+  std::erase_if(c.buttons_, [&](const ButtonInstance& b) { return !b.def->covers(f); });
+  for (const auto& b : cls.buttons) {
+    if (!b.covers(f)) continue;
+    if (std::none_of(c.buttons_.begin(), c.buttons_.end(), [&](const ButtonInstance& x) { return x.def == &b; }))
+      c.buttons_.push_back({&b, {}});
+  }
+  std::sort(c.buttons_.begin(), c.buttons_.end(),
+            [](const ButtonInstance& a, const ButtonInstance& b) { return a.def < b.def; });
+  std::erase_if(c.texts_, [&](const TextInstance& t) { return !t.def->covers(f); });
+  for (const auto& t : cls.texts) {
+    if (!t.covers(f)) continue;
+    if (std::none_of(c.texts_.begin(), c.texts_.end(), [&](const TextInstance& x) { return x.def == &t; }))
+      c.texts_.push_back({&t, t.text});
+  }
+  std::sort(c.texts_.begin(), c.texts_.end(), [](const TextInstance& a, const TextInstance& b) { return a.def < b.def; });
+}
+
+void Stage::startSounds(const Clip& c) {
+  if (!c.attached_) return;
+  for (const SoundCue* cue : c.cls_->soundsByFrame[c.frame_.value]) {
+    auto it = content_.sounds.find(cue->sound);
+    if (it == content_.sounds.end()) continue;
+    sounds_.push_back({nextSoundId_++, &it->second, it->second.frames});
+  }
+}
+
+void Stage::runFrame(Clip& c) {
+  if (!c.attached_) return;
+  const Frame f = c.frame_;
+  if (const Behaviour* b = behaviourOf(*c.cls_))
+    if (const Script* s = b->scriptAt(f)) {
+      (*s)(c);
+      return;
+    }
+  runActions(c, f);
+}
+
+void Stage::runActions(Clip& c, Frame f) {
+  for (const Action* a : c.cls_->actionsByFrame[f.value]) {
+    if (!c.attached_) return;
+    switch (a->kind) {
+      case Action::Kind::Stop: c.stop(); break;
+      case Action::Kind::Play: c.play(); break;
+      case Action::Kind::GotoAndPlay: c.jump(a->target, a->label ? &*a->label : nullptr, true); break;
+      case Action::Kind::GotoAndStop: c.jump(a->target, a->label ? &*a->label : nullptr, false); break;
+    }
+  }
+}
+
+// Removal rule (runtime.h, rule 4): detached at once, destroyed when the dispatch ends.
+void Stage::detach(Clip& c) {
+  std::function<void(Clip&)> mark = [&](Clip& x) {
+    x.attached_ = false;
+    x.playing_ = false;
+    x.buttons_.clear();
+    x.texts_.clear();
+    for (auto& k : x.children_) mark(*k);
+  };
+  mark(c);
+  Clip* parent = c.parent_;
+  if (!parent) return;
+  auto& kids = parent->children_;
+  auto it = std::find_if(kids.begin(), kids.end(), [&](const auto& k) { return k.get() == &c; });
+  if (it == kids.end()) return;
+  std::unique_ptr<Clip> owned = std::move(*it);
+  kids.erase(it);
+  if (depth_ > 0) graveyard_.push_back(std::move(owned));
+}
+
+bool Stage::tap(std::string_view path) {
+  const bool found = tapNow(path);
+  drain();
+  return found;
+}
+
+bool Stage::tapNow(std::string_view path) {
+  Dispatch d(*this);
+  Clip* owner = nullptr;
+  const ButtonInstance* button = nullptr;
+  forEachClip([&](const Clip& c, const std::string& cp, int) {
+    if (button) return;
+    for (const auto& b : c.buttons_)
+      if (pathOf(c, b) == path) {
+        owner = const_cast<Clip*>(&c);
+        button = &b;
+        return;
+      }
+    (void)cp;
+  });
+  if (!button) return false;
+  const std::vector<std::string> handlers = button->handlers;  // the list may change as they run
+  const Behaviour* beh = behaviourOf(*owner->cls_);
+  for (const auto& name : handlers) {
+    if (!owner->attached_) break;
+    if (const Script* s = beh ? beh->handler(name) : nullptr) (*s)(*owner);
+  }
+  return true;
+}
+
+void Stage::deliver(const std::function<void()>& notification) {
+  {
+    Dispatch d(*this);
+    notification();
+  }
+  drain();
+}
+
+void Stage::post(std::function<void()> notification) {
+  queue_.push_back(std::move(notification));
+}
+
+void Stage::stopAllSounds() {
+  sounds_.clear();
+  trace_.emit("stopsounds");
+}
+
+void Stage::setVolume(double v) {
+  if (v == volume_) return;
+  volume_ = v;
+  trace_.emit("volume", {{"value", v}});
+}
+
+// Paths name each clip by its instance name, or its class for a clip placed without one; a later
+// sibling (clip, button or text field) of the same name gets "#2", "#3" and so on.
+std::string Stage::childSegment(const Clip& parent, std::string_view name, const void* item) const {
+  int seen = 0;
+  auto count = [&](std::string_view n, const void* p) {
+    if (n == name) ++seen;
+    return p == item;
+  };
+  bool done = false;
+  for (const auto& k : parent.children_) {
+    const std::string& n = k->instanceName().empty() ? k->className() : k->instanceName();
+    if ((done = count(n, k.get()))) break;
+  }
+  if (!done)
+    for (const auto& b : parent.buttons_)
+      if ((done = count(b.def->name, &b))) break;
+  if (!done)
+    for (const auto& t : parent.texts_)
+      if ((done = count(t.def->name, &t))) break;
+  std::string s(name);
+  if (seen > 1) s += "#" + std::to_string(seen);
+  return s;
+}
+
+std::string Stage::pathOf(const Clip& c) const {
+  if (!c.parent_) return "root";
+  const std::string& n = c.instanceName().empty() ? c.className() : c.instanceName();
+  return pathOf(*c.parent_) + "/" + childSegment(*c.parent_, n, &c);
+}
+
+std::string Stage::pathOf(const Clip& c, const ButtonInstance& b) const {
+  return pathOf(c) + "/" + childSegment(c, b.def->name, &b);
+}
+
+std::string Stage::pathOf(const Clip& c, const TextInstance& t) const {
+  return pathOf(c) + "/" + childSegment(c, t.def->name, &t);
+}
+
+void Stage::forEachClip(const std::function<void(const Clip&, const std::string&, int)>& fn) const {
+  if (!root_) return;
+  std::function<void(const Clip&, const std::string&, int)> walk = [&](const Clip& c, const std::string& p, int d) {
+    fn(c, p, d);
+    for (const auto& k : c.children_) {
+      const std::string& n = k->instanceName().empty() ? k->className() : k->instanceName();
+      walk(*k, p + "/" + childSegment(c, n, k.get()), d + 1);
+    }
+  };
+  walk(*root_, "root", 0);
+}
+
+void Stage::traceJump(const Clip& c, Frame f, const std::string* label, bool play) {
+  if (!trace_.enabled()) return;
+  nlohmann::ordered_json to = label ? nlohmann::ordered_json(*label) : nlohmann::ordered_json(f.value);
+  trace_.emit("jump", {{"clip", pathOf(c)}, {"to", std::move(to)}, {"play", play}});
+}
+
+}  // namespace corv

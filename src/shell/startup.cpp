@@ -1,0 +1,105 @@
+// Start-up and the title: the splash, the focus handlers, the advertisement gate, the title with
+// its three buttons, and the short stretches that hold the medals screen, the credits menu and
+// the intro and lead back to the title.
+#include <string>
+
+#include "game.h"
+#include "progress/record.h"
+#include "settings.h"
+#include "shell/shell.h"
+
+namespace corv {
+namespace {
+
+constexpr const char* kStory = "StoryTimeline";
+
+struct TitleButton {
+  const char* button;
+  const char* handler;
+  const char* target;
+};
+
+constexpr TitleButton kTitleButtons[] = {
+    {"playbutton", "playbuttonClicked", "gamestart"},
+    {"medalsbutton", "medalsbuttonClicked", "medals"},
+    {"creditsbutton", "creditsbuttonClicked", "creditsmenu"},
+};
+
+}  // namespace
+
+void bindStartup(Binder& b, Game& g) {
+  const Label adgo = b.label(kStory, "adgo");
+  const Label title = b.label(kStory, "title");
+  const Label menu = b.label(kStory, "menu");
+  auto story = b.clip(kStory);
+
+  // Focus only sets the volume: nothing is paused, stored or jumped to.
+  auto handleDeactivate = [&g] { g.stage().setVolume(0); };
+  auto handleActivate = [&g] { g.stage().setVolume(1); };
+
+  story.onFrame(Frame{1}, [&g, handleDeactivate, handleActivate](Clip& self) {
+    self.stop();
+    g.services().shell.subscribeDeactivate(handleDeactivate);
+    g.services().shell.subscribeActivate(handleActivate);
+  });
+  // The splash moves play on by itself.
+  b.clip("Sponsors_1").onFrame(Frame{156}, [adgo](Clip& self) { self.root().gotoAndPlay(adgo); });
+
+  // The advertisement gate, in this order. Notifications arrive only after this script has
+  // finished, so subscribing to "received" after the request loses nothing.
+  story.onFrame(Frame{10}, [&g, title, menu](Clip& self) {
+    self.stop();
+    AdService& ads = g.services().ads;
+    if (!ads.isSupported()) {
+      self.gotoAndPlay(menu);
+      return;
+    }
+    const std::string unit(settings::interstitialUnitId);
+    ads.initialize(unit);
+    ads.subscribe(AdNotification::FailedToReceive, [&g, title](bool) { g.root().gotoAndPlay(title); });
+    ads.subscribe(AdNotification::Dismissed, [&g, title](bool) { g.root().gotoAndPlay(title); });
+    ads.requestInterstitial(unit, /*autoShow=*/false);
+    ads.subscribe(AdNotification::Received, [&g](bool isInterstitial) {
+      if (!isInterstitial) return;
+      g.log("Interstitial has loaded");
+      g.services().ads.showInterstitial();
+    });
+    if (ads.isInterstitialReady()) ads.showInterstitial();
+  });
+
+  // The title: all three steps run before any click can be handled, so a title button always
+  // finds the record open.
+  Uses titleButtons;
+  for (const auto& t : kTitleButtons) titleButtons.buttons.emplace_back(t.button);
+  story.onFrame(
+      Frame{18},
+      [&g](Clip& self) {
+        self.stop();
+        for (const auto& t : kTitleButtons) self.addHandler(t.button, t.handler);
+        openAndSeedRecord(g);
+      },
+      titleButtons);
+  // Each title button detaches all three handlers first, so one tap is one jump.
+  for (const auto& t : kTitleButtons) {
+    story.handler(
+        t.handler,
+        [target = b.label(kStory, t.target)](Clip& self) {
+          for (const auto& x : kTitleButtons) self.removeHandler(x.button, x.handler);
+          self.gotoAndPlay(target);
+        },
+        titleButtons);
+  }
+
+  auto hold = [](Clip& self) { self.stop(); };
+  auto backToTitle = [title](Clip& self) { self.gotoAndPlay(title); };
+  story.onFrame(Frame{32}, hold);         // the medals screen
+  story.onFrame(Frame{39}, backToTitle);  // after "medalsexit"
+  story.onFrame(Frame{51}, hold);         // the credits menu
+  story.onFrame(Frame{64}, backToTitle);  // after "creditsdown"
+  story.onFrame(Frame{110}, hold);        // the intro
+  // The remaining labels of this stretch are sent by the medals screen and the credits menu.
+  b.label(kStory, "medalsexit");
+  b.label(kStory, "creditsdown");
+}
+
+}  // namespace corv

@@ -1,0 +1,6 @@
+// Not built yet.
+#include "shell/shell.h"
+
+namespace corv {
+void bindStory(Binder&, Game&) {}
+}  // namespace corv
