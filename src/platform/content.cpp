@@ -212,7 +212,7 @@ class Loader {
     for (const auto& s : sources) {
       const json& o = *s.obj;
       checkKeys(o, s.where, {"template", "frames", "kind", "caption", "color", "labels", "captions", "children",
-                             "buttons", "texts", "sounds", "actions"});
+                             "buttons", "texts", "sounds", "actions", "data"});
       if (o.contains("frames"))
         if (auto n = integer(o["frames"], s.where + ".frames", "frames")) {
           if (*n < 1) problem(s.where + ".frames", "a clip needs at least one frame");
@@ -224,6 +224,12 @@ class Loader {
         if (auto k = string(o["caption"], s.where + ".caption", "caption")) c.caption = *k;
       if (o.contains("color"))
         if (auto k = color(o["color"], s.where + ".color")) c.color = *k;
+      if (o.contains("data")) {
+        if (!o["data"].is_object()) problem(s.where + ".data", "data must be an object of names to strings");
+        else
+          for (const auto& [k, v] : o["data"].items())
+            if (auto str = string(v, s.where + ".data." + k, "a data value")) c.data[k] = *str;
+      }
     }
     if (std::none_of(sources.begin(), sources.end(), [](const Source& s) { return s.obj->contains("frames"); }))
       problem(sources.back().where, "needs \"frames\"");

@@ -98,6 +98,8 @@ struct ClipClass {
   std::vector<TextDef> texts;
   std::vector<SoundCue> sounds;
   std::vector<Action> actions;
+  // Named values the game's code reads from content (the keypad's door code).
+  std::map<std::string, std::string, std::less<>> data;
 
   std::optional<Frame> label(std::string_view name) const;
   // The last label at or before the frame, or nullptr.

@@ -1,0 +1,119 @@
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+
+namespace corv::test {
+
+std::unique_ptr<Content> fixture(const std::vector<std::string>& texts) {
+  std::vector<SourceFile> files;
+  for (size_t i = 0; i < texts.size(); ++i)
+    files.push_back({i == 0 ? "fixture/game.json" : "fixture/part" + std::to_string(i) + ".json", texts[i]});
+  auto r = loadContentTexts(files, "fixture");
+  for (const auto& p : r.problems) ADD_FAILURE() << p.text();
+  return std::move(r.content);
+}
+
+const Content& builtIn() {
+  static std::unique_ptr<Content> c = [] {
+    auto r = loadBuiltInContent();
+    for (const auto& p : r.problems) ADD_FAILURE() << p.text();
+    return std::move(r.content);
+  }();
+  return *c;
+}
+
+std::vector<nlohmann::ordered_json> MemoryTrace::of(const std::string& event) const {
+  std::vector<nlohmann::ordered_json> out;
+  for (const auto& e : events)
+    if (e["event"] == event) out.push_back(e);
+  return out;
+}
+
+Run::Run(const Content& content, std::string ads, uint64_t seed) : store(&ownStore), random(seed) {
+  session = std::make_unique<Session>(content, HostServices{*store, browser, random, log, trace, std::move(ads)});
+  for (const auto& p : session->problems()) ADD_FAILURE() << p.text();
+}
+
+Run::Run(RecordStore& s, const Content& content, std::string ads) : store(&s) {
+  session = std::make_unique<Session>(content, HostServices{*store, browser, random, log, trace, std::move(ads)});
+  for (const auto& p : session->problems()) ADD_FAILURE() << p.text();
+}
+
+void Run::frames(int n) {
+  for (int i = 0; i < n; ++i) session->step();
+}
+
+void Run::untilLabel(const std::string& label, int max) {
+  auto f = stage().content().root().label(label);
+  ASSERT_TRUE(f) << "no label " << label;
+  for (int i = 0; i <= max; ++i) {
+    if (root().currentFrame() == *f) return;
+    session->step();
+  }
+  FAIL() << "never reached \"" << label << "\" (stands on " << root().currentFrame().value << ")";
+}
+
+void Run::untilFrame(int frame, int max) {
+  for (int i = 0; i <= max; ++i) {
+    if (root().currentFrame().value == frame) return;
+    session->step();
+  }
+  FAIL() << "never reached frame " << frame << " (stands on " << root().currentFrame().value << ")";
+}
+
+static bool matches(const DisplayItem& it, const std::string& name) {
+  if (it.kind != DisplayItem::Kind::Button) return false;
+  if (name.find('/') != std::string::npos) return it.path == name;
+  std::string last = it.path.substr(it.path.rfind('/') + 1);
+  return last.substr(0, last.find('#')) == name;
+}
+
+std::string Run::pathOf(const std::string& name) const {
+  const auto dl = session->display();
+  std::string found;
+  int n = 0;
+  for (const auto& it : dl.items)
+    if (matches(it, name)) {
+      found = it.path;
+      ++n;
+    }
+  return n == 1 ? found : "";
+}
+
+void Run::untilTappable(const std::string& name, int max) {
+  for (int i = 0; i <= max; ++i) {
+    const auto dl = session->display();
+    for (const auto& it : dl.items)
+      if (matches(it, name) && !it.handlers.empty()) return;
+    session->step();
+  }
+  FAIL() << "button " << name << " never became tappable (story on frame " << root().currentFrame().value << ")";
+}
+
+void Run::tap(const std::string& name) {
+  const std::string p = pathOf(name);
+  ASSERT_FALSE(p.empty()) << "not exactly one button " << name << " on screen";
+  ASSERT_TRUE(session->tap(p));
+}
+
+bool Run::onScreen(const std::string& name) const { return !pathOf(name).empty(); }
+
+std::vector<std::string> Run::handlersOf(const std::string& name) const {
+  const auto dl = session->display();
+  for (const auto& it : dl.items)
+    if (matches(it, name)) return it.handlers;
+  return {};
+}
+
+void Run::toTitle() {
+  session->start();
+  untilTappable("playbutton", 2000);
+}
+
+void Run::jump(const std::string& label) {
+  auto f = stage().content().root().label(label);
+  ASSERT_TRUE(f) << "no label " << label;
+  stage().deliver([&] { root().gotoAndPlay(Label{label, *f}); });
+}
+
+}  // namespace corv::test
