@@ -16,9 +16,10 @@ namespace corv {
 
 // What a script touches on its own clip: buttons it registers or removes handlers on, and text
 // fields it sets. Checked against the frame the script runs on.
+// Both members have initializers so that `Uses{{"retry"}}` names buttons alone without a warning.
 struct Uses {
-  std::vector<std::string> buttons;
-  std::vector<std::string> texts;
+  std::vector<std::string> buttons = {};
+  std::vector<std::string> texts = {};
 };
 
 class Binder;
