@@ -1,6 +1,107 @@
-// Not built yet.
+// The two menu battles: one table of two rows and the one piece of code that runs a row. A battle
+// holds on its menu until a command is tapped; a losing command's stretch ends on a held frame
+// carrying its fail screen, the winning one passes the medal frame and leaves for "aftervg".
+#include <array>
+#include <string>
+
+#include "game.h"
 #include "interactive/interactive.h"
+#include "medals/award.h"
 
 namespace corv {
-void bindBattles(Binder&, Game&) {}
+namespace {
+
+constexpr const char* kStory = "StoryTimeline";
+
+struct Command {
+  const char* button;
+  const char* handler;
+  const char* label;    // where the command's stretch starts in the battle clip
+  const char* outcome;  // the fail screen its stretch ends on, or nullptr for the win
+};
+
+struct Battle {
+  const char* cls;
+  Frame menu;
+  std::array<Frame, 3> held;  // ends of the losing stretches
+  Frame medal;
+  const char* medalKey;
+  const char* banner;
+  Frame exit;
+  std::array<Command, 4> commands;
+};
+
+constexpr std::array<Battle, 2> kBattles = {{
+    {"EarthboundBattle_434", Frame{147}, {Frame{455}, Frame{702}, Frame{1002}}, Frame{1106}, "ebach", "EB",
+     Frame{1276},
+     {{{"bash", "bashClicked", "bash", "FAILEBBash_451"},
+       {"psi", "psiClicked", "psi", "FAILEBPSI_456"},
+       {"goods", "goodsClicked", "goods", nullptr},
+       {"defend", "defendClicked", "defend", "FAILEBDefend_452"}}}},
+    {"FFVIScene_368", Frame{89}, {Frame{340}, Frame{543}, Frame{779}}, Frame{1085}, "ffach", "FF", Frame{1242},
+     {{{"fight", "fightClicked", "fight", "FAILFFVIFight_402"},
+       {"blitz", "blitzClicked", "blitz", "FAILFFVIBlitz_412"},
+       {"tools", "toolsClicked", "tools", nullptr},
+       {"magic", "magicClicked", "magic", "FAILFFVIMagic_421"}}}},
+}};
+
+// A command's stretch runs from its label to the first scripted stop after it: a held frame for a
+// losing command, which must carry that command's fail screen, and the medal frame for the win.
+void checkStretches(Binder& b, const Battle& battle) {
+  const ClipClass* cls = b.content().find(battle.cls);
+  if (!cls) return;
+  const std::string where = cls->file + ": clips." + cls->name;
+  for (const Command& c : battle.commands) {
+    const auto start = cls->label(c.label);
+    if (!start) continue;  // reported by the label lookup
+    std::optional<Frame> end;
+    for (Frame h : battle.held)
+      if (h >= *start && (!end || h < *end)) end = h;
+    if (!c.outcome) {
+      if (battle.medal < *start || (end && *end < battle.medal))
+        b.problem(where + ".labels", std::string("the winning command \"") + c.label +
+                                         "\" must run into the medal frame " + std::to_string(battle.medal.value) +
+                                         " without passing a held frame");
+      continue;
+    }
+    bool carries = false;
+    if (end)
+      for (const Placement& p : cls->children)
+        if (p.className == c.outcome && p.covers(*end)) carries = true;
+    if (!carries)
+      b.problem(where + ".children", std::string("the stretch of \"") + c.label + "\" must end on a held frame carrying " +
+                                         c.outcome);
+  }
+}
+
+}  // namespace
+
+void bindBattles(Binder& b, Game& g) {
+  const Label aftervg = b.label(kStory, "aftervg");
+  auto hold = [](Clip& self) { self.stop(); };
+
+  for (const Battle& battle : kBattles) {
+    auto clip = b.clip(battle.cls);
+    Uses menu;
+    for (const Command& c : battle.commands) menu.buttons.emplace_back(c.button);
+    clip.onFrame(
+        battle.menu,
+        [&battle](Clip& self) {
+          self.stop();
+          for (const Command& c : battle.commands) self.addHandler(c.button, c.handler);
+        },
+        menu);
+    // The command buttons live only on the menu frame, so a command plays once per tap.
+    for (const Command& c : battle.commands)
+      clip.handler(c.handler, [target = b.label(battle.cls, c.label)](Clip& self) { self.gotoAndPlay(target); },
+                   Uses{{c.button}});
+    for (Frame h : battle.held) clip.onFrame(h, hold);
+    clip.onFrame(battle.medal, [&g, &battle](Clip&) { awardMedal(g, battle.medalKey, battle.banner); });
+    clip.onFrame(battle.exit, [aftervg](Clip& self) { self.root().gotoAndPlay(aftervg); });
+    checkStretches(b, battle);
+  }
+  // The second battle's load bar (FFVILoadBar_372) is content only: it fills and stops. It moves
+  // no battle, so nothing but a tap on the menu ever plays a command.
+}
+
 }  // namespace corv
