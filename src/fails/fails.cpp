@@ -1,7 +1,107 @@
-// Not built yet.
+// The fail-screen family: every row of kFailScreens bound by one piece of code, the milestone
+// checks they share, and FAILBG_214, which runs only those checks.
 #include "fails/fails.h"
 
+#include <string>
+
+#include "fails/fail_table.h"
+#include "game.h"
+#include "medals/award.h"
+#include "settings.h"
+
 namespace corv {
-void bindFailScreens(Binder&, Game&) {}
-void checkFailMilestones(Game&) {}
+namespace {
+
+constexpr const char* kStory = "StoryTimeline";
+
+// The four ways back, alike on every screen; step back and retry take the row's labels.
+enum class Target { Title, MainChoice, StepBack, Retry };
+struct FailButton {
+  const char* button;
+  const char* handler;
+  Target target;
+};
+constexpr FailButton kFailButtons[] = {
+    {"menubutton", "menubuttonClicked", Target::Title},
+    {"returnstart", "returnstartbuttonClicked", Target::MainChoice},
+    {"stepback", "stepbackbuttonClicked", Target::StepBack},
+    {"retry", "retrybuttonClicked", Target::Retry},
+};
+constexpr const char* kMusicButton = "musickrank";
+constexpr const char* kMusicHandler = "musickrankClicked";
+
+double valueOf(const Record& r, std::string_view key) { return r.get(key).value_or(0); }
+
+void bindRow(Binder& b, Game& g, const FailScreenRow& row, const Label& title, const Label& mainchoice) {
+  const bool music = row.extra == FailExtra::WinnarAndMusicLink;
+  auto screen = b.clip(row.cls);
+
+  // The screen's buttons and handlers, in registration order; musickrank comes last.
+  std::vector<std::pair<std::string, std::string>> handlers;
+  for (const auto& fb : kFailButtons) handlers.emplace_back(fb.button, fb.handler);
+  if (music) handlers.emplace_back(kMusicButton, kMusicHandler);
+  Uses uses;
+  for (const auto& [button, handler] : handlers) uses.buttons.push_back(button);
+
+  if (music) {
+    // Before anything is counted, so a milestone on this visit's counting replaces its banner.
+    screen.onFrame(Frame{1}, [&g](Clip&) { awardMedal(g, "winnarach", "winnar"); });
+  }
+
+  const std::string key(row.key);
+  screen.onFrame(
+      row.counting,
+      [&g, handlers, key](Clip& self) {
+        for (const auto& [button, handler] : handlers) self.addHandler(button, handler);
+        Record& r = g.record();
+        r.set("totalfails", valueOf(r, "totalfails") + 1);
+        if (r.is(key, 0)) {
+          r.set("uniquefails", valueOf(r, "uniquefails") + 1);
+          r.set(key, 1);
+        }
+        checkFailMilestones(g);
+        // Every visit ends its count with a store, whatever was stored before it.
+        g.services().records.store(r);
+      },
+      uses);
+  screen.onFrame(row.hold, [](Clip& self) { self.stop(); });
+
+  // One tap is one jump: every handler of the screen goes first. No button stops sounds or
+  // writes the record.
+  for (const auto& fb : kFailButtons) {
+    Label to = fb.target == Target::Title        ? title
+               : fb.target == Target::MainChoice ? mainchoice
+               : fb.target == Target::StepBack   ? b.label(kStory, row.stepBack)
+                                                 : b.label(kStory, row.retry);
+    screen.handler(
+        fb.handler,
+        [handlers, to](Clip& self) {
+          for (const auto& [button, handler] : handlers) self.removeHandler(button, handler);
+          self.root().gotoAndPlay(to);
+        },
+        uses);
+  }
+  if (music) {
+    // Only opens the page: the screen stays, its buttons stay active, nothing is counted.
+    screen.handler(
+        kMusicHandler, [&g](Clip&) { g.openUrl(settings::musicKrank); }, Uses{{kMusicButton}});
+  }
+}
+
+}  // namespace
+
+void bindFailScreens(Binder& b, Game& g) {
+  const Label title = b.label(kStory, "title");
+  const Label mainchoice = b.label(kStory, "mainchoice");
+  for (const FailScreenRow& row : kFailScreens) bindRow(b, g, row, title, mainchoice);
+  b.clip(kFailMilestoneClip).onFrame(Frame{1}, [&g](Clip&) { checkFailMilestones(g); });
+}
+
+// Equalities, not bounds: only the visit that brings a counter to the value awards.
+void checkFailMilestones(Game& g) {
+  const Record& r = g.record();
+  if (r.is("uniquefails", 60)) awardMedal(g, "masterfailach", "masteroffails");
+  if (r.is("totalfails", 100)) awardMedal(g, "failpoach", "failpocalypse");
+}
+
 }  // namespace corv

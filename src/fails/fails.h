@@ -1,4 +1,5 @@
-// The fail-screen family: one table of 60 rows and the one piece of code that runs a row.
+// The fail-screen family: the table of 60 rows (fails/fail_table.h) and the one piece of code
+// that runs a row.
 #pragma once
 
 namespace corv {
