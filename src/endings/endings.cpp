@@ -1,6 +1,88 @@
-// Not built yet.
+// The four endings as one family: every row of kEndings bound by one piece of code, and the
+// results panel of the credits.
+#include <string>
+
 #include "endings/endings.h"
+#include "endings/endings_table.h"
+#include "game.h"
+#include "medals/award.h"
 
 namespace corv {
-void bindEndings(Binder&, Game&) {}
+namespace {
+
+constexpr const char* kStory = "StoryTimeline";
+
+enum class Target { Title, MainChoice, StepBack, Retry };
+struct EndingButton {
+  const char* button;
+  const char* handler;
+  Target target;
+};
+constexpr EndingButton kEndingButtons[] = {
+    {"menubutton", "menubuttonClicked", Target::Title},
+    {"returnstart", "returnstartbuttonClicked", Target::MainChoice},
+    {"stepback", "stepbackbuttonClicked", Target::StepBack},
+    {"retry", "retrybuttonClicked", Target::Retry},
+};
+
+void bindRow(Binder& b, Game& g, const EndingRow& row, const Label& title, const Label& mainchoice) {
+  auto ending = b.clip(row.cls);
+  Uses uses;
+  for (const auto& eb : kEndingButtons) uses.buttons.emplace_back(eb.button);
+
+  const std::string key(row.key), banner(row.banner);
+  auto award = [&g, key, banner] { awardMedal(g, key, banner); };
+  auto enable = [](Clip& self) {
+    for (const auto& eb : kEndingButtons) self.addHandler(eb.button, eb.handler);
+  };
+  if (row.medalFrame == row.buttonsFrame) {
+    ending.onFrame(row.medalFrame, [award, enable](Clip& self) {
+      award();
+      enable(self);
+    }, uses);
+  } else {
+    ending.onFrame(row.medalFrame, [award](Clip&) { award(); });
+    ending.onFrame(row.buttonsFrame, enable, uses);
+  }
+  // Only credits watched to their end earn the credits medal; one medal for all four endings.
+  ending.onFrame(row.lastFrame, [&g](Clip& self) {
+    self.stop();
+    awardMedal(g, "kreditach", "kredit");
+  });
+
+  // The handlers stay: the clip leaves the screen with the place that carried it. The credits
+  // music must not play on into the story, so every button stops all sounds before it jumps.
+  for (const auto& eb : kEndingButtons) {
+    Label to = eb.target == Target::Title        ? title
+               : eb.target == Target::MainChoice ? mainchoice
+               : eb.target == Target::StepBack   ? b.label(kStory, row.stepBack)
+                                                 : b.label(kStory, row.retry);
+    ending.handler(
+        eb.handler,
+        [to](Clip& self) {
+          self.stage().stopAllSounds();
+          self.root().gotoAndPlay(to);
+        },
+        uses);
+  }
+}
+
+}  // namespace
+
+void bindEndings(Binder& b, Game& g) {
+  const Label title = b.label(kStory, "title");
+  const Label mainchoice = b.label(kStory, "mainchoice");
+  for (const EndingRow& row : kEndings) bindRow(b, g, row, title, mainchoice);
+
+  b.clip(kCreditsResults)
+      .onFrame(
+          Frame{1},
+          [&g](Clip& self) {
+            const Record& r = g.record();
+            self.setText("total", plainNumber(r.get("totalfails").value_or(0)));
+            self.setText("unique", plainNumber(r.get("uniquefails").value_or(0)));
+          },
+          Uses{{}, {"total", "unique"}});
+}
+
 }  // namespace corv
