@@ -1,6 +1,133 @@
-// Not built yet.
+// The story's own frames: the choice screens (one piece of code over the table in labels.h), the
+// branch at 747, the end of the biggoron sequence, the monitor room's debug lines, the door-code
+// screen, and the held frames where the timeline waits for the clip standing on it.
+#include <string>
+
+#include "game.h"
+#include "medals/award.h"
+#include "shell/labels.h"
 #include "shell/shell.h"
 
 namespace corv {
-void bindStory(Binder&, Game&) {}
+namespace {
+
+using namespace story;
+
+Uses optionButtons(const ChoiceScreen& s) {
+  Uses u;
+  for (const auto& o : s.options)
+    if (!o.button.empty()) u.buttons.emplace_back(o.button);
+  return u;
+}
+
+void openOptions(Clip& self, const ChoiceScreen& s) {
+  for (const auto& o : s.options)
+    if (!o.button.empty()) self.addHandler(o.button, o.handler);
+}
+
+void closeOptions(Clip& self, const ChoiceScreen& s) {
+  for (const auto& o : s.options)
+    if (!o.button.empty()) self.removeHandler(o.button, o.handler);
+}
+
+void bindChoiceScreens(Binder& b, Game& g, ClassBinder& timeline) {
+  for (const ChoiceScreen& s : kChoiceScreens) {
+    const Uses uses = optionButtons(s);
+    // The monitor room writes what the prison stretch left in the record before it offers its
+    // options; the values help trace how a player got here.
+    const bool monitorRoom = s.frame == kMonitorRoom;
+    timeline.onFrame(
+        Frame{s.frame},
+        [&g, &s, monitorRoom](Clip& self) {
+          // Timed screens let play run on towards their timed-out fail screen.
+          if (!s.timed()) self.stop();
+          if (monitorRoom) {
+            g.log(debugValue(g.record().get("goronkey")));
+            g.log(debugValue(g.record().get("policefree")));
+          }
+          openOptions(self, s);
+        },
+        uses);
+    // One click per visit: every option of the screen is closed before play moves on.
+    for (const Option& o : s.options) {
+      if (o.button.empty()) continue;
+      timeline.handler(
+          std::string(o.handler),
+          [&s, target = b.label(kStory, o.label)](Clip& self) {
+            closeOptions(self, s);
+            self.gotoAndPlay(target);
+          },
+          uses);
+    }
+  }
+}
+
+void bindSpecialFrames(Binder& b, Game& g, ClassBinder& timeline) {
+  timeline.onFrame(Frame{kBranchFrame},
+                   [&g, biggoron = b.label(kStory, "biggoron"), hallway = b.label(kStory, "hallwayrun")](Clip& self) {
+                     self.gotoAndPlay(g.record().is("goronok", 1) ? biggoron : hallway);
+                   });
+
+  // goronok stays 1: the door stays open (and the keypad stays away) until the data erase.
+  struct Way {
+    const char* button;
+    const char* handler;
+    const char* target;
+  };
+  static constexpr Way kBiggoronWays[] = {
+      {"retry", "retryClicked", "hallwayrun"},
+      {"returnstart", "returnstartClicked", "mainchoice"},
+      {"menu", "menuClicked", "title"},
+  };
+  Uses ways;
+  for (const auto& w : kBiggoronWays) ways.buttons.emplace_back(w.button);
+  timeline.onFrame(
+      Frame{kBiggoronEnd},
+      [&g](Clip& self) {
+        awardMedal(g, "biggoronach", "biggoron");
+        self.stop();
+        for (const auto& w : kBiggoronWays) self.addHandler(w.button, w.handler);
+      },
+      ways);
+  for (const auto& w : kBiggoronWays)
+    timeline.handler(
+        w.handler, [target = b.label(kStory, w.target)](Clip& self) { self.gotoAndPlay(target); }, ways);
+
+  // The door-code screen shows the code the keypad expects, so learning it here is real.
+  std::string code;
+  if (const ClipClass* keypad = b.content().find("CodeEnterScene_642")) {
+    if (auto it = keypad->data.find("code"); it != keypad->data.end()) code = it->second;
+    else b.problem(keypad->file + ": clips.CodeEnterScene_642.data", "the door-code screen shows data \"code\", which the keypad lacks");
+  }
+  const Uses secret{{"secretback"}, {"doorcode"}};
+  timeline.onFrame(
+      Frame{kDoorCodeScreen},
+      [code](Clip& self) {
+        self.stop();
+        self.setText("doorcode", code);
+        self.addHandler("secretback", "secretbackClicked");
+      },
+      secret);
+  // codelearn waits in the open record for the next store, like every story flag.
+  timeline.handler(
+      "secretbackClicked",
+      [&g, bfinal = b.label(kStory, "bfinal")](Clip& self) {
+        self.removeHandler("secretback", "secretbackClicked");
+        g.record().set("codelearn", 1);
+        self.gotoAndPlay(bfinal);
+      },
+      {{"secretback"}});
+}
+
+}  // namespace
+
+void bindStory(Binder& b, Game& g) {
+  auto timeline = b.clip(kStory);
+  bindChoiceScreens(b, g, timeline);
+  bindSpecialFrames(b, g, timeline);
+  for (int f : kHeldFrames) timeline.onFrame(Frame{f}, [](Clip& self) { self.stop(); });
+  // Every label play is sent to must be on the timeline; the story check says where each leads.
+  for (const auto& l : kStoryLabels) b.label(kStory, l.label);
+}
+
 }  // namespace corv
