@@ -86,7 +86,8 @@ std::vector<std::pair<int, std::string>> parseScript(std::istream& in, const Con
 
 class Runner {
  public:
-  Runner(Session& s, RecordStore& store, JsonLinesTrace& trace) : s_(s), store_(store), trace_(trace) {}
+  Runner(Session& s, RecordStore& store, JsonLinesTrace& trace, std::string adsMode)
+      : s_(s), store_(store), trace_(trace), adsMode_(std::move(adsMode)) {}
 
   // Returns the exit status.
   int run(const std::vector<Command>& script) {
@@ -174,10 +175,14 @@ class Runner {
     } else if (v == "ad") {
       const auto& k = c.args[0];
       AdService& ads = s_.ads();
-      if (k == "dismissed" && ads.showing()) {
-        s_.tap("ad/close");
+      if (k == "dismissed" && adsMode_ == "house") {
+        // Our own interstitial: the player closes it, and closing it is the dismissal.
+        if (ads.showing()) s_.tap("ad/close");
       } else if (k == "dismissed") {
-        s_.stage().deliver([&] { ads.deliver(AdNotification::Dismissed); });
+        s_.stage().deliver([&] {
+          if (ads.showing()) ads.closeShown();
+          ads.deliver(AdNotification::Dismissed);
+        });
       } else {
         const auto n = k == "failed" ? AdNotification::FailedToReceive : AdNotification::Received;
         const bool interstitial = k != "received-other";
@@ -230,6 +235,7 @@ class Runner {
   Session& s_;
   RecordStore& store_;
   JsonLinesTrace& trace_;
+  std::string adsMode_;
 };
 
 int main(int argc, char** argv) {
@@ -303,7 +309,7 @@ int main(int argc, char** argv) {
   }
   trace.setClock(&session);
   session.start();
-  Runner runner(session, *store, trace);
+  Runner runner(session, *store, trace, ads);
   const int rc = runner.run(script);
   session.end();
   return rc;

@@ -339,7 +339,9 @@ void Stage::stopAllSounds() {
 void Stage::setVolume(double v) {
   if (v == volume_) return;
   volume_ = v;
-  trace_.emit("volume", {{"value", v}});
+  // Whole numbers are traced without a fraction.
+  if (v == static_cast<int>(v)) trace_.emit("volume", {{"value", static_cast<int>(v)}});
+  else trace_.emit("volume", {{"value", v}});
 }
 
 // Paths name each clip by its instance name, or its class for a clip placed without one; a later

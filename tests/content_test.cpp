@@ -1,0 +1,95 @@
+// The content loader: every problem of a faulty content file is reported at once with its place,
+// malformed JSON included, and the headless player refuses such content with status 2.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/content.h"
+#include "support/harness.h"
+
+namespace corv {
+namespace {
+
+std::vector<std::string> problems(const std::vector<SourceFile>& files) {
+  std::vector<std::string> out;
+  for (const auto& p : loadContentTexts(files, "t").problems) out.push_back(p.text());
+  return out;
+}
+
+bool has(const std::vector<std::string>& v, const std::string& needle) {
+  for (const auto& s : v)
+    if (s.find(needle) != std::string::npos) return true;
+  return false;
+}
+
+TEST(Content, ReportsEveryFaultWithItsPlace) {
+  const std::string top = R"({"frameRate": 24, "stage": {"width": 960, "height": 540}, "root": "R",
+    "include": ["a.json", "broken.json", "absent.json"]})";
+  const std::string a = R"({"clips": {
+    "R": {"frames": 10, "labels": {"x": 12, "y": 3},
+          "children": [{"class": "Nope", "from": 1, "to": 2}, {"class": "S", "from": 4, "to": 2}],
+          "buttons": [{"name": "b", "from": 1, "to": 30, "rect": [0, 0, 1, 1]}],
+          "actions": [{"frame": 3, "do": "gotoAndPlay", "to": "nolabel"}, {"frame": 4, "do": "dance"}]},
+    "S": {"frames": 5, "children": [{"class": "S", "from": 1, "to": 1}], "colour": "#fff"}
+  }})";
+  const std::string broken = "{\"clips\": {\"Q\": {\"frames\": 3,}}}";
+  const auto p = problems({{"c/game.json", top}, {"c/a.json", a}, {"c/broken.json", broken}});
+  const std::vector<std::string> expected = {
+      "c/a.json: clips.R.labels.x: frame 12 is past the clip's 10 frames",
+      "c/a.json: clips.R.children[1]: from 4 is after to 2",
+      "c/a.json: clips.R.buttons[0]: to 30 is past the clip's 10 frames",
+      "c/a.json: clips.R.actions[1].do: unknown action \"dance\"",
+      "c/a.json: clips.R.actions[0].to: no label \"nolabel\" on R",
+      "c/a.json: clips.S: unknown field \"colour\"",
+      "c/a.json: clips.S.children[0]: clip S contains itself",
+      "c/a.json: clips.R.children[0].class: no clip class \"Nope\"",
+      "c/broken.json: not valid JSON at line 1",
+      "c/game.json: include: cannot read included file \"absent.json\"",
+  };
+  for (const auto& e : expected) EXPECT_TRUE(has(p, e)) << "missing: " << e << "\nall: " << ::testing::PrintToString(p);
+}
+
+TEST(Content, TemplatesGiveDefaultsAndEndMeansTheClipsLastFrame) {
+  const std::string top = R"({"frameRate": 24, "stage": {"width": 100, "height": 100}, "root": "A",
+    "templates": {"T": {"frames": 25, "kind": "fail",
+                        "buttons": [{"name": "retry", "from": 1, "to": "end", "rect": [0, 0, 5, 5]}]}},
+    "clips": {"A": {"template": "T"},
+              "B": {"template": "T", "frames": 65,
+                    "buttons": [{"name": "extra", "from": 2, "to": 3, "rect": [0, 0, 5, 5]}]}}})";
+  auto c = test::fixture({top});
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->find("A")->buttons.at(0).to, Frame{25});
+  EXPECT_EQ(c->find("B")->buttons.at(0).to, Frame{65});
+  EXPECT_EQ(c->find("B")->buttons.size(), 2u);
+  EXPECT_EQ(c->find("B")->kind, "fail");
+}
+
+TEST(Content, TheBuiltInContentLoadsAndBindsWithoutProblems) {
+  const Content& c = test::builtIn();
+  EXPECT_EQ(c.frameRate, 24);
+  test::Run run;  // binding problems fail the test inside Run
+  EXPECT_TRUE(run.session->problems().empty());
+}
+
+TEST(Content, TheHeadlessPlayerRefusesFaultyContentWithStatusTwoBeforeAnyFrame) {
+  const auto dir = std::filesystem::temp_directory_path() / "corvantile-content-test";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "game.json") << R"({"frameRate": 0, "stage": {"width": 1}, "root": "Nothing"})";
+  std::ofstream(dir / "script.txt") << "frames 1\n";
+  const std::string cmd = std::string(CORVANTILE_RUN) + " --content " + (dir / "game.json").string() + " " +
+                          (dir / "script.txt").string() + " > " + (dir / "out.jsonl").string();
+  const int status = std::system(cmd.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::ifstream out(dir / "out.jsonl");
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(out, l);) lines.push_back(l);
+  EXPECT_TRUE(has(lines, "frameRate must be 1 to 240"));
+  EXPECT_TRUE(has(lines, "stage must be"));
+  EXPECT_TRUE(has(lines, "no clip class \\\"Nothing\\\" for the root"));
+  EXPECT_FALSE(has(lines, "\"event\":\"jump\""));
+}
+
+}  // namespace
+}  // namespace corv

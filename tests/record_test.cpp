@@ -1,0 +1,148 @@
+// The record storage on a real device: SQLite files that cannot be read are moved aside, never
+// lost; a directory that cannot be used and a full disk leave the game playing from memory.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/record.h"
+#include "platform/services.h"
+#include "progress/keys.h"
+#include "support/harness.h"
+
+namespace corv {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path freshDir(const std::string& name) {
+  const fs::path d = fs::temp_directory_path() / ("corvantile-" + name + "-" + std::to_string(getpid()));
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(SqliteStore, KeepsTheRecordAcrossRunsWithAbsentDistinctFromZero) {
+  const auto dir = freshDir("keep");
+  {
+    auto store = makeSqliteStore(dir.string());
+    Record& r = store->open("Corvantile");
+    EXPECT_EQ(&r, &store->open("Corvantile"));  // the same open record within a run
+    r.set("zero", 0);
+    r.set("fraction", 2.5);
+    r.set("unknownkey", 41);
+    EXPECT_TRUE(store->store(r));
+  }
+  auto store = makeSqliteStore(dir.string());
+  Record& r = store->open("Corvantile");
+  EXPECT_TRUE(r.is("zero", 0));
+  EXPECT_EQ(r.get("fraction"), 2.5);
+  EXPECT_TRUE(r.is("unknownkey", 41));
+  EXPECT_FALSE(r.has("absent"));
+}
+
+TEST(SqliteStore, AnUnreadableFileIsMovedAsideAndANewRecordStarted) {
+  const auto dir = freshDir("corrupt");
+  const std::string garbage = "this is not a database, but somebody's progress might be in it\n";
+  std::ofstream(dir / "Corvantile.sqlite") << garbage;
+  MemoryLog log;
+  auto store = makeSqliteStore(dir.string());
+  store->attach(&log, nullptr);
+  Record& r = store->open("Corvantile");
+  EXPECT_TRUE(r.values().empty());
+  r.set("totalfails", 1);
+  EXPECT_TRUE(store->store(r));
+  // The old file is still there, byte for byte, under a new name.
+  int aside = 0;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind("Corvantile.sqlite.unreadable-", 0) == 0) {
+      ++aside;
+      EXPECT_EQ(slurp(e.path()), garbage);
+    }
+  EXPECT_EQ(aside, 1);
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_NE(log.lines[0].find("moved it to"), std::string::npos);
+}
+
+TEST(SqliteStore, ADirectoryThatCannotBeUsedLeavesTheGamePlayingFromMemory) {
+  const auto dir = freshDir("notadir");
+  // A file where the save directory should be: nothing can be created under it.
+  std::ofstream(dir / "blocked") << "keep me";
+  MemoryLog log;
+  auto store = makeSqliteStore((dir / "blocked" / "corvantile").string());
+  test::Run run(*store);
+  store->attach(&log, &run.trace);
+  run.toTitle();
+  run.record().set("totalfails", 3);
+  EXPECT_FALSE(run.session->game().services().records.store(run.record()));
+  EXPECT_TRUE(run.record().is("totalfails", 3));
+  run.tap("playbutton");
+  run.frames(5);
+  EXPECT_EQ(run.root().currentFrame().value, 70);  // play goes on
+  EXPECT_EQ(slurp(dir / "blocked"), "keep me");
+  EXPECT_FALSE(log.lines.empty());
+}
+
+TEST(SqliteStore, AFullDiskFailsTheStoreButKeepsTheOldRecordAndTheValuesInMemory) {
+  const auto dir = freshDir("full");
+  {
+    auto store = makeSqliteStore(dir.string());
+    Record& r = store->open("Corvantile");
+    r.set("laserfail", 1);
+    ASSERT_TRUE(store->store(r));
+  }
+  // In a child process whose files may not grow: every write that needs more room fails.
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    auto store = makeSqliteStore(dir.string());
+    Record& r = store->open("Corvantile");
+    rlimit lim{0, 0};
+    getrlimit(RLIMIT_FSIZE, &lim);
+    lim.rlim_cur = 1;  // nothing may be written beyond the first byte of any file
+    setrlimit(RLIMIT_FSIZE, &lim);
+    for (int i = 0; i < 2000; ++i) r.set("padding" + std::to_string(i), i);
+    const bool stored = store->store(r);
+    const bool kept = r.is("laserfail", 1) && r.is("padding1999", 1999);
+    _exit(!stored && kept ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the store must fail and the values stay in memory";
+  auto store = makeSqliteStore(dir.string());
+  EXPECT_TRUE(store->open("Corvantile").is("laserfail", 1));  // the old record is intact
+  EXPECT_FALSE(store->open("Corvantile").has("padding0"));
+}
+
+TEST(Store, AFailedStoreLeavesTheValuesInMemoryAndTheEndOfTheRunStoresThem) {
+  FailingStore store;
+  test::Run run(store);
+  run.toTitle();
+  store.failAll(true);
+  run.record().set("totalfails", 5);
+  EXPECT_FALSE(run.game().services().records.store(run.record()));
+  EXPECT_EQ(run.trace.of("store").back()["ok"], false);
+  EXPECT_TRUE(run.record().is("totalfails", 5));
+  store.failAll(false);
+  run.session->end();
+  ASSERT_TRUE(store.readStored("Corvantile"));
+  EXPECT_EQ(store.readStored("Corvantile")->at("totalfails"), 5);
+}
+
+}  // namespace
+}  // namespace corv
