@@ -24,11 +24,17 @@ constexpr bool tablesAreWhole() {
     for (size_t j = 0; j < i; ++j)
       if (kStoryLabels[j].label == kStoryLabels[i].label) return false;
   }
+  for (const auto& s : kChoiceScreens) {
+    bool entered = false;
+    for (const auto& l : kStoryLabels)
+      entered |= l.label == s.entry && l.leads.kind == Leads::Kind::Frame && l.leads.frame == s.frame;
+    if (!entered) return false;
+  }
   for (size_t i = 1; i < kHeldFrames.size(); ++i)
     if (kHeldFrames[i] <= kHeldFrames[i - 1]) return false;
   return options == optionRows && kHeldFrames[0] >= kStoryRange;
 }
-static_assert(tablesAreWhole(), "every option has a label row, every label is listed once, held frames ascend");
+static_assert(tablesAreWhole(), "every option and screen entry has its label row, every label is listed once, held frames ascend");
 
 }  // namespace
 
