@@ -1,0 +1,359 @@
+// The fail screens on the built-in content: the counting step and its store, the inert buttons
+// before it, the four ways back, the milestone medals, the ball-and-chain screen and FAILBG_214.
+// A screen is shown by stopping the story timeline on the frame that carries it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "fails/fail_table.h"
+#include "progress/keys.h"
+#include "support/harness.h"
+
+namespace corv {
+namespace {
+
+using Play = test::Run;  // inside a TEST, Run names testing::Test::Run
+
+const FailScreenRow& rowOf(std::string_view cls) {
+  auto it = std::find_if(kFailScreens.begin(), kFailScreens.end(), [&](const auto& r) { return r.cls == cls; });
+  EXPECT_NE(it, kFailScreens.end()) << cls;
+  return *it;
+}
+
+// The story frame that carries the clip.
+Frame placeOf(const Content& c, std::string_view cls) {
+  for (const auto& p : c.root().children)
+    if (p.className == cls) return p.from;
+  ADD_FAILURE() << cls << " is not placed on the story timeline";
+  return Frame{1};
+}
+
+Clip* onStage(Play& r, std::string_view cls) {
+  for (const auto& k : r.root().children())
+    if (k->className() == cls && k->attached()) return k.get();
+  return nullptr;
+}
+
+// From the title (record open) to frame 1 of the screen, the story standing under it. The story
+// steps onto the frame before first, so a screen already shown leaves and comes anew.
+Clip& show(Play& r, std::string_view cls) {
+  const Frame f = placeOf(r.stage().content(), cls);
+  r.stage().deliver([&] {
+    r.root().gotoAndStop(Frame{f.value - 1});
+    r.root().gotoAndStop(f);
+  });
+  Clip* c = onStage(r, cls);
+  EXPECT_TRUE(c) << cls;
+  EXPECT_EQ(c->currentFrame(), Frame{1});
+  return *c;
+}
+
+// Plays until the screen stands on frame n.
+void toFrame(Play& r, Clip& screen, int n) { r.frames(n - screen.currentFrame().value); }
+
+std::optional<double> stored(Play& r, std::string_view key) {
+  auto v = r.store->readStored(std::string(kRecordName));
+  if (!v) return std::nullopt;
+  auto it = v->find(key);
+  return it == v->end() ? std::nullopt : std::optional<double>(it->second);
+}
+
+std::vector<std::string> banners(const Play& r) {
+  std::vector<std::string> out;
+  for (const auto& e : r.trace.of("banner")) out.push_back(e["label"]);
+  return out;
+}
+
+TEST(FailTable, KeysFollowTheRecordsFailFlagsInOrder) {
+  ASSERT_EQ(kFailScreens.size(), kFailFlags.size());
+  for (size_t i = 0; i < kFailScreens.size(); ++i) EXPECT_EQ(kFailScreens[i].key, kFailFlags[i]) << "row " << i + 1;
+}
+
+TEST(FailScreen, FirstVisitCountsBothAndStoresThenASecondVisitCountsOnlyTheTotal) {
+  Play r;
+  r.toTitle();
+  Clip* screen = &show(r, "FAILAcid_620");
+  toFrame(r, *screen, 8);
+  EXPECT_EQ(r.record().get("totalfails"), 0);
+  EXPECT_TRUE(r.trace.of("store").empty());
+
+  r.frames(1);  // frame 9: the counting step
+  EXPECT_EQ(r.record().get("totalfails"), 1);
+  EXPECT_EQ(r.record().get("uniquefails"), 1);
+  EXPECT_EQ(r.record().get("acidfail"), 1);
+  EXPECT_EQ(r.trace.of("store").size(), 1u);
+  EXPECT_EQ(stored(r, "totalfails"), 1);
+  EXPECT_EQ(stored(r, "uniquefails"), 1);
+  EXPECT_EQ(stored(r, "acidfail"), 1);
+  EXPECT_EQ(r.handlersOf("retry"), std::vector<std::string>{"retrybuttonClicked"});
+
+  r.trace.clear();
+  screen = &show(r, "FAILAcid_620");  // a new visit starts afresh at frame 1
+  EXPECT_TRUE(r.handlersOf("retry").empty());
+  toFrame(r, *screen, 9);
+  EXPECT_EQ(r.record().get("totalfails"), 2);
+  EXPECT_EQ(r.record().get("uniquefails"), 1);
+  EXPECT_EQ(r.record().get("acidfail"), 1);
+  EXPECT_EQ(stored(r, "totalfails"), 2);
+  EXPECT_EQ(r.trace.of("store").size(), 1u);  // a visit that counts nothing new still stores
+  EXPECT_TRUE(banners(r).empty());
+}
+
+// Counting and holding frames differ on two screens; the clip plays until its hold frame.
+TEST(FailScreen, CountsOnItsCountingFrameAndHoldsOnItsHoldFrame) {
+  for (const char* cls : {"FAILAcid_620", "FAILDEB_974", "FAILUnknown_979"}) {
+    SCOPED_TRACE(cls);
+    const FailScreenRow& row = rowOf(cls);
+    Play r;
+    r.toTitle();
+    Clip& screen = show(r, cls);
+    toFrame(r, screen, row.counting.value - 1);
+    EXPECT_EQ(r.record().get("totalfails"), 0);
+    EXPECT_TRUE(r.handlersOf("menubutton").empty());
+    r.frames(1);
+    EXPECT_EQ(r.record().get("totalfails"), 1);
+    EXPECT_EQ(r.record().get(row.key), 1);
+    EXPECT_FALSE(r.handlersOf("menubutton").empty());
+    toFrame(r, screen, row.hold.value - 1);
+    EXPECT_TRUE(screen.isPlaying());
+    r.frames(1);
+    EXPECT_EQ(screen.currentFrame(), row.hold);
+    EXPECT_FALSE(screen.isPlaying());
+    r.frames(30);
+    EXPECT_EQ(screen.currentFrame(), row.hold);
+    EXPECT_EQ(r.record().get("totalfails"), 1);
+  }
+}
+
+TEST(FailScreen, ATapBeforeTheCountingFrameDoesNothing) {
+  Play r;
+  r.toTitle();
+  Clip& screen = show(r, "FAILAcid_620");
+  const Frame story = r.root().currentFrame();
+  toFrame(r, screen, 5);
+  r.trace.clear();
+  for (const char* b : {"menubutton", "returnstart", "stepback", "retry"}) r.tap(b);
+  EXPECT_TRUE(r.trace.of("jump").empty());
+  EXPECT_EQ(r.root().currentFrame(), story);
+  EXPECT_EQ(onStage(r, "FAILAcid_620"), &screen);
+  EXPECT_EQ(r.record().get("totalfails"), 0);
+  toFrame(r, screen, 9);  // the visit goes on as if untouched
+  EXPECT_EQ(r.record().get("totalfails"), 1);
+}
+
+// Each way back is one jump to its label; no sound stop and no store.
+TEST(FailScreen, EachButtonJumpsToItsLabelWithoutStoppingSoundsOrStoring) {
+  const FailScreenRow& row = rowOf("FAILAcid_620");
+  struct Case {
+    const char* button;
+    std::string_view label;
+  } cases[] = {{"menubutton", "title"}, {"returnstart", "mainchoice"}, {"stepback", row.stepBack}, {"retry", row.retry}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    Play r;
+    r.toTitle();
+    Clip& screen = show(r, "FAILAcid_620");
+    toFrame(r, screen, 12);  // counted, not yet holding: the tap leaves at once
+    ASSERT_TRUE(screen.isPlaying());
+    const std::string path = r.pathOf(c.button);
+    ASSERT_FALSE(path.empty());
+    r.trace.clear();
+    r.tap(c.button);
+    auto jumps = r.trace.of("jump");
+    ASSERT_FALSE(jumps.empty());
+    EXPECT_EQ(jumps[0]["clip"], "root");
+    EXPECT_EQ(jumps[0]["to"], std::string(c.label));
+    EXPECT_EQ(jumps[0]["play"], true);
+    EXPECT_EQ(r.root().currentFrame(), *r.stage().content().root().label(c.label));
+    EXPECT_TRUE(r.trace.of("stopsounds").empty());
+    EXPECT_TRUE(r.trace.of("store").empty());
+    EXPECT_EQ(r.record().get("totalfails"), 1);  // counted and stored before the tap
+    EXPECT_EQ(stored(r, "totalfails"), 1);
+  }
+}
+
+// Two quick taps on two buttons of one screen: only the first jumps.
+TEST(FailScreen, OneTapIsOneJump) {
+  Play r;
+  r.toTitle();
+  Clip& screen = show(r, "FAILBallnChain_597");
+  toFrame(r, screen, 25);
+  std::vector<std::string> paths;
+  for (const char* b : {"menubutton", "returnstart", "stepback", "retry", "musickrank"}) paths.push_back(r.pathOf(b));
+  r.trace.clear();
+  r.stage().deliver([&] {
+    r.stage().tap(paths[3]);  // retry
+    for (const auto& p : paths) r.stage().tap(p);
+  });
+  EXPECT_EQ(r.trace.of("jump").size(), 1u);
+  EXPECT_TRUE(r.trace.of("open").empty());
+}
+
+struct MilestoneCase {
+  const char* name;
+  double unique, total, flag;          // before the visit
+  double masterfailach, failpoach;     // before the visit
+  std::vector<std::string> banners;    // in order
+  double masterAfter, failpoAfter;
+  size_t stores;
+};
+
+TEST(FailScreen, MilestonesAreAwardedOnExactlySixtyDistinctAndOneHundredFailures) {
+  const MilestoneCase cases[] = {
+      {"60th distinct and 100th together", 59, 99, 0, 0, 0, {"masteroffails", "failpocalypse"}, 1, 1, 3},
+      {"60th distinct only", 59, 50, 0, 0, 0, {"masteroffails"}, 1, 0, 2},
+      {"100th only, a screen seen before", 20, 99, 1, 0, 0, {"failpocalypse"}, 0, 1, 2},
+      {"101st failure", 20, 100, 1, 0, 0, {}, 0, 0, 1},
+      {"99th failure", 20, 98, 0, 0, 0, {}, 0, 0, 1},
+      {"59th distinct", 58, 50, 0, 0, 0, {}, 0, 0, 1},
+      {"both met, both already earned", 59, 99, 0, 1, 1, {}, 1, 1, 1},
+      {"back at 60 on a seen screen, not yet earned", 60, 120, 1, 0, 0, {"masteroffails"}, 1, 0, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Play r;
+    r.toTitle();
+    Record& rec = r.record();
+    rec.set("uniquefails", c.unique);
+    rec.set("totalfails", c.total);
+    rec.set("acidfail", c.flag);
+    rec.set("masterfailach", c.masterfailach);
+    rec.set("failpoach", c.failpoach);
+    Clip& screen = show(r, "FAILAcid_620");
+    r.trace.clear();
+    toFrame(r, screen, 9);
+    EXPECT_EQ(banners(r), c.banners);
+    EXPECT_EQ(r.trace.of("store").size(), c.stores);
+    EXPECT_EQ(stored(r, "masterfailach"), c.masterAfter);
+    EXPECT_EQ(stored(r, "failpoach"), c.failpoAfter);
+    EXPECT_EQ(stored(r, "totalfails"), c.total + 1);
+    if (!c.banners.empty()) {
+      const Clip* ach = r.root().child("ach");
+      ASSERT_TRUE(ach);
+      EXPECT_EQ(ach->currentFrame(), r.game().bannerLabels.at(c.banners.back()).frame);
+    }
+  }
+}
+
+TEST(FailScreen, BallnChainAwardsWinnarOnFrameOneAndCountsOnFrameNine) {
+  Play r;
+  r.toTitle();
+  r.trace.clear();
+  Clip* screen = &show(r, "FAILBallnChain_597");
+  EXPECT_EQ(banners(r), std::vector<std::string>{"winnar"});
+  EXPECT_EQ(stored(r, "winnarach"), 1);
+  EXPECT_EQ(stored(r, "totalfails"), 0);  // awarded before anything is counted
+  EXPECT_TRUE(r.handlersOf("musickrank").empty());
+  toFrame(r, *screen, 9);
+  EXPECT_EQ(stored(r, "totalfails"), 1);
+  EXPECT_EQ(stored(r, "ballnchainfail"), 1);
+  EXPECT_EQ(r.handlersOf("musickrank"), std::vector<std::string>{"musickrankClicked"});
+
+  r.trace.clear();
+  screen = &show(r, "FAILBallnChain_597");  // later visits only count
+  toFrame(r, *screen, 9);
+  EXPECT_TRUE(banners(r).empty());
+  EXPECT_EQ(r.trace.of("store").size(), 1u);
+  EXPECT_EQ(r.record().get("totalfails"), 2);
+}
+
+TEST(FailScreen, BallnChainMilestoneBannerReplacesWinnar) {
+  Play r;
+  r.toTitle();
+  r.record().set("uniquefails", 59);
+  r.record().set("totalfails", 99);
+  r.trace.clear();
+  Clip& screen = show(r, "FAILBallnChain_597");
+  toFrame(r, screen, 9);
+  EXPECT_EQ(banners(r), (std::vector<std::string>{"winnar", "masteroffails", "failpocalypse"}));
+  for (const char* k : {"winnarach", "masterfailach", "failpoach"}) EXPECT_EQ(stored(r, k), 1) << k;
+  EXPECT_EQ(r.root().child("ach")->currentFrame(), r.game().bannerLabels.at("failpocalypse").frame);
+}
+
+TEST(FailScreen, MusicKrankOpensItsPageOnEveryTapAndChangesNothingElse) {
+  Play r;
+  r.toTitle();
+  Clip& screen = show(r, "FAILBallnChain_597");
+  toFrame(r, screen, 25);
+  const RecordValues before = r.record().values();
+  const auto handlersBefore = r.handlersOf("retry");
+  r.trace.clear();
+  for (int i = 0; i < 3; ++i) r.tap("musickrank");
+  const auto opens = r.trace.of("open");
+  ASSERT_EQ(opens.size(), 3u);
+  for (const auto& o : opens) EXPECT_EQ(o["url"], "https://example.org/corvantile/music/krank");
+  EXPECT_EQ(r.browser.opened.size(), 3u);
+  EXPECT_TRUE(r.trace.of("jump").empty());
+  EXPECT_TRUE(r.trace.of("store").empty());
+  EXPECT_TRUE(r.trace.of("banner").empty());
+  EXPECT_EQ(r.record().values(), before);
+  EXPECT_EQ(r.record().get("musicach"), 0);  // not the credits' music medal
+  EXPECT_EQ(onStage(r, "FAILBallnChain_597"), &screen);
+  EXPECT_EQ(screen.currentFrame(), Frame{25});
+  EXPECT_EQ(r.handlersOf("retry"), handlersBefore);
+  EXPECT_EQ(r.handlersOf("musickrank"), std::vector<std::string>{"musickrankClicked"});
+}
+
+// FAILBG_214 stands on the title and runs only the checks, each time the title is shown.
+TEST(FailMilestoneClip, AwardsOnTheTitleFromTheStoredCountersAndCountsNothing) {
+  struct Case {
+    const char* name;
+    RecordValues device;
+    std::vector<std::string> banners;
+  } cases[] = {
+      {"sixty distinct, medal missing", {{"uniquefails", 60}, {"totalfails", 70}, {"masterfailach", 0}}, {"masteroffails"}},
+      {"one hundred, medal missing", {{"uniquefails", 10}, {"totalfails", 100}, {"failpoach", 0}}, {"failpocalypse"}},
+      {"sixty distinct, medal earned", {{"uniquefails", 60}, {"totalfails", 70}, {"masterfailach", 1}}, {}},
+      {"past one hundred", {{"uniquefails", 10}, {"totalfails", 101}, {"failpoach", 0}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Play r;
+    r.ownStore.put(std::string(kRecordName), c.device);
+    r.toTitle();
+    EXPECT_EQ(banners(r), c.banners);
+    EXPECT_EQ(r.trace.of("store").size(), c.banners.size());  // only inside an award
+    EXPECT_EQ(r.record().get("uniquefails"), c.device.at("uniquefails"));
+    EXPECT_EQ(r.record().get("totalfails"), c.device.at("totalfails"));
+    r.frames(20);  // it runs once per showing of the title, not on every frame
+    EXPECT_EQ(banners(r), c.banners);
+  }
+}
+
+TEST(FailScreen, AFailedStoreKeepsTheCountsInMemoryAndPlayGoesOn) {
+  FailingStore store;
+  Play r(store);
+  r.toTitle();
+  store.failAll(true);
+  r.record().set("uniquefails", 59);
+  r.record().set("totalfails", 99);
+  Clip& screen = show(r, "FAILAcid_620");
+  r.trace.clear();
+  toFrame(r, screen, 9);
+  EXPECT_EQ(r.record().get("totalfails"), 100);
+  EXPECT_EQ(r.record().get("uniquefails"), 60);
+  EXPECT_EQ(r.record().get("acidfail"), 1);
+  EXPECT_EQ(r.record().get("masterfailach"), 1);
+  EXPECT_EQ(r.record().get("failpoach"), 1);
+  EXPECT_EQ(banners(r), (std::vector<std::string>{"masteroffails", "failpocalypse"}));
+  for (const auto& s : r.trace.of("store")) EXPECT_EQ(s["ok"], false);
+  EXPECT_NE(stored(r, "totalfails"), 100);
+  toFrame(r, screen, 25);
+  EXPECT_FALSE(screen.isPlaying());
+  r.tap("retry");
+  EXPECT_EQ(r.root().currentFrame(), *r.stage().content().root().label("topchoice"));
+
+  // Set in memory, so the medals are not awarded again while the game runs.
+  store.failAll(false);
+  r.trace.clear();
+  r.record().set("uniquefails", 59);
+  r.record().set("acidfail", 0);
+  Clip& again = show(r, "FAILAcid_620");
+  toFrame(r, again, 9);
+  EXPECT_TRUE(banners(r).empty());
+  EXPECT_EQ(stored(r, "totalfails"), 101);
+  EXPECT_EQ(stored(r, "masterfailach"), 1);
+}
+
+}  // namespace
+}  // namespace corv
