@@ -199,8 +199,9 @@ class Loader {
   }
 
   void checkKeys(const json& obj, const std::string& where, std::initializer_list<const char*> allowed) {
-    for (const auto& [k, v] : obj.items()) {
-      (void)v;
+    for (const auto& item : obj.items()) {
+      // Not a structured binding: clang before 16 cannot capture one in a lambda.
+      const std::string& k = item.key();
       if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
         problem(where, "unknown field \"" + k + "\"");
     }
