@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -45,23 +46,42 @@ class RawTerminal {
 };
 
 struct Screen {
-  std::string caption;       // the topmost clip's caption
+  std::string caption;       // the caption of the topmost clip that fills most of the stage
+  std::vector<std::string> extras;  // captions of smaller clips on top of it (pages, props)
   std::string banner;        // the banner's caption while it plays
   std::vector<std::pair<std::string, std::string>> buttons;  // path, label
   bool ad = false;
   bool operator==(const Screen&) const = default;
 };
 
+Rect rectOf(const DisplayList& dl, const std::string& path) {
+  for (const auto& it : dl.items)
+    if (it.path == path) return it.rect;
+  return {};
+}
+
 Screen read(const DisplayList& dl) {
   Screen s;
   for (const auto& it : dl.items) {
     if (it.kind == DisplayItem::Kind::Ad) s.ad = true;
     if (it.kind == DisplayItem::Kind::Clip && !it.text.empty()) {
-      if (it.drawKind == "banner") s.banner = it.text;
-      else s.caption = it.text;
+      const bool large = it.rect.w * it.rect.h >= 0.5f * dl.width * dl.height;
+      if (it.drawKind == "banner") {
+        s.banner = it.text;
+      } else if (large) {
+        s.caption = it.text;
+        s.extras.clear();  // what lay under the new full-screen clip is hidden by it
+      } else {
+        s.extras.push_back(it.text);
+      }
     }
     if (it.kind == DisplayItem::Kind::Button) s.buttons.emplace_back(it.path, it.text);
   }
+  // Reading order, as a player scans the screen: top to bottom, left to right.
+  std::stable_sort(s.buttons.begin(), s.buttons.end(), [&](const auto& a, const auto& b) {
+    return std::make_pair(rectOf(dl, a.first).y, rectOf(dl, a.first).x) <
+           std::make_pair(rectOf(dl, b.first).y, rectOf(dl, b.first).x);
+  });
   if (s.ad) {  // the interstitial covers everything: only its close button is there
     s.caption = "Advertisement";
     std::erase_if(s.buttons, [](const auto& b) { return b.first != "ad/close"; });
@@ -74,6 +94,8 @@ void draw(const Screen& s, const std::string& typed, const std::vector<std::stri
   if (clear) out += "\x1b[H\x1b[2J";
   out += "\x1b[1m  CORVANTILE\x1b[0m\n\n";
   out += "  " + (s.caption.empty() ? std::string("…") : s.caption) + "\n\n";
+  for (const auto& e : s.extras) out += "    · " + e + "\n";
+  if (!s.extras.empty()) out += "\n";
   if (!s.banner.empty()) out += "  \x1b[33m★ " + s.banner + "\x1b[0m\n\n";
   for (size_t i = 0; i < s.buttons.size(); ++i)
     out += "  [" + std::to_string(i + 1) + "] " + s.buttons[i].second + "\n";
