@@ -32,11 +32,16 @@ struct Bench {
   }
 };
 
-// A frame while the intro plays over the title's stretch: the root stands, the intro ticks.
+// Frames of a new game: the stretch into the intro, then the intro playing on its held frame.
 void BM_StepDuringIntro(benchmark::State& state) {
   Bench b;
-  b.at("gamestart");
-  for (auto _ : state) b.session.step();
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.at("gamestart");
+    state.ResumeTiming();
+    for (int i = 0; i < 1200; ++i) b.session.step();
+  }
+  state.SetItemsProcessed(state.iterations() * 1200);
 }
 BENCHMARK(BM_StepDuringIntro);
 

@@ -364,7 +364,10 @@ std::string Stage::childSegment(const Clip& parent, std::string_view name, const
     for (const auto& t : parent.texts_)
       if ((done = count(t.def->name, &t))) break;
   std::string s(name);
-  if (seen > 1) s += "#" + std::to_string(seen);
+  if (seen > 1) {
+    s.push_back('#');
+    s.append(std::to_string(seen));
+  }
   return s;
 }
 
