@@ -1,0 +1,226 @@
+// The story's own frames on the built-in content: every choice screen's options, one click per
+// visit, the timed windows left alone, the branch at 747, the end of the biggoron sequence, the
+// monitor room's debug lines and the door-code screen.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "progress/keys.h"
+#include "shell/labels.h"
+#include "support/harness.h"
+
+namespace corv {
+namespace {
+
+using Play = test::Run;  // inside a TEST, Run names testing::Test::Run
+
+Frame at(const std::string& label) { return *test::builtIn().root().label(label); }
+
+std::vector<std::string> rootJumps(const Play& r) {
+  std::vector<std::string> out;
+  for (const auto& e : r.trace.of("jump"))
+    if (e["clip"] == "root") out.push_back(e["to"].is_string() ? e["to"].get<std::string>() : std::to_string(e["to"].get<int>()));
+  return out;
+}
+
+std::vector<std::string> logLines(const Play& r) {
+  std::vector<std::string> out;
+  for (const auto& e : r.trace.of("log")) out.push_back(e["text"]);
+  return out;
+}
+
+const Clip* onStage(Play& r, std::string_view cls) {
+  for (const auto& k : r.root().children())
+    if (k->className() == cls && k->attached()) return k.get();
+  return nullptr;
+}
+
+std::optional<double> stored(Play& r, std::string_view key) {
+  auto v = r.store->readStored(std::string(kRecordName));
+  if (!v) return std::nullopt;
+  auto it = v->find(key);
+  return it == v->end() ? std::nullopt : std::optional<double>(it->second);
+}
+
+std::vector<const story::Option*> optionsOf(const story::ChoiceScreen& s) {
+  std::vector<const story::Option*> out;
+  for (const auto& o : s.options)
+    if (!o.button.empty()) out.push_back(&o);
+  return out;
+}
+
+void expectOffered(Play& r, const story::ChoiceScreen& s) {
+  for (const auto* o : optionsOf(s))
+    EXPECT_EQ(r.handlersOf(std::string(o->button)), std::vector<std::string>{std::string(o->handler)}) << o->button;
+}
+
+// Every screen: arriving offers each option once (arriving twice adds nothing), two quick taps
+// on two options jump once, and arriving again offers the options anew.
+TEST(ChoiceScreens, OneClickPerVisitOnEveryScreen) {
+  for (const auto& s : story::kChoiceScreens) {
+    SCOPED_TRACE(std::string(s.entry));
+    Play r;
+    r.toTitle();
+    r.jump(std::string(s.entry));
+    r.jump(std::string(s.entry));
+    EXPECT_EQ(r.root().currentFrame(), Frame{s.frame});
+    EXPECT_EQ(r.root().isPlaying(), s.timed()) << "only the timed screens play on";
+    expectOffered(r, s);
+
+    const auto options = optionsOf(s);
+    const std::string first = r.pathOf(std::string(options[0]->button));
+    const std::string second = r.pathOf(std::string(options[1]->button));
+    r.trace.clear();
+    r.stage().deliver([&] {
+      r.stage().tap(first);
+      r.stage().tap(second);
+    });
+    EXPECT_EQ(rootJumps(r), std::vector<std::string>{std::string(options[0]->label)});
+    EXPECT_EQ(r.root().currentFrame(), at(std::string(options[0]->label)));
+
+    r.jump(std::string(s.entry));
+    expectOffered(r, s);
+    r.trace.clear();
+    r.tap(std::string(options[1]->button));
+    EXPECT_EQ(rootJumps(r), std::vector<std::string>{std::string(options[1]->label)});
+  }
+}
+
+TEST(ChoiceScreens, ATimedScreenLeftAloneStopsOnItsTimedOutFailScreen) {
+  struct Case {
+    const char* entry;
+    int frame, window;
+    const char* timedOut;
+    const char* button;
+    const char* handler;
+  } cases[] = {
+      {"boilerchoice", 414, 87, "FAILTimed1_273", "spikes", "spikesClicked"},
+      {"hallwayrun", 1298, 66, "FAILTimed2_311", "warp", "warpClicked"},
+      {"records", 3430, 185, "FAILRecordsTimed_690", "spook", "spookClicked"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    Play r;
+    r.toTitle();
+    r.jump(c.entry);
+    ASSERT_EQ(r.root().currentFrame(), Frame{c.frame});
+    int played = 0;
+    while (r.root().isPlaying() && played < 1000) {
+      r.frames(1);
+      ++played;
+      // The options still work on the last frame of the window.
+      if (played == c.window - 1) {
+        EXPECT_EQ(r.handlersOf(c.button), std::vector<std::string>{c.handler});
+      }
+    }
+    EXPECT_EQ(played, c.window);
+    EXPECT_EQ(r.root().currentFrame(), Frame{c.frame + c.window});
+    EXPECT_NE(onStage(r, c.timedOut), nullptr);
+    EXPECT_FALSE(r.onScreen(c.button)) << "the options are gone over the timed-out fail screen";
+  }
+}
+
+TEST(StoryBranch, Frame747SendsPlayByGoronok) {
+  struct Case {
+    const char* name;
+    std::optional<double> goronok;
+    const char* target;
+  } cases[] = {{"absent", std::nullopt, "hallwayrun"}, {"0", 0, "hallwayrun"}, {"1", 1, "biggoron"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Play r;
+    r.toTitle();
+    if (c.goronok) r.record().set("goronok", *c.goronok);
+    r.jump("eject");
+    r.trace.clear();
+    for (int i = 0; i < 100 && rootJumps(r).empty(); ++i) r.frames(1);
+    EXPECT_EQ(rootJumps(r), std::vector<std::string>{c.target});
+    EXPECT_EQ(r.root().currentFrame(), at(c.target));
+    EXPECT_EQ(r.trace.of("jump")[0]["play"], true);
+  }
+}
+
+TEST(StoryBranch, TheBiggoronEndAwardsOnceAndItsButtonsAlwaysWork) {
+  Play r;
+  r.toTitle();
+  r.record().set("goronok", 1);
+  r.jump("eject");
+  r.untilFrame(story::kBiggoronEnd, 500);
+  EXPECT_FALSE(r.root().isPlaying());
+  EXPECT_EQ(r.record().get("biggoronach"), 1);
+  EXPECT_EQ(stored(r, "biggoronach"), 1);
+  ASSERT_EQ(r.trace.of("banner").size(), 1u);
+  EXPECT_EQ(r.trace.of("banner")[0]["label"], "biggoron");
+  // The banner's "biggoron" is the banner's own segment: the story stays where it is.
+  EXPECT_EQ(r.root().child("ach")->currentFrame(), *r.stage().content().find("MedalBanner")->label("biggoron"));
+  EXPECT_EQ(r.root().currentFrame(), Frame{story::kBiggoronEnd});
+  EXPECT_EQ(r.record().get("goronok"), 1);
+  EXPECT_FALSE(r.record().has("biggoronok"));
+
+  struct Way {
+    const char* button;
+    const char* handler;
+    const char* target;
+  } ways[] = {{"retry", "retryClicked", "hallwayrun"},
+              {"returnstart", "returnstartClicked", "mainchoice"},
+              {"menu", "menuClicked", "title"}};
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.button);
+    r.trace.clear();
+    r.stage().deliver([&] { r.root().gotoAndPlay(Frame{story::kBiggoronEnd}); });
+    EXPECT_EQ(r.handlersOf(w.button), std::vector<std::string>{w.handler});
+    r.tap(w.button);
+    EXPECT_EQ(rootJumps(r), (std::vector<std::string>{std::to_string(story::kBiggoronEnd), w.target}));
+    EXPECT_TRUE(r.trace.of("store").empty());
+    EXPECT_TRUE(r.trace.of("banner").empty());
+  }
+}
+
+TEST(StoryFrames, TheMonitorRoomWritesGoronkeyThenPolicefree) {
+  struct Case {
+    const char* name;
+    RecordValues set;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"neither written", {}, {"undefined", "undefined"}},
+      {"both written", {{"goronkey", 1}, {"policefree", 0}}, {"1", "0"}},
+      {"only policefree", {{"policefree", 1}}, {"undefined", "1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Play r;
+    r.toTitle();
+    for (const auto& [k, v] : c.set) r.record().set(k, v);
+    r.trace.clear();
+    r.jump("monitorroom");
+    EXPECT_EQ(logLines(r), c.lines);
+    EXPECT_FALSE(r.root().isPlaying());
+    EXPECT_EQ(r.handlersOf("compvent"), std::vector<std::string>{"compventClicked"});
+  }
+}
+
+TEST(StoryFrames, TheDoorCodeScreenShowsTheCodeAndLearnsItInMemoryOnly) {
+  Play r;
+  r.toTitle();
+  r.jump("cccpassword");
+  r.untilFrame(story::kDoorCodeScreen, 50);
+  EXPECT_FALSE(r.root().isPlaying());
+  const std::string code = r.stage().content().find("CodeEnterScene_642")->data.at("code");
+  ASSERT_NE(r.root().text("doorcode"), nullptr);
+  EXPECT_EQ(r.root().text("doorcode")->text, code);
+
+  r.trace.clear();
+  r.tap("secretback");
+  EXPECT_EQ(r.record().get("codelearn"), 1);
+  EXPECT_EQ(stored(r, "codelearn"), std::nullopt);
+  EXPECT_TRUE(r.trace.of("store").empty());
+  EXPECT_EQ(rootJumps(r), std::vector<std::string>{"bfinal"});
+
+  // The next store takes it to the device.
+  r.tap("lasercut");
+  r.untilTappable("retry", 200);
+  EXPECT_EQ(stored(r, "codelearn"), 1);
+}
+
+}  // namespace
+}  // namespace corv
