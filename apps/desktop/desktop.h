@@ -1,6 +1,7 @@
 // The desktop program's pieces: the terminal mode, the SDL window, and the services both share.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@ class SystemBrowser final : public Browser {
  public:
   void open(const std::string& url) override;
   std::vector<std::string> opened;
+  // Set by the window: pages open through SDL there. Returns whether the page was handed on.
+  std::function<bool(const std::string&)> opener;
+};
+
+struct WindowOptions {
+  RecordStore& records;  // stored when the system suspends the program
+  std::string devDump;   // developer: write what is on screen to this file after every frame
 };
 
 // The record's directory: $XDG_DATA_HOME/corvantile, else ~/.local/share/corvantile.
@@ -21,6 +29,6 @@ std::string defaultSaveDir();
 
 int runTerminal(Session& session, SystemBrowser& browser);
 // Returns -1 when no window can be opened (the caller falls back to the terminal).
-int runWindow(Session& session, SystemBrowser& browser);
+int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& options);
 
 }  // namespace corv

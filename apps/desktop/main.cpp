@@ -21,6 +21,10 @@ void SystemBrowser::open(const std::string& url) {
   opened.push_back(url);
   // Only web addresses are handed on, as one argument, so nothing in them reaches a shell.
   if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return;
+  if (opener) {
+    opener(url);
+    return;
+  }
   pid_t pid = 0;
   const char* argv[] = {"xdg-open", url.c_str(), nullptr};
   posix_spawn_file_actions_t fa;
@@ -46,10 +50,11 @@ int main(int argc, char** argv) {
   using namespace corv;
   CLI::App app{"Corvantile"};
   bool tty = false;
-  std::string ads = "house", saveDir;
+  std::string ads = "house", saveDir, devDump;
   app.add_flag("--tty", tty, "play in the terminal");
   app.add_option("--ads", ads, "advertising: none, offline or house")->check(CLI::IsMember({"none", "offline", "house"}));
   app.add_option("--save-dir", saveDir, "where the record is kept (default: the user's data directory)");
+  app.add_option("--dev-dump", devDump, "developer: write what the window shows to FILE as JSON after every frame");
   CLI11_PARSE(app, argc, argv);
 
   LoadResult loaded = loadBuiltInContent();
@@ -69,7 +74,7 @@ int main(int argc, char** argv) {
   }
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   if (!tty && display) {
-    const int rc = runWindow(session, browser);
+    const int rc = runWindow(session, browser, WindowOptions{*store, devDump});
     if (rc >= 0) return rc;
   }
   return runTerminal(session, browser);

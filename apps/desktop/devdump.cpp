@@ -1,0 +1,85 @@
+#include "devdump.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace corv::desktop {
+namespace {
+
+using ojson = nlohmann::ordered_json;
+
+std::string hex(uint32_t c) {
+  char b[8];
+  std::snprintf(b, sizeof b, "#%06x", c & 0xffffffu);
+  return b;
+}
+
+const char* kindName(DisplayItem::Kind k) {
+  switch (k) {
+    case DisplayItem::Kind::Clip: return "clip";
+    case DisplayItem::Kind::Button: return "button";
+    case DisplayItem::Kind::Text: return "text";
+    case DisplayItem::Kind::Ad: return "ad";
+  }
+  return "?";
+}
+
+}  // namespace
+
+ojson dump(const DisplayList& dl, const std::vector<Painted>& painted, const DumpContext& c) {
+  auto screen = [&](const View::Pixels& p) {
+    const auto s = [&](int v) { return static_cast<int>(std::lround(v / c.pixelRatio)); };
+    return ojson::array({c.windowX + s(p.x), c.windowY + s(p.y), s(p.w), s(p.h)});
+  };
+  ojson j;
+  j["frame"] = c.frame;
+  j["window"] = ojson::array({c.windowX, c.windowY, c.windowW, c.windowH});
+  j["stage"] = screen(c.view.toPixels(Rect{0, 0, dl.width, dl.height}));
+  j["stageSize"] = ojson::array({dl.width, dl.height});
+  j["active"] = c.active;
+  j["overlay"] = c.overlay;
+  j["volume"] = c.volume;
+  j["sounds"] = c.sounds;
+  ojson items = ojson::array();
+  for (size_t i = 0; i < dl.items.size(); ++i) {
+    const DisplayItem& it = dl.items[i];
+    ojson o;
+    o["kind"] = kindName(it.kind);
+    o["path"] = it.path;
+    if (it.kind == DisplayItem::Kind::Clip) {
+      o["class"] = it.className;
+      o["drawKind"] = it.drawKind;
+      o["frame"] = it.frame;
+      o["frames"] = it.frames;
+      o["playing"] = it.playing;
+      o["label"] = it.label;
+    }
+    o["rect"] = ojson::array({it.rect.x, it.rect.y, it.rect.w, it.rect.h});
+    o["text"] = it.text;
+    if (it.kind == DisplayItem::Kind::Button) o["handlers"] = it.handlers;
+    if (i < painted.size()) {
+      const Painted& p = painted[i];
+      o["fill"] = p.fill ? ojson(hex(*p.fill)) : ojson(nullptr);
+      o["screen"] = p.area ? screen(*p.area) : ojson(nullptr);
+      o["textScreen"] = p.textArea && p.textArea->w > 0 ? screen(*p.textArea) : ojson(nullptr);
+    }
+    items.push_back(std::move(o));
+  }
+  j["items"] = std::move(items);
+  return j;
+}
+
+bool writeDump(const std::string& path, const ojson& j) {
+  const std::string tmp = path + ".tmp";
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return false;
+  const std::string s = j.dump();
+  const bool ok = std::fwrite(s.data(), 1, s.size(), f) == s.size();
+  if (std::fclose(f) != 0 || !ok) return false;
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  return !ec;
+}
+
+}  // namespace corv::desktop

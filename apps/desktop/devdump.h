@@ -1,0 +1,31 @@
+// The developer dump (--dev-dump FILE): after every frame drawn, what is on screen as JSON, with
+// each item's stage rectangle and where it landed on the screen, and the colour it was filled
+// with. Tools and the window's own tests read it to find buttons and check the picture.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "painter.h"
+
+namespace corv::desktop {
+
+struct DumpContext {
+  uint64_t frame = 0;
+  int windowX = 0, windowY = 0, windowW = 0, windowH = 0;  // the client area, in screen units
+  float pixelRatio = 1;                                    // target pixels per screen unit
+  View view;                                               // in target pixels
+  bool active = true;
+  bool overlay = false;
+  double volume = 1;
+  std::vector<std::string> sounds;
+};
+
+nlohmann::ordered_json dump(const DisplayList& dl, const std::vector<Painted>& painted, const DumpContext& c);
+// Written to a temporary file and renamed, so a reader never sees half a dump.
+bool writeDump(const std::string& path, const nlohmann::ordered_json& j);
+
+}  // namespace corv::desktop
