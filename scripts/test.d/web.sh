@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Before ctest: playwright-core from npm for the web player's browser test (Chromium itself comes
+# from Debian through scripts/deps/test-web.txt), and the web page built into build-web/.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
+root=$(repo_root)
+# Debian's nodejs comes without npm; a Node.js installed another way usually brings its own.
+command -v npm >/dev/null || ensure_packages npm
+if [ ! -f "$root/tests/web/node_modules/playwright-core/package.json" ]; then
+  # The lock file pins the version; no browser is downloaded (playwright-core has none).
+  (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
+fi
+bash "$root/scripts/build-web"

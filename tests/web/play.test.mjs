@@ -1,0 +1,279 @@
+// The web player end to end in the system's Chromium: a phone-sized landscape screen with touch,
+// the page served from build-web/ by a plain static server, played with taps at screen positions.
+// Screenshots go to $CORVANTILE_TEST_OUTPUT (default: build-test/test-output/web).
+//
+// Exits 77 (skipped) when the page is not built or the browser or playwright-core is missing;
+// scripts/test provides all three, so there it always runs.
+import test, { after, before } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { serve } from "./static-server.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, "../..");
+const site = process.env.CORVANTILE_WEB_DIR || path.join(repo, "build-web");
+const outDir = process.env.CORVANTILE_TEST_OUTPUT || path.join(repo, "build-test", "test-output", "web");
+
+function skip(why) {
+  console.log("SKIPPED: " + why);
+  process.exit(77);
+}
+
+function findOnPath(names) {
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const n of names) {
+      const p = path.join(dir, n);
+      try {
+        fs.accessSync(p, fs.constants.X_OK);
+        return p;
+      } catch {
+        // not here
+      }
+    }
+  }
+  return null;
+}
+
+if (!fs.existsSync(path.join(site, "index.html")) || !fs.existsSync(path.join(site, "corvantile.wasm")))
+  skip(`the web page is not built in ${site} (scripts/build-web builds it)`);
+const chromiumPath = process.env.CORVANTILE_CHROMIUM || findOnPath(["chromium", "chromium-browser"]);
+if (!chromiumPath) skip("no chromium on PATH (Debian package chromium)");
+let chromium;
+try {
+  ({ chromium } = await import("playwright-core"));
+} catch {
+  skip("playwright-core is not installed (npm ci in tests/web)");
+}
+
+// Whatever happens inside the browser, the test ends.
+setTimeout(() => {
+  console.error("the web test took too long; giving up");
+  process.exit(1);
+}, 270_000).unref();
+
+const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
+const WAIT = 60_000;  // frames only advance in real time, and a loaded machine is slow
+
+let server, browser;
+
+before(async () => {
+  fs.mkdirSync(outDir, { recursive: true });
+  server = await serve(site);
+  browser = await chromium.launch({
+    executablePath: chromiumPath,
+    // The sandbox cannot start as root; everyone else keeps it.
+    chromiumSandbox: process.getuid?.() !== 0,
+    args: ["--disable-background-networking", "--disable-component-update", "--no-first-run", "--disable-sync"],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// A page of the game with its console lines and page errors collected.
+async function open(context) {
+  const page = await context.newPage();
+  page.logs = [];
+  page.errors = [];
+  page.on("console", (m) => page.logs.push(m.text()));
+  page.on("pageerror", (e) => page.errors.push(e.message));
+  await page.goto(server.url);
+  await page.evaluate(() => window.corvantile.ready);
+  return page;
+}
+
+const display = (page) => page.evaluate(() => window.corvantile.display());
+const stored = (page) =>
+  page.evaluate(() => {
+    const t = localStorage.getItem("Corvantile");
+    return t === null ? null : JSON.parse(t);
+  });
+
+const last = (p) => p.slice(p.lastIndexOf("/") + 1);
+
+// Waits for a button of that name on screen with a handler, and returns it.
+async function tappable(page, name, timeout = WAIT) {
+  const h = await page.waitForFunction(
+    (n) => {
+      const d = window.corvantile.display();
+      return d.items.find((i) => i.kind === "button" && i.path.slice(i.path.lastIndexOf("/") + 1) === n && i.handlers.length) || null;
+    },
+    name,
+    { timeout, polling: 50 },
+  );
+  return h.jsonValue();
+}
+
+// Where a stage point is on the screen: the stage keeps its aspect, as large as fits, centred.
+async function screenPoint(page, sx, sy) {
+  const d = await display(page);
+  const box = await page.evaluate(() => {
+    const r = document.getElementById("stage").getBoundingClientRect();
+    return { x: r.left, y: r.top, w: r.width, h: r.height };
+  });
+  const scale = Math.min(box.w / d.width, box.h / d.height);
+  return { x: box.x + (box.w - d.width * scale) / 2 + sx * scale, y: box.y + (box.h - d.height * scale) / 2 + sy * scale };
+}
+
+async function tapButton(page, b) {
+  const p = await screenPoint(page, b.rect[0] + b.rect[2] / 2, b.rect[1] + b.rect[3] / 2);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+async function tapName(page, name) {
+  await tapButton(page, await tappable(page, name));
+}
+
+// From the splash through the house ad to the title, its buttons live.
+async function toTitle(page) {
+  await tapName(page, "close");
+  return tappable(page, "playbutton");
+}
+
+// From the title to the ZP-energy fail screen, tapping both choices of the decision at once.
+async function toFail(page) {
+  await tapName(page, "playbutton");
+  await tapName(page, "skipbutton");
+  await tapName(page, "stickyhand");
+  const zp = await tappable(page, "zpenergy");
+  const bc = await tappable(page, "ballnchain");
+  await Promise.all([tapButton(page, zp), tapButton(page, bc)]);
+  // The fail screen counts (and stores) when its buttons come alive.
+  await tappable(page, "retry");
+}
+
+test("a game from the splash to a fail screen, kept through a reload and a closed tab", { timeout: 200_000 }, async () => {
+  const context = await browser.newContext(PHONE);
+  const page = await open(context);
+
+  const splash = await display(page);
+  assert.ok(splash.items.some((i) => i.path === "root/Sponsors_1"), "the splash is the first thing shown");
+
+  await toTitle(page);
+  await page.screenshot({ path: path.join(outDir, "title.png") });
+  assert.equal(await stored(page), null, "nothing is stored before the game stores");
+  const seeded = (await page.evaluate(() => window.corvantile.record())).open;
+  assert.equal(seeded.totalfails, 0);
+
+  // Focus goes to the volume only; a hidden page also stores what is pending, on its own.
+  await page.evaluate(() => window.dispatchEvent(new Event("blur")));
+  assert.equal((await page.evaluate(() => window.corvantile.sounds())).volume, 0);
+  await page.evaluate(() => window.dispatchEvent(new Event("focus")));
+  assert.equal((await page.evaluate(() => window.corvantile.sounds())).volume, 1);
+  await page.evaluate(() => {
+    Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  assert.equal((await page.evaluate(() => window.corvantile.sounds())).volume, 0);
+  const afterHide = await stored(page);
+  assert.equal(afterHide.format, 1);
+  assert.equal(Object.keys(afterHide.values).length, 81, "the seeded record is stored when the page is hidden");
+  await page.evaluate(() => {
+    Object.defineProperty(document, "visibilityState", { value: "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  assert.equal((await page.evaluate(() => window.corvantile.sounds())).volume, 1);
+
+  await toFail(page);
+  const fail = await display(page);
+  assert.ok(fail.items.some((i) => i.path === "root/FAILZPEnergy_590"), "the first choice tapped fails");
+  assert.ok(!fail.items.some((i) => i.path === "root/FAILBallnChain_597"), "the second tap changed nothing");
+  await page.screenshot({ path: path.join(outDir, "fail.png") });
+  const counted = (await stored(page)).values;
+  assert.equal(counted.totalfails, 1);
+  assert.equal(counted.uniquefails, 1);
+  assert.equal(counted.zpefail, 1);
+  assert.equal(counted.ballnchainfail, 0);
+  assert.deepEqual(page.errors, []);
+
+  await page.reload();
+  await page.evaluate(() => window.corvantile.ready);
+  assert.deepEqual((await stored(page)).values, counted, "the record survives a reload");
+  await toTitle(page);
+  const reopened = (await page.evaluate(() => window.corvantile.record())).open;
+  assert.equal(reopened.totalfails, 1, "the title loads the stored record rather than seeding over it");
+  assert.equal(reopened.zpefail, 1);
+
+  await page.close();
+  const again = await open(context);
+  assert.deepEqual((await stored(again)).values, counted, "the record survives a closed tab");
+  await context.close();
+});
+
+test("storage that throws never stops the game", { timeout: 200_000 }, async () => {
+  // A full quota: every write is refused.
+  const full = await browser.newContext(PHONE);
+  await full.addInitScript(() => {
+    Storage.prototype.setItem = function () {
+      throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+    };
+  });
+  const page = await open(full);
+  await toTitle(page);
+  await toFail(page);
+  const d = await display(page);
+  assert.ok(d.items.some((i) => i.path === "root/FAILZPEnergy_590"), "play reached the fail screen");
+  const rec = (await page.evaluate(() => window.corvantile.record())).open;
+  assert.equal(rec.totalfails, 1, "the count stays in memory");
+  assert.ok(page.logs.some((l) => l.includes("QuotaExceededError")), "a dev-log line names the failure");
+  await tapName(page, "retry");
+  await tappable(page, "zpenergy");
+  assert.deepEqual(page.errors, []);
+  await full.close();
+
+  // Access refused altogether (cookies blocked): localStorage itself throws.
+  const refused = await browser.newContext(PHONE);
+  await refused.addInitScript(() => {
+    Object.defineProperty(window, "localStorage", {
+      get() {
+        throw new DOMException("Access is denied for this document.", "SecurityError");
+      },
+    });
+  });
+  const p2 = await open(refused);
+  await toTitle(p2);
+  assert.equal((await p2.evaluate(() => window.corvantile.record())).open.totalfails, 0);
+  assert.ok(p2.logs.some((l) => l.includes("SecurityError") && l.includes("playing from memory")));
+  await tapName(p2, "playbutton");
+  await tappable(p2, "skipbutton");
+  assert.deepEqual(p2.errors, []);
+  await refused.close();
+});
+
+test("a stored record that cannot be read is kept aside and a fresh one started", { timeout: 120_000 }, async () => {
+  const context = await browser.newContext(PHONE);
+  const page = await open(context);
+  const broken = '{"format": 1, "values": {"totalfails": 3, "acidfail": "yes"';
+  await page.evaluate((t) => localStorage.setItem("Corvantile", t), broken);
+  await page.reload();
+  await page.evaluate(() => window.corvantile.ready);
+  await toTitle(page);
+  assert.equal((await page.evaluate(() => window.corvantile.record())).open.totalfails, 0);
+  const items = await page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
+  const aside = Object.keys(items).filter((k) => k.startsWith("Corvantile.unreadable-"));
+  assert.equal(aside.length, 1);
+  assert.equal(items[aside[0]], broken, "the unreadable text is kept as it was");
+  assert.ok(!("Corvantile" in items), "the fresh record is not stored until the game stores");
+  assert.ok(page.logs.some((l) => l.includes(aside[0])), "a dev-log line says where it went");
+  await context.close();
+});
+
+test("a phone held upright shows the turn hint and the game waits", { timeout: 60_000 }, async () => {
+  const context = await browser.newContext({ ...PHONE, viewport: { width: 390, height: 844 } });
+  const page = await open(context);
+  const hint = page.locator("#turn");
+  assert.ok(await hint.isVisible());
+  assert.match(await hint.innerText(), /Turn your phone/);
+  await page.waitForTimeout(1000);
+  const splash = (await display(page)).items.find((i) => i.path === "root/Sponsors_1");
+  assert.equal(splash.frame, 1, "no frames are played while the hint shows");
+  await page.setViewportSize(PHONE.viewport);
+  assert.ok(!(await hint.isVisible()));
+  await page.waitForFunction(() => window.corvantile.display().items.find((i) => i.path === "root/Sponsors_1").frame > 1,
+    null, { timeout: WAIT });
+  await context.close();
+});
