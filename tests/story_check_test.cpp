@@ -1,0 +1,176 @@
+// The story check: the built-in content meets every rule, and content broken in one place is
+// reported there, both from the library and from `corvantile-run --check-content`.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/embedded.h"
+#include "shell/story_check.h"
+#include "support/harness.h"
+
+namespace corv {
+namespace {
+
+using json = nlohmann::ordered_json;
+constexpr const char* kAt = "content/story.json: clips.StoryTimeline";
+
+// The built-in content files, with story.json changed by `edit`.
+std::vector<SourceFile> brokenContent(const std::function<void(json&)>& edit) {
+  std::vector<SourceFile> files;
+  for (const auto& f : embeddedContent()) {
+    std::string text = f.text;
+    if (f.name == "story.json") {
+      json j = json::parse(text);
+      edit(j["clips"]["StoryTimeline"]);
+      text = j.dump(1);
+    }
+    if (f.name == "game.json") files.insert(files.begin(), {"content/" + f.name, text});
+    else files.push_back({"content/" + f.name, text});
+  }
+  return files;
+}
+
+size_t indexOf(const json& array, const std::string& field, const std::string& value) {
+  for (size_t i = 0; i < array.size(); ++i)
+    if (array[i][field] == value) return i;
+  ADD_FAILURE() << "no " << field << " " << value;
+  return 0;
+}
+
+std::string describe(const std::vector<Problem>& ps) {
+  std::string s;
+  for (const auto& p : ps) s += "\n  " + p.text();
+  return s;
+}
+
+TEST(StoryCheck, TheBuiltInContentMeetsEveryRule) {
+  const auto problems = checkStory(test::builtIn());
+  EXPECT_TRUE(problems.empty()) << describe(problems);
+}
+
+TEST(StoryCheck, EachBrokenRuleIsReportedAtItsPlace) {
+  struct Case {
+    const char* name;
+    std::function<std::string(json&)> edit;  // breaks the story; returns the expected place
+    const char* message;                      // a part of the expected message
+  } cases[] = {
+      {"an option's stretch runs into another option's held frame",
+       [](json& st) {
+         st["labels"]["acid"] = 2560;
+         return std::string(".labels.acid");
+       },
+       "reaches scripted frame 2562 (held, FAILKnock_616) instead of the held frame of FAILAcid_620"},
+      {"an entry label placed after its screen",
+       [](json& st) {
+         st["labels"]["prisonc"] = 2041;
+         return std::string(".labels.prisonc");
+       },
+       "before frame 2039"},
+      {"a stretch that runs off the end of the timeline",
+       [](json& st) {
+         st["labels"]["prototype"] = 4767;
+         return std::string(".labels.prototype");
+       },
+       "runs past the timeline's last frame"},
+      {"a timed screen's button cut short of the window",
+       [](json& st) {
+         const size_t i = indexOf(st["buttons"], "name", "falconkick");
+         st["buttons"][i]["to"] = 3600;
+         return ".buttons[" + std::to_string(i) + "]";
+       },
+       "must be placed once over frames 3430 to 3614, not 3430 to 3600"},
+      {"a held frame with two clips",
+       [](json& st) {
+         st["children"].push_back({{"class", "FAILAcid_620"}, {"from", 2557}, {"to", 2557}});
+         return ".children[" + std::to_string(st["children"].size() - 1) + "]";
+       },
+       "held frame 2557 must carry exactly one clip, not 2"},
+      {"a held frame's clip that starts before play stops there",
+       [](json& st) {
+         const size_t i = indexOf(st["children"], "class", "FAILJetboots_474");
+         st["children"][i]["from"] = 2300;
+         return ".children[" + std::to_string(i) + "]";
+       },
+       "must be placed on that frame alone, not on 2300 to 2304"},
+      {"a content action in the story range",
+       [](json& st) {
+         st["actions"] = json::array({{{"frame", 2600}, {"do", "stop"}}});
+         return std::string(".actions");
+       },
+       "frame 2600 acts on play"},
+      {"a label the story sends play to is missing",
+       [](json& st) {
+         st["labels"].erase("records");
+         return std::string(".labels");
+       },
+       "label \"records\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string where;
+    auto loaded = loadContentTexts(brokenContent([&](json& st) { where = kAt + c.edit(st); }), "content");
+    ASSERT_TRUE(loaded.content) << describe(loaded.problems);
+    const auto problems = checkStory(*loaded.content);
+    const bool found = std::any_of(problems.begin(), problems.end(), [&](const Problem& p) {
+      return p.where == where && p.message.find(c.message) != std::string::npos;
+    });
+    EXPECT_TRUE(found) << "expected at " << where << ": " << c.message << "\ngot:" << describe(problems);
+  }
+}
+
+struct Output {
+  int status;
+  std::vector<json> events;
+};
+
+Output checkCommand(const std::string& extra) {
+  const std::string cmd = std::string(CORVANTILE_RUN) + " --check-content " + extra;
+  Output out{};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  std::string text;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+  const int rc = pclose(p);
+  out.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) out.events.push_back(json::parse(line));
+  return out;
+}
+
+TEST(StoryCheck, TheCommandPrintsEachProblemThenTheCountAndExitsByTheResult) {
+  const Output good = checkCommand("");
+  EXPECT_EQ(good.status, 0);
+  ASSERT_EQ(good.events.size(), 1u);
+  EXPECT_EQ(good.events[0]["event"], "check");
+  EXPECT_EQ(good.events[0]["ok"], true);
+  EXPECT_EQ(good.events[0]["problems"], 0);
+
+  const auto dir = std::filesystem::temp_directory_path() / ("corvantile-check-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  for (const auto& f : brokenContent([](json& st) { st["labels"]["acid"] = 2560; })) {
+    std::ofstream(dir / std::filesystem::path(f.name).filename()) << f.text;
+  }
+  const Output bad = checkCommand("--content " + (dir / "game.json").string());
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(bad.status, 2);
+  ASSERT_GE(bad.events.size(), 2u);
+  for (size_t i = 0; i + 1 < bad.events.size(); ++i) EXPECT_EQ(bad.events[i]["event"], "problem");
+  EXPECT_EQ(bad.events[0]["where"], (dir / "story.json").string() + ": clips.StoryTimeline.labels.acid");
+  EXPECT_EQ(bad.events.back()["event"], "check");
+  EXPECT_EQ(bad.events.back()["ok"], false);
+  EXPECT_EQ(bad.events.back()["problems"], bad.events.size() - 1);
+}
+
+}  // namespace
+}  // namespace corv
