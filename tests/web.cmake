@@ -10,3 +10,6 @@ if(CORVANTILE_NODE)
     SKIP_RETURN_CODE 77
     ENVIRONMENT "CORVANTILE_WEB_DIR=${CMAKE_SOURCE_DIR}/build-web;CORVANTILE_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output/web")
 endif()
+
+# The web record's text form is plain C++, so the native test program checks it too.
+target_sources(corvantile_tests PRIVATE ${CMAKE_SOURCE_DIR}/apps/web/record_text.cpp)
