@@ -125,6 +125,10 @@ class WebGame {
         o["playing"] = it.playing;
         o["progress"] = it.progress;
         o["label"] = it.label;
+        // The banner slides in and out over the caption stretch it shows.
+        if (it.drawKind == "banner")
+          if (const ClipClass* cls = session_->content().find(it.className))
+            if (const CaptionDef* cap = cls->captionAt(Frame{it.frame})) o["stretch"] = {cap->from.value, cap->to.value};
       }
       if (it.kind == DisplayItem::Kind::Button) o["handlers"] = it.handlers;
       items.push_back(std::move(o));

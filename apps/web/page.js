@@ -17,6 +17,7 @@
   let shown = null;  // the display list last drawn
   let view = { x: 0, y: 0, scale: 1 };  // the stage in CSS pixels of the canvas
   let focused = true;
+  let pressed = "";  // the button under a finger that is still down, by path
 
   function devLog(text) {
     console.log("[corvantile] " + text);
@@ -36,23 +37,63 @@
     draw();
   }
 
+  // The topmost button drawn under a stage point; while the house ad shows, only its own.
+  function buttonAt(x, y) {
+    if (!shown) return null;
+    const ad = shown.items.some((i) => i.kind === "ad");
+    for (let k = shown.items.length - 1; k >= 0; --k) {
+      const it = shown.items[k];
+      const [bx, by, bw, bh] = it.rect;
+      if (it.kind === "button" && x >= bx && y >= by && x < bx + bw && y < by + bh)
+        return ad && it.path !== "ad/close" ? null : it;
+    }
+    return null;
+  }
+
   function toStage(clientX, clientY) {
     const r = canvas.getBoundingClientRect();
     return { x: (clientX - r.left - view.x) / view.scale, y: (clientY - r.top - view.y) / view.scale };
   }
 
   // ---- Drawing -----------------------------------------------------------------------------
+  // The desktop window's placeholder art, drawn in stage units: coloured panels with captions, a
+  // thin progress line on scenes and fail screens, raised buttons, text fields, the medal banner
+  // as a toast that slides in and out, and the house ad.
 
-  const FONT = "system-ui, -apple-system, 'Segoe UI', Roboto, 'DejaVu Sans', sans-serif";
+  const FONT = "'DejaVu Sans', Verdana, system-ui, sans-serif";
+  const PALETTE = {
+    bars: "#0a0c10",
+    stage: "#000000",
+    button: "#f4b63f",
+    buttonPressed: "#cf8d16",
+    buttonEdge: "#8a5a08",
+    buttonText: "#2b1d00",
+    banner: "#c9a227",
+  };
+  const TOAST_SLIDE_FRAMES = 6;  // frames the banner takes to slide in, and out again
 
-  function lines(text, maxWidth) {
+  function clamp(x, lo, hi) {
+    return Math.min(hi, Math.max(lo, x));
+  }
+
+  function light(hex) {
+    const n = parseInt(hex.slice(1), 16);
+    return 0.2126 * ((n >> 16) & 255) + 0.7152 * ((n >> 8) & 255) + 0.0722 * (n & 255) > 150;
+  }
+  const textOn = (hex) => (hex && light(hex) ? "#1a1a1a" : "#f4f4f4");
+
+  function setFont(size, bold) {
+    ctx.font = (bold ? "bold " : "") + size + "px " + FONT;
+  }
+
+  function wrap(text, width) {
     const out = [];
     for (const para of String(text).split("\n")) {
       let line = "";
       for (const word of para.split(/\s+/)) {
         if (!word) continue;
         const next = line ? line + " " + word : word;
-        if (line && ctx.measureText(next).width > maxWidth) {
+        if (line && ctx.measureText(next).width > width) {
           out.push(line);
           line = word;
         } else {
@@ -64,111 +105,146 @@
     return out;
   }
 
-  // Text wrapped into the rectangle, shrunk until it fits.
-  function textIn(text, r, { size, color, align = "center", valign = "middle", bold = false }) {
-    if (!text) return;
-    let px = size, ls;
-    for (;;) {
-      ctx.font = (bold ? "bold " : "") + px + "px " + FONT;
-      ls = lines(text, r.w - 12);
-      if (ls.length * px * 1.2 <= r.h - 4 || px <= 9) break;
-      px = Math.max(9, Math.floor(px * 0.85));
-    }
-    ctx.fillStyle = color;
-    ctx.textAlign = align;
-    ctx.textBaseline = "middle";
-    const total = ls.length * px * 1.2;
-    let y = valign === "top" ? r.y + 8 + px * 0.6 : r.y + (r.h - total) / 2 + px * 0.6;
-    const x = align === "center" ? r.x + r.w / 2 : r.x + 8;
+  // A size at which the line fits the width, never below minSize.
+  function fitSize(text, size, bold, width, minSize) {
+    setFont(size, bold);
+    const w = ctx.measureText(text).width;
+    return w <= width || width <= 0 ? size : Math.max(minSize, (size * width) / w);
+  }
+
+  // Text wrapped to the box's width, centred in it (or from its top), optionally shadowed.
+  function text(s, size, bold, colour, box, { top = false, shadow = false } = {}) {
+    if (!s || box.w <= 0) return;
+    setFont(size, bold);
+    const ls = wrap(s, box.w);
+    const lineH = size * 1.17;
+    let y = top ? box.y : box.y + (box.h - ls.length * lineH) / 2;
+    ctx.textAlign = "center";
+    ctx.textBaseline = "top";
+    const x = box.x + box.w / 2;
     for (const l of ls) {
-      ctx.fillText(l, x, y, r.w - 8);
-      y += px * 1.2;
+      if (shadow) {
+        const off = Math.max(1 / view.scale, size / 18);
+        ctx.fillStyle = "rgba(0,0,0,0.59)";
+        ctx.fillText(l, x + off, y + off);
+      }
+      ctx.fillStyle = colour;
+      ctx.fillText(l, x, y);
+      y += lineH;
     }
   }
 
-  function roundRect(r, radius) {
+  function rounded(r, radius, colour) {
+    const rr = clamp(radius, 0, Math.min(r.w, r.h) / 2);
     ctx.beginPath();
-    const rr = Math.min(radius, r.w / 2, r.h / 2);
     ctx.moveTo(r.x + rr, r.y);
     ctx.arcTo(r.x + r.w, r.y, r.x + r.w, r.y + r.h, rr);
     ctx.arcTo(r.x + r.w, r.y + r.h, r.x, r.y + r.h, rr);
     ctx.arcTo(r.x, r.y + r.h, r.x, r.y, rr);
     ctx.arcTo(r.x, r.y, r.x + r.w, r.y, rr);
     ctx.closePath();
+    ctx.fillStyle = colour;
+    ctx.fill();
   }
 
-  // Dark text on light colours, light text on dark ones.
-  function inkOn(hex) {
-    if (!hex) return "#f4f4f4";
-    const n = parseInt(hex.slice(1), 16);
-    const lum = 0.299 * ((n >> 16) & 255) + 0.587 * ((n >> 8) & 255) + 0.114 * (n & 255);
-    return lum > 150 ? "#141414" : "#f4f4f4";
-  }
-
-  function rectOf(it) {
-    return { x: it.rect[0], y: it.rect[1], w: it.rect[2], h: it.rect[3] };
-  }
+  const inset = (r, dx, dy) => ({ x: r.x + dx, y: r.y + dy, w: r.w - 2 * dx, h: r.h - 2 * dy });
+  const rectOf = (it) => ({ x: it.rect[0], y: it.rect[1], w: it.rect[2], h: it.rect[3] });
+  const ease01 = (x) => 1 - Math.pow(1 - clamp(x, 0, 1), 3);
 
   function drawClip(it) {
-    const r = rectOf(it);
-    if (it.draw === "banner") {
-      if (!it.text) return;
-      roundRect(r, 14);
-      ctx.fillStyle = it.color || "#f2c230";
-      ctx.fill();
-      ctx.lineWidth = 3;
-      ctx.strokeStyle = "#5a4300";
-      ctx.stroke();
-      textIn("\u2605 " + it.text, r, { size: 26, color: inkOn(it.color || "#f2c230"), bold: true });
-      return;
-    }
+    const area = rectOf(it);
+    const panel = it.draw === "panel" || it.draw === "prop" || it.draw === "icon";
     if (it.color) {
-      ctx.fillStyle = it.color;
-      ctx.fillRect(r.x, r.y, r.w, r.h);
+      if (panel) rounded(area, 10, it.color);
+      else {
+        ctx.fillStyle = it.color;
+        ctx.fillRect(area.x, area.y, area.w, area.h);
+      }
     }
-    // Captions of whole-stage clips sit high so the buttons below them stay readable.
-    const whole = r.w >= shown.width - 1 && r.h >= shown.height - 1;
-    const size = whole ? 30 : Math.max(12, Math.min(24, r.h / 4));
-    const area = whole ? { x: r.x + 40, y: r.y + 24, w: r.w - 80, h: r.h * 0.4 } : r;
-    textIn(it.text, area, { size, color: inkOn(it.color), valign: whole ? "top" : "middle", bold: whole });
-    if (it.progress && it.frames > 1) {
-      ctx.fillStyle = "rgba(255,255,255,0.25)";
-      ctx.fillRect(r.x, r.y + r.h - 4, r.w, 4);
-      ctx.fillStyle = "rgba(255,255,255,0.8)";
-      ctx.fillRect(r.x, r.y + r.h - 4, (r.w * it.frame) / it.frames, 4);
+    if (it.text) {
+      const size = clamp(Math.min(area.h * 0.08, area.w * 0.06), 15, 44);
+      const box = inset(area, 16, 0);
+      // Small clips centre their caption; screens keep it near the top, clear of their buttons.
+      const small = area.h <= 140;
+      const place = small ? box : { x: box.x, y: area.y + Math.max(16, area.h * 0.1), w: box.w, h: area.h };
+      text(it.text, size, !small, it.color ? textOn(it.color) : "#f4f4f4", place, { top: !small, shadow: !it.color });
+    }
+    if (it.progress && it.frames > 0) {
+      const thick = Math.max(2 / view.scale, 4);
+      ctx.fillStyle = "rgba(255,255,255,0.157)";
+      ctx.fillRect(area.x, area.y + area.h - thick, area.w, thick);
+      ctx.fillStyle = "rgba(255,255,255,0.588)";
+      ctx.fillRect(area.x, area.y + area.h - thick, (area.w * clamp(it.frame, 0, it.frames)) / it.frames, thick);
+    }
+  }
+
+  function drawBanner(it) {
+    if (!it.text && !it.color) return;  // idle between medals
+    // The toast follows the caption stretch it shows: in over its first frames, out over its last.
+    let slide = 1;
+    if (it.stretch) {
+      const fromStart = it.frame - it.stretch[0] + 1, toEnd = it.stretch[1] - it.frame + 1;
+      slide = ease01(Math.min(fromStart, toEnd) / TOAST_SLIDE_FRAMES);
+    }
+    const r = rectOf(it);
+    r.y -= (1 - slide) * (it.rect[1] + it.rect[3] + 16);
+    const colour = it.color || PALETTE.banner;
+    const radius = Math.min(18, r.h * 0.35);
+    ctx.globalAlpha = 110 / 255;
+    rounded({ x: r.x + 3, y: r.y + 5, w: r.w, h: r.h }, radius, "#000000");
+    ctx.globalAlpha = 1;
+    rounded(r, radius, colour);
+    if (it.text) {
+      const s = "\u2605 " + it.text;
+      const box = inset(r, 14, 4);
+      let size = clamp(r.h * 0.3, 13, 26);
+      size = fitSize(s, size, true, box.w * 2, Math.max(8, (size * 2) / 3));
+      text(s, size, true, textOn(colour), box);
     }
   }
 
   function drawButton(it) {
-    const r = rectOf(it);
-    const live = it.handlers && it.handlers.length > 0;
-    ctx.globalAlpha = live ? 1 : 0.45;
-    roundRect(r, 12);
-    ctx.fillStyle = it.path === "ad/close" ? "#e8e8e8" : "#fdf6e3";
-    ctx.fill();
-    ctx.lineWidth = 3;
-    ctx.strokeStyle = "#2b2b2b";
-    ctx.stroke();
-    textIn(it.text || it.path.slice(it.path.lastIndexOf("/") + 1), r, { size: 22, color: "#1b1b1b", bold: true });
-    ctx.globalAlpha = 1;
+    const area = rectOf(it);
+    const down = pressed === it.path;
+    const radius = Math.min(18, area.h * 0.3);
+    const lift = Math.max(1 / view.scale, 4);
+    // The face sits on a darker edge; pressed, it sinks onto it.
+    rounded({ x: area.x, y: area.y + lift, w: area.w, h: area.h - lift }, radius, PALETTE.buttonEdge);
+    const face = { x: area.x, y: area.y + (down ? lift : 0), w: area.w, h: area.h - lift };
+    rounded(face, radius, down ? PALETTE.buttonPressed : PALETTE.button);
+    if (it.text) {
+      const box = inset(face, 10, 0);
+      let size = clamp(area.h * 0.36, 13, 30);
+      size = fitSize(it.text, size, true, box.w, Math.max(8, 12));
+      text(it.text, size, true, PALETTE.buttonText, box);
+    }
   }
 
-  function drawText(it) {
-    const r = rectOf(it);
-    textIn(it.text, r, { size: Math.max(12, Math.min(26, r.h * 0.6)), color: "#ffffff", align: "left" });
+  function drawField(it) {
+    const area = rectOf(it);
+    ctx.globalAlpha = 28 / 255;
+    rounded(area, 8, "#ffffff");
+    ctx.globalAlpha = 1;
+    if (it.text) {
+      const size = clamp(area.h * 0.5, 14, 48);
+      text(it.text, fitSize(it.text, size, false, area.w - 12, Math.max(8, size / 2)), false, "#f4f4f4",
+        inset(area, 6, 0), { shadow: true });
+    }
   }
 
   function drawAd(it) {
-    const r = rectOf(it);
-    ctx.fillStyle = it.color || "#202830";
-    ctx.fillRect(r.x, r.y, r.w, r.h);
-    textIn(it.text, { x: r.x + 80, y: r.y + r.h * 0.3, w: r.w - 160, h: r.h * 0.4 }, { size: 34, color: "#ffffff", bold: true });
+    const area = rectOf(it);
+    const colour = it.color || "#202830";
+    ctx.fillStyle = colour;
+    ctx.fillRect(area.x, area.y, area.w, area.h);
+    text("Advertisement", 16, false, "#9aa4b0", { x: area.x + 20, y: area.y + 30, w: 200, h: 30 });
+    text(it.text, 34, true, textOn(colour), inset(area, 80, 120));
   }
 
   function draw() {
     const dpr = view.dpr || 1;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = "#000";
+    ctx.fillStyle = PALETTE.bars;
     ctx.fillRect(0, 0, canvas.width, canvas.height);
     if (!shown || !shown.width) return;
     ctx.setTransform(dpr * view.scale, 0, 0, dpr * view.scale, dpr * view.x, dpr * view.y);
@@ -176,12 +252,12 @@
     ctx.beginPath();
     ctx.rect(0, 0, shown.width, shown.height);
     ctx.clip();
-    ctx.fillStyle = "#1a1a1a";
+    ctx.fillStyle = PALETTE.stage;
     ctx.fillRect(0, 0, shown.width, shown.height);
     for (const it of shown.items) {
-      if (it.kind === "clip") drawClip(it);
+      if (it.kind === "clip") (it.draw === "banner" ? drawBanner : drawClip)(it);
       else if (it.kind === "button") drawButton(it);
-      else if (it.kind === "text") drawText(it);
+      else if (it.kind === "text") drawField(it);
       else if (it.kind === "ad") drawAd(it);
     }
     ctx.restore();
@@ -340,9 +416,19 @@
     if (!game || portrait.matches) return;
     if (e.pointerType === "mouse" && e.button !== 0) return;
     const p = toStage(e.clientX, e.clientY);
+    const b = buttonAt(p.x, p.y);
+    pressed = b ? b.path : "";
     // Handled now, inside the gesture, so a link button's window.open is allowed by the browser.
     if (game.tapAt(p.x, p.y)) refresh();
+    else draw();
   });
+  for (const type of ["pointerup", "pointercancel"]) {
+    canvas.addEventListener(type, () => {
+      if (!pressed) return;
+      pressed = "";
+      draw();
+    });
+  }
   for (const type of ["contextmenu", "dblclick", "gesturestart"]) {
     document.addEventListener(type, (e) => e.preventDefault(), { passive: false });
   }
