@@ -3,6 +3,8 @@
 #include "fails/fails.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fails/fail_table.h"
 #include "game.h"
