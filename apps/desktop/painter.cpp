@@ -186,7 +186,7 @@ void Painter::clip(const DisplayItem& it, const PaintInput& in, Painted& out) {
   }
   if (!it.text.empty()) {
     const float h = it.rect.h, w = it.rect.w;
-    const int size = px(std::clamp(std::min(h * 0.08f, w * 0.06f), 15.0f, 44.0f), v);
+    const int size = px(std::clamp(std::min(h * 0.07f, w * 0.05f), 15.0f, 38.0f), v);
     const View::Pixels box = inset(area, px(16, v), 0);
     // Small clips centre their caption; screens keep it near the top, clear of their buttons.
     const bool small = h <= 140;
@@ -323,7 +323,8 @@ void Painter::overlay(const PaintInput& in) {
     SDL_RenderDrawRect(r_, &outline);
     tag(s, a.x + 2, a.y + 2 + row * line, colour);
   }
-  int y = 4;
+  // The header sits at the bottom left, clear of the tags of clips that fill the stage.
+  int y = in.targetH - 4 - line * static_cast<int>(in.overlayHeader.size());
   for (const auto& h : in.overlayHeader) {
     tag(h, 4, y, 0xffffff);
     y += line;

@@ -1,0 +1,376 @@
+// The real program in a real window, on an Xvfb server of the test's own: it comes up on the
+// splash, the house ad and the title, draws what its display list says, takes taps at the
+// buttons' screen positions, follows the window's focus with its sound, and stores the record
+// when the window closes. Screenshots of the title and a fail screen are kept in test-output/.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/record.h"
+#include "xscreen.h"
+
+namespace corv {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using xtest::Child;
+using xtest::Picture;
+using xtest::Xvfb;
+
+constexpr int kScreenW = 1280, kScreenH = 800;
+
+struct Rect4 {
+  int x = 0, y = 0, w = 0, h = 0;
+  static Rect4 of(const json& a) { return {a[0].get<int>(), a[1].get<int>(), a[2].get<int>(), a[3].get<int>()}; }
+  int cx() const { return x + w / 2; }
+  int cy() const { return y + h / 2; }
+  bool contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+};
+
+uint32_t colour(const json& hex) { return static_cast<uint32_t>(std::stoul(hex.get<std::string>().substr(1), nullptr, 16)); }
+
+bool near(uint32_t a, uint32_t b, int tol = 3) {
+  for (int s : {16, 8, 0})
+    if (std::abs(static_cast<int>((a >> s) & 0xff) - static_cast<int>((b >> s) & 0xff)) > tol) return false;
+  return true;
+}
+
+// The share of a region's pixels that have the colour.
+double share(const Picture& p, Rect4 r, uint32_t c) {
+  long hit = 0, all = 0;
+  for (int y = std::max(0, r.y); y < std::min(p.h, r.y + r.h); ++y)
+    for (int x = std::max(0, r.x); x < std::min(p.w, r.x + r.w); ++x, ++all) hit += near(p.at(x, y), c);
+  return all ? static_cast<double>(hit) / all : 0;
+}
+
+const json* find(const json& dump, const std::string& name) {
+  for (const auto& it : dump["items"]) {
+    const std::string path = it["path"];
+    if (path == name || (path.size() > name.size() && path.compare(path.size() - name.size() - 1, std::string::npos, "/" + name) == 0))
+      return &it;
+  }
+  return nullptr;
+}
+
+bool tappable(const json& dump, const std::string& name) {
+  const json* b = find(dump, name);
+  return b && (*b)["kind"] == "button" && !(*b)["handlers"].empty() && !(*b)["screen"].is_null();
+}
+
+std::string rootLabel(const json& dump) { return dump["items"][0]["label"]; }
+
+bool hasSound(const json& dump, const std::string& name) {
+  for (const auto& s : dump["sounds"])
+    if (s == name) return true;
+  return false;
+}
+
+fs::path outputDir() {
+  fs::path d = fs::path(CORVANTILE_TEST_OUTPUT);
+  fs::create_directories(d);
+  return d;
+}
+
+// One run of build/corvantile on the test's display, with a save directory of its own.
+class Game {
+ public:
+  Game(Xvfb& x, const std::string& name)
+      : x_(x), dir_(outputDir() / ("desktop-" + name)) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "save");
+    save_ = (dir_ / "save").string();
+    dump_ = (dir_ / "dump.json").string();
+    audio_ = (dir_ / "audio.f32").string();
+  }
+  // `recordSound` writes what the sound device plays to a file (SDL's disk driver).
+  void start(const std::string& ads, bool recordSound) {
+    std::vector<std::string> env = {"DISPLAY=" + x_.name(), "SDL_VIDEODRIVER=x11", "WAYLAND_DISPLAY="};
+    if (recordSound) env.insert(env.end(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio_});
+    else env.push_back("SDL_AUDIODRIVER=dummy");
+    child_ = Child({CORVANTILE_GAME, "--save-dir", save_, "--dev-dump", dump_, "--ads", ads}, env,
+                   (dir_ / "game.log").string());
+  }
+  const std::string& save() const { return save_; }
+
+  // The first dump that satisfies `ready`; fails the test (with the program's output) otherwise.
+  json waitFor(const std::string& what, const std::function<bool(const json&)>& ready, std::chrono::seconds limit = 60s) {
+    auto j = xtest::waitForJson(dump_, ready, limit, [&] { return child_.running(); });
+    if (!j) {
+      ADD_FAILURE() << "timed out or ended waiting for " << what << "\n" << log();
+      throw std::runtime_error("wait failed");
+    }
+    return *j;
+  }
+  // Waits until the program has drawn `n` more frames than the dump shows.
+  json framesLater(const json& from, int n) {
+    const uint64_t f = from["frame"].get<uint64_t>() + static_cast<uint64_t>(n);
+    return waitFor("frame " + std::to_string(f), [&](const json& d) { return d["frame"].get<uint64_t>() >= f; });
+  }
+  void tap(const json& dump, const std::string& name) {
+    const json* b = find(dump, name);
+    ASSERT_TRUE(b) << name << " not on screen";
+    const Rect4 r = Rect4::of((*b)["screen"]);
+    x_.click(r.cx(), r.cy());
+  }
+  std::optional<int> waitExit(std::chrono::seconds limit = 20s) { return child_.wait(limit); }
+  std::string log() const {
+    std::ifstream f(dir_ / "game.log");
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+  // Samples the sound device has written so far (mono float, as the program asks for).
+  std::vector<float> sound() const {
+    std::ifstream f(audio_, std::ios::binary);
+    std::vector<char> raw((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<float> out(raw.size() / sizeof(float));
+    std::memcpy(out.data(), raw.data(), out.size() * sizeof(float));
+    return out;
+  }
+  fs::path dir() const { return dir_; }
+
+ private:
+  Xvfb& x_;
+  fs::path dir_;
+  std::string save_, dump_, audio_;
+  Child child_;
+};
+
+class DesktopWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!fs::exists("/usr/bin/Xvfb")) return;
+    x_ = new Xvfb(kScreenW, kScreenH, (outputDir() / "xvfb.log").string());
+  }
+  static void TearDownTestSuite() {
+    delete x_;
+    x_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists("/usr/bin/Xvfb")) << "Xvfb is missing: scripts/test installs it (Debian: xvfb)";
+    ASSERT_TRUE(x_ && x_->ok()) << "Xvfb did not start; see test-output/xvfb.log";
+  }
+  static Xvfb* x_;
+};
+Xvfb* DesktopWindow::x_ = nullptr;
+
+std::optional<RecordValues> storedRecord(const std::string& dir) {
+  return makeSqliteStore(dir)->readStored("Corvantile");
+}
+
+// The picture agrees with the dump: the stage is letterboxed in the window, the button has its
+// colour, the main clip's caption is drawn, and wherever nothing drawn above the main clip lies,
+// its own colour shows.
+void expectPictureMatches(const Picture& shot, const json& dump, const std::string& mainPath, const std::string& buttonName) {
+  const Rect4 win = Rect4::of(dump["window"]), stage = Rect4::of(dump["stage"]);
+  const float sw = dump["stageSize"][0], sh = dump["stageSize"][1];
+  const float scale = std::min(win.w / sw, win.h / sh);
+  EXPECT_NEAR(stage.w, sw * scale, 1.5);
+  EXPECT_NEAR(stage.h, sh * scale, 1.5);
+  EXPECT_NEAR(stage.x - win.x, (win.w - stage.w) / 2.0, 1.5);
+  EXPECT_NEAR(stage.y - win.y, (win.h - stage.h) / 2.0, 1.5);
+
+  size_t mainIndex = 0;
+  while (mainIndex < dump["items"].size() && dump["items"][mainIndex]["path"] != mainPath) ++mainIndex;
+  ASSERT_LT(mainIndex, dump["items"].size()) << mainPath << " is not on screen";
+  const json& main = dump["items"][mainIndex];
+  ASSERT_FALSE(main["fill"].is_null()) << mainPath << " has no colour";
+  const uint32_t fill = colour(main["fill"]);
+  if (stage.x > win.x + 4) {
+    EXPECT_FALSE(near(shot.at(win.x + 2, win.cy()), fill)) << "no bar beside the stage";
+  }
+
+  // The button's face, left of its centred label.
+  const json* b = find(dump, buttonName);
+  ASSERT_TRUE(b);
+  const Rect4 face = Rect4::of((*b)["screen"]);
+  const Rect4 band{face.x + face.w / 16, face.y + face.h / 3, face.w / 6, face.h / 3};
+  EXPECT_GT(share(shot, band, colour((*b)["fill"])), 0.95) << buttonName << " is not drawn in its colour";
+
+  // The caption: a fair share of its box differs from the background, and it lies on the stage.
+  ASSERT_FALSE(main["textScreen"].is_null()) << "no caption drawn";
+  const Rect4 cap = Rect4::of(main["textScreen"]);
+  EXPECT_TRUE(stage.contains(cap.x, cap.y) && stage.contains(cap.x + cap.w - 1, cap.y + cap.h - 1));
+  EXPECT_LT(share(shot, cap, fill), 0.97) << "the caption " << main["text"] << " is not drawn";
+
+  const Rect4 area = Rect4::of(main["screen"]);
+  long free = 0, plain = 0;
+  for (int y = area.y + 2; y < area.y + area.h - 8; y += 6)
+    for (int x = area.x + 2; x < area.x + area.w - 2; x += 6) {
+      bool covered = cap.contains(x, y);
+      for (size_t i = mainIndex + 1; i < dump["items"].size() && !covered; ++i) {
+        const json& it = dump["items"][i];
+        if (!it["screen"].is_null()) {
+          Rect4 r = Rect4::of(it["screen"]);
+          if (it["kind"] == "button") r.h += r.h / 6 + 2;  // its edge lies just below the face
+          covered = r.contains(x, y);
+        }
+        if (!covered && !it["textScreen"].is_null()) covered = Rect4::of(it["textScreen"]).contains(x, y);
+      }
+      if (covered) continue;
+      ++free;
+      plain += near(shot.at(x, y), fill);
+    }
+  ASSERT_GT(free, 100);
+  EXPECT_GT(static_cast<double>(plain) / free, 0.99) << "something is drawn where the list has nothing";
+}
+
+TEST_F(DesktopWindow, ComesUpOnTheSplashThenTheHouseAdThenTheTitleAndStoresTheSeedOnClose) {
+  Game game(*x_, "title");
+  game.start("house", false);
+  try {
+    game.waitFor("the splash", [](const json& d) { return find(d, "Sponsors_1") != nullptr; });
+    json ad = game.waitFor("the house ad", [](const json& d) { return tappable(d, "ad/close"); });
+    EXPECT_FALSE(ad["items"].empty());
+    const Picture adShot = x_->screenshot();
+    const Rect4 close = Rect4::of((*find(ad, "ad/close"))["screen"]);
+    EXPECT_GT(share(adShot, {close.x + 4, close.y + close.h / 3, close.w / 10, close.h / 3}, colour((*find(ad, "ad/close"))["fill"])), 0.9);
+    EXPECT_EQ(rootLabel(ad), "adgo");  // play waits on the gate while the ad is up
+    game.tap(ad, "ad/close");
+
+    const json title = game.waitFor("the title", [](const json& d) { return rootLabel(d) == "title" && tappable(d, "playbutton"); });
+    // Let a frame pass so the picture on screen is the one the dump describes.
+    const json settled = game.framesLater(title, 2);
+    const Picture shot = x_->screenshot();
+    shot.savePng((outputDir() / "title.png").string());
+    expectPictureMatches(shot, settled, "root", "playbutton");
+    EXPECT_EQ(storedRecord(game.save()), std::nullopt) << "nothing is stored before the first store or the close";
+
+    // A click on empty space does nothing; a click on the play button by its position plays.
+    const Rect4 stage = Rect4::of(settled["stage"]);
+    x_->click(stage.x + 10, stage.y + stage.h / 2);
+    const json after = game.framesLater(settled, 6);
+    EXPECT_EQ(rootLabel(after), "title");
+    EXPECT_TRUE(tappable(after, "playbutton"));
+
+    x_->focusWindowAt(stage.cx(), stage.cy());
+    x_->key("Escape");
+    EXPECT_EQ(game.waitExit(), 0) << game.log();
+  } catch (const std::runtime_error&) {
+    return;
+  }
+  // Closing stored what the title seeded: every counter and flag, at 0.
+  const auto stored = storedRecord(game.save());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->size(), 81u);
+  EXPECT_EQ(stored->at("totalfails"), 0);
+  EXPECT_EQ(stored->at("gapiach"), 0);
+}
+
+TEST_F(DesktopWindow, ClosingTheWindowRightAfterTheEraseLeavesTheEraseStored) {
+  Game game(*x_, "erase");
+  {
+    auto store = makeSqliteStore(game.save());
+    Record& r = store->open("Corvantile");
+    for (const auto& [k, v] : {std::pair{"totalfails", 7}, {"uniquefails", 3}, {"laserfail", 1}, {"gapiach", 1}, {"goronkey", 1}})
+      r.set(k, v);
+    ASSERT_TRUE(store->store(r));
+  }
+  game.start("offline", false);
+  try {
+    const json title = game.waitFor("the title", [](const json& d) { return tappable(d, "deletemain"); });
+    game.tap(title, "deletemain");
+    const json ask = game.waitFor("the erase question", [](const json& d) { return tappable(d, "deleteyes"); });
+    game.tap(ask, "deleteyes");
+    const json done = game.waitFor("the erase notice", [](const json& d) {
+      const json* c = find(d, "deletebutton");
+      return c && (*c)["label"] == "deleted";
+    });
+    const Rect4 stage = Rect4::of(done["stage"]);
+    x_->closeWindowAt(stage.cx(), stage.cy());
+    EXPECT_EQ(game.waitExit(), 0) << game.log();
+  } catch (const std::runtime_error&) {
+    return;
+  }
+  const auto stored = storedRecord(game.save());
+  ASSERT_TRUE(stored);
+  for (const char* k : {"totalfails", "uniquefails", "laserfail", "gapiach", "goronkey"}) EXPECT_EQ(stored->at(k), 0) << k;
+}
+
+// The peak of what the sound device wrote from `from` on.
+float peakFrom(const std::vector<float>& s, size_t from) {
+  float p = 0;
+  for (size_t i = from; i < s.size(); ++i) p = std::max(p, std::fabs(s[i]));
+  return p;
+}
+
+TEST_F(DesktopWindow, SoundFollowsFocusTapsLandOnButtonsAndAFailScreenIsDrawn) {
+  Game game(*x_, "fail");
+  game.start("offline", true);
+  try {
+    json d = game.waitFor("the title", [](const json& j) { return tappable(j, "playbutton"); });
+    const Rect4 stage = Rect4::of(d["stage"]);
+
+    // Out of focus, the intro's music starts silent; focus back, it is heard.
+    x_->focusNothing();
+    d = game.waitFor("focus lost", [](const json& j) { return !j["active"].get<bool>() && j["volume"] == 0; });
+    game.tap(d, "playbutton");
+    d = game.waitFor("the intro's music", [](const json& j) { return hasSound(j, "introMusic"); });
+    EXPECT_EQ(d["volume"], 0);
+    // The device runs a little ahead of the picture: skip what it may have written before.
+    size_t mark = game.sound().size() + 9600;
+    game.framesLater(d, 15);
+    EXPECT_GT(game.sound().size(), mark) << "the sound device wrote nothing";
+    EXPECT_EQ(peakFrom(game.sound(), mark), 0.0f) << "sound is heard out of focus";
+
+    x_->focusWindowAt(stage.cx(), stage.cy());
+    d = game.waitFor("focus regained", [](const json& j) { return j["active"].get<bool>() && j["volume"] == 1; });
+    mark = game.sound().size() + 9600;
+    game.framesLater(d, 15);
+    EXPECT_GT(peakFrom(game.sound(), mark), 0.01f) << "the intro's music is not heard in focus";
+
+    d = game.waitFor("the skip button", [](const json& j) { return tappable(j, "skipbutton"); });
+    game.tap(d, "skipbutton");
+    d = game.waitFor("the first choice", [](const json& j) {
+      return rootLabel(j) == "mainchoice" && tappable(j, "cannonball") && tappable(j, "earpiece");
+    });
+    EXPECT_FALSE(hasSound(d, "introMusic"));
+
+    // Two quick clicks on two choices: the first one's jump is the only one.
+    const Rect4 a = Rect4::of((*find(d, "cannonball"))["screen"]), b = Rect4::of((*find(d, "earpiece"))["screen"]);
+    x_->click(a.cx(), a.cy());
+    x_->click(b.cx(), b.cy());
+    d = game.framesLater(d, 12);
+    EXPECT_EQ(rootLabel(d), "cannonball");
+
+    d = game.waitFor("the laser choice", [](const json& j) { return tappable(j, "laser"); }, 120s);
+    game.tap(d, "laser");
+    d = game.waitFor("the fail screen, held", [](const json& j) {
+      for (const auto& it : j["items"])
+        if (it["kind"] == "clip" && it["drawKind"] == "fail") return it["frame"] == it["frames"] && tappable(j, "retry");
+      return false;
+    });
+    d = game.framesLater(d, 2);
+    const Picture shot = x_->screenshot();
+    shot.savePng((outputDir() / "fail.png").string());
+    std::string failPath;
+    for (const auto& it : d["items"])
+      if (it["kind"] == "clip" && it["drawKind"] == "fail") failPath = it["path"];
+    expectPictureMatches(shot, d, failPath, "retry");
+
+    // Retry, choose the chair and close the window during its scene.
+    game.tap(d, "retry");
+    d = game.waitFor("the laser choice again", [](const json& j) { return tappable(j, "chair"); });
+    game.tap(d, "chair");
+    d = game.waitFor("the chair scene", [](const json& j) { return rootLabel(j) == "chair"; });
+    x_->closeWindowAt(stage.cx(), stage.cy());
+    EXPECT_EQ(game.waitExit(), 0) << game.log();
+  } catch (const std::runtime_error&) {
+    return;
+  }
+  const auto stored = storedRecord(game.save());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->at("totalfails"), 1);
+  EXPECT_EQ(stored->at("laserfail"), 1);
+  if (!HasFailure()) fs::remove(game.dir() / "audio.f32");  // large, and only needed to look into a failure
+}
+
+}  // namespace
+}  // namespace corv
