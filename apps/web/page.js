@@ -424,6 +424,8 @@
   });
   for (const type of ["pointerup", "pointercancel"]) {
     canvas.addEventListener(type, () => {
+      // Some phones only let audio start at the end of a touch.
+      if (type === "pointerup") unlockAudio();
       if (!pressed) return;
       pressed = "";
       draw();

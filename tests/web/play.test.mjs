@@ -93,7 +93,21 @@ const stored = (page) =>
     return t === null ? null : JSON.parse(t);
   });
 
-const last = (p) => p.slice(p.lastIndexOf("/") + 1);
+// The page as a phone hides it (another app comes to the front): hidden, and no further word.
+async function hide(page) {
+  await page.evaluate(() => {
+    Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+}
+
+// A web address from the game's built-in settings.
+function setting(name) {
+  const src = fs.readFileSync(path.join(repo, "src", "settings.h"), "utf8");
+  const m = src.match(new RegExp(`\\b${name}\\s*=\\s*"([^"]+)"`));
+  assert.ok(m, `settings.h has ${name}`);
+  return m[1];
+}
 
 // Waits for a button of that name on screen with a handler, and returns it.
 async function tappable(page, name, timeout = WAIT) {
@@ -164,10 +178,7 @@ test("a game from the splash to a fail screen, kept through a reload and a close
   assert.equal((await page.evaluate(() => window.corvantile.sounds())).volume, 0);
   await page.evaluate(() => window.dispatchEvent(new Event("focus")));
   assert.equal((await page.evaluate(() => window.corvantile.sounds())).volume, 1);
-  await page.evaluate(() => {
-    Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
-    document.dispatchEvent(new Event("visibilitychange"));
-  });
+  await hide(page);
   assert.equal((await page.evaluate(() => window.corvantile.sounds())).volume, 0);
   const afterHide = await stored(page);
   assert.equal(afterHide.format, 1);
@@ -177,6 +188,18 @@ test("a game from the splash to a fail screen, kept through a reload and a close
     document.dispatchEvent(new Event("visibilitychange"));
   });
   assert.equal((await page.evaluate(() => window.corvantile.sounds())).volume, 1);
+
+  // A link button opens its page in a new window that has no hold on the game.
+  await context.route((url) => url.hostname !== "127.0.0.1", (route) =>
+    route.fulfill({ contentType: "text/html", body: "<title>elsewhere</title>" }));
+  await tapName(page, "previousgames");
+  const orvo = await tappable(page, "orvo");
+  const [popup] = await Promise.all([context.waitForEvent("page", { timeout: WAIT }), tapButton(page, orvo)]);
+  await popup.waitForLoadState();
+  assert.equal(popup.url(), setting("storeOrvo"));
+  assert.equal(await popup.evaluate(() => window.opener), null);
+  await popup.close();
+  await page.bringToFront();
 
   await toFail(page);
   const fail = await display(page);
@@ -259,7 +282,27 @@ test("a stored record that cannot be read is kept aside and a fresh one started"
   assert.equal(items[aside[0]], broken, "the unreadable text is kept as it was");
   assert.ok(!("Corvantile" in items), "the fresh record is not stored until the game stores");
   assert.ok(page.logs.some((l) => l.includes(aside[0])), "a dev-log line says where it went");
+  await hide(page);
+  assert.equal((await stored(page)).values.totalfails, 0, "the fresh record is stored in its place");
+  assert.equal(await page.evaluate((k) => localStorage.getItem(k), aside[0]), broken);
   await context.close();
+
+  // When it cannot even be moved aside (the storage refuses writes), it is left alone.
+  const stuck = await browser.newContext(PHONE);
+  await stuck.addInitScript((t) => {
+    const setItem = Storage.prototype.setItem;
+    if (localStorage.getItem("Corvantile") === null) setItem.call(localStorage, "Corvantile", t);
+    Storage.prototype.setItem = function () {
+      throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+    };
+  }, broken);
+  const p2 = await open(stuck);
+  await toTitle(p2);
+  await hide(p2);
+  assert.deepEqual(await p2.evaluate(() => Object.fromEntries(Object.entries(localStorage))), { Corvantile: broken });
+  assert.ok(p2.logs.some((l) => l.includes("nor move it aside")));
+  assert.equal((await p2.evaluate(() => window.corvantile.record())).open.totalfails, 0);
+  await stuck.close();
 });
 
 test("a phone held upright shows the turn hint and the game waits", { timeout: 60_000 }, async () => {
