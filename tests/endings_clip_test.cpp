@@ -12,40 +12,12 @@ namespace corv {
 namespace {
 
 using Play = test::Run;  // inside a TEST, Run names testing::Test::Run
-
-Frame placeOf(const Content& c, std::string_view cls) {
-  for (const auto& p : c.root().children)
-    if (p.className == cls) return p.from;
-  ADD_FAILURE() << cls << " is not placed on the story timeline";
-  return Frame{1};
-}
-
-Clip* onStage(Play& r, std::string_view cls) {
-  for (const auto& k : r.root().children())
-    if (k->className() == cls && k->attached()) return k.get();
-  return nullptr;
-}
-
-// Steps onto the frame before first, so an ending already shown leaves and comes anew.
-Clip& show(Play& r, std::string_view cls) {
-  const Frame f = placeOf(r.stage().content(), cls);
-  r.stage().deliver([&] {
-    r.root().gotoAndStop(Frame{f.value - 1});
-    r.root().gotoAndStop(f);
-  });
-  Clip* c = onStage(r, cls);
-  EXPECT_TRUE(c) << cls;
-  return *c;
-}
+using test::onStage;
+using test::placeOf;
+using test::show;
+using test::stored;
 
 void toFrame(Play& r, Clip& clip, Frame f) { r.frames(f.value - clip.currentFrame().value); }
-
-std::optional<double> stored(Play& r, std::string_view key) {
-  auto v = r.store->readStored(std::string(kRecordName));
-  if (!v) return std::nullopt;
-  auto it = v->find(key);
-  return it == v->end() ? std::nullopt : std::optional<double>(it->second);
-}
 
 std::vector<std::string> banners(const Play& r) {
   std::vector<std::string> out;

@@ -13,6 +13,10 @@ namespace corv {
 namespace {
 
 using Play = test::Run;  // inside a TEST, Run names testing::Test::Run
+using test::onStage;
+using test::placeOf;
+using test::show;
+using test::stored;
 
 const FailScreenRow& rowOf(std::string_view cls) {
   auto it = std::find_if(kFailScreens.begin(), kFailScreens.end(), [&](const auto& r) { return r.cls == cls; });
@@ -20,43 +24,8 @@ const FailScreenRow& rowOf(std::string_view cls) {
   return *it;
 }
 
-// The story frame that carries the clip.
-Frame placeOf(const Content& c, std::string_view cls) {
-  for (const auto& p : c.root().children)
-    if (p.className == cls) return p.from;
-  ADD_FAILURE() << cls << " is not placed on the story timeline";
-  return Frame{1};
-}
-
-Clip* onStage(Play& r, std::string_view cls) {
-  for (const auto& k : r.root().children())
-    if (k->className() == cls && k->attached()) return k.get();
-  return nullptr;
-}
-
-// From the title (record open) to frame 1 of the screen, the story standing under it. The story
-// steps onto the frame before first, so a screen already shown leaves and comes anew.
-Clip& show(Play& r, std::string_view cls) {
-  const Frame f = placeOf(r.stage().content(), cls);
-  r.stage().deliver([&] {
-    r.root().gotoAndStop(Frame{f.value - 1});
-    r.root().gotoAndStop(f);
-  });
-  Clip* c = onStage(r, cls);
-  EXPECT_TRUE(c) << cls;
-  EXPECT_EQ(c->currentFrame(), Frame{1});
-  return *c;
-}
-
 // Plays until the screen stands on frame n.
 void toFrame(Play& r, Clip& screen, int n) { r.frames(n - screen.currentFrame().value); }
-
-std::optional<double> stored(Play& r, std::string_view key) {
-  auto v = r.store->readStored(std::string(kRecordName));
-  if (!v) return std::nullopt;
-  auto it = v->find(key);
-  return it == v->end() ? std::nullopt : std::optional<double>(it->second);
-}
 
 std::vector<std::string> banners(const Play& r) {
   std::vector<std::string> out;

@@ -14,14 +14,6 @@ namespace {
 
 using Play = corv::test::Run;
 
-const Clip* findClip(Play& run, std::string_view cls) {
-  const Clip* found = nullptr;
-  run.stage().forEachClip([&](const Clip& c, const std::string&, int) {
-    if (!found && c.className() == cls) found = &c;
-  });
-  return found;
-}
-
 int frameOf(Play& run, std::string_view cls) {
   const Clip* c = findClip(run, cls);
   return c ? c->currentFrame().value : 0;

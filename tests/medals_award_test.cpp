@@ -10,13 +10,7 @@ namespace corv {
 namespace {
 
 using Play = test::Run;  // inside a TEST, Run names testing::Test::Run
-
-std::optional<double> stored(Play& r, std::string_view key) {
-  auto v = r.store->readStored(std::string(kRecordName));
-  if (!v) return std::nullopt;
-  auto it = v->find(key);
-  return it == v->end() ? std::nullopt : std::optional<double>(it->second);
-}
+using test::stored;
 
 // The events of interest, in order: "store" and "banner:<label>".
 std::vector<std::string> awardTrace(const Play& r) {

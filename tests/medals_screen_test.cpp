@@ -15,14 +15,6 @@ namespace {
 
 using Play = corv::test::Run;
 
-const Clip* findClip(Play& run, std::string_view cls) {
-  const Clip* found = nullptr;
-  run.stage().forEachClip([&](const Clip& c, const std::string&, int) {
-    if (!found && c.className() == cls) found = &c;
-  });
-  return found;
-}
-
 std::string fieldText(Play& run, const char* field) {
   const Clip* screen = findClip(run, "MedalsScreen_85");
   if (!screen) return "<no screen>";

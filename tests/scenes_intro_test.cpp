@@ -12,6 +12,7 @@ namespace corv {
 namespace {
 
 using Play = test::Run;  // inside a TEST, Run names testing::Test::Run
+using test::onStage;
 
 Frame at(const std::string& label) { return *test::builtIn().root().label(label); }
 
@@ -26,12 +27,6 @@ bool playing(Play& r, std::string_view sound) {
   for (const auto& p : r.stage().sounds())
     if (p.def->name == sound) return true;
   return false;
-}
-
-const Clip* onStage(Play& r, std::string_view cls) {
-  for (const auto& k : r.root().children())
-    if (k->className() == cls && k->attached()) return k.get();
-  return nullptr;
 }
 
 constexpr std::array<const char*, 3> kPages = {"Page1Content_131", "Page2Content_138", "Page3Content_142"};

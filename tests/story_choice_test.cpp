@@ -13,6 +13,8 @@ namespace corv {
 namespace {
 
 using Play = test::Run;  // inside a TEST, Run names testing::Test::Run
+using test::onStage;
+using test::stored;
 
 Frame at(const std::string& label) { return *test::builtIn().root().label(label); }
 
@@ -27,19 +29,6 @@ std::vector<std::string> logLines(const Play& r) {
   std::vector<std::string> out;
   for (const auto& e : r.trace.of("log")) out.push_back(e["text"]);
   return out;
-}
-
-const Clip* onStage(Play& r, std::string_view cls) {
-  for (const auto& k : r.root().children())
-    if (k->className() == cls && k->attached()) return k.get();
-  return nullptr;
-}
-
-std::optional<double> stored(Play& r, std::string_view key) {
-  auto v = r.store->readStored(std::string(kRecordName));
-  if (!v) return std::nullopt;
-  auto it = v->find(key);
-  return it == v->end() ? std::nullopt : std::optional<double>(it->second);
 }
 
 std::vector<const story::Option*> optionsOf(const story::ChoiceScreen& s) {

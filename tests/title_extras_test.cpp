@@ -14,14 +14,6 @@ namespace {
 
 using Play = corv::test::Run;
 
-const Clip* findClip(Play& run, std::string_view cls) {
-  const Clip* found = nullptr;
-  run.stage().forEachClip([&](const Clip& c, const std::string&, int) {
-    if (!found && c.className() == cls) found = &c;
-  });
-  return found;
-}
-
 size_t rootJumps(const Play& run) {
   size_t n = 0;
   for (const auto& j : run.trace.of("jump")) n += j["clip"] == "root";

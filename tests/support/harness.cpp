@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "progress/keys.h"
+
 namespace corv::test {
 
 std::unique_ptr<Content> fixture(const std::vector<std::string>& texts) {
@@ -114,6 +118,47 @@ void Run::jump(const std::string& label) {
   auto f = stage().content().root().label(label);
   ASSERT_TRUE(f) << "no label " << label;
   stage().deliver([&] { root().gotoAndPlay(Label{label, *f}); });
+}
+
+Frame placeOf(const Content& c, std::string_view cls) {
+  for (const auto& p : c.root().children)
+    if (p.className == cls) return p.from;
+  ADD_FAILURE() << cls << " is not placed on the story timeline";
+  return Frame{1};
+}
+
+Clip* onStage(Run& r, std::string_view cls) {
+  for (const auto& k : r.root().children())
+    if (k->className() == cls && k->attached()) return k.get();
+  return nullptr;
+}
+
+const Clip* findClip(Run& r, std::string_view cls) {
+  const Clip* found = nullptr;
+  r.stage().forEachClip([&](const Clip& c, const std::string&, int) {
+    if (!found && c.className() == cls) found = &c;
+  });
+  return found;
+}
+
+Clip& show(Run& r, std::string_view cls) {
+  const Frame f = placeOf(r.stage().content(), cls);
+  r.stage().deliver([&] {
+    r.root().gotoAndStop(Frame{f.value - 1});
+    r.root().gotoAndStop(f);
+  });
+  Clip* c = onStage(r, cls);
+  // gtest reports the exception as this test's failure and goes on with the next test.
+  if (!c) throw std::runtime_error(std::string(cls) + " is not on screen on its frame " + std::to_string(f.value));
+  EXPECT_EQ(c->currentFrame(), Frame{1});
+  return *c;
+}
+
+std::optional<double> stored(Run& r, std::string_view key) {
+  auto v = r.store->readStored(std::string(kRecordName));
+  if (!v) return std::nullopt;
+  auto it = v->find(key);
+  return it == v->end() ? std::nullopt : std::optional<double>(it->second);
 }
 
 }  // namespace corv::test

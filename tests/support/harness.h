@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -67,5 +69,20 @@ struct Run {
   // Finds the path of the one button named `name` on screen, or "" when there is not exactly one.
   std::string pathOf(const std::string& name) const;
 };
+
+// Inside a TEST body the bare name Run means testing::Test::Run; tests use this alias.
+using Play = Run;
+
+// The story frame whose placement carries the clip class.
+Frame placeOf(const Content& c, std::string_view cls);
+// The root's child of that class on screen now, or null.
+Clip* onStage(Run& r, std::string_view cls);
+// The first clip of that class anywhere on screen, or null.
+const Clip* findClip(Run& r, std::string_view cls);
+// Shows the clip's frame of the story afresh (stepping onto the frame before it first, so a clip
+// already shown leaves and comes anew) and returns the clip, on its frame 1.
+Clip& show(Run& r, std::string_view cls);
+// What the storage holds under a key of the record now.
+std::optional<double> stored(Run& r, std::string_view key);
 
 }  // namespace corv::test
