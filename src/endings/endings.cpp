@@ -6,34 +6,20 @@
 #include "endings/endings_table.h"
 #include "game.h"
 #include "medals/award.h"
+#include "shell/ways_back.h"
 
 namespace corv {
 namespace {
 
-constexpr const char* kStory = "StoryTimeline";
-
-enum class Target { Title, MainChoice, StepBack, Retry };
-struct EndingButton {
-  const char* button;
-  const char* handler;
-  Target target;
-};
-constexpr EndingButton kEndingButtons[] = {
-    {"menubutton", "menubuttonClicked", Target::Title},
-    {"returnstart", "returnstartbuttonClicked", Target::MainChoice},
-    {"stepback", "stepbackbuttonClicked", Target::StepBack},
-    {"retry", "retrybuttonClicked", Target::Retry},
-};
-
-void bindRow(Binder& b, Game& g, const EndingRow& row, const Label& title, const Label& mainchoice) {
+void bindRow(Binder& b, Game& g, const EndingRow& row) {
   auto ending = b.clip(row.cls);
   Uses uses;
-  for (const auto& eb : kEndingButtons) uses.buttons.emplace_back(eb.button);
+  for (const auto& w : kWaysBack) uses.buttons.emplace_back(w.button);
 
   const std::string key(row.key), banner(row.banner);
   auto award = [&g, key, banner] { awardMedal(g, key, banner); };
   auto enable = [](Clip& self) {
-    for (const auto& eb : kEndingButtons) self.addHandler(eb.button, eb.handler);
+    for (const auto& w : kWaysBack) self.addHandler(w.button, w.handler);
   };
   if (row.medalFrame == row.buttonsFrame) {
     ending.onFrame(row.medalFrame, [award, enable](Clip& self) {
@@ -52,14 +38,11 @@ void bindRow(Binder& b, Game& g, const EndingRow& row, const Label& title, const
 
   // The handlers stay: the clip leaves the screen with the place that carried it. The credits
   // music must not play on into the story, so every button stops all sounds before it jumps.
-  for (const auto& eb : kEndingButtons) {
-    Label to = eb.target == Target::Title        ? title
-               : eb.target == Target::MainChoice ? mainchoice
-               : eb.target == Target::StepBack   ? b.label(kStory, row.stepBack)
-                                                 : b.label(kStory, row.retry);
+  const auto targets = waysBackTargets(b, row.stepBack, row.retry);
+  for (size_t i = 0; i < kWaysBack.size(); ++i) {
     ending.handler(
-        eb.handler,
-        [to](Clip& self) {
+        kWaysBack[i].handler,
+        [to = targets[i]](Clip& self) {
           self.stage().stopAllSounds();
           self.root().gotoAndPlay(to);
         },
@@ -70,9 +53,7 @@ void bindRow(Binder& b, Game& g, const EndingRow& row, const Label& title, const
 }  // namespace
 
 void bindEndings(Binder& b, Game& g) {
-  const Label title = b.label(kStory, "title");
-  const Label mainchoice = b.label(kStory, "mainchoice");
-  for (const EndingRow& row : kEndings) bindRow(b, g, row, title, mainchoice);
+  for (const EndingRow& row : kEndings) bindRow(b, g, row);
 
   b.clip(kCreditsResults)
       .onFrame(

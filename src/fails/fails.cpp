@@ -10,37 +10,23 @@
 #include "game.h"
 #include "medals/award.h"
 #include "settings.h"
+#include "shell/ways_back.h"
 
 namespace corv {
 namespace {
 
-constexpr const char* kStory = "StoryTimeline";
-
-// The four ways back, alike on every screen; step back and retry take the row's labels.
-enum class Target { Title, MainChoice, StepBack, Retry };
-struct FailButton {
-  const char* button;
-  const char* handler;
-  Target target;
-};
-constexpr FailButton kFailButtons[] = {
-    {"menubutton", "menubuttonClicked", Target::Title},
-    {"returnstart", "returnstartbuttonClicked", Target::MainChoice},
-    {"stepback", "stepbackbuttonClicked", Target::StepBack},
-    {"retry", "retrybuttonClicked", Target::Retry},
-};
 constexpr const char* kMusicButton = "musickrank";
 constexpr const char* kMusicHandler = "musickrankClicked";
 
 double valueOf(const Record& r, std::string_view key) { return r.get(key).value_or(0); }
 
-void bindRow(Binder& b, Game& g, const FailScreenRow& row, const Label& title, const Label& mainchoice) {
+void bindRow(Binder& b, Game& g, const FailScreenRow& row) {
   const bool music = row.extra == FailExtra::WinnarAndMusicLink;
   auto screen = b.clip(row.cls);
 
   // The screen's buttons and handlers, in registration order; musickrank comes last.
   std::vector<std::pair<std::string, std::string>> handlers;
-  for (const auto& fb : kFailButtons) handlers.emplace_back(fb.button, fb.handler);
+  for (const auto& w : kWaysBack) handlers.emplace_back(w.button, w.handler);
   if (music) handlers.emplace_back(kMusicButton, kMusicHandler);
   Uses uses;
   for (const auto& [button, handler] : handlers) uses.buttons.push_back(button);
@@ -70,14 +56,11 @@ void bindRow(Binder& b, Game& g, const FailScreenRow& row, const Label& title, c
 
   // One tap is one jump: every handler of the screen goes first. No button stops sounds or
   // writes the record.
-  for (const auto& fb : kFailButtons) {
-    Label to = fb.target == Target::Title        ? title
-               : fb.target == Target::MainChoice ? mainchoice
-               : fb.target == Target::StepBack   ? b.label(kStory, row.stepBack)
-                                                 : b.label(kStory, row.retry);
+  const auto targets = waysBackTargets(b, row.stepBack, row.retry);
+  for (size_t i = 0; i < kWaysBack.size(); ++i) {
     screen.handler(
-        fb.handler,
-        [handlers, to](Clip& self) {
+        kWaysBack[i].handler,
+        [handlers, to = targets[i]](Clip& self) {
           for (const auto& [button, handler] : handlers) self.removeHandler(button, handler);
           self.root().gotoAndPlay(to);
         },
@@ -93,9 +76,7 @@ void bindRow(Binder& b, Game& g, const FailScreenRow& row, const Label& title, c
 }  // namespace
 
 void bindFailScreens(Binder& b, Game& g) {
-  const Label title = b.label(kStory, "title");
-  const Label mainchoice = b.label(kStory, "mainchoice");
-  for (const FailScreenRow& row : kFailScreens) bindRow(b, g, row, title, mainchoice);
+  for (const FailScreenRow& row : kFailScreens) bindRow(b, g, row);
   b.clip(kFailMilestoneClip).onFrame(Frame{1}, [&g](Clip&) { checkFailMilestones(g); });
 }
 
