@@ -495,6 +495,12 @@
     record: () => (game ? JSON.parse(game.record()) : null),
     sounds: () => (game ? JSON.parse(game.sounds()) : null),
     view: () => ({ x: view.x, y: view.y, scale: view.scale }),
+    // The voices the page is playing, by the stage's sound ids, and the master gain now.
+    audio: () => ({
+      state: audio.ctx ? audio.ctx.state : "none",
+      gain: audio.master ? audio.master.gain.value : audio.volume,
+      voices: [...audio.voices.keys()],
+    }),
   };
 
   fit();

@@ -148,9 +148,8 @@ async function toTitle(page) {
   return tappable(page, "playbutton");
 }
 
-// From the title to the ZP-energy fail screen, tapping both choices of the decision at once.
+// From the intro to the ZP-energy fail screen, tapping both choices of the decision at once.
 async function toFail(page) {
-  await tapName(page, "playbutton");
   await tapName(page, "skipbutton");
   await tapName(page, "stickyhand");
   const zp = await tappable(page, "zpenergy");
@@ -201,7 +200,22 @@ test("a game from the splash to a fail screen, kept through a reload and a close
   await popup.close();
   await page.bringToFront();
 
+  // The intro's music is a voice of the page's own, silenced with the focus, stopped by the skip.
+  await tapName(page, "playbutton");
+  const music = await page.waitForFunction(() => {
+    const playing = window.corvantile.sounds().playing;
+    const voices = window.corvantile.audio().voices;
+    return playing.length > 0 && playing.every((p) => voices.includes(p.id)) ? playing.map((p) => p.id) : null;
+  }, null, { timeout: WAIT, polling: 50 }).then((h) => h.jsonValue());
+  assert.equal((await page.evaluate(() => window.corvantile.audio())).state, "running", "sound starts on the first tap");
+  await page.evaluate(() => window.dispatchEvent(new Event("blur")));
+  await page.waitForFunction(() => window.corvantile.audio().gain < 0.01, null, { timeout: WAIT });
+  await page.evaluate(() => window.dispatchEvent(new Event("focus")));
+  await page.waitForFunction(() => window.corvantile.audio().gain > 0.99, null, { timeout: WAIT });
+
   await toFail(page);
+  const voices = (await page.evaluate(() => window.corvantile.audio())).voices;
+  assert.ok(music.every((id) => !voices.includes(id)), "the skip stopped the intro's sounds");
   const fail = await display(page);
   assert.ok(fail.items.some((i) => i.path === "root/FAILZPEnergy_590"), "the first choice tapped fails");
   assert.ok(!fail.items.some((i) => i.path === "root/FAILBallnChain_597"), "the second tap changed nothing");
@@ -237,6 +251,7 @@ test("storage that throws never stops the game", { timeout: 200_000 }, async () 
   });
   const page = await open(full);
   await toTitle(page);
+  await tapName(page, "playbutton");
   await toFail(page);
   const d = await display(page);
   assert.ok(d.items.some((i) => i.path === "root/FAILZPEnergy_590"), "play reached the fail screen");
