@@ -522,5 +522,5 @@
         (e) => devLog("cannot ask for persistent storage: " + e));
     }
     started();
-  });
+  }, (e) => console.error("[corvantile] the game could not start: " + e));
 })();
