@@ -348,12 +348,29 @@ void Painter::paint(const PaintInput& in) {
   const DisplayList& dl = *in.list;
   painted_.assign(dl.items.size(), Painted{});
   SDL_RenderSetClipRect(r_, nullptr);
-  fill({0, 0, in.targetW, in.targetH}, palette::kBars);
   const View::Pixels stage = in.view.toPixels(Rect{0, 0, dl.width, dl.height});
-  fill(stage, palette::kStage);
+  // Bars around the stage only: filling whole screens is most of a frame's cost in software.
+  fill({0, 0, in.targetW, stage.y}, palette::kBars);
+  fill({0, stage.y + stage.h, in.targetW, in.targetH - stage.y - stage.h}, palette::kBars);
+  fill({0, stage.y, stage.x, stage.h}, palette::kBars);
+  fill({stage.x + stage.w, stage.y, in.targetW - stage.x - stage.w, stage.h}, palette::kBars);
+  // Whatever lies below the topmost clip that fills the whole stage with its colour is hidden.
+  size_t first = 0;
+  bool covered = false;
+  for (size_t i = 0; i < dl.items.size(); ++i) {
+    const DisplayItem& it = dl.items[i];
+    const bool panel = it.drawKind == "panel" || it.drawKind == "prop" || it.drawKind == "icon" || it.drawKind == "banner";
+    if (it.kind == DisplayItem::Kind::Ad ||
+        (it.kind == DisplayItem::Kind::Clip && it.color && !panel && it.rect.x <= 0 && it.rect.y <= 0 &&
+         it.rect.x + it.rect.w >= dl.width && it.rect.y + it.rect.h >= dl.height)) {
+      first = i;
+      covered = true;
+    }
+  }
+  if (!covered) fill(stage, palette::kStage);
   const SDL_Rect clipRect = sdl(stage);
   SDL_RenderSetClipRect(r_, &clipRect);
-  for (size_t i = 0; i < dl.items.size(); ++i) {
+  for (size_t i = first; i < dl.items.size(); ++i) {
     const DisplayItem& it = dl.items[i];
     switch (it.kind) {
       case DisplayItem::Kind::Clip:
