@@ -1,6 +1,6 @@
 // The real program in a real window, on an Xvfb server of the test's own: it comes up on the
-// splash, the house ad and the title, draws what its display list says, takes taps at the
-// buttons' screen positions, follows the window's focus with its sound, and stores the record
+// splash, the house ad and the title, draws what its display list says at any window size,
+// takes taps at the buttons' screen positions, follows the window's focus with its sound, and stores the record
 // when the window closes. Screenshots of the title and a fail screen are kept in test-output/.
 #include <gtest/gtest.h>
 
@@ -192,6 +192,9 @@ void expectPictureMatches(const Picture& shot, const json& dump, const std::stri
   if (stage.x > win.x + 4) {
     EXPECT_FALSE(near(shot.at(win.x + 2, win.cy()), fill)) << "no bar beside the stage";
   }
+  if (stage.y > win.y + 4) {
+    EXPECT_FALSE(near(shot.at(win.cx(), win.y + 2), fill)) << "no bar above the stage";
+  }
 
   // The button's face, left of its centred label.
   const json* b = find(dump, buttonName);
@@ -228,7 +231,7 @@ void expectPictureMatches(const Picture& shot, const json& dump, const std::stri
   EXPECT_GT(static_cast<double>(plain) / free, 0.99) << "something is drawn where the list has nothing";
 }
 
-TEST_F(DesktopWindow, ComesUpOnTheSplashThenTheHouseAdThenTheTitleAndStoresTheSeedOnClose) {
+TEST_F(DesktopWindow, ComesUpOnTheSplashThenTheHouseAdThenTheTitleKeepsItsShapeWhenResizedAndStoresOnClose) {
   Game game(*x_, "title");
   game.start("house", false);
   try {
@@ -249,14 +252,25 @@ TEST_F(DesktopWindow, ComesUpOnTheSplashThenTheHouseAdThenTheTitleAndStoresTheSe
     expectPictureMatches(shot, settled, "root", "playbutton");
     EXPECT_EQ(storedRecord(game.save()), std::nullopt) << "nothing is stored before the first store or the close";
 
-    // A click on empty space does nothing; a click on the play button by its position plays.
+    // A click on empty space does nothing.
     const Rect4 stage = Rect4::of(settled["stage"]);
     x_->click(stage.x + 10, stage.y + stage.h / 2);
     const json after = game.framesLater(settled, 6);
     EXPECT_EQ(rootLabel(after), "title");
     EXPECT_TRUE(tappable(after, "playbutton"));
 
-    x_->focusWindowAt(stage.cx(), stage.cy());
+    // Made square, the window keeps the stage's shape with bars above and below, and the play
+    // button is tapped where it is now drawn.
+    x_->resizeWindowAt(stage.cx(), stage.cy(), 100, 50, 700, 700);
+    const json square = game.waitFor("the square window", [](const json& d) {
+      return Rect4::of(d["window"]).w == 700 && Rect4::of(d["window"]).h == 700;
+    });
+    const json squareSettled = game.framesLater(square, 2);
+    expectPictureMatches(x_->screenshot(), squareSettled, "root", "playbutton");
+    game.tap(squareSettled, "playbutton");
+    game.waitFor("the intro", [](const json& d) { return rootLabel(d) == "gamestart"; });
+
+    x_->focusWindowAt(300, 300);
     x_->key("Escape");
     EXPECT_EQ(game.waitExit(), 0) << game.log();
   } catch (const std::runtime_error&) {

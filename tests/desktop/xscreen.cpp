@@ -226,6 +226,12 @@ void Xvfb::focusWindowAt(int x, int y) {
   XSync(d, False);
 }
 
+void Xvfb::resizeWindowAt(int x, int y, int newX, int newY, int w, int h) {
+  Display* d = dpy(display_);
+  if (const Window win = topLevelAt(d, x, y)) XMoveResizeWindow(d, win, newX, newY, static_cast<unsigned>(w), static_cast<unsigned>(h));
+  XSync(d, False);
+}
+
 void Xvfb::closeWindowAt(int x, int y) {
   Display* d = dpy(display_);
   const Window w = topLevelAt(d, x, y);

@@ -62,6 +62,8 @@ class Xvfb {
   // Gives the keyboard focus to the top-level window under a point, or takes it from all.
   void focusWindowAt(int x, int y);
   void focusNothing();
+  // Moves and resizes the top-level window under a point, as a window manager would.
+  void resizeWindowAt(int x, int y, int newX, int newY, int w, int h);
   // What the window manager's close button does: asks the window under a point to close.
   void closeWindowAt(int x, int y);
 
