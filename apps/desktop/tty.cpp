@@ -150,10 +150,6 @@ int runTerminal(Session& session, SystemBrowser& browser) {
         }
       }
     }
-    if (!term.interactive() && std::feof(stdin)) {
-      // Not a terminal: keep playing; input ends nothing.
-    }
-
     session.step();
     if (browser.opened.size() != openedSeen) {
       for (; openedSeen < browser.opened.size(); ++openedSeen) notes.push_back("Opened " + browser.opened[openedSeen]);

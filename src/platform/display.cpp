@@ -47,8 +47,6 @@ struct Builder {
     // Children draw above their parent in placement order; buttons and fields above the children.
     for (const auto& k : c.children()) {
       const Placement& p = cls.children[k->placement()];
-      const std::string& n = k->instanceName().empty() ? k->className() : k->instanceName();
-      (void)n;
       clip(*k, stage.pathOf(*k), local(p.rect), depth + 1, onTop || p.top);
     }
     for (const auto& b : c.buttons()) {

@@ -299,7 +299,7 @@ bool Stage::tapNow(std::string_view path) {
   Dispatch d(*this);
   Clip* owner = nullptr;
   const ButtonInstance* button = nullptr;
-  forEachClip([&](const Clip& c, const std::string& cp, int) {
+  forEachClip([&](const Clip& c, const std::string&, int) {
     if (button) return;
     for (const auto& b : c.buttons_)
       if (pathOf(c, b) == path) {
@@ -307,7 +307,6 @@ bool Stage::tapNow(std::string_view path) {
         button = &b;
         return;
       }
-    (void)cp;
   });
   if (!button) return false;
   const std::vector<std::string> handlers = button->handlers;  // the list may change as they run
