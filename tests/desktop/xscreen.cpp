@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -85,8 +86,10 @@ Child::Child(const std::vector<std::string>& argv, const std::vector<std::string
   ev.push_back(nullptr);
   pid_ = fork();
   if (pid_ == 0) {
-    // Own process group, so ending it ends whatever it started.
+    // Own process group, so ending it ends whatever it started; and it ends with the test, even
+    // when the test is killed.
     setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int in = open("/dev/null", O_RDONLY);
     const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in >= 0) dup2(in, 0);
