@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -29,7 +30,7 @@ constexpr int kMaxCatchUp = 8;
 
 class Audio {
  public:
-  Audio(int frameRate) : synth_(48000, frameRate) {
+  explicit Audio(int frameRate) : synth_(48000, frameRate) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       std::fprintf(stderr, "corvantile: no sound (%s)\n", SDL_GetError());
       return;
