@@ -9,22 +9,6 @@ namespace {
 
 using ojson = nlohmann::ordered_json;
 
-std::string hex(uint32_t c) {
-  char b[8];
-  std::snprintf(b, sizeof b, "#%06x", c & 0xffffffu);
-  return b;
-}
-
-const char* kindName(DisplayItem::Kind k) {
-  switch (k) {
-    case DisplayItem::Kind::Clip: return "clip";
-    case DisplayItem::Kind::Button: return "button";
-    case DisplayItem::Kind::Text: return "text";
-    case DisplayItem::Kind::Ad: return "ad";
-  }
-  return "?";
-}
-
 }  // namespace
 
 ojson dump(const DisplayList& dl, const std::vector<Painted>& painted, const DumpContext& c) {
@@ -44,23 +28,10 @@ ojson dump(const DisplayList& dl, const std::vector<Painted>& painted, const Dum
   ojson items = ojson::array();
   for (size_t i = 0; i < dl.items.size(); ++i) {
     const DisplayItem& it = dl.items[i];
-    ojson o;
-    o["kind"] = kindName(it.kind);
-    o["path"] = it.path;
-    if (it.kind == DisplayItem::Kind::Clip) {
-      o["class"] = it.className;
-      o["drawKind"] = it.drawKind;
-      o["frame"] = it.frame;
-      o["frames"] = it.frames;
-      o["playing"] = it.playing;
-      o["label"] = it.label;
-    }
-    o["rect"] = ojson::array({it.rect.x, it.rect.y, it.rect.w, it.rect.h});
-    o["text"] = it.text;
-    if (it.kind == DisplayItem::Kind::Button) o["handlers"] = it.handlers;
+    ojson o = displayItemJson(it);
     if (i < painted.size()) {
       const Painted& p = painted[i];
-      o["fill"] = p.fill ? ojson(hex(*p.fill)) : ojson(nullptr);
+      o["fill"] = p.fill ? ojson(colorHex(*p.fill)) : ojson(nullptr);
       o["screen"] = p.area ? screen(*p.area) : ojson(nullptr);
       o["textScreen"] = p.textArea && p.textArea->w > 0 ? screen(*p.textArea) : ojson(nullptr);
     }

@@ -52,22 +52,6 @@ class WindowBrowser final : public Browser {
   DevLog& log_;
 };
 
-std::string hexColor(uint32_t c) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "#%06x", c & 0xffffffu);
-  return buf;
-}
-
-const char* kindName(DisplayItem::Kind k) {
-  switch (k) {
-    case DisplayItem::Kind::Clip: return "clip";
-    case DisplayItem::Kind::Button: return "button";
-    case DisplayItem::Kind::Text: return "text";
-    case DisplayItem::Kind::Ad: return "ad";
-  }
-  return "clip";
-}
-
 }  // namespace
 
 class WebGame {
@@ -111,26 +95,11 @@ class WebGame {
     if (!ok()) return ojson{{"width", 0}, {"height", 0}, {"items", items}}.dump();
     const DisplayList dl = session_->display();
     for (const auto& it : dl.items) {
-      ojson o = {{"kind", kindName(it.kind)},
-                 {"path", it.path},
-                 {"rect", {it.rect.x, it.rect.y, it.rect.w, it.rect.h}},
-                 {"text", it.text},
-                 {"depth", it.depth}};
-      if (it.color) o["color"] = hexColor(*it.color);
-      if (it.kind == DisplayItem::Kind::Clip) {
-        o["class"] = it.className;
-        o["draw"] = it.drawKind;
-        o["frame"] = it.frame;
-        o["frames"] = it.frames;
-        o["playing"] = it.playing;
-        o["progress"] = it.progress;
-        o["label"] = it.label;
-        // The banner slides in and out over the caption stretch it shows.
-        if (it.drawKind == "banner")
-          if (const ClipClass* cls = session_->content().find(it.className))
-            if (const CaptionDef* cap = cls->captionAt(Frame{it.frame})) o["stretch"] = {cap->from.value, cap->to.value};
-      }
-      if (it.kind == DisplayItem::Kind::Button) o["handlers"] = it.handlers;
+      ojson o = displayItemJson(it);
+      // The banner slides in and out over the caption stretch it shows.
+      if (it.kind == DisplayItem::Kind::Clip && it.drawKind == "banner")
+        if (const ClipClass* cls = session_->content().find(it.className))
+          if (const CaptionDef* cap = cls->captionAt(Frame{it.frame})) o["stretch"] = {cap->from.value, cap->to.value};
       items.push_back(std::move(o));
     }
     const Clip& root = session_->stage().root();

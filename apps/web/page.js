@@ -153,7 +153,7 @@
 
   function drawClip(it) {
     const area = rectOf(it);
-    const panel = it.draw === "panel" || it.draw === "prop" || it.draw === "icon";
+    const panel = it.drawKind === "panel" || it.drawKind === "prop" || it.drawKind === "icon";
     if (it.color) {
       if (panel) rounded(area, 10, it.color);
       else {
@@ -255,7 +255,7 @@
     ctx.fillStyle = PALETTE.stage;
     ctx.fillRect(0, 0, shown.width, shown.height);
     for (const it of shown.items) {
-      if (it.kind === "clip") (it.draw === "banner" ? drawBanner : drawClip)(it);
+      if (it.kind === "clip") (it.drawKind === "banner" ? drawBanner : drawClip)(it);
       else if (it.kind === "button") drawButton(it);
       else if (it.kind === "text") drawField(it);
       else if (it.kind === "ad") drawAd(it);

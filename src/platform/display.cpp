@@ -1,6 +1,8 @@
 // Builds the display list from the clips on screen (see display.h).
 #include "platform/display.h"
 
+#include <cstdio>
+
 #include "platform/ads.h"
 #include "platform/runtime.h"
 
@@ -9,7 +11,6 @@ namespace corv {
 const DisplayItem* DisplayList::buttonAt(float x, float y) const {
   for (auto it = items.rbegin(); it != items.rend(); ++it)
     if (it->kind == DisplayItem::Kind::Button && it->rect.contains(x, y)) return &*it;
-  // The house ad covers the stage: nothing under it can be tapped.
   return nullptr;
 }
 
@@ -100,6 +101,33 @@ DisplayList buildDisplayList(const Stage& stage, const AdService* ads) {
     dl.items.push_back(close);
   }
   return dl;
+}
+
+std::string colorHex(uint32_t rgb) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "#%06x", rgb & 0xffffffu);
+  return hex;
+}
+
+nlohmann::ordered_json displayItemJson(const DisplayItem& it) {
+  static constexpr const char* kKinds[] = {"clip", "button", "text", "ad"};
+  nlohmann::ordered_json o = {{"kind", kKinds[static_cast<int>(it.kind)]},
+                              {"path", it.path},
+                              {"rect", {it.rect.x, it.rect.y, it.rect.w, it.rect.h}},
+                              {"text", it.text},
+                              {"depth", it.depth}};
+  if (it.color) o["color"] = colorHex(*it.color);
+  if (it.kind == DisplayItem::Kind::Clip) {
+    o["class"] = it.className;
+    o["drawKind"] = it.drawKind;
+    o["frame"] = it.frame;
+    o["frames"] = it.frames;
+    o["playing"] = it.playing;
+    o["progress"] = it.progress;
+    o["label"] = it.label;
+  }
+  if (it.kind == DisplayItem::Kind::Button) o["handlers"] = it.handlers;
+  return o;
 }
 
 bool tapPath(Stage& stage, AdService* ads, const std::string& path) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/frame.h"
 
 namespace corv {
@@ -35,11 +37,19 @@ struct DisplayItem {
 struct DisplayList {
   float width = 0, height = 0;
   std::vector<DisplayItem> items;  // back to front
-  // The topmost button containing the point, or null.
+  // The topmost button containing the point, or null. (While the house ad is shown, the host
+  // lets only the ad's own close button answer.)
   const DisplayItem* buttonAt(float x, float y) const;
 };
 
 DisplayList buildDisplayList(const Stage& stage, const AdService* ads);
+
+// One item as the front ends' scripts and developer dumps read it: kind, path, rect, text, depth,
+// colour ("#rrggbb", when set); for clips class, drawKind, frame, frames, playing, progress and
+// label; for buttons their handlers.
+nlohmann::ordered_json displayItemJson(const DisplayItem& it);
+// A colour as "#rrggbb".
+std::string colorHex(uint32_t rgb);
 
 // Taps a path from a display list: the house ad's close button or a button of the stage.
 bool tapPath(Stage& stage, AdService* ads, const std::string& path);
