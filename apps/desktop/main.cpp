@@ -8,7 +8,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 
 #include "desktop.h"
@@ -38,6 +40,31 @@ void SystemBrowser::open(const std::string& url) {
   posix_spawn_file_actions_destroy(&fa);
 }
 
+// Debug lines are for developers only. A window leaves stderr to them; in the terminal mode stderr
+// is the player's screen, so they go to dev.log beside the record instead.
+class PlayerLog final : public DevLog {
+ public:
+  ~PlayerLog() override {
+    if (file_) std::fclose(file_);
+  }
+  void line(const std::string& text) override {
+    FILE* out = file_ ? file_ : (quiet_ ? nullptr : stderr);
+    if (!out) return;
+    std::fprintf(out, "[corvantile] %s\n", text.c_str());
+    std::fflush(out);
+  }
+  void toFileIn(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    file_ = std::fopen((std::filesystem::path(dir) / "dev.log").c_str(), "a");
+    quiet_ = true;  // a log that cannot be opened is dropped rather than drawn over the game
+  }
+
+ private:
+  FILE* file_ = nullptr;
+  bool quiet_ = false;
+};
+
 std::string defaultSaveDir() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/corvantile";
   if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/corvantile";
@@ -62,10 +89,11 @@ int main(int argc, char** argv) {
     for (const auto& p : loaded.problems) std::fprintf(stderr, "%s\n", p.text().c_str());
     return 2;
   }
-  auto store = makeSqliteStore(saveDir.empty() ? defaultSaveDir() : saveDir);
+  if (saveDir.empty()) saveDir = defaultSaveDir();
+  auto store = makeSqliteStore(saveDir);
   SystemBrowser browser;
   SeededRandom random(std::random_device{}());
-  StderrLog log;
+  PlayerLog log;
   NullTrace trace;
   Session session(*loaded.content, HostServices{*store, browser, random, log, trace, ads});
   if (!session.problems().empty()) {
@@ -77,5 +105,6 @@ int main(int argc, char** argv) {
     const int rc = runWindow(session, browser, WindowOptions{*store, devDump});
     if (rc >= 0) return rc;
   }
+  log.toFileIn(saveDir);
   return runTerminal(session, browser);
 }
