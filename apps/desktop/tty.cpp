@@ -62,6 +62,11 @@ Rect rectOf(const DisplayList& dl, const std::string& path) {
 
 Screen read(const DisplayList& dl) {
   Screen s;
+  struct Field {
+    Rect rect;
+    std::string text;
+  };
+  std::vector<Field> texts;
   for (const auto& it : dl.items) {
     if (it.kind == DisplayItem::Kind::Ad) s.ad = true;
     if (it.kind == DisplayItem::Kind::Clip && !it.text.empty()) {
@@ -75,7 +80,16 @@ Screen read(const DisplayList& dl) {
         s.extras.push_back(it.text);
       }
     }
+    if (it.kind == DisplayItem::Kind::Text && !it.text.empty()) texts.push_back({it.rect, it.text});
     if (it.kind == DisplayItem::Kind::Button) s.buttons.emplace_back(it.path, it.text);
+  }
+  // Text fields stacked in one column read as one line ("0" above "failures in all").
+  std::stable_sort(texts.begin(), texts.end(), [](const Field& a, const Field& b) {
+    return std::make_pair(a.rect.x, a.rect.y) < std::make_pair(b.rect.x, b.rect.y);
+  });
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0 && texts[i].rect.x == texts[i - 1].rect.x) s.extras.back() += " " + texts[i].text;
+    else s.extras.push_back(texts[i].text);
   }
   // Reading order, as a player scans the screen: top to bottom, left to right.
   std::stable_sort(s.buttons.begin(), s.buttons.end(), [&](const auto& a, const auto& b) {
