@@ -124,9 +124,12 @@ const Behaviour* Stage::behaviourOf(const ClipClass& cls) const {
 }
 
 void Stage::start() {
-  Dispatch d(*this);
-  root_ = std::make_unique<Clip>(*this, content_.root(), nullptr, -1, tick_);
-  enter(*root_);
+  {
+    Dispatch d(*this);
+    root_ = std::make_unique<Clip>(*this, content_.root(), nullptr, -1, tick_);
+    enter(*root_);
+  }
+  drain();
 }
 
 void Stage::advance() {
