@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/explore.h"
 #include "host/session.h"
 #include "platform/record.h"
 #include "shell/story_check.h"
@@ -242,17 +243,18 @@ int main(int argc, char** argv) {
   CLI::App app{"Plays a Corvantile script headless and prints JSON Lines"};
   std::string saveDir, ads = "offline", contentPath, scriptPath;
   std::optional<uint64_t> seed;
-  bool checkContent = false;
+  bool checkContent = false, exploreAll = false;
   app.add_option("--save-dir", saveDir, "keep the record in an SQLite database in DIR");
   app.add_option("--seed", seed, "seed of the random numbers (default: from the system)");
   app.add_option("--ads", ads, "advertising: none, offline, house or scripted")
       ->check(CLI::IsMember({"none", "offline", "house", "scripted"}));
   app.add_option("--content", contentPath, "the content's top file (default: the built-in content)");
   app.add_flag("--check-content", checkContent, "check the content against the story's rules and exit");
+  app.add_flag("--explore", exploreAll, "play every way through the content, report what it reached and exit");
   app.add_option("script", scriptPath, "the script file, or - for standard input");
   try {
     app.parse(argc, argv);
-    if (!checkContent && scriptPath.empty()) throw CLI::RequiredError("script");
+    if (!checkContent && !exploreAll && scriptPath.empty()) throw CLI::RequiredError("script");
   } catch (const CLI::ParseError& e) {
     const int rc = app.exit(e);
     return rc == 0 ? 0 : 2;
@@ -281,6 +283,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Content& content = *loaded.content;
+  if (exploreAll) return runExplore(content, ExploreOptions{seed.value_or(1)}, stdout);
 
   std::vector<Command> script;
   {

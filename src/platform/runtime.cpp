@@ -399,6 +399,44 @@ void Stage::forEachClip(const std::function<void(const Clip&, const std::string&
   walk(*root_, "root", 0);
 }
 
+// Snapshots copy the clip tree by value; restoring builds it anew, so no clip of the old tree
+// survives a restore (nothing outside the stage keeps a clip between dispatches).
+StageSnapshot Stage::snapshot() const {
+  assert(depth_ == 0 && queue_.empty());
+  StageSnapshot s;
+  std::function<void(const Clip&)> save = [&](const Clip& c) {
+    s.clips.push_back({c.cls_, c.placement_, c.frame_, c.playing_, c.movedTick_, c.buttons_, c.texts_, c.children_.size()});
+    for (const auto& k : c.children_) save(*k);
+  };
+  if (root_) save(*root_);
+  s.tick = tick_;
+  s.sounds = sounds_;
+  s.nextSoundId = nextSoundId_;
+  s.volume = volume_;
+  return s;
+}
+
+void Stage::restore(const StageSnapshot& s) {
+  assert(depth_ == 0 && queue_.empty());
+  size_t next = 0;
+  std::function<std::unique_ptr<Clip>(Clip*)> build = [&](Clip* parent) {
+    const auto& st = s.clips[next++];
+    auto c = std::make_unique<Clip>(*this, *st.cls, parent, st.placement, st.movedTick);
+    c->frame_ = st.frame;
+    c->playing_ = st.playing;
+    c->buttons_ = st.buttons;
+    c->texts_ = st.texts;
+    c->children_.reserve(st.children);
+    for (size_t k = 0; k < st.children; ++k) c->children_.push_back(build(c.get()));
+    return c;
+  };
+  root_ = s.clips.empty() ? nullptr : build(nullptr);
+  tick_ = s.tick;
+  sounds_ = s.sounds;
+  nextSoundId_ = s.nextSoundId;
+  volume_ = s.volume;
+}
+
 void Stage::traceJump(const Clip& c, Frame f, const std::string* label, bool play) {
   if (!trace_.enabled()) return;
   nlohmann::ordered_json to = label ? nlohmann::ordered_json(*label) : nlohmann::ordered_json(f.value);

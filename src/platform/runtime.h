@@ -126,6 +126,27 @@ struct PlayingSound {
   int32_t remaining;  // frames left; loops restart
 };
 
+// Everything on a stage that play changes, copied between ticks (Stage::snapshot). Restoring it
+// puts the same clips back on the same frames with the same handlers, texts and sounds; the
+// explorer returns to positions it has reached this way instead of replaying them from frame 1.
+struct StageSnapshot {
+  struct ClipState {
+    const ClipClass* cls;
+    int placement;
+    Frame frame;
+    bool playing;
+    uint64_t movedTick;
+    std::vector<ButtonInstance> buttons;
+    std::vector<TextInstance> texts;
+    size_t children;  // the states that follow (preorder) hold this many children
+  };
+  std::vector<ClipState> clips;  // preorder from the root; empty before start()
+  uint64_t tick = 0;
+  std::vector<PlayingSound> sounds;
+  uint64_t nextSoundId = 1;
+  double volume = 1;
+};
+
 class Stage final : public NotificationQueue {
  public:
   Stage(const Content& content, const BehaviourTable& behaviours, TraceSink& trace);
@@ -143,6 +164,10 @@ class Stage final : public NotificationQueue {
 
   Clip& root() { return *root_; }
   const Clip* rootOrNull() const { return root_.get(); }
+
+  // Only between ticks, taps and notifications, when nothing is queued or waiting for removal.
+  StageSnapshot snapshot() const;
+  void restore(const StageSnapshot& s);
   const Content& content() const { return content_; }
   uint64_t tick() const { return tick_; }
   TraceSink& trace() { return trace_; }

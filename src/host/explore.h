@@ -1,0 +1,64 @@
+// The story explorer: plays the content from frame 1 through every way a player can go (every
+// button on every screen, every timed screen left to run out, the gags and pickups) until no new
+// position is left, then one more run that fails on every fail screen and on to the hundredth
+// failure. It reports what play reached against the game's tables (labels, held frames, fail
+// screens, endings, the hidden sequence, medals), the positions from which play cannot get back
+// to the title, and every store of the record that breaks the record's invariants.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/content.h"
+
+namespace corv {
+
+struct ExploreOptions {
+  uint64_t seed = 1;          // of the random numbers (the intro's briefing pages)
+  int64_t waitLimit = 100000;  // frames one wait may play before it counts as never settling
+};
+
+// How much of one table play reached, and the members it did not reach, by name.
+struct Coverage {
+  size_t reached = 0;
+  size_t of = 0;
+  std::vector<std::string> missing;
+};
+
+struct ExploreReport {
+  std::vector<Problem> problems;  // the content cannot be played at all (binding problems)
+  Coverage labels;                // story labels play was sent to
+  Coverage held;                  // held frames the story timeline stood on
+  Coverage fails;                 // fail screens counted
+  Coverage endings;               // endings watched to the end of their credits
+  Coverage medals;                // medals earned in any run
+  bool hidden = false;            // the end of the hidden sequence was reached
+  size_t positions = 0;
+  uint64_t frames = 0;
+  int64_t ms = 0;
+  size_t deadEnds = 0;
+  size_t violations = 0;          // stores of a record that breaks its invariants
+  size_t unsettled = 0;           // waits that ran past the limit
+  size_t diverged = 0;            // replays that did not reach the position they were built from
+  // Events that explain the figures (dead ends, violations, ...), in the order they were found.
+  std::vector<nlohmann::ordered_json> notes;
+
+  bool ok() const;
+  // The last line of the report: every figure.
+  nlohmann::ordered_json event() const;
+};
+
+ExploreReport explore(const Content& content, const ExploreOptions& options = {});
+
+// The notes, then the explore event, as the headless player's JSON Lines.
+void writeExploreLines(std::FILE* out, const ExploreReport& report);
+
+// Explores and writes the report; returns the headless player's exit status: 0 when every figure
+// is whole, 1 when something was not reached or is wrong, 2 when the content cannot be played.
+int runExplore(const Content& content, const ExploreOptions& options, std::FILE* out);
+
+}  // namespace corv
