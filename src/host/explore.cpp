@@ -18,7 +18,6 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "endings/endings_table.h"
 #include "fails/fail_table.h"
@@ -126,6 +125,39 @@ struct Edge {
 
 enum class Waited { Moved, Settled, Unsettled };
 
+// The stage hashes one wait has shown: open addressing, cleared for every wait without freeing.
+class HashSet {
+ public:
+  // False when the hash was there already.
+  bool insert(uint64_t h) {
+    if (2 * (used_.size() + 1) > slots_.size()) grow();
+    h |= 1;  // 0 marks an empty slot
+    for (size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i] == h) return false;
+      if (slots_[i] == 0) {
+        slots_[i] = h;
+        used_.push_back(i);
+        return true;
+      }
+    }
+  }
+  void clear() {
+    for (size_t i : used_) slots_[i] = 0;
+    used_.clear();
+  }
+
+ private:
+  void grow() {
+    std::vector<uint64_t> old;
+    for (size_t i : used_) old.push_back(slots_[i]);
+    slots_.assign(std::max<size_t>(1024, slots_.size() * 2), 0);
+    used_.clear();
+    for (uint64_t h : old) insert(h);
+  }
+  std::vector<uint64_t> slots_;
+  std::vector<size_t> used_;
+};
+
 uint64_t mix(uint64_t h, uint64_t v) {
   h ^= v * 0xff51afd7ed558ccdull;
   h = (h << 29) | (h >> 35);
@@ -191,6 +223,7 @@ class Explorer {
       auto it = v.find(k);
       return it == v.end() ? std::nullopt : std::optional<double>(it->second);
     };
+    ++stores_;
     std::vector<std::string> wrong;
     int ones = 0;
     auto flag = [&](std::string_view k, bool seeded) {
@@ -250,13 +283,14 @@ class Explorer {
  private:
   Lane& newLane(const std::string& ads) {
     lanes_.push_back(std::make_unique<Lane>(*this, content_, ads, options_.seed));
+    if (options_.stored) lanes_.back()->store.put(std::string(kRecordName), *options_.stored);
     return *lanes_.back();
   }
 
   // --- what the stage shows -------------------------------------------------------------------
 
   struct Scan {
-    uint64_t stage = 0;  // everything that makes a position, story flags included
+    uint64_t stage = 0;  // everything on stage that makes a position
     uint64_t taps = 0;   // the buttons with handlers, where they are and which handlers
   };
 
@@ -303,13 +337,12 @@ class Explorer {
     return bits;
   }
 
+  // The position's key, or (without one) the hashes of the stage alone, for the frames of a wait.
   Scan scan(Lane& l, std::string* key = nullptr) const {
     Scan s;
     walk(l.session.stage().root(), 1, s, key);
-    const uint64_t f = flags(l);
-    s.stage = mix(s.stage, f);
     if (key) {
-      *key += '#' + std::to_string(f);
+      *key += '#' + std::to_string(flags(l));
       // Before the title the lane's ad service may still decide where play goes.
       if (!l.pastTitle) *key += '#' + l.ads;
     }
@@ -348,8 +381,13 @@ class Explorer {
 
   // --- playing ----------------------------------------------------------------------------------
 
+  // Plays on until the buttons that can be tapped change, or the stage comes back to a state
+  // it has already shown in this wait (it stopped, or it loops). Scripts only ever set story
+  // flags during a wait (the erase is a tap), so a state seen again under the flags the wait
+  // began with has been seen under the same flags all along.
   Waited wait(Lane& l) {
     const Scan start = scan(l);
+    uint64_t base = flags(l);
     seen_.clear();
     seen_.insert(start.stage);
     for (int64_t i = 0; i < options_.waitLimit; ++i) {
@@ -358,7 +396,13 @@ class Explorer {
       observe(l);
       const Scan s = scan(l);
       if (s.taps != start.taps) return Waited::Moved;
-      if (!seen_.insert(s.stage).second) return Waited::Settled;
+      if (!seen_.insert(s.stage)) {
+        const uint64_t now = flags(l);
+        if (now == base) return Waited::Settled;
+        base = now;
+        seen_.clear();
+        seen_.insert(s.stage);
+      }
     }
     return Waited::Unsettled;
   }
@@ -468,7 +512,7 @@ class Explorer {
       } else if (w == Waited::Unsettled) {
         ++unsettled_;
         if (unsettled_ <= kNotesPerKind)
-          notes_.push_back({{"event", "unsettled"}, {"root", nodes_[node].rootFrame}, {"taps", tapsTo(node)}});
+          notes_.push_back({{"event", "unsettled"}, {"root", nodes_[node].rootFrame}, {"taps", tapsAlong(pathTo(node))}});
       }
     }
     nodes_[node].snap.reset();
@@ -544,6 +588,7 @@ class Explorer {
   // --- dead ends --------------------------------------------------------------------------------
 
   // Positions from which no way leads back to the title, by reachability backwards from it.
+  // Each is told with the shortest way there, the simplest first.
   void findDeadEnds() {
     std::vector<std::vector<int>> in(nodes_.size());
     for (const auto& e : edges_) in[e.to].push_back(e.from);
@@ -563,24 +608,57 @@ class Explorer {
           q.push_back(from);
         }
     }
-    for (size_t n = 0; n < nodes_.size(); ++n) {
-      if (back[n]) continue;
-      ++deadEnds_;
-      if (deadEnds_ <= kNotesPerKind) {
-        ojson note = {{"event", "deadend"}, {"root", nodes_[n].rootFrame}};
-        const ClipClass& root = content_.root();
-        const std::string* label = root.labelAtOrBefore(Frame{nodes_[n].rootFrame});
-        note["label"] = label ? ojson(*label) : ojson(nullptr);
-        note["taps"] = tapsTo(static_cast<int>(n));
-        notes_.push_back(std::move(note));
-      }
+    std::vector<int> dead;
+    for (size_t n = 0; n < nodes_.size(); ++n)
+      if (!back[n]) dead.push_back(static_cast<int>(n));
+    deadEnds_ = dead.size();
+    const std::vector<int> via = shortestWays();
+    std::vector<std::pair<size_t, int>> byLength;
+    for (int n : dead) byLength.emplace_back(wayTo(via, n).size(), n);
+    std::sort(byLength.begin(), byLength.end());
+    if (byLength.size() > kNotesPerKind) byLength.resize(kNotesPerKind);
+    for (const auto& [length, n] : byLength) {
+      ojson note = {{"event", "deadend"}, {"root", nodes_[n].rootFrame}};
+      const std::string* label = content_.root().labelAtOrBefore(Frame{nodes_[n].rootFrame});
+      note["label"] = label ? ojson(*label) : ojson(nullptr);
+      note["taps"] = tapsAlong(wayTo(via, n));
+      notes_.push_back(std::move(note));
     }
   }
 
-  // The buttons tapped on the way to a position, in order (the waits between them implied).
-  ojson tapsTo(int node) const {
+  // For every position the edge of its shortest way from a start (-1 for the starts themselves).
+  std::vector<int> shortestWays() const {
+    std::vector<std::vector<int>> out(nodes_.size());
+    for (size_t e = 0; e < edges_.size(); ++e) out[edges_[e].from].push_back(static_cast<int>(e));
+    std::vector<int> via(nodes_.size(), -2);
+    std::deque<int> q;
+    for (size_t n = 0; n < nodes_.size(); ++n)
+      if (nodes_[n].parentEdge < 0) {
+        via[n] = -1;
+        q.push_back(static_cast<int>(n));
+      }
+    while (!q.empty()) {
+      const int n = q.front();
+      q.pop_front();
+      for (int e : out[n])
+        if (via[edges_[e].to] == -2) {
+          via[edges_[e].to] = e;
+          q.push_back(edges_[e].to);
+        }
+    }
+    return via;
+  }
+
+  std::vector<int> wayTo(const std::vector<int>& via, int node) const {
+    std::vector<int> way;
+    for (int e = via[node]; e >= 0; e = via[edges_[e].from]) way.push_back(e);
+    return {way.rbegin(), way.rend()};
+  }
+
+  // The buttons tapped along a way, in order (the waits between them implied).
+  ojson tapsAlong(const std::vector<int>& way) const {
     ojson taps = ojson::array();
-    for (int e : pathTo(node)) {
+    for (int e : way) {
       const Node& from = nodes_[edges_[e].from];
       if (edges_[e].action < static_cast<int>(from.taps.size())) taps.push_back(from.taps[edges_[e].action]);
     }
@@ -617,6 +695,7 @@ class Explorer {
     r.positions = nodes_.size();
     r.frames = frames_;
     r.deadEnds = deadEnds_;
+    r.stores = stores_;
     r.violations = violations_;
     r.unsettled = unsettled_;
     r.diverged = diverged_;
@@ -636,7 +715,7 @@ class Explorer {
   std::vector<Node> nodes_;
   std::vector<Edge> edges_;
   std::vector<int> stack_;
-  std::unordered_set<uint64_t> seen_;
+  HashSet seen_;
   Lane* active_ = nullptr;
   std::vector<int> counted_;
 
@@ -647,7 +726,7 @@ class Explorer {
   std::array<bool, kMedals.size()> medalEarned_{};
   bool hidden_ = false;
   uint64_t frames_ = 0;
-  size_t deadEnds_ = 0, violations_ = 0, unsettled_ = 0, diverged_ = 0;
+  size_t deadEnds_ = 0, stores_ = 0, violations_ = 0, unsettled_ = 0, diverged_ = 0;
   std::vector<ojson> notes_;
 };
 
@@ -683,6 +762,7 @@ nlohmann::ordered_json ExploreReport::event() const {
           {"frames", frames},
           {"ms", ms},
           {"deadends", deadEnds},
+          {"stores", stores},
           {"violations", violations},
           {"unsettled", unsettled},
           {"diverged", diverged},

@@ -8,18 +8,22 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/content.h"
+#include "platform/record.h"
 
 namespace corv {
 
 struct ExploreOptions {
   uint64_t seed = 1;          // of the random numbers (the intro's briefing pages)
   int64_t waitLimit = 100000;  // frames one wait may play before it counts as never settling
+  // What the device holds when each run starts; none: every run starts from a fresh record.
+  std::optional<RecordValues> stored = std::nullopt;
 };
 
 // How much of one table play reached, and the members it did not reach, by name.
@@ -41,6 +45,7 @@ struct ExploreReport {
   uint64_t frames = 0;
   int64_t ms = 0;
   size_t deadEnds = 0;
+  size_t stores = 0;              // stores of the record, each checked
   size_t violations = 0;          // stores of a record that breaks its invariants
   size_t unsettled = 0;           // waits that ran past the limit
   size_t diverged = 0;            // replays that did not reach the position they were built from

@@ -1,0 +1,200 @@
+// The story explorer: on the real content it reaches every label, held frame, fail screen, ending
+// and medal with no dead end; on copies of the content with one part cut off it names exactly
+// what can no longer be reached and fails; and it counts every store of a broken record.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include "host/explore.h"
+#include "platform/embedded.h"
+#include "support/harness.h"
+
+namespace corv {
+namespace {
+
+using json = nlohmann::json;
+
+// The explorer's JSON Lines and exit status.
+struct Explored {
+  int status = -1;
+  std::vector<json> lines;
+  const json& last() const { return lines.back(); }
+  std::vector<json> of(const std::string& event) const {
+    std::vector<json> out;
+    for (const auto& l : lines)
+      if (l["event"] == event) out.push_back(l);
+    return out;
+  }
+};
+
+std::vector<json> parseLines(std::FILE* in) {
+  std::vector<json> lines;
+  std::string line;
+  for (int ch; (ch = std::fgetc(in)) != EOF;) {
+    if (ch != '\n') {
+      line += static_cast<char>(ch);
+      continue;
+    }
+    lines.push_back(json::parse(line, nullptr, false));
+    line.clear();
+  }
+  return lines;
+}
+
+// In this process, through the same entry the headless player uses.
+Explored exploreHere(const Content& content, const ExploreOptions& options = {}) {
+  Explored e;
+  std::FILE* out = std::tmpfile();
+  e.status = runExplore(content, options, out);
+  std::rewind(out);
+  e.lines = parseLines(out);
+  std::fclose(out);
+  return e;
+}
+
+std::vector<std::string> names(const json& missing) { return missing.get<std::vector<std::string>>(); }
+
+// The built-in content with story.json's StoryTimeline changed by `edit`.
+std::unique_ptr<Content> cutContent(const std::function<void(json&)>& edit) {
+  std::vector<SourceFile> files;
+  for (const auto& f : embeddedContent()) {
+    std::string text = f.text;
+    if (f.name == "story.json") {
+      json j = json::parse(text);
+      edit(j["clips"]["StoryTimeline"]);
+      text = j.dump(1);
+    }
+    if (f.name == "game.json") files.insert(files.begin(), {"content/" + f.name, text});
+    else files.push_back({"content/" + f.name, text});
+  }
+  auto loaded = loadContentTexts(files, "content");
+  for (const auto& p : loaded.problems) ADD_FAILURE() << p.text();
+  return std::move(loaded.content);
+}
+
+// Takes the clip of that class off the story timeline: its held frame then holds nothing.
+std::function<void(json&)> withoutPlacement(const std::string& cls) {
+  return [cls](json& story) {
+    auto& kids = story["children"];
+    const size_t before = kids.size();
+    for (auto it = kids.begin(); it != kids.end();)
+      it = (*it)["class"] == cls ? kids.erase(it) : it + 1;
+    ASSERT_EQ(kids.size(), before - 1) << cls;
+  };
+}
+
+TEST(Explore, TheRealContentReachesEverythingAndEveryWayLeadsBackToTheTitle) {
+  Explored e;
+  const std::string cmd = std::string(CORVANTILE_RUN) + " --explore 2>/dev/null";
+  std::FILE* out = popen(cmd.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  e.lines = parseLines(out);
+  const int rc = pclose(out);
+  e.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+
+  ASSERT_FALSE(e.lines.empty());
+  const json& r = e.last();
+  ASSERT_EQ(r["event"], "explore") << "the last line carries the figures";
+  EXPECT_EQ(r["labels"]["reached"], 130);
+  EXPECT_EQ(r["labels"]["of"], 130);
+  EXPECT_EQ(r["held"]["reached"], 82);
+  EXPECT_EQ(r["fails"]["counted"], 60);
+  EXPECT_EQ(r["endings"]["watched"], 4);
+  EXPECT_EQ(r["medals"]["earned"], 19);
+  for (const char* table : {"labels", "held", "fails", "endings", "medals"})
+    EXPECT_TRUE(r[table]["missing"].empty()) << table << ": " << r[table]["missing"].dump();
+  EXPECT_EQ(r["hidden"], true);
+  EXPECT_EQ(r["deadends"], 0);
+  EXPECT_GT(r["stores"], 0) << "stores were checked";
+  EXPECT_EQ(r["violations"], 0);
+  EXPECT_EQ(r["unsettled"], 0);
+  EXPECT_EQ(r["diverged"], 0);
+  EXPECT_GT(r["positions"], 0);
+  EXPECT_EQ(r["frames"], r["frame"]);
+  EXPECT_EQ(r["ok"], true);
+  EXPECT_EQ(e.status, 0);
+  EXPECT_EQ(e.lines.size(), 1u) << "nothing to explain: " << e.lines.front().dump();
+}
+
+struct Cut {
+  const char* name;
+  const char* cls;  // the clip taken off the story timeline
+  std::vector<std::string> labels, fails, endings, medals;
+  bool hidden;
+  const char* deadEndLabel;  // where the simplest dead end stands
+};
+
+void PrintTo(const Cut& c, std::ostream* os) { *os << c.cls << " cut off"; }
+
+class ExploreCut : public ::testing::TestWithParam<Cut> {};
+
+TEST_P(ExploreCut, NamesExactlyWhatCanNoLongerBeReached) {
+  const Cut& c = GetParam();
+  const auto content = cutContent(withoutPlacement(c.cls));
+  ASSERT_TRUE(content);
+  const Explored e = exploreHere(*content);
+  const json& r = e.last();
+  ASSERT_EQ(r["event"], "explore");
+  EXPECT_EQ(names(r["labels"]["missing"]), c.labels);
+  EXPECT_EQ(names(r["held"]["missing"]), std::vector<std::string>{});
+  EXPECT_EQ(names(r["fails"]["missing"]), c.fails);
+  EXPECT_EQ(names(r["endings"]["missing"]), c.endings);
+  EXPECT_EQ(names(r["medals"]["missing"]), c.medals);
+  EXPECT_EQ(r["fails"]["counted"], 60 - c.fails.size());
+  EXPECT_EQ(r["hidden"], c.hidden);
+  EXPECT_EQ(r["violations"], 0);
+  EXPECT_EQ(r["ok"], false);
+  EXPECT_EQ(e.status, 1);
+
+  // The cut leaves play standing on a held frame with nothing to tap and no way on.
+  EXPECT_GT(r["deadends"], 0);
+  const auto dead = e.of("deadend");
+  ASSERT_FALSE(dead.empty());
+  EXPECT_EQ(dead.front()["label"], c.deadEndLabel);
+  EXPECT_EQ(dead.front()["taps"].front(), "root/playbutton") << "each comes with a way there from the title";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnePartCutOff, ExploreCut,
+    ::testing::Values(
+        // Without the keypad the door never opens: the hidden sequence and its medal are lost.
+        Cut{"Keypad", "CodeEnterScene_642", {"biggoron"}, {}, {}, {"biggoronach"}, false, "codeenter"},
+        // Without its fail screen the acid failure never counts, so neither do all 60.
+        Cut{"FailScreen", "FAILAcid_620", {}, {"FAILAcid_620"}, {}, {"masterfailach"}, true, "acid"},
+        // Without the tank ending its medal is lost; the other credits still earn theirs.
+        Cut{"Ending", "TankScene_557", {}, {}, {"TankScene_557"}, {"rbhach"}, true, "tank"}),
+    [](const ::testing::TestParamInfo<Cut>& info) { return std::string(info.param.name); });
+
+TEST(Explore, StoresOfABrokenRecordAreViolations) {
+  // A device record whose distinct-failure count is one ahead of its fail flags: every store
+  // carries the mismatch until the data erase sets the count and the flags back together. The
+  // rest of the game is still reached.
+  ExploreOptions o;
+  o.stored = RecordValues{{"uniquefails", 1}};
+  const Explored e = exploreHere(test::builtIn(), o);
+  const json& r = e.last();
+  EXPECT_GT(r["violations"], 0);
+  EXPECT_LT(r["violations"], r["stores"]) << "the stores after an erase are sound";
+  for (const char* table : {"labels", "held", "fails", "endings", "medals"})
+    EXPECT_TRUE(r[table]["missing"].empty()) << table << ": " << r[table]["missing"].dump();
+  EXPECT_EQ(r["ok"], false);
+  EXPECT_EQ(e.status, 1);
+  const auto notes = e.of("violation");
+  ASSERT_FALSE(notes.empty());
+  std::smatch m;
+  const std::string said = notes.front()["problems"][0];
+  ASSERT_TRUE(std::regex_match(said, m, std::regex("uniquefails is (\\d+) but (\\d+) fail flags are 1"))) << said;
+  EXPECT_EQ(std::stoi(m[1]), std::stoi(m[2]) + 1);
+}
+
+}  // namespace
+}  // namespace corv
