@@ -126,7 +126,7 @@ struct Edge {
 enum class Waited { Moved, Settled, Unsettled };
 
 // The stage hashes one wait has shown: open addressing, cleared for every wait without freeing.
-class HashSet {
+class StageHashes {
  public:
   // False when the hash was there already.
   bool insert(uint64_t h) {
@@ -252,6 +252,12 @@ class Explorer {
       if (violations_ <= kNotesPerKind) {
         ojson n = {{"event", "violation"}, {"problems", wrong}};
         if (active_) n["root"] = active_->session.stage().root().currentFrame().value;
+        // Where it happened: the taps to the position it was played from, then what was played.
+        if (acting_ >= 0) {
+          n["taps"] = tapsAlong(pathTo(acting_));
+          const Node& from = nodes_[acting_];
+          n["then"] = action_ < static_cast<int>(from.taps.size()) ? from.taps[action_] : "wait";
+        }
         notes_.push_back(std::move(n));
       }
     }
@@ -411,13 +417,15 @@ class Explorer {
   // on to a position (a wait that settled, a button no longer on screen).
   bool perform(Lane& l, int node, int action, Waited* waited = nullptr) {
     active_ = &l;
+    acting_ = node;
+    action_ = action;
     counted_.clear();
     l.at = -1;
     const Node& n = nodes_[node];
     if (action < static_cast<int>(n.taps.size())) {
       const bool tapped = l.session.tap(n.taps[action]);
       observe(l);
-      if (!tapped) problem("the button " + n.taps[action] + " was not on screen to tap");
+      if (!tapped) diverged("the button " + n.taps[action] + " was not on screen to tap");
       return tapped;
     }
     const Waited w = wait(l);
@@ -670,8 +678,6 @@ class Explorer {
     if (diverged_ <= kNotesPerKind) notes_.push_back({{"event", "diverged"}, {"message", what}});
   }
 
-  void problem(const std::string& what) { notes_.push_back({{"event", "problem"}, {"message", what}}); }
-
   // --- the figures ------------------------------------------------------------------------------
 
   template <size_t N, typename Name>
@@ -715,8 +721,9 @@ class Explorer {
   std::vector<Node> nodes_;
   std::vector<Edge> edges_;
   std::vector<int> stack_;
-  HashSet seen_;
-  Lane* active_ = nullptr;
+  StageHashes seen_;
+  Lane* active_ = nullptr;  // the lane playing now, and the position and action it plays
+  int acting_ = -1, action_ = -1;
   std::vector<int> counted_;
 
   std::array<bool, story::kStoryLabels.size()> labelReached_{};
