@@ -196,5 +196,20 @@ TEST(Explore, StoresOfABrokenRecordAreViolations) {
   EXPECT_EQ(std::stoi(m[1]), std::stoi(m[2]) + 1);
 }
 
+TEST(Explore, AWaitThatRunsPastItsLimitIsReportedNotWaitedOut) {
+  // The splash alone plays longer than this limit: the exploration cannot get past it.
+  ExploreOptions o;
+  o.waitLimit = 100;
+  const Explored e = exploreHere(test::builtIn(), o);
+  const json& r = e.last();
+  EXPECT_GT(r["unsettled"], 0);
+  EXPECT_EQ(r["labels"]["reached"], 0);
+  EXPECT_EQ(r["ok"], false);
+  EXPECT_EQ(e.status, 1);
+  const auto notes = e.of("unsettled");
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes.front()["root"], 1) << "it gave up where the wait began";
+}
+
 }  // namespace
 }  // namespace corv
