@@ -18,8 +18,8 @@ void BM_ExploreTheBuiltInContent(benchmark::State& state) {
   }
   state.counters["positions"] = static_cast<double>(r.positions);
   state.counters["frames"] = static_cast<double>(r.frames);
-  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(r.frames) * static_cast<double>(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+  const double played = static_cast<double>(r.frames) * static_cast<double>(state.iterations());
+  state.counters["frames/s"] = benchmark::Counter(played, benchmark::Counter::kIsRate);
   if (!r.ok()) state.SkipWithError("the exploration did not reach everything");
 }
 BENCHMARK(BM_ExploreTheBuiltInContent)->Unit(benchmark::kMillisecond);

@@ -520,7 +520,8 @@ class Explorer {
       } else if (w == Waited::Unsettled) {
         ++unsettled_;
         if (unsettled_ <= kNotesPerKind)
-          notes_.push_back({{"event", "unsettled"}, {"root", nodes_[node].rootFrame}, {"taps", tapsAlong(pathTo(node))}});
+          notes_.push_back(
+              {{"event", "unsettled"}, {"root", nodes_[node].rootFrame}, {"taps", tapsAlong(pathTo(node))}});
       }
     }
     nodes_[node].snap.reset();
@@ -558,7 +559,8 @@ class Explorer {
         const std::vector<int> path = shortestTo(out, at, goal);
         if (path.empty()) break;
         for (int e : path) {
-          if (!perform(l, edges_[e].from, edges_[e].action)) return diverged("the milestone run could not play a recorded action");
+          if (!perform(l, edges_[e].from, edges_[e].action))
+            return diverged("the milestone run could not play a recorded action");
           auto it = ids_.find(keyOf(l));
           if (it == ids_.end()) return diverged("the milestone run left the explored positions");
           at = it->second;

@@ -405,7 +405,8 @@ StageSnapshot Stage::snapshot() const {
   assert(depth_ == 0 && queue_.empty());
   StageSnapshot s;
   std::function<void(const Clip&)> save = [&](const Clip& c) {
-    s.clips.push_back({c.cls_, c.placement_, c.frame_, c.playing_, c.movedTick_, c.buttons_, c.texts_, c.children_.size()});
+    s.clips.push_back(
+        {c.cls_, c.placement_, c.frame_, c.playing_, c.movedTick_, c.buttons_, c.texts_, c.children_.size()});
     for (const auto& k : c.children_) save(*k);
   };
   if (root_) save(*root_);

@@ -138,7 +138,7 @@ struct StageSnapshot {
     uint64_t movedTick;
     std::vector<ButtonInstance> buttons;
     std::vector<TextInstance> texts;
-    size_t children;  // the states that follow (preorder) hold this many children
+    size_t children;  // how many children it has; their states follow it, each before its own
   };
   std::vector<ClipState> clips;  // preorder from the root; empty before start()
   uint64_t tick = 0;
