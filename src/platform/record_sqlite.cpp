@@ -278,6 +278,8 @@ class SqliteStore final : public RecordStore {
         const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         if (step == SQLITE_ROW && first && std::string(first) != "ok") {
           why = std::string("integrity check: ") + first;
+          for (char& ch : why)
+            if (ch == '\n') ch = ' ';  // one dev-log line
           rc = SQLITE_CORRUPT;
         } else if (step != SQLITE_ROW) {
           rc = step;

@@ -10,6 +10,7 @@ namespace {
 
 std::atomic<bool> full{false};
 std::atomic<bool> syncError{false};
+volatile int* lastOp = nullptr;
 sqlite3_vfs* base = nullptr;
 sqlite3_vfs vfs{};
 
@@ -17,8 +18,12 @@ sqlite3_vfs vfs{};
 struct File {
   sqlite3_file head;
   sqlite3_file* real;
+  bool wal;
 };
 sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+void note(sqlite3_file* f, FaultVfs::Op onWal, FaultVfs::Op onDb) {
+  if (lastOp) *lastOp = reinterpret_cast<File*>(f)->wal ? onWal : onDb;
+}
 
 int close(sqlite3_file* f) {
   const int rc = real(f)->pMethods->xClose(real(f));
@@ -27,11 +32,16 @@ int close(sqlite3_file* f) {
 }
 int read(sqlite3_file* f, void* buf, int n, sqlite3_int64 at) { return real(f)->pMethods->xRead(real(f), buf, n, at); }
 int write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
+  note(f, FaultVfs::WalWrite, FaultVfs::DbWrite);
   if (full) return SQLITE_FULL;
   return real(f)->pMethods->xWrite(real(f), buf, n, at);
 }
-int truncate(sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); }
+int truncate(sqlite3_file* f, sqlite3_int64 size) {
+  note(f, FaultVfs::WalTruncate, FaultVfs::Other);
+  return real(f)->pMethods->xTruncate(real(f), size);
+}
 int sync(sqlite3_file* f, int flags) {
+  note(f, FaultVfs::WalSync, FaultVfs::DbSync);
   if (syncError) return SQLITE_IOERR_FSYNC;
   return real(f)->pMethods->xSync(real(f), flags);
 }
@@ -57,7 +67,9 @@ const sqlite3_io_methods methods = {2,        close,        read,           writ
 
 int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
   auto* file = reinterpret_cast<File*>(f);
+  if (lastOp) *lastOp = FaultVfs::Opening;
   file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+  file->wal = (flags & SQLITE_OPEN_WAL) != 0;
   const int rc = base->xOpen(base, name, file->real, flags, outFlags);
   f->pMethods = file->real->pMethods ? &methods : nullptr;
   return rc;
@@ -89,5 +101,6 @@ const char* FaultVfs::name() {
 
 void FaultVfs::diskFull(bool on) { full = on; }
 void FaultVfs::syncFails(bool on) { syncError = on; }
+void FaultVfs::recordOps(volatile int* to) { lastOp = to; }
 
 }  // namespace corv::test
