@@ -70,6 +70,8 @@ const DeviceFault kDeviceFaults[] = {
     {"WAL without its database",   Fault::None,            Damage::WalWithoutDatabase, false, true,  true,  true},
 };
 
+void PrintTo(const DeviceFault& row, std::ostream* os) { *os << row.name; }
+
 // Another process that holds the database locked until it is released.
 class Locker {
  public:
