@@ -112,7 +112,8 @@ Checked check(const fs::path& dir, const fs::path& scratch) {
     if (c.why.empty()) c.why = std::move(why);
   };
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW) {
     const std::string result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     if (result != "ok") bad("integrity check: " + result);
   } else {

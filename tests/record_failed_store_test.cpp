@@ -95,8 +95,8 @@ TEST(FailedStore, AtEachStoreOfAPlaythroughTheGamePlaysOnAndTheNextStoreWritesEv
         break;
       }
     EXPECT_EQ(p.device, clean.device) << "the playthrough ends with another device";
-    EXPECT_NE(std::find(p.log.begin(), p.log.end(), "storing the record \"Corvantile\" failed; its values stay in memory"),
-              p.log.end());
+    const std::string line = "storing the record \"Corvantile\" failed; its values stay in memory";
+    EXPECT_NE(std::find(p.log.begin(), p.log.end(), line), p.log.end());
   }
 }
 

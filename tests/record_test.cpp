@@ -9,11 +9,11 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/record.h"
 #include "platform/services.h"
 #include "progress/keys.h"
+#include "support/device.h"
 #include "support/harness.h"
 
 namespace corv {
@@ -21,19 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path freshDir(const std::string& name) {
-  const fs::path d = fs::temp_directory_path() / ("corvantile-" + name + "-" + std::to_string(getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::freshDir;
+using test::slurp;
 
 TEST(SqliteStore, KeepsTheRecordAcrossRunsWithAbsentDistinctFromZero) {
   const auto dir = freshDir("keep");

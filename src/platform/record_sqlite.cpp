@@ -149,7 +149,8 @@ class SqliteStore final : public RecordStore {
   bool write(const std::string& name, const RecordValues& values) override {
     Slot& slot = slots_[name];
     if (slot.detached) {
-      logOnce("not storing the record \"" + name + "\" in this run: the one on the device could not be read, and it is kept as it is");
+      logOnce("not storing the record \"" + name +
+              "\" in this run: the one on the device could not be read, and it is kept as it is");
       return false;
     }
     // A second attempt only after a corrupt file was moved aside: the whole record goes to the new one.
@@ -374,7 +375,8 @@ class SqliteStore final : public RecordStore {
       std::error_code ignored;
       if (fs::exists(p.string() + suffix, ignored)) fs::rename(p.string() + suffix, aside + suffix, ignored);
     }
-    std::string line = "cannot read " + p.string() + " (" + why + "); moved it to " + aside + " and started a new record";
+    std::string line =
+        "cannot read " + p.string() + " (" + why + "); moved it to " + aside + " and started a new record";
     if (rowsKept > 0) line += " with the " + std::to_string(rowsKept) + " values that could still be read";
     devLog(line);
   }

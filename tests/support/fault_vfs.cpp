@@ -55,15 +55,17 @@ int deviceCharacteristics(sqlite3_file* f) { return real(f)->pMethods->xDeviceCh
 int shmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
   return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
 }
-int shmLock(sqlite3_file* f, int offset, int n, int flags) { return real(f)->pMethods->xShmLock(real(f), offset, n, flags); }
+int shmLock(sqlite3_file* f, int offset, int n, int flags) {
+  return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+}
 void shmBarrier(sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); }
 int shmUnmap(sqlite3_file* f, int deleteFlag) { return real(f)->pMethods->xShmUnmap(real(f), deleteFlag); }
 
 // Version 2 methods: no memory-mapped reads, so every read goes through read() above.
-const sqlite3_io_methods methods = {2,        close,        read,           write,      truncate, sync,
-                                    fileSize, lock,         unlock,         checkReservedLock,    fileControl,
-                                    sectorSize, deviceCharacteristics, shmMap, shmLock, shmBarrier, shmUnmap,
-                                    nullptr,  nullptr};
+const sqlite3_io_methods methods = {
+    2,        close,       read,       write,      truncate,          sync,        fileSize,
+    lock,     unlock,      checkReservedLock,     fileControl,       sectorSize,  deviceCharacteristics,
+    shmMap,   shmLock,     shmBarrier, shmUnmap,   nullptr,           nullptr};
 
 int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
   auto* file = reinterpret_cast<File*>(f);
