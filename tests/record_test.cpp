@@ -118,6 +118,39 @@ TEST(SqliteStore, AFullDiskFailsTheStoreButKeepsTheOldRecordAndTheValuesInMemory
   EXPECT_FALSE(store->open("Corvantile").has("padding0"));
 }
 
+TEST(SqliteStore, ACopyOfTheFileTakenBetweenStoresIsTheWholeRecordEvenBesideALeftOverWal) {
+  const auto dir = freshDir("replaced");
+  const fs::path file = dir / "Corvantile.sqlite";
+  {
+    auto store = makeSqliteStore(dir.string());
+    Record& r = store->open("Corvantile");
+    r.set("totalfails", 7);
+    ASSERT_TRUE(store->store(r));
+    // Copied while the game runs, between two stores, as a backup would be.
+    fs::copy_file(file, dir / "backup");
+  }
+  // A later run stores once more and is killed: its WAL and index stay beside the file.
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto store = makeSqliteStore(dir.string());
+    Record& r = store->open("Corvantile");
+    r.set("totalfails", 8);
+    _exit(store->store(r) ? 0 : 1);  // no close
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(fs::exists(file.string() + "-wal"));
+  // The backup is put back. The WAL beside it holds nothing to replay over it.
+  fs::copy_file(dir / "backup", file, fs::copy_options::overwrite_existing);
+  MemoryLog log;
+  auto store = makeSqliteStore(dir.string());
+  store->attach(&log, nullptr);
+  EXPECT_TRUE(store->open("Corvantile").is("totalfails", 7));
+  EXPECT_TRUE(log.lines.empty());
+}
+
 TEST(Store, AFailedStoreLeavesTheValuesInMemoryAndTheEndOfTheRunStoresThem) {
   FailingStore store;
   test::Run run(store);
