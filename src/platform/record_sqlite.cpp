@@ -249,9 +249,16 @@ class SqliteStore final : public RecordStore {
     return ok;
   }
 
+  // A transaction that a failed store could not roll back would make the next BEGIN fail with a
+  // plain error, which must not be taken for a schema that is not ours.
+  static void endTransaction(sqlite3* db) {
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+
   // Every row in one read transaction, then the file's structure checked. Returns SQLite's code
   // (SQLITE_CORRUPT for a failed check); `out` keeps the rows that could be read either way.
   static int read(sqlite3* db, RecordValues& out, std::string& why, bool* stored = nullptr) {
+    endTransaction(db);
     int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "SELECT key, value FROM record", -1, &st, nullptr);
@@ -297,6 +304,7 @@ class SqliteStore final : public RecordStore {
 
   // The whole record in one transaction; returns SQLite's code.
   static int writeAll(sqlite3* db, const RecordValues& values) {
+    endTransaction(db);
     int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return rc;
     sqlite3_stmt* st = nullptr;
