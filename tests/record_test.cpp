@@ -9,11 +9,11 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/record.h"
 #include "platform/services.h"
 #include "progress/keys.h"
+#include "support/device.h"
 #include "support/harness.h"
 
 namespace corv {
@@ -21,19 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path freshDir(const std::string& name) {
-  const fs::path d = fs::temp_directory_path() / ("corvantile-" + name + "-" + std::to_string(getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::freshDir;
+using test::slurp;
 
 TEST(SqliteStore, KeepsTheRecordAcrossRunsWithAbsentDistinctFromZero) {
   const auto dir = freshDir("keep");
@@ -127,6 +116,39 @@ TEST(SqliteStore, AFullDiskFailsTheStoreButKeepsTheOldRecordAndTheValuesInMemory
   auto store = makeSqliteStore(dir.string());
   EXPECT_TRUE(store->open("Corvantile").is("laserfail", 1));  // the old record is intact
   EXPECT_FALSE(store->open("Corvantile").has("padding0"));
+}
+
+TEST(SqliteStore, ACopyOfTheFileTakenBetweenStoresIsTheWholeRecordEvenBesideALeftOverWal) {
+  const auto dir = freshDir("replaced");
+  const fs::path file = dir / "Corvantile.sqlite";
+  {
+    auto store = makeSqliteStore(dir.string());
+    Record& r = store->open("Corvantile");
+    r.set("totalfails", 7);
+    ASSERT_TRUE(store->store(r));
+    // Copied while the game runs, between two stores, as a backup would be.
+    fs::copy_file(file, dir / "backup");
+  }
+  // A later run stores once more and is killed: its WAL and index stay beside the file.
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto store = makeSqliteStore(dir.string());
+    Record& r = store->open("Corvantile");
+    r.set("totalfails", 8);
+    _exit(store->store(r) ? 0 : 1);  // no close
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(fs::exists(file.string() + "-wal"));
+  // The backup is put back. The WAL beside it holds nothing to replay over it.
+  fs::copy_file(dir / "backup", file, fs::copy_options::overwrite_existing);
+  MemoryLog log;
+  auto store = makeSqliteStore(dir.string());
+  store->attach(&log, nullptr);
+  EXPECT_TRUE(store->open("Corvantile").is("totalfails", 7));
+  EXPECT_TRUE(log.lines.empty());
 }
 
 TEST(Store, AFailedStoreLeavesTheValuesInMemoryAndTheEndOfTheRunStoresThem) {

@@ -28,7 +28,9 @@ void RecordStore::devLog(const std::string& text) {
 Record& RecordStore::open(const std::string& name) {
   auto it = open_.find(name);
   if (it != open_.end()) return *it->second;
+  loadedPending_ = false;
   auto r = std::make_unique<Record>(name, load(name));
+  r->pending_ = loadedPending_;
   return *open_.emplace(name, std::move(r)).first->second;
 }
 

@@ -69,12 +69,16 @@ class RecordStore {
   virtual RecordValues load(const std::string& name) = 0;
   virtual bool write(const std::string& name, const RecordValues& values) = 0;
   void devLog(const std::string& text);
+  // Called from load() when the values it returns are not on the device as they stand (rows
+  // saved from a file that was moved aside): the record starts pending, so they get stored.
+  void storeAfterLoad() { loadedPending_ = true; }
 
  private:
   bool writeOut(Record& r);
   std::map<std::string, std::unique_ptr<Record>, std::less<>> open_;
   DevLog* log_ = nullptr;
   TraceSink* trace_ = nullptr;
+  bool loadedPending_ = false;
 };
 
 // Lives as long as the object: survives the headless player's restart, gone at exit.
@@ -108,8 +112,10 @@ class FailingStore final : public MemoryStore {
   int writes_ = 0;
 };
 
-// One SQLite database file per record in a directory: WAL mode, one transaction per store.
-// Native players only. A file that cannot be read is renamed aside with a timestamp.
-std::unique_ptr<RecordStore> makeSqliteStore(const std::string& directory);
+// One SQLite database file per record in a directory: WAL mode, one synced transaction per store.
+// Native players only. A file that cannot be read is renamed aside with a timestamp. `vfs` names
+// a registered SQLite VFS to reach the files through (tests inject device faults so); empty is
+// SQLite's default.
+std::unique_ptr<RecordStore> makeSqliteStore(const std::string& directory, const std::string& vfs = {});
 
 }  // namespace corv

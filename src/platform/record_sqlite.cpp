@@ -1,16 +1,26 @@
-// The native players' record storage: one SQLite database per record in a directory, in WAL mode,
-// each store one transaction. A file that is not a readable database is renamed aside with a
-// timestamp (never deleted) and a new one is started; a directory that cannot be used leaves
-// the game playing from memory. Every such failure is one dev-log line.
+// The native players' record storage: one SQLite database per record in a directory, in WAL mode.
+// A store is one transaction, synced before it counts as done (synchronous=FULL: a store that
+// said yes survives a power cut), then checkpointed into the database file, so that between
+// stores the file alone holds the whole record.
+//
+// What can go wrong falls into three kinds, each reported by one dev-log line; play always goes on:
+//  1. The file holds no readable record (not a database, corrupt, a schema not ours, empty): it
+//     is renamed aside with a timestamp, never deleted, and a new one is started with whatever
+//     rows could still be read from it, written at the next store.
+//  2. The device says no for now (locked, full, I/O error, read-only, cannot open): nothing is
+//     moved; the values stay in memory and the next store that gets through writes them all.
+//  3. The stored record cannot be read at all for a reason of kind 2: the run plays from memory
+//     and never writes over it, so the progress on the device is there at the next launch.
 #include <sqlite3.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <system_error>
-#include <cctype>
 #include <map>
 #include <set>
+#include <system_error>
 
 #include "platform/record.h"
 
@@ -18,6 +28,10 @@ namespace corv {
 namespace {
 
 namespace fs = std::filesystem;
+
+// How long a store (or the opening) waits for another process's lock before it gives up for now.
+// The game's one thread waits with it, so it is short; the values stay pending meanwhile.
+constexpr int kBusyTimeoutMs = 2000;
 
 // Record names are ours, but a file name is built from them, so keep them to a safe alphabet.
 std::string fileStem(const std::string& name) {
@@ -36,142 +50,343 @@ std::string timestamp() {
   return buf;
 }
 
+// A file: URI for a path, every byte outside the plain ones escaped, so no character of the
+// directory's name can be read as a URI parameter.
+std::string fileUri(const fs::path& p) {
+  std::string u = "file:";
+  for (unsigned char ch : p.string()) {
+    if (std::isalnum(ch) || ch == '/' || ch == '-' || ch == '_' || ch == '.' || ch == '~') {
+      u += static_cast<char>(ch);
+    } else {
+      char esc[4];
+      std::snprintf(esc, sizeof esc, "%%%02X", ch);
+      u += esc;
+    }
+  }
+  return u;
+}
+
+// Result codes that say the file is not a readable record. Everything else (busy, locked, full,
+// an I/O error, read-only, cannot open, out of memory) is the device's state now, not the file's,
+// and never a reason to move a file aside.
+bool corrupt(int code) {
+  const int c = code & 0xff;
+  return c == SQLITE_NOTADB || c == SQLITE_CORRUPT || c == SQLITE_FORMAT;
+}
+// While setting up or reading our own tables, a plain error also means a schema that is not ours
+// (a table of that name with other columns, say).
+bool notOurs(int code) { return corrupt(code) || (code & 0xff) == SQLITE_ERROR; }
+// The family of "this may be read but not written here" (a read-only directory or file).
+bool cannotWrite(int code) {
+  const int c = code & 0xff;
+  return c == SQLITE_READONLY || c == SQLITE_CANTOPEN || c == SQLITE_PERM || c == SQLITE_AUTH;
+}
+
+bool nonEmpty(const fs::path& p) {
+  std::error_code ec;
+  const auto size = fs::file_size(p, ec);
+  return !ec && size > 0;
+}
+
 class SqliteStore final : public RecordStore {
  public:
-  explicit SqliteStore(std::string dir) : dir_(std::move(dir)) {}
+  SqliteStore(std::string dir, std::string vfs) : dir_(std::move(dir)), vfs_(std::move(vfs)) {}
   ~SqliteStore() override {
-    for (auto& [name, db] : dbs_)
-      if (db) sqlite3_close(db);
+    for (auto& [name, slot] : slots_) sqlite3_close(slot.db);
   }
 
+  // A look at the device that changes nothing on it: no file is created, moved or mended.
   std::optional<RecordValues> readStored(const std::string& name) override {
-    sqlite3* db = connection(name, /*create=*/false);
-    if (!db) return std::nullopt;
+    sqlite3* db = slots_[name].db;
+    sqlite3* own = nullptr;
+    if (!db) {
+      std::error_code ec;
+      if (!fs::exists(pathOf(name), ec)) return std::nullopt;
+      if (sqlite3_open_v2(pathOf(name).c_str(), &own, SQLITE_OPEN_READONLY, vfs()) != SQLITE_OK) {
+        sqlite3_close(own);
+        return std::nullopt;
+      }
+      sqlite3_busy_timeout(own, kBusyTimeoutMs);
+      db = own;
+    }
     RecordValues v;
-    if (!select(db, v)) return std::nullopt;
-    if (v.empty() && !everStored(db)) return std::nullopt;
+    bool stored = false;
+    std::string why;
+    const int rc = read(db, v, why, &stored);
+    sqlite3_close(own);
+    if (rc != SQLITE_OK || (v.empty() && !stored)) return std::nullopt;
     return v;
   }
 
  protected:
   RecordValues load(const std::string& name) override {
+    Slot& slot = slots_[name];
+    slot.detached = false;
+    const fs::path p = pathOf(name);
+    if (!slot.db) setAsideLeftovers(name);
     RecordValues v;
-    sqlite3* db = connection(name, /*create=*/true);
-    if (db && !select(db, v)) {
-      moveAside(name, sqlite3_errmsg(db));
-      db = connection(name, true);
-      v.clear();
-      if (db && !select(db, v)) v.clear();
+    std::string why;
+    int rc = SQLITE_OK;
+    sqlite3* db = connection(name, &rc, &why);
+    if (slot.detached) return v;
+    if (!db) {
+      std::error_code ec;
+      if (!fs::exists(p, ec)) return v;  // nothing stored yet: a new record, written when the device lets us
+      if (cannotWrite(rc) && readOnly(p, v)) return v;  // stores fail until it is writable again
+      return detach(name, why);
     }
+    rc = read(db, v, why);
+    if (rc == SQLITE_OK) return v;
+    if (!notOurs(rc)) return detach(name, why);
+    // Keep what could be read: the new file gets those rows at the next store.
+    moveAside(name, why, v.size());
+    if (slot.detached) return {};
+    if (!v.empty()) storeAfterLoad();
+    connection(name, &rc, &why);  // the new file, at once, so a directory's trouble shows now
     return v;
   }
 
   bool write(const std::string& name, const RecordValues& values) override {
-    sqlite3* db = connection(name, true);
-    if (!db) return false;
-    if (!exec(db, "BEGIN IMMEDIATE")) return false;
-    sqlite3_stmt* st = nullptr;
-    bool ok = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO record(key, value) VALUES(?1, ?2)", -1, &st, nullptr) ==
-              SQLITE_OK;
-    for (auto it = values.begin(); ok && it != values.end(); ++it) {
-      sqlite3_bind_text(st, 1, it->first.c_str(), static_cast<int>(it->first.size()), SQLITE_TRANSIENT);
-      sqlite3_bind_double(st, 2, it->second);
-      ok = sqlite3_step(st) == SQLITE_DONE;
-      sqlite3_reset(st);
+    Slot& slot = slots_[name];
+    if (slot.detached) {
+      logOnce("not storing the record \"" + name +
+              "\" in this run: the one on the device could not be read, and it is kept as it is");
+      return false;
     }
-    sqlite3_finalize(st);
-    ok = ok && exec(db, "INSERT OR REPLACE INTO meta(k, v) VALUES('stored', 1)");
-    if (ok && exec(db, "COMMIT")) return true;
-    devLog(std::string("record store failed: ") + sqlite3_errmsg(db));
-    exec(db, "ROLLBACK");
+    // A second attempt only after a corrupt file was moved aside: the whole record goes to the new one.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      int rc = SQLITE_OK;
+      std::string why;
+      sqlite3* db = connection(name, &rc, &why);
+      if (!db) return false;
+      rc = writeAll(db, values);
+      if (rc == SQLITE_OK) {
+        checkpoint(db);
+        return true;
+      }
+      why = sqlite3_errmsg(db);
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      devLog("record store failed: " + why);
+      if (!corrupt(rc)) return false;
+      moveAside(name, why, 0);
+      if (slot.detached) return false;
+    }
     return false;
   }
 
  private:
+  struct Slot {
+    sqlite3* db = nullptr;  // the open read-write connection, once there is one
+    bool detached = false;  // the stored record could not be read in this run: never write over it
+  };
+
+  const char* vfs() const { return vfs_.empty() ? nullptr : vfs_.c_str(); }
   fs::path pathOf(const std::string& name) const { return fs::path(dir_) / (fileStem(name) + ".sqlite"); }
 
-  // The open connection for a record, opening (and, when asked, creating) it on first use.
-  sqlite3* connection(const std::string& name, bool create) {
-    if (auto it = dbs_.find(name); it != dbs_.end() && it->second) return it->second;
-    const fs::path p = pathOf(name);
-    std::error_code ec;
-    if (!create && !fs::exists(p, ec)) return nullptr;
-    if (create) {
-      fs::create_directories(dir_, ec);
-      if (ec) {
-        logOnce("cannot create the save directory " + dir_ + ": " + ec.message() + "; playing from memory");
-        return nullptr;
-      }
-    }
-    sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(p.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-      logOnce("cannot open " + p.string() + ": " + (db ? sqlite3_errmsg(db) : "out of memory") + "; playing from memory");
-      sqlite3_close(db);
-      return nullptr;
-    }
-    sqlite3_busy_timeout(db, 2000);
-    if (!exec(db, "PRAGMA journal_mode=WAL") ||
-        !exec(db, "CREATE TABLE IF NOT EXISTS record(key TEXT PRIMARY KEY, value REAL NOT NULL)") ||
-        !exec(db, "CREATE TABLE IF NOT EXISTS meta(k TEXT PRIMARY KEY, v)")) {
-      const std::string why = sqlite3_errmsg(db);
-      const int code = sqlite3_errcode(db);
-      sqlite3_close(db);
-      if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
-        moveAside(name, why);
-        return connection(name, create);
-      }
-      logOnce("cannot use " + p.string() + ": " + why + "; playing from memory");
-      return nullptr;
-    }
-    dbs_[name] = db;
-    return db;
+  RecordValues detach(const std::string& name, const std::string& why) {
+    slots_[name].detached = true;
+    devLog("cannot read " + pathOf(name).string() + " (" + why +
+           "); playing from memory, and the stored record is left as it is for the next launch");
+    return {};
   }
 
-  // Renames an unreadable database (and its WAL files) aside; it is never deleted.
-  void moveAside(const std::string& name, const std::string& why) {
-    if (auto it = dbs_.find(name); it != dbs_.end()) {
-      if (it->second) sqlite3_close(it->second);
-      dbs_.erase(it);
+  // The open read-write connection for a record, opening (and creating) it on first use. On
+  // failure *code and *why say what the device said.
+  sqlite3* connection(const std::string& name, int* code, std::string* why) {
+    Slot& slot = slots_[name];
+    if (slot.db) return slot.db;
+    std::error_code ec;
+    fs::create_directories(dir_, ec);
+    if (ec) {
+      *code = SQLITE_CANTOPEN;
+      *why = ec.message();
+      logOnce("cannot create the save directory " + dir_ + ": " + ec.message() + "; playing from memory");
+      return nullptr;
     }
     const fs::path p = pathOf(name);
-    const std::string aside = p.string() + ".unreadable-" + timestamp();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      sqlite3* db = nullptr;
+      int rc = sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs());
+      if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        rc = setUp(db);
+      }
+      if (rc == SQLITE_OK) return slot.db = db;
+      *code = rc;
+      *why = db ? sqlite3_errmsg(db) : "out of memory";
+      sqlite3_close(db);
+      if (attempt > 0 || !notOurs(rc)) break;
+      moveAside(name, *why, 0);
+      if (slot.detached) return nullptr;
+    }
+    logOnce("cannot open " + p.string() + " for writing: " + *why + "; playing from memory");
+    return nullptr;
+  }
+
+  static int setUp(sqlite3* db) {
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+                            "CREATE TABLE IF NOT EXISTS record(key TEXT PRIMARY KEY, value REAL NOT NULL)",
+                            "CREATE TABLE IF NOT EXISTS meta(k TEXT PRIMARY KEY, v)"}) {
+      const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+      if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+  }
+
+  // Reads a database that cannot be opened for writing, taking it as it lies in its file (a
+  // read-only directory has no room for the WAL's index). Only when no WAL is beside it, since
+  // such a read would not see what the WAL holds.
+  bool readOnly(const fs::path& p, RecordValues& out) {
+    if (nonEmpty(p.string() + "-wal")) return false;
+    sqlite3* db = nullptr;
+    const std::string uri = fileUri(p) + "?immutable=1";
+    bool ok = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs()) == SQLITE_OK;
+    std::string why;
+    ok = ok && read(db, out, why) == SQLITE_OK;
+    sqlite3_close(db);
+    if (!ok) out.clear();
+    return ok;
+  }
+
+  // A transaction that a failed store could not roll back would make the next BEGIN fail with a
+  // plain error, which must not be taken for a schema that is not ours.
+  static void endTransaction(sqlite3* db) {
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+
+  // Every row in one read transaction, then the file's structure checked. Returns SQLite's code
+  // (SQLITE_CORRUPT for a failed check); `out` keeps the rows that could be read either way.
+  static int read(sqlite3* db, RecordValues& out, std::string& why, bool* stored = nullptr) {
+    endTransaction(db);
+    int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "SELECT key, value FROM record", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+      while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (k) out[k] = sqlite3_column_double(st, 1);
+      }
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) why = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    if (rc == SQLITE_OK && stored) {
+      st = nullptr;
+      rc = sqlite3_prepare_v2(db, "SELECT 1 FROM meta WHERE k = 'stored'", -1, &st, nullptr);
+      *stored = rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW;
+      sqlite3_finalize(st);
+      if (rc != SQLITE_OK) why = sqlite3_errmsg(db);
+    }
+    if (rc == SQLITE_OK) {
+      st = nullptr;
+      rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+      if (rc == SQLITE_OK) {
+        const int step = sqlite3_step(st);
+        const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (step == SQLITE_ROW && first && std::string(first) != "ok") {
+          why = std::string("integrity check: ") + first;
+          for (char& ch : why)
+            if (ch == '\n') ch = ' ';  // one dev-log line
+          rc = SQLITE_CORRUPT;
+        } else if (step != SQLITE_ROW) {
+          rc = step;
+          why = sqlite3_errmsg(db);
+        }
+      } else {
+        why = sqlite3_errmsg(db);
+      }
+      sqlite3_finalize(st);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return rc;
+  }
+
+  // The whole record in one transaction; returns SQLite's code.
+  static int writeAll(sqlite3* db, const RecordValues& values) {
+    endTransaction(db);
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO record(key, value) VALUES(?1, ?2)", -1, &st, nullptr);
+    for (auto it = values.begin(); rc == SQLITE_OK && it != values.end(); ++it) {
+      sqlite3_bind_text(st, 1, it->first.c_str(), static_cast<int>(it->first.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_double(st, 2, it->second);
+      rc = sqlite3_step(st);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    if (rc == SQLITE_OK)
+      rc = sqlite3_exec(db, "INSERT OR REPLACE INTO meta(k, v) VALUES('stored', 1)", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return rc;
+  }
+
+  // Copies the store into the database file and empties the WAL at once, so that a copy of the
+  // file is the whole record and a WAL left beside a replaced file has nothing to replay. It
+  // never waits: when another process's reader holds it back, the next store tries again.
+  static void checkpoint(sqlite3* db) {
+    sqlite3_busy_timeout(db, 0);
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  }
+
+  // Before the first opening in a run: what cannot be a record is set aside rather than read. An
+  // empty file (a record that never got its first page, or one a file system lost); a WAL and
+  // its index with no database beside them (left by a move aside that was cut short), which
+  // SQLite would otherwise replay into the new file.
+  void setAsideLeftovers(const std::string& name) {
+    const fs::path p = pathOf(name);
+    std::error_code ec;
+    const bool exists = fs::exists(p, ec);
+    const bool wal = nonEmpty(p.string() + "-wal");
+    if (exists && !nonEmpty(p) && !wal) {
+      moveAside(name, "the file is empty", 0);
+    } else if (!exists && (wal || fs::exists(p.string() + "-shm", ec))) {
+      const std::string aside = asideName(p);
+      for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code ignored;
+        if (fs::exists(p.string() + suffix, ignored)) fs::rename(p.string() + suffix, aside + suffix, ignored);
+      }
+      devLog("found the WAL of " + p.string() + " without the database; moved it to " + aside + "-wal");
+    }
+  }
+
+  // A name beside the file that nothing holds yet: a rename never replaces an earlier aside.
+  static std::string asideName(const fs::path& p) {
+    const std::string base = p.string() + ".unreadable-" + timestamp();
+    std::string name = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(name, ec) || fs::exists(name + "-wal", ec) || fs::exists(name + "-shm", ec); ++n)
+      name = base + "-" + std::to_string(n);
+    return name;
+  }
+
+  // Renames an unreadable database (and its WAL files) aside; it is never deleted. When it cannot
+  // be moved, it is left alone and the run plays from memory without writing over it.
+  void moveAside(const std::string& name, const std::string& why, size_t rowsKept) {
+    Slot& slot = slots_[name];
+    sqlite3_close(slot.db);
+    slot.db = nullptr;
+    const fs::path p = pathOf(name);
+    const std::string aside = asideName(p);
     std::error_code ec;
     fs::rename(p, aside, ec);
     if (ec) {
-      logOnce("cannot read " + p.string() + " (" + why + ") nor move it aside: " + ec.message());
-      dbs_[name] = nullptr;  // leave the file alone; play from memory
+      slot.detached = true;
+      logOnce("cannot read " + p.string() + " (" + why + ") nor move it aside: " + ec.message() +
+              "; playing from memory");
       return;
     }
     for (const char* suffix : {"-wal", "-shm"}) {
       std::error_code ignored;
       if (fs::exists(p.string() + suffix, ignored)) fs::rename(p.string() + suffix, aside + suffix, ignored);
     }
-    devLog("cannot read " + p.string() + " (" + why + "); moved it to " + aside + " and started a new record");
-  }
-
-  bool select(sqlite3* db, RecordValues& out) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, value FROM record", -1, &st, nullptr) != SQLITE_OK) return false;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-      if (k) out[k] = sqlite3_column_double(st, 1);
-    }
-    sqlite3_finalize(st);
-    return rc == SQLITE_DONE;
-  }
-
-  bool everStored(sqlite3* db) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT 1 FROM meta WHERE k = 'stored'", -1, &st, nullptr) != SQLITE_OK) return false;
-    const bool yes = sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_finalize(st);
-    return yes;
-  }
-
-  bool exec(sqlite3* db, const char* sql) {
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    std::string line =
+        "cannot read " + p.string() + " (" + why + "); moved it to " + aside + " and started a new record";
+    if (rowsKept > 0) line += " with the " + std::to_string(rowsKept) + " values that could still be read";
+    devLog(line);
   }
 
   void logOnce(const std::string& text) {
@@ -179,14 +394,15 @@ class SqliteStore final : public RecordStore {
   }
 
   std::string dir_;
-  std::map<std::string, sqlite3*> dbs_;
+  std::string vfs_;
+  std::map<std::string, Slot> slots_;
   std::set<std::string> logged_;
 };
 
 }  // namespace
 
-std::unique_ptr<RecordStore> makeSqliteStore(const std::string& directory) {
-  return std::make_unique<SqliteStore>(directory);
+std::unique_ptr<RecordStore> makeSqliteStore(const std::string& directory, const std::string& vfs) {
+  return std::make_unique<SqliteStore>(directory, vfs);
 }
 
 }  // namespace corv

@@ -2,6 +2,7 @@
 // content fixtures written inline as JSON.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -27,11 +28,14 @@ class MemoryTrace final : public TraceSink {
   // Events of one kind, in order.
   std::vector<nlohmann::ordered_json> of(const std::string& event) const;
   void clear() { events.clear(); }
+  // Called with each event as it happens, for checks at that very moment (right after a store).
+  std::function<void(const nlohmann::ordered_json&)> onEvent;
 
  private:
   void write(const char* event, nlohmann::ordered_json fields) override {
     fields["event"] = event;
     events.push_back(std::move(fields));
+    if (onEvent) onEvent(events.back());
   }
 };
 
