@@ -85,45 +85,56 @@ void Painter::fill(View::Pixels r, uint32_t rgb, uint8_t alpha) {
   SDL_RenderFillRect(r_, &s);
 }
 
+// The software renderer blends a texture fastest when it needs no colour or alpha modulation,
+// and fills a rectangle faster still: a rounded shape is its straight parts filled and its four
+// corners copied from a quarter of a circle made once in its colour.
 void Painter::rounded(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha) {
   if (r.w <= 0 || r.h <= 0) return;
   radius = std::clamp(radius, 0, std::min(r.w, r.h) / 2);
-  if (radius < 2 || r.w > 4096 || r.h > 4096) return fill(r, rgb, alpha);
-  const uint64_t key = (static_cast<uint64_t>(r.w) << 32) | (static_cast<uint64_t>(r.h) << 16) | static_cast<uint64_t>(radius);
+  if (radius < 2 || radius > 1024) return fill(r, rgb, alpha);
+  const uint64_t key = (static_cast<uint64_t>(radius) << 32) | (static_cast<uint64_t>(rgb & 0xffffffu) << 8) | alpha;
   Cached& c = shapes_[key];
   if (!c.texture) {
-    // White with the shape's coverage as alpha, so one texture serves every colour.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    // The circle's coverage as alpha, in the shape's colour.
+    const int d = 2 * radius;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, d, d, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return fill(r, rgb, alpha);
-    const double hx = r.w / 2.0, hy = r.h / 2.0;
-    for (int y = 0; y < r.h; ++y) {
+    for (int y = 0; y < d; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
-      for (int x = 0; x < r.w; ++x) {
-        const double qx = std::fabs(x + 0.5 - hx) - (hx - radius);
-        const double qy = std::fabs(y + 0.5 - hy) - (hy - radius);
-        const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius;
-        const double a = std::clamp(0.5 - outside, 0.0, 1.0);
-        row[x] = (static_cast<uint32_t>(std::lround(a * 255)) << 24) | 0xffffffu;
+      for (int x = 0; x < d; ++x) {
+        const double outside = std::hypot(x + 0.5 - radius, y + 0.5 - radius) - radius;
+        const double a = std::clamp(0.5 - outside, 0.0, 1.0) * alpha;
+        row[x] = (static_cast<uint32_t>(std::lround(a)) << 24) | (rgb & 0xffffffu);
       }
     }
     c.texture = SDL_CreateTextureFromSurface(r_, s);
     SDL_FreeSurface(s);
     if (!c.texture) return fill(r, rgb, alpha);
     SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-    c.w = r.w;
-    c.h = r.h;
+    c.w = c.h = d;
   }
   c.used = paints_;
-  SDL_SetTextureColorMod(c.texture, red(rgb), green(rgb), blue(rgb));
-  SDL_SetTextureAlphaMod(c.texture, alpha);
-  const SDL_Rect d = sdl(r);
-  SDL_RenderCopy(r_, c.texture, nullptr, &d);
+  const int k = radius;
+  fill({r.x + k, r.y, r.w - 2 * k, r.h}, rgb, alpha);
+  fill({r.x, r.y + k, k, r.h - 2 * k}, rgb, alpha);
+  fill({r.x + r.w - k, r.y + k, k, r.h - 2 * k}, rgb, alpha);
+  const struct {
+    int sx, sy, dx, dy;
+  } corners[] = {{0, 0, r.x, r.y},
+                 {k, 0, r.x + r.w - k, r.y},
+                 {0, k, r.x, r.y + r.h - k},
+                 {k, k, r.x + r.w - k, r.y + r.h - k}};
+  for (const auto& q : corners) {
+    const SDL_Rect src{q.sx, q.sy, k, k}, dst{q.dx, q.dy, k, k};
+    SDL_RenderCopy(r_, c.texture, &src, &dst);
+  }
 }
 
-Painter::Cached* Painter::textTexture(const std::string& s, int size, bool bold, int wrap) {
+Painter::Cached* Painter::textTexture(const std::string& s, int size, bool bold, int wrap, uint32_t rgb, uint8_t alpha) {
   std::string key = s;
   key += '\x1f';
-  key += std::to_string(size) + (bold ? "b" : "r") + std::to_string(wrap);
+  key += std::to_string(size) + (bold ? "b" : "r") + std::to_string(wrap) + ':' + std::to_string(rgb & 0xffffffu) + ':' +
+         std::to_string(alpha);
   auto it = texts_.find(key);
   if (it != texts_.end()) {
     it->second.used = paints_;
@@ -132,9 +143,18 @@ Painter::Cached* Painter::textTexture(const std::string& s, int size, bool bold,
   Cached c;
   c.used = paints_;
   if (TTF_Font* f = fonts_.get(size, bold)) {
-    const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* surf = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), white, static_cast<Uint32>(wrap))
-                                 : TTF_RenderUTF8_Blended(f, s.c_str(), white);
+    // Rendered in its colour, with any transparency made part of it, so drawing it is a plain blend.
+    const SDL_Color colour{red(rgb), green(rgb), blue(rgb), 255};
+    SDL_Surface* surf = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), colour, static_cast<Uint32>(wrap))
+                                 : TTF_RenderUTF8_Blended(f, s.c_str(), colour);
+    if (surf && alpha != 255 && surf->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(surf) == 0) {
+      for (int y = 0; y < surf->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surf->pixels) + y * surf->pitch);
+        for (int x = 0; x < surf->w; ++x)
+          row[x] = ((((row[x] >> 24) * alpha + 127) / 255) << 24) | (row[x] & 0xffffffu);
+      }
+      SDL_UnlockSurface(surf);
+    }
     if (surf) {
       c.texture = SDL_CreateTextureFromSurface(r_, surf);
       c.w = surf->w;
@@ -157,18 +177,16 @@ int Painter::fitSize(const std::string& s, int size, bool bold, int width, int m
 View::Pixels Painter::text(const std::string& s, int size, bool bold, uint32_t rgb, View::Pixels box, bool top,
                            bool shadow) {
   if (s.empty() || box.w <= 0) return {};
-  Cached* c = textTexture(s, size, bold, std::max(1, box.w));
+  Cached* c = textTexture(s, size, bold, std::max(1, box.w), rgb, 255);
   if (!c) return {};
   View::Pixels at{box.x + (box.w - c->w) / 2, top ? box.y : box.y + (box.h - c->h) / 2, c->w, c->h};
   if (shadow) {
-    const int off = std::max(1, size / 18);
-    SDL_SetTextureColorMod(c->texture, 0, 0, 0);
-    SDL_SetTextureAlphaMod(c->texture, 150);
-    const SDL_Rect d{at.x + off, at.y + off, at.w, at.h};
-    SDL_RenderCopy(r_, c->texture, nullptr, &d);
+    if (Cached* sh = textTexture(s, size, bold, std::max(1, box.w), 0x000000, 150)) {
+      const int off = std::max(1, size / 18);
+      const SDL_Rect d{at.x + off, at.y + off, sh->w, sh->h};
+      SDL_RenderCopy(r_, sh->texture, nullptr, &d);
+    }
   }
-  SDL_SetTextureColorMod(c->texture, red(rgb), green(rgb), blue(rgb));
-  SDL_SetTextureAlphaMod(c->texture, 255);
   const SDL_Rect d = sdl(at);
   SDL_RenderCopy(r_, c->texture, nullptr, &d);
   return at;
@@ -281,11 +299,9 @@ void Painter::overlay(const PaintInput& in) {
   const int size = std::max(8, static_cast<int>(std::lround(12 * in.pixelRatio)));
   const int line = size + size / 3;
   auto tag = [&](const std::string& s, int x, int y, uint32_t rgb) {
-    Cached* c = textTexture(s, size, false, 0);
+    Cached* c = textTexture(s, size, false, 0, rgb, 255);
     if (!c) return;
     fill({x, y, c->w + 6, c->h + 2}, 0x000000, 170);
-    SDL_SetTextureColorMod(c->texture, red(rgb), green(rgb), blue(rgb));
-    SDL_SetTextureAlphaMod(c->texture, 255);
     const SDL_Rect d{x + 3, y + 1, c->w, c->h};
     SDL_RenderCopy(r_, c->texture, nullptr, &d);
   };

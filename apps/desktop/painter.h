@@ -89,7 +89,9 @@ class Painter {
   // Returns where it landed.
   View::Pixels text(const std::string& s, int px, bool bold, uint32_t rgb, View::Pixels box, bool top = false,
                     bool shadow = false);
-  Cached* textTexture(const std::string& s, int px, bool bold, int wrap);
+  // The text rendered in its colour and transparency, cached; the cache forgets what has not
+  // been drawn for a while.
+  Cached* textTexture(const std::string& s, int px, bool bold, int wrap, uint32_t rgb, uint8_t alpha);
   // A size at which the line fits the width, never below `minPx`.
   int fitSize(const std::string& s, int px, bool bold, int width, int minPx);
   void clip(const DisplayItem& it, const PaintInput& in, Painted& out);
@@ -105,7 +107,7 @@ class Painter {
   Fonts& fonts_;
   uint64_t paints_ = 0;
   std::unordered_map<std::string, Cached> texts_;
-  std::unordered_map<uint64_t, Cached> shapes_;
+  std::unordered_map<uint64_t, Cached> shapes_;  // corner circles by radius, colour and alpha
   std::vector<Painted> painted_;
 };
 

@@ -108,8 +108,12 @@ class FailingStore final : public MemoryStore {
   int writes_ = 0;
 };
 
+// How a store waits for the disk in WAL mode: Full syncs the log at every store; Normal syncs it
+// only at checkpoints, so a power cut may lose the last stores but never damages the file.
+enum class SqliteSync { Normal, Full };
+
 // One SQLite database file per record in a directory: WAL mode, one transaction per store.
 // Native players only. A file that cannot be read is renamed aside with a timestamp.
-std::unique_ptr<RecordStore> makeSqliteStore(const std::string& directory);
+std::unique_ptr<RecordStore> makeSqliteStore(const std::string& directory, SqliteSync sync = SqliteSync::Full);
 
 }  // namespace corv

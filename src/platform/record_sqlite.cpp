@@ -38,7 +38,7 @@ std::string timestamp() {
 
 class SqliteStore final : public RecordStore {
  public:
-  explicit SqliteStore(std::string dir) : dir_(std::move(dir)) {}
+  SqliteStore(std::string dir, SqliteSync sync) : dir_(std::move(dir)), sync_(sync) {}
   ~SqliteStore() override {
     for (auto& [name, db] : dbs_)
       if (db) sqlite3_close(db);
@@ -112,6 +112,7 @@ class SqliteStore final : public RecordStore {
     }
     sqlite3_busy_timeout(db, 2000);
     if (!exec(db, "PRAGMA journal_mode=WAL") ||
+        !exec(db, sync_ == SqliteSync::Normal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL") ||
         !exec(db, "CREATE TABLE IF NOT EXISTS record(key TEXT PRIMARY KEY, value REAL NOT NULL)") ||
         !exec(db, "CREATE TABLE IF NOT EXISTS meta(k TEXT PRIMARY KEY, v)")) {
       const std::string why = sqlite3_errmsg(db);
@@ -179,14 +180,15 @@ class SqliteStore final : public RecordStore {
   }
 
   std::string dir_;
+  SqliteSync sync_;
   std::map<std::string, sqlite3*> dbs_;
   std::set<std::string> logged_;
 };
 
 }  // namespace
 
-std::unique_ptr<RecordStore> makeSqliteStore(const std::string& directory) {
-  return std::make_unique<SqliteStore>(directory);
+std::unique_ptr<RecordStore> makeSqliteStore(const std::string& directory, SqliteSync sync) {
+  return std::make_unique<SqliteStore>(directory, sync);
 }
 
 }  // namespace corv
