@@ -41,7 +41,7 @@ class SqliteStore final : public RecordStore {
   SqliteStore(std::string dir, SqliteSync sync) : dir_(std::move(dir)), sync_(sync) {}
   ~SqliteStore() override {
     for (auto& [name, db] : dbs_)
-      if (db) sqlite3_close(db);
+      if (db) close(db);
   }
 
   std::optional<RecordValues> readStored(const std::string& name) override {
@@ -69,19 +69,19 @@ class SqliteStore final : public RecordStore {
   bool write(const std::string& name, const RecordValues& values) override {
     sqlite3* db = connection(name, true);
     if (!db) return false;
-    if (!exec(db, "BEGIN IMMEDIATE")) return false;
-    sqlite3_stmt* st = nullptr;
-    bool ok = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO record(key, value) VALUES(?1, ?2)", -1, &st, nullptr) ==
-              SQLITE_OK;
+    if (!run(db, "BEGIN IMMEDIATE")) return false;
+    sqlite3_stmt* st = statement(db, "INSERT OR REPLACE INTO record(key, value) VALUES(?1, ?2)");
+    bool ok = st != nullptr;
     for (auto it = values.begin(); ok && it != values.end(); ++it) {
-      sqlite3_bind_text(st, 1, it->first.c_str(), static_cast<int>(it->first.size()), SQLITE_TRANSIENT);
+      // The key outlives the step, so SQLite need not copy it.
+      sqlite3_bind_text(st, 1, it->first.c_str(), static_cast<int>(it->first.size()), SQLITE_STATIC);
       sqlite3_bind_double(st, 2, it->second);
       ok = sqlite3_step(st) == SQLITE_DONE;
       sqlite3_reset(st);
     }
-    sqlite3_finalize(st);
-    ok = ok && exec(db, "INSERT OR REPLACE INTO meta(k, v) VALUES('stored', 1)");
-    if (ok && exec(db, "COMMIT")) return true;
+    if (st) sqlite3_clear_bindings(st);
+    ok = ok && run(db, "INSERT OR REPLACE INTO meta(k, v) VALUES('stored', 1)");
+    if (ok && run(db, "COMMIT")) return true;
     devLog(std::string("record store failed: ") + sqlite3_errmsg(db));
     exec(db, "ROLLBACK");
     return false;
@@ -132,7 +132,7 @@ class SqliteStore final : public RecordStore {
   // Renames an unreadable database (and its WAL files) aside; it is never deleted.
   void moveAside(const std::string& name, const std::string& why) {
     if (auto it = dbs_.find(name); it != dbs_.end()) {
-      if (it->second) sqlite3_close(it->second);
+      if (it->second) close(it->second);
       dbs_.erase(it);
     }
     const fs::path p = pathOf(name);
@@ -175,6 +175,34 @@ class SqliteStore final : public RecordStore {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
   }
 
+  // The statements of a store are prepared once per connection and kept, so a store does not
+  // parse its SQL again each time.
+  sqlite3_stmt* statement(sqlite3* db, const char* sql) {
+    sqlite3_stmt*& st = prepared_[{db, sql}];
+    if (!st && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(st);
+      st = nullptr;
+    }
+    return st;
+  }
+  // Runs a kept statement that returns no rows.
+  bool run(sqlite3* db, const char* sql) {
+    sqlite3_stmt* st = statement(db, sql);
+    if (!st) return false;
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return rc == SQLITE_DONE;
+  }
+  // Closes a connection with the statements kept for it.
+  void close(sqlite3* db) {
+    std::erase_if(prepared_, [&](const auto& kv) {
+      if (kv.first.first != db) return false;
+      sqlite3_finalize(kv.second);
+      return true;
+    });
+    sqlite3_close(db);
+  }
+
   void logOnce(const std::string& text) {
     if (logged_.insert(text).second) devLog(text);
   }
@@ -182,6 +210,7 @@ class SqliteStore final : public RecordStore {
   std::string dir_;
   SqliteSync sync_;
   std::map<std::string, sqlite3*> dbs_;
+  std::map<std::pair<sqlite3*, const char*>, sqlite3_stmt*> prepared_;  // by connection and SQL text
   std::set<std::string> logged_;
 };
 
