@@ -87,7 +87,7 @@ void Painter::fill(View::Pixels r, uint32_t rgb, uint8_t alpha) {
 
 // The software renderer blends a texture fastest when it needs no colour or alpha modulation,
 // and fills a rectangle faster still: a rounded shape is its straight parts filled and its four
-// corners copied from a quarter of a circle made once in its colour.
+// corners copied from the quarters of a circle made once in its colour.
 void Painter::rounded(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha) {
   if (r.w <= 0 || r.h <= 0) return;
   radius = std::clamp(radius, 0, std::min(r.w, r.h) / 2);
@@ -114,10 +114,12 @@ void Painter::rounded(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha) {
     c.w = c.h = d;
   }
   c.used = paints_;
+  // Three bands one above the other: a fill costs the software renderer mostly per row it
+  // touches, so each row of the shape is filled once.
   const int k = radius;
-  fill({r.x + k, r.y, r.w - 2 * k, r.h}, rgb, alpha);
-  fill({r.x, r.y + k, k, r.h - 2 * k}, rgb, alpha);
-  fill({r.x + r.w - k, r.y + k, k, r.h - 2 * k}, rgb, alpha);
+  fill({r.x + k, r.y, r.w - 2 * k, k}, rgb, alpha);
+  fill({r.x, r.y + k, r.w, r.h - 2 * k}, rgb, alpha);
+  fill({r.x + k, r.y + r.h - k, r.w - 2 * k, k}, rgb, alpha);
   const struct {
     int sx, sy, dx, dy;
   } corners[] = {{0, 0, r.x, r.y},
@@ -258,7 +260,20 @@ void Painter::button(const DisplayItem& it, const PaintInput& in, Painted& out) 
   const int lift = std::max(1, px(4, v));
   // The face sits on a darker edge; pressed, it sinks onto it.
   const View::Pixels face{area.x, area.y + (pressed ? lift : 0), area.w, area.h - lift};
-  rounded({area.x, area.y + lift, area.w, area.h - lift}, radius, palette::kButtonEdge);
+  const View::Pixels edge{area.x, area.y + lift, area.w, area.h - lift};
+  if (pressed) {
+    rounded(edge, radius, palette::kButtonEdge);
+  } else {
+    // Above the face's lower corners the face hides the edge; rows not drawn cost nothing.
+    const int k = std::clamp(radius, 0, std::min(face.w, face.h) / 2);
+    const int top = face.y + face.h - k;
+    SDL_Rect shows{area.x, top, area.w, area.y + area.h - top}, clipped;
+    if (SDL_IntersectRect(&shows, &stageClip_, &clipped)) {
+      SDL_RenderSetClipRect(r_, &clipped);
+      rounded(edge, radius, palette::kButtonEdge);
+      SDL_RenderSetClipRect(r_, &stageClip_);
+    }
+  }
   const uint32_t colour = pressed ? palette::kButtonPressed : hovered ? palette::kButtonHover : palette::kButton;
   rounded(face, radius, colour);
   out.area = face;
@@ -384,8 +399,8 @@ void Painter::paint(const PaintInput& in) {
     }
   }
   if (!covered) fill(stage, palette::kStage);
-  const SDL_Rect clipRect = sdl(stage);
-  SDL_RenderSetClipRect(r_, &clipRect);
+  stageClip_ = sdl(stage);
+  SDL_RenderSetClipRect(r_, &stageClip_);
   for (size_t i = first; i < dl.items.size(); ++i) {
     const DisplayItem& it = dl.items[i];
     switch (it.kind) {

@@ -106,6 +106,7 @@ class Painter {
   const Content& content_;
   Fonts& fonts_;
   uint64_t paints_ = 0;
+  SDL_Rect stageClip_{};  // what a paint may draw on: the stage's area of the target
   std::unordered_map<std::string, Cached> texts_;
   std::unordered_map<uint64_t, Cached> shapes_;  // corner circles by radius, colour and alpha
   std::vector<Painted> painted_;
