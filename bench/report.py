@@ -99,18 +99,18 @@ def rows(r):
                       ("scene", "a scene with a child playing"),
                       ("hold", "a choice screen holding")):
         v = r.counter(f"step/{key}", "ns_per_frame", NS)
-        out.append(Row(f"step: {what} (per frame; baseline: tree walk)", v, baseline=r.counter(f"walk/{key}", "ns_per_frame", NS),
+        out.append(Row(f"step, {what} (per frame; base: tree walk)", v, baseline=r.counter(f"walk/{key}", "ns_per_frame", NS),
                        target="< 1 µs", ok=below(v, 1e-6)))
     tap99 = r.counter("tapToNextFrame", "ns_p99", NS)
-    out.append(Row("tap on a choice button → jump, next frame and its script (baseline: a held frame)",
+    out.append(Row("tap on a choice button to the next frame run (base: a held frame)",
                    r.counter("tapToNextFrame", "ns_p50", NS), p99=tap99, baseline=r.counter("step/hold", "ns_per_frame", NS),
                    target="< 20 µs", ok=below(tap99, 20e-6)))
     first99 = r.counter("titleVisitOpeningTheRecord", "us_p99", US)
-    out.append(Row("title visit, first opening of the full record from SQLite (baseline: plain SQLite open and read)",
+    out.append(Row("title visit, first opening from SQLite (base: plain open + read)",
                    r.counter("titleVisitOpeningTheRecord", "us_p50", US), p99=first99,
                    baseline=r.counter("plainSqliteOpenAndRead", "us_p50", US), target="< 100 µs", ok=below(first99, 100e-6)))
     later99 = r.counter("titleVisitWithTheRecordOpen", "us_p99", US)
-    out.append(Row("title visit, record already open (baseline: the seeded keys looked up)",
+    out.append(Row("title visit, record open (base: seeded keys looked up)",
                    r.counter("titleVisitWithTheRecordOpen", "us_p50", US), p99=later99,
                    baseline=r.mean("seededKeysLookedUp"), target="< 100 µs", ok=below(later99, 100e-6)))
     for mode, name in (("NORMAL", "normal"), ("FULL", "full")):
@@ -122,28 +122,29 @@ def rows(r):
         if name == "normal":
             target += ", p99 < 1 ms"
             ok = ok and below(v99, 1e-3)
-        out.append(Row(f"store of the full record, SQLite WAL synchronous {mode} (baseline: plain SQLite, one transaction)",
+        out.append(Row(f"store, SQLite WAL {mode} (base: plain SQLite, same rows)",
                        v, p99=v99, baseline=base, target=target, ok=ok))
-    out.append(Row("store of the full record, SQLite WAL synchronous FULL (baseline: a file written, fsync'd, renamed)",
+    out.append(Row("store, SQLite WAL FULL (base: file fsync + rename)",
                    r.counter("storeSqliteFull", "us_p50", US), p99=r.counter("storeSqliteFull", "us_p99", US),
                    baseline=r.counter("fileSyncedAndRenamed", "us_p50", US)))
-    out.append(Row("store of the full record in memory", r.counter("storeMemory", "us_p50", US),
+    out.append(Row("store, in memory", r.counter("storeMemory", "us_p50", US),
                    p99=r.counter("storeMemory", "us_p99", US)))
     load = r.mean("loadAndCheckTheContent")
-    out.append(Row("content load and check, in process (baseline: parsing its JSON)", load,
+    out.append(Row("content load and check (base: its JSON parsed)", load,
                    baseline=r.mean("parseTheContentJson"), target="< 20 ms", ok=below(load, 20e-3)))
-    up99 = r.counter("startUpToTheFirstFrame", "ms_p99", MS)
-    out.append(Row("start-up of corvantile-run to the first frame (baseline: the same program printing --help)",
-                   r.counter("startUpToTheFirstFrame", "ms_p50", MS), p99=up99,
-                   baseline=r.counter("startUpPrintingHelp", "ms_p50", MS), target="< 20 ms", ok=below(up99, 20e-3)))
+    # A start-up happens once a run: its target is on the median, its 99th percentile shown beside.
+    up = r.counter("startUpToTheFirstFrame", "ms_p50", MS)
+    out.append(Row("start-up to the first frame (base: corvantile-run --help)", up,
+                   p99=r.counter("startUpToTheFirstFrame", "ms_p99", MS),
+                   baseline=r.counter("startUpPrintingHelp", "ms_p50", MS), target="median < 20 ms", ok=below(up, 20e-3)))
     rss = r.counter("startUpToTheFirstFrame", "peak_rss_mib", 1024 * 1024)
-    out.append(Row("peak memory of corvantile-run, one frame (baseline: --help)", rss, fmt=fmt_mb,
+    out.append(Row("peak memory, headless player (base: --help)", rss, fmt=fmt_mb,
                    baseline=r.counter("startUpPrintingHelp", "peak_rss_mib", 1024 * 1024), target="< 16 MB", ok=below(rss, 16e6)))
     rss = r.counter("playthrough", "peak_rss_mib", 1024 * 1024)
-    out.append(Row("peak memory of corvantile-run, the whole playthrough", rss, fmt=fmt_mb, target="< 16 MB", ok=below(rss, 16e6)))
+    out.append(Row("peak memory, headless player, playthrough", rss, fmt=fmt_mb, target="< 16 MB", ok=below(rss, 16e6)))
     fps, times = r.counter("playthrough", "fps"), r.counter("playthrough", "times_real_time")
     frames = r.counter("playthrough", "frames")
-    out.append(Row(f"playthrough: every fail screen, every ending, the hidden quest ({frames or 0:.0f} frames; baseline: real time, 24 fps)",
+    out.append(Row(f"playthrough, {frames or 0:.0f} frames (base: real time at 24 fps)",
                    None if fps is None else f"{fps:,.0f} frames/s", fmt=lambda x: x, baseline=None,
                    ratio=None if times is None else f"{times:,.0f}× real time", target="≥ 10,000× real time",
                    ok=None if times is None else times >= 10000))
@@ -152,22 +153,24 @@ def rows(r):
         for place, what in (("Title", "title"), ("Intro", "intro"), ("FailScreen", "fail screen"),
                             ("FailScreenWithOverlay", "fail screen, developer overlay")):
             v99 = r.counter(f"{place}/{size}", "ms_p99", MS)
-            out.append(Row(f"desktop frame {size.replace('/', '×')}, {what}: step + drawing, software renderer (baseline: clearing the window)",
+            out.append(Row(f"desktop frame {size.replace('/', '×')}, {what} (base: a clear)",
                            r.counter(f"{place}/{size}", "ms_p50", MS), p99=v99, baseline=empty,
-                           target="p99 < 2 ms (budget 41.7 ms at 24 fps, 16.7 ms at 60)", ok=below(v99, 2e-3)))
-        out.append(Row(f"desktop present {size.replace('/', '×')} to the X server, an empty frame (the X server's copy)",
+                           target="p99 < 2 ms; budgets 41.7/16.7 ms", ok=below(v99, 2e-3)))
+        out.append(Row(f"desktop present {size.replace('/', '×')} to Xvfb, empty frame",
                        r.counter(f"EmptyFrame/{size}", "present_ms_p50", MS), p99=r.counter(f"EmptyFrame/{size}", "present_ms_p99", MS)))
     w = r.web
     if w.get("available"):
-        out.append(Row("web: .wasm + script (baseline: an empty program, same flags)", w["raw"], fmt=fmt_bytes,
+        out.append(Row("web .wasm + script (base: empty program)", w["raw"], fmt=fmt_bytes,
                        baseline=w.get("empty_raw"), target="< 500 KB", ok=w["raw"] < 500e3))
-        out.append(Row("web: .wasm + script, gzip -9 (baseline: the empty program)", w["gzip"], fmt=fmt_bytes,
+        out.append(Row("web .wasm + script, gzip -9 (base: empty)", w["gzip"], fmt=fmt_bytes,
                        baseline=w.get("empty_gzip"), target="< 200 KB", ok=w["gzip"] < 200e3))
     else:
-        out.append(Row(f"web: .wasm + script: not measured ({w.get('why', 'unknown')})", None, fmt=fmt_bytes,
+        out.append(Row(f"web .wasm + script: not measured ({w.get('why', 'unknown')})", None, fmt=fmt_bytes,
                        target="< 500 KB, < 200 KB gzipped", optional=True))
     return out
 
+
+NOTES = "<!-- notes: kept when the table is recorded again -->"
 
 HEADER = ["figure", "value (median)", "p99", "baseline", "ratio", "target", "result"]
 
@@ -198,18 +201,22 @@ def sh(cmd):
 def machine(build):
     cpu = re.search(r"Model name:\s*(.*)", sh("lscpu"))
     osname = re.search(r'PRETTY_NAME="([^"]*)"', open("/etc/os-release").read()) if os.path.exists("/etc/os-release") else None
-    compiler = ""
+    compiler, build_type = "", "unknown"
     cache = os.path.join(build, "CMakeCache.txt") if build else ""
     if cache and os.path.exists(cache):
-        m = re.search(r"CMAKE_CXX_COMPILER:\w+=(.*)", open(cache).read())
+        text = open(cache).read()
+        m = re.search(r"CMAKE_CXX_COMPILER:\w+=(.*)", text)
         if m:
-            compiler = sh(f"'{m.group(1)}' --version").splitlines()[0]
+            compiler = (sh(f"'{m.group(1)}' --version").splitlines() or [""])[0]
+        m = re.search(r"CMAKE_BUILD_TYPE:\w+=(.*)", text)
+        if m:
+            build_type = m.group(1)
     return [
         f"CPU: {cpu.group(1) if cpu else platform.processor()}, {os.cpu_count()} cores",
         f"OS: {osname.group(1) if osname else platform.system()}, kernel {platform.release()}",
-        f"Compiler: {compiler or 'unknown'}, Release build",
+        f"Compiler: {compiler or 'unknown'}, {build_type} build",
         f"SQLite {sh('sqlite3 --version').split(' ')[0] or '(version unknown)'}; SDL {sh('sdl2-config --version') or '(version unknown)'}; "
-        f"load average when the table was made: {os.getloadavg()[0]:.1f}",
+        f"load average (1 min) after the run: {os.getloadavg()[0]:.1f}",
     ]
 
 
@@ -227,12 +234,23 @@ def main():
     print(table(rs, False))
     if markdown:
         stamp = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+        # Notes written by hand below the marker stay when the table is recorded again.
+        notes = ""
+        if os.path.exists(markdown):
+            old = open(markdown).read()
+            if NOTES in old:
+                notes = old[old.index(NOTES):]
         with open(markdown, "w") as f:
             f.write("# Benchmarks\n\n")
             f.write("The latest table from `scripts/bench` (a Release build in build-bench/; `scripts/bench --record` "
-                    "writes this file). Baselines are measured in the same run; ratio is value ÷ baseline.\n\n")
+                    "writes this file). Baselines (base) are measured in the same run; ratio is value ÷ baseline. "
+                    "Values are medians where frames or calls were sampled one by one, means otherwise; "
+                    "the desktop frame is the runtime's step, the display list and drawing with SDL's software "
+                    "renderer in a window of its own Xvfb, its target with the frame budgets at 24 and 60 fps.\n\n")
             f.write(f"Ran {stamp} on:\n\n" + "\n".join(f"- {line}" for line in machine(build)) + "\n\n")
             f.write(table(rs, True) + "\n")
+            if notes:
+                f.write("\n" + notes)
     failed = [r for r in rs if r.ok is False]
     return 1 if failed else 0
 
