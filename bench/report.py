@@ -130,7 +130,7 @@ def rows(r):
     out.append(Row("store, in memory", r.counter("storeMemory", "us_p50", US),
                    p99=r.counter("storeMemory", "us_p99", US)))
     load = r.mean("loadAndCheckTheContent")
-    out.append(Row("content load and check (base: its JSON parsed)", load,
+    out.append(Row("content load, check, first frame (base: its JSON parsed)", load,
                    baseline=r.mean("parseTheContentJson"), target="< 20 ms", ok=below(load, 20e-3)))
     # A start-up happens once a run: its target is on the median, its 99th percentile shown beside.
     up = r.counter("startUpToTheFirstFrame", "ms_p50", MS)

@@ -105,7 +105,8 @@ void displayListOfAChoiceScreen(benchmark::State& state) {
 }
 BENCHMARK(displayListOfAChoiceScreen);
 
-// Loading the built-in content, checking it and binding the game's code to it.
+// Loading the built-in content, checking it, binding the game's code to it and entering the
+// first frame: the headless player's start-up without the process around it.
 void loadAndCheckTheContent(benchmark::State& state) {
   for (auto _ : state) {
     auto loaded = loadBuiltInContent();
@@ -115,7 +116,9 @@ void loadAndCheckTheContent(benchmark::State& state) {
     MemoryLog log;
     NullTrace trace;
     Session s(*loaded.content, HostServices{store, browser, random, log, trace, "offline"});
-    benchmark::DoNotOptimize(s.problems().size());
+    if (!s.problems().empty()) return state.SkipWithError("the content has problems");
+    s.start();
+    benchmark::DoNotOptimize(s.stage().root().currentFrame());
   }
 }
 BENCHMARK(loadAndCheckTheContent)->Unit(benchmark::kMillisecond);
