@@ -132,11 +132,12 @@ void Painter::rounded(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha) {
   }
 }
 
-Painter::Cached* Painter::textTexture(const std::string& s, int size, bool bold, int wrap, uint32_t rgb, uint8_t alpha) {
+Painter::Cached* Painter::textTexture(const std::string& s, int size, bool bold, int wrap, uint32_t rgb, uint8_t alpha,
+                                      std::optional<uint32_t> onto) {
   std::string key = s;
   key += '\x1f';
   key += std::to_string(size) + (bold ? "b" : "r") + std::to_string(wrap) + ':' + std::to_string(rgb & 0xffffffu) + ':' +
-         std::to_string(alpha);
+         std::to_string(alpha) + (onto ? "on" + std::to_string(*onto & 0xffffffu) : "");
   auto it = texts_.find(key);
   if (it != texts_.end()) {
     it->second.used = paints_;
@@ -157,12 +158,26 @@ Painter::Cached* Painter::textTexture(const std::string& s, int size, bool bold,
       }
       SDL_UnlockSurface(surf);
     }
+    // On a known solid colour the text is blended once, here, and then drawn as a plain copy.
+    const bool opaque = onto && surf && surf->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(surf) == 0;
+    if (opaque) {
+      const uint32_t bg = *onto;
+      for (int y = 0; y < surf->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surf->pixels) + y * surf->pitch);
+        for (int x = 0; x < surf->w; ++x) {
+          const uint32_t a = row[x] >> 24, p = row[x];
+          auto mix = [&](int shift) { return ((((p >> shift) & 0xff) * a + ((bg >> shift) & 0xff) * (255 - a) + 127) / 255) << shift; };
+          row[x] = 0xff000000u | mix(16) | mix(8) | mix(0);
+        }
+      }
+      SDL_UnlockSurface(surf);
+    }
     if (surf) {
       c.texture = SDL_CreateTextureFromSurface(r_, surf);
       c.w = surf->w;
       c.h = surf->h;
       SDL_FreeSurface(surf);
-      if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+      if (c.texture) SDL_SetTextureBlendMode(c.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
   }
   auto& stored = texts_[key] = c;
@@ -177,11 +192,18 @@ int Painter::fitSize(const std::string& s, int size, bool bold, int width, int m
 }
 
 View::Pixels Painter::text(const std::string& s, int size, bool bold, uint32_t rgb, View::Pixels box, bool top,
-                           bool shadow) {
+                           bool shadow, std::optional<uint32_t> onto, View::Pixels within) {
   if (s.empty() || box.w <= 0) return {};
-  Cached* c = textTexture(s, size, bold, std::max(1, box.w), rgb, 255);
+  const int wrap = std::max(1, box.w);
+  Cached* c = textTexture(s, size, bold, wrap, rgb, 255, onto);
   if (!c) return {};
   View::Pixels at{box.x + (box.w - c->w) / 2, top ? box.y : box.y + (box.h - c->h) / 2, c->w, c->h};
+  // The solid colour lies under the text only inside `within`; text that spills out is blended.
+  if (onto && !(at.x >= within.x && at.y >= within.y && at.x + at.w <= within.x + within.w &&
+                at.y + at.h <= within.y + within.h)) {
+    c = textTexture(s, size, bold, wrap, rgb, 255);
+    if (!c) return {};
+  }
   if (shadow) {
     if (Cached* sh = textTexture(s, size, bold, std::max(1, box.w), 0x000000, 150)) {
       const int off = std::max(1, size / 18);
@@ -211,7 +233,9 @@ void Painter::clip(const DisplayItem& it, const PaintInput& in, Painted& out) {
     // Small clips centre their caption; screens keep it near the top, clear of their buttons.
     const bool small = h <= 140;
     const View::Pixels place = small ? box : View::Pixels{box.x, area.y + px(std::max(16.0f, h * 0.1f), v), box.w, area.h};
-    out.textArea = text(it.text, size, !small, it.color ? textOn(*it.color) : 0xf4f4f4, place, !small, !it.color);
+    // Drawn right after the clip's own fill, the caption lies on its colour wherever it is inside.
+    out.textArea = text(it.text, size, !small, it.color ? textOn(*it.color) : 0xf4f4f4, place, !small, !it.color,
+                        it.color, area);
   }
   if (it.progress && it.frames > 0) {
     const int thick = std::max(2, px(4, v));
