@@ -1,12 +1,18 @@
-// One frame of the desktop player: the runtime's step, the display list, and drawing it into an
-// offscreen SDL surface with the software renderer (slower than any window's own renderer). A
-// frame must stay far inside the 41.7 ms that 24 frames a second allow.
+// One frame of the desktop player in a window on the X server (Xvfb under scripts/bench): the
+// runtime's step, the display list and drawing it with SDL's software renderer (slower than any
+// window's own renderer), as a median and a 99th percentile of frames, and apart from that the
+// present; beside it, a frame that only clears the window. A frame must stay far inside the 41.7 ms that 24 frames a
+// second allow, and the 16.7 ms of 60.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <functional>
+#include <vector>
 #include <memory>
 
 #include "host/session.h"
@@ -68,42 +74,93 @@ bool reach(Game& g, Place p) {
          g.until([](const DisplayList& dl) { return Game::tappable(dl, "retry"); });
 }
 
+// A window of that size on the X server, drawn by SDL's software renderer.
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  Window(int w, int h) {
+    window = SDL_CreateWindow("Corvantile frame benchmark", 0, 0, w, h, 0);
+    if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  ~Window() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+  }
+};
+
+using Clock = std::chrono::steady_clock;
+
+void report(benchmark::State& state, std::vector<double> ms, const std::string& prefix) {
+  std::sort(ms.begin(), ms.end());
+  if (ms.empty()) return;
+  auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * (ms.size() - 1) + 0.5))]; };
+  state.counters[prefix + "p50"] = at(0.5);
+  state.counters[prefix + "p99"] = at(0.99);
+}
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// One frame as the window plays it: the runtime's step, the display list and painting, timed; then
+// presenting it to the X server, timed apart (the X server's copy is not the game's work).
 void frame(benchmark::State& state, Place place, bool overlay) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  TTF_Init();
-  {
-    Game g;
-    if (place == Place::Title) {
-      g.until([](const DisplayList& dl) { return Game::tappable(dl, "playbutton"); });
-    } else if (!reach(g, place)) {
-      state.SkipWithError("the story did not reach the place to measure");
-      return;
-    }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    Fonts fonts;
-    {
-      Painter painter(renderer, *g.content, fonts);
-      for (auto _ : state) {
-        g.session->step();
-        const DisplayList dl = g.session->display();
-        PaintInput in;
-        in.list = &dl;
-        in.view = View::fit(static_cast<float>(w), static_cast<float>(h), dl.width, dl.height);
-        in.targetW = w;
-        in.targetH = h;
-        in.overlay = overlay;
-        if (overlay) in.overlayHeader = {"frame " + std::to_string(g.session->frame()), "sounds", "keys"};
-        painter.paint(in);
-        SDL_RenderPresent(renderer);
-        benchmark::DoNotOptimize(surface->pixels);
-      }
-    }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
+  Game g;
+  if (place == Place::Title) {
+    g.until([](const DisplayList& dl) { return Game::tappable(dl, "playbutton"); });
+  } else if (!reach(g, place)) {
+    return state.SkipWithError("the story did not reach the place to measure");
   }
-  TTF_Quit();
-  state.counters["budget_ms"] = 1000.0 / 24;
+  Window win(w, h);
+  if (!win.renderer) return state.SkipWithError(("no window: " + std::string(SDL_GetError())).c_str());
+  Fonts fonts;
+  std::vector<double> samples, presents;
+  {
+    Painter painter(win.renderer, *g.content, fonts);
+    for (auto _ : state) {
+      const auto t0 = Clock::now();
+      g.session->step();
+      const DisplayList dl = g.session->display();
+      PaintInput in;
+      in.list = &dl;
+      in.view = View::fit(static_cast<float>(w), static_cast<float>(h), dl.width, dl.height);
+      in.targetW = w;
+      in.targetH = h;
+      in.overlay = overlay;
+      if (overlay) in.overlayHeader = {"frame " + std::to_string(g.session->frame()), "sounds", "keys"};
+      painter.paint(in);
+      SDL_RenderFlush(win.renderer);  // the renderer batches its work until told to draw
+      const double t = msSince(t0);
+      const auto t1 = Clock::now();
+      SDL_RenderPresent(win.renderer);
+      presents.push_back(msSince(t1));
+      state.SetIterationTime(t / 1e3);
+      samples.push_back(t);
+    }
+  }
+  report(state, std::move(samples), "ms_");
+  report(state, std::move(presents), "present_ms_");
+}
+
+// Beside it: a frame that draws nothing but clears the window; then presented, timed apart.
+void EmptyFrame(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Window win(w, h);
+  if (!win.renderer) return state.SkipWithError(("no window: " + std::string(SDL_GetError())).c_str());
+  std::vector<double> samples, presents;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(win.renderer);
+    SDL_RenderFlush(win.renderer);
+    const double t = msSince(t0);
+    const auto t1 = Clock::now();
+    SDL_RenderPresent(win.renderer);
+    presents.push_back(msSince(t1));
+    state.SetIterationTime(t / 1e3);
+    samples.push_back(t);
+  }
+  report(state, std::move(samples), "ms_");
+  report(state, std::move(presents), "present_ms_");
 }
 
 void Title(benchmark::State& s) { frame(s, Place::Title, false); }
@@ -112,7 +169,8 @@ void FailScreen(benchmark::State& s) { frame(s, Place::Fail, false); }
 void FailScreenWithOverlay(benchmark::State& s) { frame(s, Place::Fail, true); }
 
 // The default window (a phone sideways) and a full-HD screen with F11.
-#define SIZES ->Args({1040, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond)
+#define SIZES ->Args({1040, 480})->Args({1920, 1080})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400)
+BENCHMARK(EmptyFrame) SIZES;
 BENCHMARK(Title) SIZES;
 BENCHMARK(Intro) SIZES;
 BENCHMARK(FailScreen) SIZES;
@@ -121,4 +179,19 @@ BENCHMARK(FailScreenWithOverlay) SIZES;
 }  // namespace
 }  // namespace corv
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The window's own video driver and fonts, set up once for every benchmark. The software
+  // renderer draws into the window's own framebuffer (shared memory with the X server), not
+  // into a texture that OpenGL would draw again.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
+    std::fprintf(stderr, "desktop_frame_bench: no display (%s)\n", SDL_GetError());
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  TTF_Quit();
+  SDL_Quit();
+  return 0;
+}

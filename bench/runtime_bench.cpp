@@ -1,72 +1,113 @@
-// What one frame of the game costs in the runtime alone: ticking the story timeline with its
-// children, building the display list front ends draw, and the headless player's paths. The
-// frame budget at 24 frames a second is 41.7 ms; these stay far inside it.
-#include <benchmark/benchmark.h>
+// What the runtime costs per frame, on the built-in content with in-memory services: a frame of
+// a long story stretch, of a scene with a child playing on a held frame, and of a choice screen
+// holding, each beside an empty walk over the same clip tree; a tap on a choice button through
+// to the next frame; building the display list; loading and checking the content.
+#include <nlohmann/json.hpp>
 
-#include "host/session.h"
-#include "platform/record.h"
+#include "platform/embedded.h"
+#include "support.h"
 
+namespace corv::bench {
 namespace {
 
-using namespace corv;
-
-const Content& content() {
-  static std::unique_ptr<Content> c = loadBuiltInContent().content;
-  return *c;
-}
-
-struct Bench {
-  MemoryStore store;
-  RecordingBrowser browser;
-  SeededRandom random{1};
-  MemoryLog log;
-  NullTrace trace;
-  Session session{content(), HostServices{store, browser, random, log, trace, "offline"}};
-  Bench() {
-    session.start();
-    for (int i = 0; i < 200 && session.stage().root().currentFrame() != Frame{18}; ++i) session.step();
-  }
-  void at(const char* label) {
-    auto f = content().root().label(label);
-    session.stage().deliver([&] { session.stage().root().gotoAndPlay(Label{label, *f}); });
-  }
+// Where a step benchmark plays, and for how many frames from there.
+struct Stretch {
+  const char* name;
+  int frames;
+  std::function<bool(Game&)> setUp;  // puts the game at the start of the stretch
 };
 
-// Frames of a new game: the stretch into the intro, then the intro playing on its held frame.
-void BM_StepDuringIntro(benchmark::State& state) {
-  Bench b;
+const Stretch kStory{"story", 170, [](Game& g) {
+                       g.jump("grapplegun");  // 179 frames of the root playing into a choice screen
+                       return true;
+                     }};
+const Stretch kScene{"scene", 250, [](Game& g) {
+                       g.jump("cannonball");  // a scene with a child, on the held frame it plays into
+                       return g.until([&] { return g.find("CannonballScene_169") != nullptr; }, 100);
+                     }};
+const Stretch kHold{"hold", 1000, [](Game& g) {
+                      // The first decision, waiting for a tap.
+                      return !g.tappable("stickyhand").empty() || g.toMainChoice();
+                    }};
+
+void perFrame(benchmark::State& state, double seconds, int frames) {
+  state.counters["ns_per_frame"] = seconds * 1e9 / (static_cast<double>(state.iterations()) * frames);
+}
+
+void step(benchmark::State& state, const Stretch& s) {
+  Game g;
+  double total = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    b.at("gamestart");
-    state.ResumeTiming();
-    for (int i = 0; i < 1200; ++i) b.session.step();
+    if (!s.setUp(g)) return state.SkipWithError("the story did not reach the stretch");
+    const auto t0 = Clock::now();
+    for (int i = 0; i < s.frames; ++i) g.session->step();
+    const double t = secondsSince(t0);
+    state.SetIterationTime(t);
+    total += t;
   }
-  state.SetItemsProcessed(state.iterations() * 1200);
+  perFrame(state, total, s.frames);
 }
-BENCHMARK(BM_StepDuringIntro);
 
-// A frame of a long story stretch where the root itself plays and enters a frame each tick.
-void BM_StepWhileTheStoryPlays(benchmark::State& state) {
-  Bench b;
+// The same frames' trees, each walked (many times, for a clock's resolution) and nothing done.
+void walk(benchmark::State& state, const Stretch& s) {
+  constexpr int kRepeat = 64;
+  Game g;
+  int clips = 0;
+  double total = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    b.at("grapplegun");  // a 179-frame stretch that plays into a choice screen
-    state.ResumeTiming();
-    for (int i = 0; i < 170; ++i) b.session.step();
+    if (!s.setUp(g)) return state.SkipWithError("the story did not reach the stretch");
+    double t = 0;
+    for (int i = 0; i < s.frames; ++i) {
+      g.session->step();
+      const auto t0 = Clock::now();
+      for (int r = 0; r < kRepeat; ++r) benchmark::DoNotOptimize(clips = walkTree(g.root()));
+      t += secondsSince(t0) / kRepeat;
+    }
+    state.SetIterationTime(t);
+    total += t;
   }
-  state.SetItemsProcessed(state.iterations() * 170);
+  state.counters["clips"] = clips;
+  perFrame(state, total, s.frames);
 }
-BENCHMARK(BM_StepWhileTheStoryPlays);
 
-void BM_DisplayListOfAChoiceScreen(benchmark::State& state) {
-  Bench b;
-  b.at("mainchoice");
-  b.session.step();
-  for (auto _ : state) benchmark::DoNotOptimize(b.session.display());
+BENCHMARK_CAPTURE(step, story, kStory)->UseManualTime();
+BENCHMARK_CAPTURE(walk, story, kStory)->UseManualTime();
+BENCHMARK_CAPTURE(step, scene, kScene)->UseManualTime();
+BENCHMARK_CAPTURE(walk, scene, kScene)->UseManualTime();
+BENCHMARK_CAPTURE(step, hold, kHold)->UseManualTime();
+BENCHMARK_CAPTURE(walk, hold, kHold)->UseManualTime();
+
+// From a tap on a choice button: its handler detaches the screen's handlers and jumps the story
+// timeline, the target frame is entered with its script, and then the next frame is played.
+void tapToNextFrame(benchmark::State& state) {
+  Game g;
+  if (!g.toMainChoice()) return state.SkipWithError("the story did not reach the first decision");
+  const std::string path = g.tappable("cannonball");
+  std::vector<double> samples;
+  for (auto _ : state) {
+    g.jump("mainchoice");  // its frame script enables the buttons again
+    const auto t0 = Clock::now();
+    const bool tapped = g.session->tap(path);
+    g.session->step();
+    const double t = secondsSince(t0);
+    if (!tapped) return state.SkipWithError("the choice button did not answer");
+    state.SetIterationTime(t);
+    samples.push_back(t);
+  }
+  reportPercentiles(state, std::move(samples), 1e9, "ns_");
 }
-BENCHMARK(BM_DisplayListOfAChoiceScreen);
+BENCHMARK(tapToNextFrame)->UseManualTime();
 
-void BM_LoadAndBindTheContent(benchmark::State& state) {
+void displayListOfAChoiceScreen(benchmark::State& state) {
+  Game g;
+  if (!g.toMainChoice()) return state.SkipWithError("the story did not reach the first decision");
+  for (auto _ : state) benchmark::DoNotOptimize(g.session->display());
+}
+BENCHMARK(displayListOfAChoiceScreen);
+
+// Loading the built-in content, checking it, binding the game's code to it and entering the
+// first frame: the headless player's start-up without the process around it.
+void loadAndCheckTheContent(benchmark::State& state) {
   for (auto _ : state) {
     auto loaded = loadBuiltInContent();
     MemoryStore store;
@@ -75,11 +116,21 @@ void BM_LoadAndBindTheContent(benchmark::State& state) {
     MemoryLog log;
     NullTrace trace;
     Session s(*loaded.content, HostServices{store, browser, random, log, trace, "offline"});
-    benchmark::DoNotOptimize(s.problems().size());
+    if (!s.problems().empty()) return state.SkipWithError("the content has problems");
+    s.start();
+    benchmark::DoNotOptimize(s.stage().root().currentFrame());
   }
 }
-BENCHMARK(BM_LoadAndBindTheContent)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadAndCheckTheContent)->Unit(benchmark::kMillisecond);
+
+// Beside it: parsing the same JSON texts and nothing more.
+void parseTheContentJson(benchmark::State& state) {
+  for (auto _ : state)
+    for (const auto& f : embeddedContent()) benchmark::DoNotOptimize(nlohmann::json::parse(f.text));
+}
+BENCHMARK(parseTheContentJson)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace corv::bench
 
 BENCHMARK_MAIN();

@@ -1,26 +1,51 @@
 #!/usr/bin/env bash
-# The web player's download: the size of each file of build-web/, as stored and as sent
-# compressed (gzip -9, as a web server would), and a budget for the .wasm and its script.
-# Run by scripts/bench, or alone: bash bench/web_size.sh [--no-build]
+# The web player's download: the .wasm and its generated script, as stored and as sent compressed
+# (gzip -9, as a web server would), beside an empty program linked with the same flags (what
+# emscripten's own runtime weighs). Writes the figures as JSON to the file given with --json;
+# where emscripten is missing it says so there and does not fail.
+# Run by scripts/bench, or alone: bash bench/web_size.sh [--no-build] [--json FILE]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 site="$root/build-web"
-[ "${1:-}" = "--no-build" ] || bash "$root/scripts/build-web" >/dev/null
-# The .wasm and its generated script, gzipped, together; the page's own files are small beside them.
-budget_kib=256
-
-printf '%-18s %10s %10s\n' file bytes gzipped
-total=0; total_gz=0; code_gz=0
-for f in corvantile.wasm corvantile.js page.js index.html style.css; do
-  bytes=$(wc -c < "$site/$f")
-  gz=$(gzip -9 -c "$site/$f" | wc -c)
-  printf '%-18s %10d %10d\n' "$f" "$bytes" "$gz"
-  total=$((total + bytes)); total_gz=$((total_gz + gz))
-  case "$f" in corvantile.*) code_gz=$((code_gz + gz)) ;; esac
+build=1 json=/dev/stdout
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --no-build) build=0 ;;
+    --json) json=$2; shift ;;
+    *) echo "web_size.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
 done
-printf '%-18s %10d %10d\n' total "$total" "$total_gz"
-printf 'wasm + script gzipped: %d KiB (budget %d KiB)\n' $((code_gz / 1024)) "$budget_kib"
-if [ "$code_gz" -gt $((budget_kib * 1024)) ]; then
-  echo "over budget" >&2
-  exit 1
+
+if ! command -v em++ >/dev/null; then
+  echo '{"available": false, "why": "emscripten is not installed"}' > "$json"
+  exit 0
 fi
+if [ "$build" = 1 ] && ! bash "$root/scripts/build-web" >/dev/null 2>&1; then
+  echo '{"available": false, "why": "scripts/build-web failed"}' > "$json"
+  exit 0
+fi
+
+gz() { gzip -9 -c "$1" | wc -c; }
+raw() { wc -c < "$1"; }
+
+# The empty program: the web player's link flags (apps/web/CMakeLists.txt), nothing of ours.
+empty=$(mktemp -d)
+trap 'rm -rf "$empty"' EXIT
+echo 'int main() { return 0; }' > "$empty/empty.cpp"
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+em++ -Os -fno-exceptions --bind -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createCorvantile \
+  -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0 "$empty/empty.cpp" -o "$empty/empty.js" >/dev/null 2>&1 || true
+
+sizes() {  # raw and gzipped bytes of a .wasm and its script together, or nulls
+  if [ -f "$1.wasm" ] && [ -f "$1.js" ]; then
+    echo "$(($(raw "$1.wasm") + $(raw "$1.js"))) $(($(gz "$1.wasm") + $(gz "$1.js")))"
+  else
+    echo "null null"
+  fi
+}
+read -r code_raw code_gz < <(sizes "$site/corvantile")
+read -r empty_raw empty_gz < <(sizes "$empty/empty")
+cat > "$json" <<JSON
+{"available": true, "raw": $code_raw, "gzip": $code_gz, "empty_raw": $empty_raw, "empty_gzip": $empty_gz}
+JSON

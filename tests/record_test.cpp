@@ -118,18 +118,25 @@ TEST(SqliteStore, AFullDiskFailsTheStoreButKeepsTheOldRecordAndTheValuesInMemory
   EXPECT_FALSE(store->open("Corvantile").has("padding0"));
 }
 
-TEST(SqliteStore, ACopyOfTheFileTakenBetweenStoresIsTheWholeRecordEvenBesideALeftOverWal) {
-  const auto dir = freshDir("replaced");
+TEST(SqliteStore, ARecordAtRestIsOneFileAndAStoreOfAKilledRunIsReadFromItsWal) {
+  const auto dir = freshDir("at-rest");
   const fs::path file = dir / "Corvantile.sqlite";
   {
     auto store = makeSqliteStore(dir.string());
     Record& r = store->open("Corvantile");
     r.set("totalfails", 7);
     ASSERT_TRUE(store->store(r));
-    // Copied while the game runs, between two stores, as a backup would be.
-    fs::copy_file(file, dir / "backup");
   }
-  // A later run stores once more and is killed: its WAL and index stay beside the file.
+  // Closed: the WAL went into the file, so a copy of the file alone is the whole record.
+  EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+  fs::copy_file(file, dir / "backup");
+  {
+    auto store = makeSqliteStore((dir / "elsewhere").string());
+    fs::create_directories(dir / "elsewhere");
+    fs::copy_file(dir / "backup", dir / "elsewhere" / "Corvantile.sqlite");
+    EXPECT_TRUE(store->open("Corvantile").is("totalfails", 7));
+  }
+  // A later run stores once more and is killed: its store is in the WAL beside the file.
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -142,12 +149,10 @@ TEST(SqliteStore, ACopyOfTheFileTakenBetweenStoresIsTheWholeRecordEvenBesideALef
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   ASSERT_TRUE(fs::exists(file.string() + "-wal"));
-  // The backup is put back. The WAL beside it holds nothing to replay over it.
-  fs::copy_file(dir / "backup", file, fs::copy_options::overwrite_existing);
   MemoryLog log;
   auto store = makeSqliteStore(dir.string());
   store->attach(&log, nullptr);
-  EXPECT_TRUE(store->open("Corvantile").is("totalfails", 7));
+  EXPECT_TRUE(store->open("Corvantile").is("totalfails", 8));
   EXPECT_TRUE(log.lines.empty());
 }
 

@@ -85,45 +85,59 @@ void Painter::fill(View::Pixels r, uint32_t rgb, uint8_t alpha) {
   SDL_RenderFillRect(r_, &s);
 }
 
+// The software renderer blends a texture fastest when it needs no colour or alpha modulation,
+// and fills a rectangle faster still: a rounded shape is its straight parts filled and its four
+// corners copied from the quarters of a circle made once in its colour.
 void Painter::rounded(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha) {
   if (r.w <= 0 || r.h <= 0) return;
   radius = std::clamp(radius, 0, std::min(r.w, r.h) / 2);
-  if (radius < 2 || r.w > 4096 || r.h > 4096) return fill(r, rgb, alpha);
-  const uint64_t key = (static_cast<uint64_t>(r.w) << 32) | (static_cast<uint64_t>(r.h) << 16) | static_cast<uint64_t>(radius);
+  if (radius < 2 || radius > 1024) return fill(r, rgb, alpha);
+  const uint64_t key = (static_cast<uint64_t>(radius) << 32) | (static_cast<uint64_t>(rgb & 0xffffffu) << 8) | alpha;
   Cached& c = shapes_[key];
   if (!c.texture) {
-    // White with the shape's coverage as alpha, so one texture serves every colour.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    // The circle's coverage as alpha, in the shape's colour.
+    const int d = 2 * radius;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, d, d, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return fill(r, rgb, alpha);
-    const double hx = r.w / 2.0, hy = r.h / 2.0;
-    for (int y = 0; y < r.h; ++y) {
+    for (int y = 0; y < d; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
-      for (int x = 0; x < r.w; ++x) {
-        const double qx = std::fabs(x + 0.5 - hx) - (hx - radius);
-        const double qy = std::fabs(y + 0.5 - hy) - (hy - radius);
-        const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius;
-        const double a = std::clamp(0.5 - outside, 0.0, 1.0);
-        row[x] = (static_cast<uint32_t>(std::lround(a * 255)) << 24) | 0xffffffu;
+      for (int x = 0; x < d; ++x) {
+        const double outside = std::hypot(x + 0.5 - radius, y + 0.5 - radius) - radius;
+        const double a = std::clamp(0.5 - outside, 0.0, 1.0) * alpha;
+        row[x] = (static_cast<uint32_t>(std::lround(a)) << 24) | (rgb & 0xffffffu);
       }
     }
     c.texture = SDL_CreateTextureFromSurface(r_, s);
     SDL_FreeSurface(s);
     if (!c.texture) return fill(r, rgb, alpha);
     SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-    c.w = r.w;
-    c.h = r.h;
+    c.w = c.h = d;
   }
   c.used = paints_;
-  SDL_SetTextureColorMod(c.texture, red(rgb), green(rgb), blue(rgb));
-  SDL_SetTextureAlphaMod(c.texture, alpha);
-  const SDL_Rect d = sdl(r);
-  SDL_RenderCopy(r_, c.texture, nullptr, &d);
+  // Three bands one above the other: a fill costs the software renderer mostly per row it
+  // touches, so each row of the shape is filled once.
+  const int k = radius;
+  fill({r.x + k, r.y, r.w - 2 * k, k}, rgb, alpha);
+  fill({r.x, r.y + k, r.w, r.h - 2 * k}, rgb, alpha);
+  fill({r.x + k, r.y + r.h - k, r.w - 2 * k, k}, rgb, alpha);
+  const struct {
+    int sx, sy, dx, dy;
+  } corners[] = {{0, 0, r.x, r.y},
+                 {k, 0, r.x + r.w - k, r.y},
+                 {0, k, r.x, r.y + r.h - k},
+                 {k, k, r.x + r.w - k, r.y + r.h - k}};
+  for (const auto& q : corners) {
+    const SDL_Rect src{q.sx, q.sy, k, k}, dst{q.dx, q.dy, k, k};
+    SDL_RenderCopy(r_, c.texture, &src, &dst);
+  }
 }
 
-Painter::Cached* Painter::textTexture(const std::string& s, int size, bool bold, int wrap) {
+Painter::Cached* Painter::textTexture(const std::string& s, int size, bool bold, int wrap, uint32_t rgb, uint8_t alpha,
+                                      std::optional<uint32_t> onto) {
   std::string key = s;
   key += '\x1f';
-  key += std::to_string(size) + (bold ? "b" : "r") + std::to_string(wrap);
+  key += std::to_string(size) + (bold ? "b" : "r") + std::to_string(wrap) + ':' + std::to_string(rgb & 0xffffffu) + ':' +
+         std::to_string(alpha) + (onto ? "on" + std::to_string(*onto & 0xffffffu) : "");
   auto it = texts_.find(key);
   if (it != texts_.end()) {
     it->second.used = paints_;
@@ -132,15 +146,38 @@ Painter::Cached* Painter::textTexture(const std::string& s, int size, bool bold,
   Cached c;
   c.used = paints_;
   if (TTF_Font* f = fonts_.get(size, bold)) {
-    const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* surf = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), white, static_cast<Uint32>(wrap))
-                                 : TTF_RenderUTF8_Blended(f, s.c_str(), white);
+    // Rendered in its colour, with any transparency made part of it, so drawing it is a plain blend.
+    const SDL_Color colour{red(rgb), green(rgb), blue(rgb), 255};
+    SDL_Surface* surf = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), colour, static_cast<Uint32>(wrap))
+                                 : TTF_RenderUTF8_Blended(f, s.c_str(), colour);
+    if (surf && alpha != 255 && surf->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(surf) == 0) {
+      for (int y = 0; y < surf->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surf->pixels) + y * surf->pitch);
+        for (int x = 0; x < surf->w; ++x)
+          row[x] = ((((row[x] >> 24) * alpha + 127) / 255) << 24) | (row[x] & 0xffffffu);
+      }
+      SDL_UnlockSurface(surf);
+    }
+    // On a known solid colour the text is blended once, here, and then drawn as a plain copy.
+    const bool opaque = onto && surf && surf->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(surf) == 0;
+    if (opaque) {
+      const uint32_t bg = *onto;
+      for (int y = 0; y < surf->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surf->pixels) + y * surf->pitch);
+        for (int x = 0; x < surf->w; ++x) {
+          const uint32_t a = row[x] >> 24, p = row[x];
+          auto mix = [&](int shift) { return ((((p >> shift) & 0xff) * a + ((bg >> shift) & 0xff) * (255 - a) + 127) / 255) << shift; };
+          row[x] = 0xff000000u | mix(16) | mix(8) | mix(0);
+        }
+      }
+      SDL_UnlockSurface(surf);
+    }
     if (surf) {
       c.texture = SDL_CreateTextureFromSurface(r_, surf);
       c.w = surf->w;
       c.h = surf->h;
       SDL_FreeSurface(surf);
-      if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+      if (c.texture) SDL_SetTextureBlendMode(c.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
   }
   auto& stored = texts_[key] = c;
@@ -155,20 +192,25 @@ int Painter::fitSize(const std::string& s, int size, bool bold, int width, int m
 }
 
 View::Pixels Painter::text(const std::string& s, int size, bool bold, uint32_t rgb, View::Pixels box, bool top,
-                           bool shadow) {
+                           bool shadow, std::optional<uint32_t> onto, View::Pixels within) {
   if (s.empty() || box.w <= 0) return {};
-  Cached* c = textTexture(s, size, bold, std::max(1, box.w));
+  const int wrap = std::max(1, box.w);
+  Cached* c = textTexture(s, size, bold, wrap, rgb, 255, onto);
   if (!c) return {};
   View::Pixels at{box.x + (box.w - c->w) / 2, top ? box.y : box.y + (box.h - c->h) / 2, c->w, c->h};
-  if (shadow) {
-    const int off = std::max(1, size / 18);
-    SDL_SetTextureColorMod(c->texture, 0, 0, 0);
-    SDL_SetTextureAlphaMod(c->texture, 150);
-    const SDL_Rect d{at.x + off, at.y + off, at.w, at.h};
-    SDL_RenderCopy(r_, c->texture, nullptr, &d);
+  // The solid colour lies under the text only inside `within`; text that spills out is blended.
+  if (onto && !(at.x >= within.x && at.y >= within.y && at.x + at.w <= within.x + within.w &&
+                at.y + at.h <= within.y + within.h)) {
+    c = textTexture(s, size, bold, wrap, rgb, 255);
+    if (!c) return {};
   }
-  SDL_SetTextureColorMod(c->texture, red(rgb), green(rgb), blue(rgb));
-  SDL_SetTextureAlphaMod(c->texture, 255);
+  if (shadow) {
+    if (Cached* sh = textTexture(s, size, bold, std::max(1, box.w), 0x000000, 150)) {
+      const int off = std::max(1, size / 18);
+      const SDL_Rect d{at.x + off, at.y + off, sh->w, sh->h};
+      SDL_RenderCopy(r_, sh->texture, nullptr, &d);
+    }
+  }
   const SDL_Rect d = sdl(at);
   SDL_RenderCopy(r_, c->texture, nullptr, &d);
   return at;
@@ -191,7 +233,9 @@ void Painter::clip(const DisplayItem& it, const PaintInput& in, Painted& out) {
     // Small clips centre their caption; screens keep it near the top, clear of their buttons.
     const bool small = h <= 140;
     const View::Pixels place = small ? box : View::Pixels{box.x, area.y + px(std::max(16.0f, h * 0.1f), v), box.w, area.h};
-    out.textArea = text(it.text, size, !small, it.color ? textOn(*it.color) : 0xf4f4f4, place, !small, !it.color);
+    // Drawn right after the clip's own fill, the caption lies on its colour wherever it is inside.
+    out.textArea = text(it.text, size, !small, it.color ? textOn(*it.color) : 0xf4f4f4, place, !small, !it.color,
+                        it.color, area);
   }
   if (it.progress && it.frames > 0) {
     const int thick = std::max(2, px(4, v));
@@ -240,7 +284,20 @@ void Painter::button(const DisplayItem& it, const PaintInput& in, Painted& out) 
   const int lift = std::max(1, px(4, v));
   // The face sits on a darker edge; pressed, it sinks onto it.
   const View::Pixels face{area.x, area.y + (pressed ? lift : 0), area.w, area.h - lift};
-  rounded({area.x, area.y + lift, area.w, area.h - lift}, radius, palette::kButtonEdge);
+  const View::Pixels edge{area.x, area.y + lift, area.w, area.h - lift};
+  if (pressed) {
+    rounded(edge, radius, palette::kButtonEdge);
+  } else {
+    // Above the face's lower corners the face hides the edge; rows not drawn cost nothing.
+    const int k = std::clamp(radius, 0, std::min(face.w, face.h) / 2);
+    const int top = face.y + face.h - k;
+    SDL_Rect shows{area.x, top, area.w, area.y + area.h - top}, clipped;
+    if (SDL_IntersectRect(&shows, &stageClip_, &clipped)) {
+      SDL_RenderSetClipRect(r_, &clipped);
+      rounded(edge, radius, palette::kButtonEdge);
+      SDL_RenderSetClipRect(r_, &stageClip_);
+    }
+  }
   const uint32_t colour = pressed ? palette::kButtonPressed : hovered ? palette::kButtonHover : palette::kButton;
   rounded(face, radius, colour);
   out.area = face;
@@ -281,11 +338,9 @@ void Painter::overlay(const PaintInput& in) {
   const int size = std::max(8, static_cast<int>(std::lround(12 * in.pixelRatio)));
   const int line = size + size / 3;
   auto tag = [&](const std::string& s, int x, int y, uint32_t rgb) {
-    Cached* c = textTexture(s, size, false, 0);
+    Cached* c = textTexture(s, size, false, 0, rgb, 255);
     if (!c) return;
     fill({x, y, c->w + 6, c->h + 2}, 0x000000, 170);
-    SDL_SetTextureColorMod(c->texture, red(rgb), green(rgb), blue(rgb));
-    SDL_SetTextureAlphaMod(c->texture, 255);
     const SDL_Rect d{x + 3, y + 1, c->w, c->h};
     SDL_RenderCopy(r_, c->texture, nullptr, &d);
   };
@@ -368,8 +423,8 @@ void Painter::paint(const PaintInput& in) {
     }
   }
   if (!covered) fill(stage, palette::kStage);
-  const SDL_Rect clipRect = sdl(stage);
-  SDL_RenderSetClipRect(r_, &clipRect);
+  stageClip_ = sdl(stage);
+  SDL_RenderSetClipRect(r_, &stageClip_);
   for (size_t i = first; i < dl.items.size(); ++i) {
     const DisplayItem& it = dl.items[i];
     switch (it.kind) {

@@ -85,11 +85,15 @@ class Painter {
   };
   void fill(View::Pixels r, uint32_t rgb, uint8_t alpha = 255);
   void rounded(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha = 255);
-  // Draws text centred in `box` (or from its top when `top`), wrapped to the box's width.
-  // Returns where it landed.
+  // Draws text centred in `box` (or from its top when `top`), wrapped to the box's width; `onto`
+  // is the solid colour already drawn under it within `within`, when there is one. Returns where
+  // it landed.
   View::Pixels text(const std::string& s, int px, bool bold, uint32_t rgb, View::Pixels box, bool top = false,
-                    bool shadow = false);
-  Cached* textTexture(const std::string& s, int px, bool bold, int wrap);
+                    bool shadow = false, std::optional<uint32_t> onto = std::nullopt, View::Pixels within = {});
+  // The text rendered in its colour and transparency (or blended onto a solid colour), cached;
+  // the cache forgets what has not been drawn for a while.
+  Cached* textTexture(const std::string& s, int px, bool bold, int wrap, uint32_t rgb, uint8_t alpha,
+                      std::optional<uint32_t> onto = std::nullopt);
   // A size at which the line fits the width, never below `minPx`.
   int fitSize(const std::string& s, int px, bool bold, int width, int minPx);
   void clip(const DisplayItem& it, const PaintInput& in, Painted& out);
@@ -104,8 +108,9 @@ class Painter {
   const Content& content_;
   Fonts& fonts_;
   uint64_t paints_ = 0;
+  SDL_Rect stageClip_{};  // what a paint may draw on: the stage's area of the target
   std::unordered_map<std::string, Cached> texts_;
-  std::unordered_map<uint64_t, Cached> shapes_;
+  std::unordered_map<uint64_t, Cached> shapes_;  // corner circles by radius, colour and alpha
   std::vector<Painted> painted_;
 };
 

@@ -68,7 +68,7 @@ ClassBinder& ClassBinder::onFrame(Frame f, Script s, const Uses& uses) {
     if (!cls_->hasTextOn(t, f))
       binder_.problem(w + ".texts", "the script of frame " + std::to_string(f.value) + " sets text field \"" + t +
                                         "\", which is not placed on that frame");
-  behaviour_->frameScripts.emplace_back(f, std::move(s));
+  behaviour_->addFrameScript(f, std::move(s));
   return *this;
 }
 

@@ -356,6 +356,38 @@ class Loader {
     for (const auto& a : c.actions) c.actionsByFrame[a.frame.value].push_back(&a);
     for (const auto& s : c.sounds) c.soundsByFrame[s.frame.value].push_back(&s);
     for (const auto& [name, f] : c.labels) c.labelByFrame[f.value] = name;
+    buildSpans(c);
+  }
+
+  // Cuts the frames where a child, button or text field comes or goes, and lists for each span
+  // between the cuts what covers it.
+  static void buildSpans(ClipClass& c) {
+    const int32_t n = std::max(c.frames, 1);
+    std::vector<bool> cut(static_cast<size_t>(n) + 2, false);
+    cut[1] = true;
+    auto mark = [&](Frame from, Frame to) {
+      cut[std::clamp(from.value, 1, n + 1)] = true;
+      cut[std::clamp(to.value + 1, 1, n + 1)] = true;
+    };
+    for (const auto& p : c.children) mark(p.from, p.to);
+    for (const auto& b : c.buttons) mark(b.from, b.to);
+    for (const auto& t : c.texts) mark(t.from, t.to);
+    c.spans.clear();
+    c.spanByFrame.assign(static_cast<size_t>(n) + 1, 0);
+    for (int32_t f = 1; f <= n; ++f) {
+      if (cut[f]) {
+        ClipClass::Span s;
+        const Frame at{f};
+        for (uint32_t i = 0; i < c.children.size(); ++i)
+          if (c.children[i].covers(at)) s.children.push_back(i);
+        for (uint32_t i = 0; i < c.buttons.size(); ++i)
+          if (c.buttons[i].covers(at)) s.buttons.push_back(i);
+        for (uint32_t i = 0; i < c.texts.size(); ++i)
+          if (c.texts[i].covers(at)) s.texts.push_back(i);
+        c.spans.push_back(std::move(s));
+      }
+      c.spanByFrame[f] = static_cast<uint32_t>(c.spans.size() - 1);
+    }
   }
 
   template <typename Fn>

@@ -115,6 +115,14 @@ struct ClipClass {
   std::vector<std::vector<const Action*>> actionsByFrame;  // [frame]
   std::vector<std::vector<const SoundCue*>> soundsByFrame;  // [frame]
   std::vector<std::string_view> labelByFrame;               // [frame], empty when none
+  // Runs of frames over which no child, button or text field comes or goes, each with the
+  // indexes (ascending) of what covers it: entering a frame of the span a clip already stands
+  // in changes none of them.
+  struct Span {
+    std::vector<uint32_t> children, buttons, texts;
+  };
+  std::vector<Span> spans;
+  std::vector<uint32_t> spanByFrame;  // [frame]
 };
 
 struct Content {

@@ -112,10 +112,16 @@ class FailingStore final : public MemoryStore {
   int writes_ = 0;
 };
 
-// One SQLite database file per record in a directory: WAL mode, one synced transaction per store.
+// How a store waits for the disk in WAL mode: Full syncs the log at every store, so a store that
+// said yes survives a power cut; Normal syncs it only at checkpoints, so a power cut may lose the
+// last stores (never damage the file). Both survive the process being killed. The game uses Full.
+enum class SqliteSync { Normal, Full };
+
+// One SQLite database file per record in a directory: WAL mode, one transaction per store.
 // Native players only. A file that cannot be read is renamed aside with a timestamp. `vfs` names
 // a registered SQLite VFS to reach the files through (tests inject device faults so); empty is
 // SQLite's default.
-std::unique_ptr<RecordStore> makeSqliteStore(const std::string& directory, const std::string& vfs = {});
+std::unique_ptr<RecordStore> makeSqliteStore(const std::string& directory, const std::string& vfs = {},
+                                             SqliteSync sync = SqliteSync::Full);
 
 }  // namespace corv

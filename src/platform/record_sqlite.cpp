@@ -1,7 +1,7 @@
 // The native players' record storage: one SQLite database per record in a directory, in WAL mode.
 // A store is one transaction, synced before it counts as done (synchronous=FULL: a store that
-// said yes survives a power cut), then checkpointed into the database file, so that between
-// stores the file alone holds the whole record.
+// said yes survives a power cut). The WAL is copied into the database file by SQLite's own
+// checkpoints and when the store closes, not at every store: a store costs one sync, not three.
 //
 // What can go wrong falls into three kinds, each reported by one dev-log line; play always goes on:
 //  1. The file holds no readable record (not a database, corrupt, a schema not ours, empty): it
@@ -90,9 +90,10 @@ bool nonEmpty(const fs::path& p) {
 
 class SqliteStore final : public RecordStore {
  public:
-  SqliteStore(std::string dir, std::string vfs) : dir_(std::move(dir)), vfs_(std::move(vfs)) {}
+  SqliteStore(std::string dir, std::string vfs, SqliteSync sync)
+      : dir_(std::move(dir)), vfs_(std::move(vfs)), sync_(sync) {}
   ~SqliteStore() override {
-    for (auto& [name, slot] : slots_) sqlite3_close(slot.db);
+    for (auto& [name, slot] : slots_) close(slot);
   }
 
   // A look at the device that changes nothing on it: no file is created, moved or mended.
@@ -159,11 +160,8 @@ class SqliteStore final : public RecordStore {
       std::string why;
       sqlite3* db = connection(name, &rc, &why);
       if (!db) return false;
-      rc = writeAll(db, values);
-      if (rc == SQLITE_OK) {
-        checkpoint(db);
-        return true;
-      }
+      rc = writeAll(slot, values);
+      if (rc == SQLITE_OK) return true;
       why = sqlite3_errmsg(db);
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
       devLog("record store failed: " + why);
@@ -175,10 +173,43 @@ class SqliteStore final : public RecordStore {
   }
 
  private:
+  // The statements of a store, prepared once per connection and kept.
+  enum Kept { kBegin, kInsert, kMarkStored, kCommit, kKeptCount };
+  static constexpr const char* kKeptSql[kKeptCount] = {
+      "BEGIN IMMEDIATE", "INSERT OR REPLACE INTO record(key, value) VALUES(?1, ?2)",
+      "INSERT OR REPLACE INTO meta(k, v) VALUES('stored', 1)", "COMMIT"};
+
   struct Slot {
     sqlite3* db = nullptr;  // the open read-write connection, once there is one
     bool detached = false;  // the stored record could not be read in this run: never write over it
+    sqlite3_stmt* kept[kKeptCount] = {};
   };
+
+  // A connection closes only once its statements are gone; closing it checkpoints the WAL into
+  // the file and removes it, so a record at rest is one file.
+  static void close(Slot& slot) {
+    for (sqlite3_stmt*& st : slot.kept) {
+      sqlite3_finalize(st);
+      st = nullptr;
+    }
+    sqlite3_close(slot.db);
+    slot.db = nullptr;
+  }
+
+  static sqlite3_stmt* kept(Slot& slot, Kept k, int* rc) {
+    sqlite3_stmt*& st = slot.kept[k];
+    if (!st) *rc = sqlite3_prepare_v3(slot.db, kKeptSql[k], -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    return st;
+  }
+  // Runs a kept statement that returns no rows; returns SQLite's code.
+  static int run(Slot& slot, Kept k) {
+    int rc = SQLITE_OK;
+    sqlite3_stmt* st = kept(slot, k, &rc);
+    if (!st) return rc;
+    rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
 
   const char* vfs() const { return vfs_.empty() ? nullptr : vfs_.c_str(); }
   fs::path pathOf(const std::string& name) const { return fs::path(dir_) / (fileStem(name) + ".sqlite"); }
@@ -210,7 +241,7 @@ class SqliteStore final : public RecordStore {
       if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        rc = setUp(db);
+        rc = setUp(db, sync_);
       }
       if (rc == SQLITE_OK) return slot.db = db;
       *code = rc;
@@ -224,8 +255,9 @@ class SqliteStore final : public RecordStore {
     return nullptr;
   }
 
-  static int setUp(sqlite3* db) {
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+  static int setUp(sqlite3* db, SqliteSync sync) {
+    for (const char* sql : {"PRAGMA journal_mode=WAL",
+                            sync == SqliteSync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
                             "CREATE TABLE IF NOT EXISTS record(key TEXT PRIMARY KEY, value REAL NOT NULL)",
                             "CREATE TABLE IF NOT EXISTS meta(k TEXT PRIMARY KEY, v)"}) {
       const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
@@ -303,33 +335,23 @@ class SqliteStore final : public RecordStore {
   }
 
   // The whole record in one transaction; returns SQLite's code.
-  static int writeAll(sqlite3* db, const RecordValues& values) {
-    endTransaction(db);
-    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  static int writeAll(Slot& slot, const RecordValues& values) {
+    endTransaction(slot.db);
+    int rc = run(slot, kBegin);
     if (rc != SQLITE_OK) return rc;
-    sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO record(key, value) VALUES(?1, ?2)", -1, &st, nullptr);
-    for (auto it = values.begin(); rc == SQLITE_OK && it != values.end(); ++it) {
-      sqlite3_bind_text(st, 1, it->first.c_str(), static_cast<int>(it->first.size()), SQLITE_TRANSIENT);
+    sqlite3_stmt* st = kept(slot, kInsert, &rc);
+    for (auto it = values.begin(); st && rc == SQLITE_OK && it != values.end(); ++it) {
+      // The key outlives the step, so SQLite need not copy it.
+      sqlite3_bind_text(st, 1, it->first.c_str(), static_cast<int>(it->first.size()), SQLITE_STATIC);
       sqlite3_bind_double(st, 2, it->second);
       rc = sqlite3_step(st);
       if (rc == SQLITE_DONE) rc = SQLITE_OK;
       sqlite3_reset(st);
     }
-    sqlite3_finalize(st);
-    if (rc == SQLITE_OK)
-      rc = sqlite3_exec(db, "INSERT OR REPLACE INTO meta(k, v) VALUES('stored', 1)", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (st) sqlite3_clear_bindings(st);
+    if (rc == SQLITE_OK) rc = run(slot, kMarkStored);
+    if (rc == SQLITE_OK) rc = run(slot, kCommit);
     return rc;
-  }
-
-  // Copies the store into the database file and empties the WAL at once, so that a copy of the
-  // file is the whole record and a WAL left beside a replaced file has nothing to replay. It
-  // never waits: when another process's reader holds it back, the next store tries again.
-  static void checkpoint(sqlite3* db) {
-    sqlite3_busy_timeout(db, 0);
-    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
   }
 
   // Before the first opening in a run: what cannot be a record is set aside rather than read. An
@@ -367,8 +389,7 @@ class SqliteStore final : public RecordStore {
   // be moved, it is left alone and the run plays from memory without writing over it.
   void moveAside(const std::string& name, const std::string& why, size_t rowsKept) {
     Slot& slot = slots_[name];
-    sqlite3_close(slot.db);
-    slot.db = nullptr;
+    close(slot);
     const fs::path p = pathOf(name);
     const std::string aside = asideName(p);
     std::error_code ec;
@@ -395,14 +416,15 @@ class SqliteStore final : public RecordStore {
 
   std::string dir_;
   std::string vfs_;
+  SqliteSync sync_;
   std::map<std::string, Slot> slots_;
   std::set<std::string> logged_;
 };
 
 }  // namespace
 
-std::unique_ptr<RecordStore> makeSqliteStore(const std::string& directory, const std::string& vfs) {
-  return std::make_unique<SqliteStore>(directory, vfs);
+std::unique_ptr<RecordStore> makeSqliteStore(const std::string& directory, const std::string& vfs, SqliteSync sync) {
+  return std::make_unique<SqliteStore>(directory, vfs, sync);
 }
 
 }  // namespace corv

@@ -9,9 +9,15 @@
 namespace corv {
 
 const Script* Behaviour::scriptAt(Frame f) const {
-  for (const auto& [frame, s] : frameScripts)
-    if (frame == f) return &s;
-  return nullptr;
+  auto it = std::lower_bound(frameScripts.begin(), frameScripts.end(), f,
+                             [](const auto& entry, Frame x) { return entry.first < x; });
+  return it != frameScripts.end() && it->first == f ? &it->second : nullptr;
+}
+
+void Behaviour::addFrameScript(Frame f, Script s) {
+  auto it = std::lower_bound(frameScripts.begin(), frameScripts.end(), f,
+                             [](const auto& entry, Frame x) { return entry.first < x; });
+  frameScripts.emplace(it, f, std::move(s));
 }
 
 const Script* Behaviour::handler(std::string_view name) const {
@@ -171,13 +177,15 @@ void Stage::step(Clip& c) {
     c.movedTick_ = tick_;
     enter(c);
   }
-  if (!c.attached_) return;
-  // A snapshot: a sibling's script may remove or add children while we walk them.
-  std::vector<Clip*> kids;
-  kids.reserve(c.children_.size());
-  for (auto& k : c.children_) kids.push_back(k.get());
-  for (Clip* k : kids)
-    if (k->attached_) step(*k);
+  if (!c.attached_ || c.children_.empty()) return;
+  // A snapshot: a sibling's script may remove or add children while we walk them. Each level
+  // keeps its own at the top of one shared stack; removed clips live until the tick has ended.
+  const size_t base = walk_.size();
+  for (auto& k : c.children_) walk_.push_back(k.get());
+  const size_t end = walk_.size();
+  for (size_t i = base; i < end; ++i)
+    if (walk_[i]->attached_) step(*walk_[i]);
+  walk_.resize(base);
 }
 
 // Entering a frame (runtime.h, rule 2), in three phases:
@@ -193,51 +201,69 @@ void Stage::enter(Clip& c) {
     if (k->attached_ && k->parent_ == &c) enter(*k);
 }
 
+// Within a span of frames nothing comes or goes, so a clip that enters a frame of the span it
+// already stands in keeps everything as it is; otherwise the span's lists say what covers it.
 void Stage::syncChildren(Clip& c, std::vector<Clip*>& created) {
   const ClipClass& cls = *c.cls_;
-  const Frame f = c.frame_;
+  const uint32_t span = cls.spanByFrame[c.frame_.value];
+  if (span == c.span_) return;
+  c.span_ = span;
+  const ClipClass::Span& covered = cls.spans[span];
+  auto isCovered = [](const std::vector<uint32_t>& list, size_t i) {
+    return std::binary_search(list.begin(), list.end(), static_cast<uint32_t>(i));
+  };
 
   // Children: keep those still covered, detach the others, create the newly covered ones.
   for (size_t i = 0; i < c.children_.size();) {
     Clip& k = *c.children_[i];
-    if (cls.children[k.placement_].covers(f)) {
+    if (isCovered(covered.children, static_cast<size_t>(k.placement_))) {
       ++i;
     } else {
       detach(k);  // removes it from children_
     }
   }
-  std::vector<std::unique_ptr<Clip>> next;
-  next.reserve(c.children_.size() + 2);
-  size_t have = 0;
-  for (size_t p = 0; p < cls.children.size(); ++p) {
-    if (have < c.children_.size() && c.children_[have]->placement_ == static_cast<int>(p)) {
-      next.push_back(std::move(c.children_[have++]));
-      continue;
+  if (c.children_.size() != covered.children.size()) {
+    std::vector<std::unique_ptr<Clip>> next;
+    next.reserve(covered.children.size());
+    size_t have = 0;
+    for (uint32_t p : covered.children) {
+      if (have < c.children_.size() && c.children_[have]->placement_ == static_cast<int>(p)) {
+        next.push_back(std::move(c.children_[have++]));
+        continue;
+      }
+      const Placement& pl = cls.children[p];
+      if (!pl.cls) continue;
+      auto k = std::make_unique<Clip>(*this, *pl.cls, &c, static_cast<int>(p), tick_);
+      created.push_back(k.get());
+      next.push_back(std::move(k));
     }
-    const Placement& pl = cls.children[p];
-    if (!pl.covers(f) || !pl.cls) continue;
-    auto k = std::make_unique<Clip>(*this, *pl.cls, &c, static_cast<int>(p), tick_);
-    created.push_back(k.get());
-    next.push_back(std::move(k));
+    c.children_ = std::move(next);
   }
-  c.children_ = std::move(next);
 
-  // Buttons and text fields, likewise: those that stay keep their handlers and text.
-  std::erase_if(c.buttons_, [&](const ButtonInstance& b) { return !b.def->covers(f); });
-  for (const auto& b : cls.buttons) {
-    if (!b.covers(f)) continue;
-    if (std::none_of(c.buttons_.begin(), c.buttons_.end(), [&](const ButtonInstance& x) { return x.def == &b; }))
-      c.buttons_.push_back({&b, {}});
+  // Buttons and text fields, likewise, in the class's order: those that stay keep their
+  // handlers and text.
+  std::erase_if(c.buttons_, [&](const ButtonInstance& b) { return !isCovered(covered.buttons, b.def - cls.buttons.data()); });
+  if (c.buttons_.size() != covered.buttons.size()) {
+    std::vector<ButtonInstance> next;
+    next.reserve(covered.buttons.size());
+    size_t have = 0;
+    for (uint32_t i : covered.buttons) {
+      if (have < c.buttons_.size() && c.buttons_[have].def == &cls.buttons[i]) next.push_back(std::move(c.buttons_[have++]));
+      else next.push_back({&cls.buttons[i], {}});
+    }
+    c.buttons_ = std::move(next);
   }
-  std::sort(c.buttons_.begin(), c.buttons_.end(),
-            [](const ButtonInstance& a, const ButtonInstance& b) { return a.def < b.def; });
-  std::erase_if(c.texts_, [&](const TextInstance& t) { return !t.def->covers(f); });
-  for (const auto& t : cls.texts) {
-    if (!t.covers(f)) continue;
-    if (std::none_of(c.texts_.begin(), c.texts_.end(), [&](const TextInstance& x) { return x.def == &t; }))
-      c.texts_.push_back({&t, t.text});
+  std::erase_if(c.texts_, [&](const TextInstance& t) { return !isCovered(covered.texts, t.def - cls.texts.data()); });
+  if (c.texts_.size() != covered.texts.size()) {
+    std::vector<TextInstance> next;
+    next.reserve(covered.texts.size());
+    size_t have = 0;
+    for (uint32_t i : covered.texts) {
+      if (have < c.texts_.size() && c.texts_[have].def == &cls.texts[i]) next.push_back(std::move(c.texts_[have++]));
+      else next.push_back({&cls.texts[i], cls.texts[i].text});
+    }
+    c.texts_ = std::move(next);
   }
-  std::sort(c.texts_.begin(), c.texts_.end(), [](const TextInstance& a, const TextInstance& b) { return a.def < b.def; });
 }
 
 void Stage::startSounds(const Clip& c) {
@@ -406,7 +432,7 @@ StageSnapshot Stage::snapshot() const {
   StageSnapshot s;
   std::function<void(const Clip&)> save = [&](const Clip& c) {
     s.clips.push_back(
-        {c.cls_, c.placement_, c.frame_, c.playing_, c.movedTick_, c.buttons_, c.texts_, c.children_.size()});
+        {c.cls_, c.placement_, c.frame_, c.playing_, c.movedTick_, c.span_, c.buttons_, c.texts_, c.children_.size()});
     for (const auto& k : c.children_) save(*k);
   };
   if (root_) save(*root_);
@@ -425,6 +451,7 @@ void Stage::restore(const StageSnapshot& s) {
     auto c = std::make_unique<Clip>(*this, *st.cls, parent, st.placement, st.movedTick);
     c->frame_ = st.frame;
     c->playing_ = st.playing;
+    c->span_ = st.span;
     c->buttons_ = st.buttons;
     c->texts_ = st.texts;
     c->children_.reserve(st.children);

@@ -46,9 +46,10 @@ using Script = std::function<void(Clip&)>;
 
 // The code bound to one clip class: frame scripts and named click handlers.
 struct Behaviour {
-  std::vector<std::pair<Frame, Script>> frameScripts;  // sorted by frame on first use
+  std::vector<std::pair<Frame, Script>> frameScripts;  // sorted by frame: add them with addFrameScript
   std::vector<std::pair<std::string, Script>> handlers;
   const Script* scriptAt(Frame f) const;
+  void addFrameScript(Frame f, Script s);
   const Script* handler(std::string_view name) const;
 };
 
@@ -115,6 +116,7 @@ class Clip {
   bool playing_ = true;
   bool attached_ = true;
   uint64_t movedTick_;  // the tick of its creation, its last move or its last jump
+  uint32_t span_ = UINT32_MAX;  // the span of frames its children, buttons and fields match
   std::vector<std::unique_ptr<Clip>> children_;  // in placement order
   std::vector<ButtonInstance> buttons_;
   std::vector<TextInstance> texts_;
@@ -136,6 +138,7 @@ struct StageSnapshot {
     Frame frame;
     bool playing;
     uint64_t movedTick;
+    uint32_t span;
     std::vector<ButtonInstance> buttons;
     std::vector<TextInstance> texts;
     size_t children;  // how many children it has; their states follow it, each before its own
@@ -211,6 +214,7 @@ class Stage final : public NotificationQueue {
   int depth_ = 0;
   bool draining_ = false;
   std::vector<std::unique_ptr<Clip>> graveyard_;
+  std::vector<Clip*> walk_;  // the tick's snapshots of children, one level above the other
   std::vector<std::function<void()>> queue_;
   std::vector<PlayingSound> sounds_;
   uint64_t nextSoundId_ = 1;

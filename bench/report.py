@@ -1,0 +1,259 @@
+#!/usr/bin/env python3
+"""One table of every benchmark figure: its value, its baseline measured in the same run, their
+ratio, and its target with pass or fail. Reads the benchmark programs' JSON from a directory
+(runtime.json, record.json, player.json, desktop.json from Google Benchmark; web.json from
+bench/web_size.sh) and prints the table; with --markdown FILE it also writes the table with the
+machine it ran on. Exits 1 when a figure misses its target.
+
+usage: report.py DIR [--markdown FILE] [--build DIR]
+"""
+import datetime
+import json
+import os
+import platform
+import re
+import subprocess
+import sys
+
+NS, US, MS = 1e-9, 1e-6, 1e-3
+
+
+class Results:
+    def __init__(self, directory):
+        self.runs = {}
+        for name in ("runtime", "record", "player", "desktop"):
+            path = os.path.join(directory, name + ".json")
+            if os.path.exists(path):
+                with open(path) as f:
+                    for b in json.load(f).get("benchmarks", []):
+                        self.runs[b["name"]] = b
+        path = os.path.join(directory, "web.json")
+        self.web = json.load(open(path)) if os.path.exists(path) else {"available": False, "why": "not measured"}
+
+    def find(self, name):
+        for key, b in self.runs.items():
+            if key == name or key.startswith(name + "/"):
+                return None if b.get("error_occurred") else b
+        return None
+
+    def counter(self, name, counter, unit=1.0):
+        """A counter of a benchmark, in seconds (or the counter's own unit when unit is 1)."""
+        b = self.find(name)
+        return None if b is None or counter not in b else b[counter] * unit
+
+    def mean(self, name):
+        """Mean time of one iteration, in seconds."""
+        b = self.find(name)
+        if b is None:
+            return None
+        scale = {"ns": NS, "us": US, "ms": MS, "s": 1.0}[b.get("time_unit", "ns")]
+        return b["real_time"] * scale
+
+
+def fmt_time(s):
+    if s is None:
+        return "—"
+    if s < 1e-6:
+        return f"{s * 1e9:.0f} ns"
+    if s < 1e-3:
+        return f"{s * 1e6:.1f} µs"
+    return f"{s * 1e3:.2f} ms"
+
+
+def fmt_bytes(b):
+    return "—" if b is None else f"{b / 1000:.0f} KB"
+
+
+def fmt_mb(b):
+    return "—" if b is None else f"{b / 1e6:.1f} MB"
+
+
+class Row:
+    def __init__(self, figure, value, p99=None, baseline=None, fmt=fmt_time, target="—", ok=None, ratio=None,
+                 optional=False):
+        self.figure, self.value, self.p99, self.baseline, self.fmt = figure, value, p99, baseline, fmt
+        # A figure with a target that was not measured (its benchmark failed) misses it.
+        if value is None and target != "—" and not optional:
+            ok = False
+        self.target, self.ok = target, ok
+        if ratio is None and value is not None and baseline:
+            ratio = f"{value / baseline:.2f}×"
+        self.ratio = ratio or "—"
+
+    def cells(self):
+        result = "—" if self.ok is None else ("pass" if self.ok else "FAIL")
+        value = self.fmt(self.value) if not isinstance(self.value, str) else self.value
+        value = "—" if self.value is None else value
+        return [self.figure, value, self.fmt(self.p99) if self.p99 is not None else "—",
+                self.fmt(self.baseline) if self.baseline is not None else "—", self.ratio, self.target, result]
+
+
+def below(x, limit):
+    return None if x is None else x < limit
+
+
+def rows(r):
+    out = []
+    # A frame of the runtime, beside the same tree walked and nothing done.
+    for key, what in (("story", "StoryTimeline playing a long stretch"),
+                      ("scene", "a scene with a child playing"),
+                      ("hold", "a choice screen holding")):
+        v = r.counter(f"step/{key}", "ns_per_frame", NS)
+        out.append(Row(f"step, {what} (per frame; base: tree walk)", v, baseline=r.counter(f"walk/{key}", "ns_per_frame", NS),
+                       target="< 1 µs", ok=below(v, 1e-6)))
+    tap99 = r.counter("tapToNextFrame", "ns_p99", NS)
+    out.append(Row("tap on a choice button to the next frame run (base: a held frame)",
+                   r.counter("tapToNextFrame", "ns_p50", NS), p99=tap99, baseline=r.counter("step/hold", "ns_per_frame", NS),
+                   target="< 20 µs", ok=below(tap99, 20e-6)))
+    first99 = r.counter("titleVisitOpeningTheRecord", "us_p99", US)
+    out.append(Row("title visit, first opening from SQLite (base: plain open + read)",
+                   r.counter("titleVisitOpeningTheRecord", "us_p50", US), p99=first99,
+                   baseline=r.counter("plainSqliteOpenAndRead", "us_p50", US), target="< 100 µs", ok=below(first99, 100e-6)))
+    later99 = r.counter("titleVisitWithTheRecordOpen", "us_p99", US)
+    out.append(Row("title visit, record open (base: seeded keys looked up)",
+                   r.counter("titleVisitWithTheRecordOpen", "us_p50", US), p99=later99,
+                   baseline=r.mean("seededKeysLookedUp"), target="< 100 µs", ok=below(later99, 100e-6)))
+    for mode, name in (("NORMAL", "normal"), ("FULL", "full")):
+        bench = "storeSqliteNormal" if name == "normal" else "storeSqliteFull"
+        v, v99 = r.counter(bench, "us_p50", US), r.counter(bench, "us_p99", US)
+        base = r.counter(f"plainSqliteWrite/{name}", "us_p50", US)
+        ok = None if v is None or base is None else v <= 1.3 * base
+        target = "≤ 1.3× plain"
+        if name == "normal":
+            target += ", p99 < 1 ms"
+            ok = ok and below(v99, 1e-3)
+        out.append(Row(f"store, SQLite WAL {mode} (base: plain SQLite, same rows)",
+                       v, p99=v99, baseline=base, target=target, ok=ok))
+    out.append(Row("store, SQLite WAL FULL (base: file fsync + rename)",
+                   r.counter("storeSqliteFull", "us_p50", US), p99=r.counter("storeSqliteFull", "us_p99", US),
+                   baseline=r.counter("fileSyncedAndRenamed", "us_p50", US)))
+    out.append(Row("store, in memory", r.counter("storeMemory", "us_p50", US),
+                   p99=r.counter("storeMemory", "us_p99", US)))
+    load = r.mean("loadAndCheckTheContent")
+    out.append(Row("content load, check, first frame (base: its JSON parsed)", load,
+                   baseline=r.mean("parseTheContentJson"), target="< 20 ms", ok=below(load, 20e-3)))
+    # A start-up happens once a run: its target is on the median, its 99th percentile shown beside.
+    up = r.counter("startUpToTheFirstFrame", "ms_p50", MS)
+    out.append(Row("start-up to the first frame (base: corvantile-run --help)", up,
+                   p99=r.counter("startUpToTheFirstFrame", "ms_p99", MS),
+                   baseline=r.counter("startUpPrintingHelp", "ms_p50", MS), target="median < 20 ms", ok=below(up, 20e-3)))
+    rss = r.counter("startUpToTheFirstFrame", "peak_rss_mib", 1024 * 1024)
+    out.append(Row("peak memory, headless player (base: --help)", rss, fmt=fmt_mb,
+                   baseline=r.counter("startUpPrintingHelp", "peak_rss_mib", 1024 * 1024), target="< 16 MB", ok=below(rss, 16e6)))
+    rss = r.counter("playthrough", "peak_rss_mib", 1024 * 1024)
+    out.append(Row("peak memory, headless player, playthrough", rss, fmt=fmt_mb, target="< 16 MB", ok=below(rss, 16e6)))
+    fps, times = r.counter("playthrough", "fps"), r.counter("playthrough", "times_real_time")
+    frames = r.counter("playthrough", "frames")
+    out.append(Row(f"playthrough, {frames or 0:.0f} frames (base: real time at 24 fps)",
+                   None if fps is None else f"{fps:,.0f} frames/s", fmt=lambda x: x, baseline=None,
+                   ratio=None if times is None else f"{times:,.0f}× real time", target="≥ 10,000× real time",
+                   ok=None if times is None else times >= 10000))
+    for size in ("1040/480", "1920/1080"):
+        empty = r.counter(f"EmptyFrame/{size}", "ms_p50", MS)
+        for place, what in (("Title", "title"), ("Intro", "intro"), ("FailScreen", "fail screen"),
+                            ("FailScreenWithOverlay", "fail screen, developer overlay")):
+            v99 = r.counter(f"{place}/{size}", "ms_p99", MS)
+            out.append(Row(f"desktop frame {size.replace('/', '×')}, {what} (base: a clear)",
+                           r.counter(f"{place}/{size}", "ms_p50", MS), p99=v99, baseline=empty,
+                           target="p99 < 2 ms; budgets 41.7/16.7 ms", ok=below(v99, 2e-3)))
+        out.append(Row(f"desktop present {size.replace('/', '×')} to Xvfb, empty frame",
+                       r.counter(f"EmptyFrame/{size}", "present_ms_p50", MS), p99=r.counter(f"EmptyFrame/{size}", "present_ms_p99", MS)))
+    w = r.web
+    if w.get("available"):
+        out.append(Row("web .wasm + script (base: empty program)", w["raw"], fmt=fmt_bytes,
+                       baseline=w.get("empty_raw"), target="< 500 KB", ok=w["raw"] < 500e3))
+        out.append(Row("web .wasm + script, gzip -9 (base: empty)", w["gzip"], fmt=fmt_bytes,
+                       baseline=w.get("empty_gzip"), target="< 200 KB", ok=w["gzip"] < 200e3))
+    else:
+        out.append(Row(f"web .wasm + script: not measured ({w.get('why', 'unknown')})", None, fmt=fmt_bytes,
+                       target="< 500 KB, < 200 KB gzipped", optional=True))
+    return out
+
+
+NOTES = "<!-- notes: kept when the table is recorded again -->"
+
+HEADER = ["figure", "value (median)", "p99", "baseline", "ratio", "target", "result"]
+
+
+def table(rs, markdown):
+    cells = [HEADER] + [r.cells() for r in rs]
+    if markdown:
+        lines = ["| " + " | ".join(c) + " |" for c in cells]
+        lines.insert(1, "|" + "|".join("---" for _ in HEADER) + "|")
+        return "\n".join(lines)
+    widths = [max(len(c[i]) for c in cells) for i in range(len(HEADER))]
+    widths[0] = min(widths[0], 100)
+    lines = []
+    for n, c in enumerate(cells):
+        lines.append("  ".join(c[i][:widths[i]].ljust(widths[i]) if i == 0 else c[i].ljust(widths[i]) for i in range(len(c))).rstrip())
+        if n == 0:
+            lines.append("  ".join("-" * w for w in widths))
+    return "\n".join(lines)
+
+
+def sh(cmd):
+    try:
+        return subprocess.run(cmd, shell=True, capture_output=True, text=True, timeout=20).stdout.strip()
+    except Exception:
+        return ""
+
+
+def machine(build):
+    cpu = re.search(r"Model name:\s*(.*)", sh("lscpu"))
+    osname = re.search(r'PRETTY_NAME="([^"]*)"', open("/etc/os-release").read()) if os.path.exists("/etc/os-release") else None
+    compiler, build_type = "", "unknown"
+    cache = os.path.join(build, "CMakeCache.txt") if build else ""
+    if cache and os.path.exists(cache):
+        text = open(cache).read()
+        m = re.search(r"CMAKE_CXX_COMPILER:\w+=(.*)", text)
+        if m:
+            compiler = (sh(f"'{m.group(1)}' --version").splitlines() or [""])[0]
+        m = re.search(r"CMAKE_BUILD_TYPE:\w+=(.*)", text)
+        if m:
+            build_type = m.group(1)
+    return [
+        f"CPU: {cpu.group(1) if cpu else platform.processor()}, {os.cpu_count()} cores",
+        f"OS: {osname.group(1) if osname else platform.system()}, kernel {platform.release()}",
+        f"Compiler: {compiler or 'unknown'}, {build_type} build",
+        f"SQLite {sh('sqlite3 --version').split(' ')[0] or '(version unknown)'}; SDL {sh('sdl2-config --version') or '(version unknown)'}; "
+        f"load average (1 min) after the run: {os.getloadavg()[0]:.1f}",
+    ]
+
+
+def main():
+    args = sys.argv[1:]
+    if not args:
+        print(__doc__, file=sys.stderr)
+        return 2
+    directory, markdown, build = args[0], None, None
+    if "--markdown" in args:
+        markdown = args[args.index("--markdown") + 1]
+    if "--build" in args:
+        build = args[args.index("--build") + 1]
+    rs = rows(Results(directory))
+    print(table(rs, False))
+    if markdown:
+        stamp = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+        # Notes written by hand below the marker stay when the table is recorded again.
+        notes = ""
+        if os.path.exists(markdown):
+            old = open(markdown).read()
+            if NOTES in old:
+                notes = old[old.index(NOTES):]
+        with open(markdown, "w") as f:
+            f.write("# Benchmarks\n\n")
+            f.write("The latest table from `scripts/bench` (a Release build in build-bench/; `scripts/bench --record` "
+                    "writes this file). Baselines (base) are measured in the same run; ratio is value ÷ baseline. "
+                    "Values are medians where frames or calls were sampled one by one, means otherwise; "
+                    "the desktop frame is the runtime's step, the display list and drawing with SDL's software "
+                    "renderer in a window of its own Xvfb, its target with the frame budgets at 24 and 60 fps.\n\n")
+            f.write(f"Ran {stamp} on:\n\n" + "\n".join(f"- {line}" for line in machine(build)) + "\n\n")
+            f.write(table(rs, True) + "\n")
+            if notes:
+                f.write("\n" + notes)
+    failed = [r for r in rs if r.ok is False]
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
