@@ -76,6 +76,51 @@ void titleVisitOpeningTheRecord(benchmark::State& state) {
 }
 BENCHMARK(titleVisitOpeningTheRecord)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
+// The players read the record ahead when the session starts (during the splash): that read, and
+// then the run's first title visit, which finds the record open.
+void recordReadAheadAtStartUp(benchmark::State& state) {
+  Dir dir("read-ahead");
+  seed(dir);
+  std::vector<double> samples;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      auto store = makeSqliteStore(dir.str());  // a new run: nothing open yet
+      const auto t0 = Clock::now();
+      store->readAhead(std::string(kRecordName));
+      const double t = secondsSince(t0);
+      state.SetIterationTime(t);
+      samples.push_back(t);
+    }
+    state.ResumeTiming();
+  }
+  reportPercentiles(state, std::move(samples), 1e6, "us_");
+}
+BENCHMARK(recordReadAheadAtStartUp)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+void titleVisitFirstInARun(benchmark::State& state) {
+  Dir dir("first-visit-ahead");
+  seed(dir);
+  std::vector<double> samples;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      auto store = makeSqliteStore(dir.str());
+      Game g(store.get(), /*readRecordAhead=*/true);
+      const auto t0 = Clock::now();
+      visitTheTitle(g);
+      const double t = secondsSince(t0);
+      if (!g.session->game().ia || g.session->game().ia->values().size() != fullRecord().size())
+        return state.SkipWithError("the title did not open the full record");
+      state.SetIterationTime(t);
+      samples.push_back(t);
+    }
+    state.ResumeTiming();
+  }
+  reportPercentiles(state, std::move(samples), 1e6, "us_");
+}
+BENCHMARK(titleVisitFirstInARun)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+
 // Beside it: opening the same database with plain SQLite calls and reading its rows.
 void plainSqliteOpenAndRead(benchmark::State& state) {
   Dir dir("plain-open");

@@ -12,6 +12,7 @@
 
 #include "platform/record.h"
 #include "platform/services.h"
+#include "platform/trace.h"
 #include "progress/keys.h"
 #include "support/device.h"
 #include "support/harness.h"
@@ -169,6 +170,34 @@ TEST(Store, AFailedStoreLeavesTheValuesInMemoryAndTheEndOfTheRunStoresThem) {
   run.session->end();
   ASSERT_TRUE(store.readStored("Corvantile"));
   EXPECT_EQ(store.readStored("Corvantile")->at("totalfails"), 5);
+}
+
+// The players read the record when the session starts, so the title frame does not wait on the
+// disk; the game sees the same record it would have opened itself.
+TEST(SqliteStore, APlayerReadsTheRecordAheadWhenTheSessionStarts) {
+  for (const bool ahead : {false, true}) {
+    const auto dir = freshDir(ahead ? "ahead" : "not-ahead");
+    {
+      auto store = makeSqliteStore(dir.string());
+      Record& r = store->open(std::string(kRecordName));
+      r.set("laserfail", 1);
+      ASSERT_TRUE(store->store(r));
+    }
+    auto store = makeSqliteStore(dir.string());
+    MemoryLog log;
+    store->attach(&log, nullptr);
+    // Taken from under a record that was read ahead, the file no longer matters to this run.
+    RecordingBrowser browser;
+    SeededRandom random(1);
+    NullTrace trace;
+    Session session(test::builtIn(), HostServices{*store, browser, random, log, trace, "offline", ahead});
+    session.start();
+    fs::rename(dir / "Corvantile.sqlite", dir / "gone.sqlite");
+    for (int i = 0; i < 2000 && !session.game().ia; ++i) session.step();
+    ASSERT_TRUE(session.game().ia) << "never reached the title";
+    EXPECT_EQ(session.game().record().is("laserfail", 1), ahead) << (ahead ? "read ahead" : "read at the title");
+    EXPECT_TRUE(log.lines.empty());
+  }
 }
 
 }  // namespace

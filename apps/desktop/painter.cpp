@@ -1,6 +1,7 @@
 #include "painter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 
@@ -337,12 +338,30 @@ void Painter::overlay(const PaintInput& in) {
   SDL_RenderSetClipRect(r_, nullptr);
   const int size = std::max(8, static_cast<int>(std::lround(12 * in.pixelRatio)));
   const int line = size + size / 3;
+  // Frame numbers change every frame, so a tag is drawn in pieces: each run of other characters
+  // and each digit is a texture of its own, and a new number renders no new text.
   auto tag = [&](const std::string& s, int x, int y, uint32_t rgb) {
-    Cached* c = textTexture(s, size, false, 0, rgb, 255);
-    if (!c) return;
-    fill({x, y, c->w + 6, c->h + 2}, 0x000000, 170);
-    const SDL_Rect d{x + 3, y + 1, c->w, c->h};
-    SDL_RenderCopy(r_, c->texture, nullptr, &d);
+    std::vector<Cached*> pieces;
+    int w = 0, h = 0;
+    for (size_t i = 0; i < s.size();) {
+      const bool digit = std::isdigit(static_cast<unsigned char>(s[i])) != 0;
+      size_t j = i + 1;
+      while (!digit && j < s.size() && !std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
+      if (Cached* c = textTexture(s.substr(i, j - i), size, false, 0, rgb, 255)) {
+        pieces.push_back(c);
+        w += c->w;
+        h = std::max(h, c->h);
+      }
+      i = j;
+    }
+    if (pieces.empty()) return;
+    fill({x, y, w + 6, h + 2}, 0x000000, 170);
+    int cx = x + 3;
+    for (Cached* c : pieces) {
+      const SDL_Rect d{cx, y + 1, c->w, c->h};
+      SDL_RenderCopy(r_, c->texture, nullptr, &d);
+      cx += c->w;
+    }
   };
   for (size_t i = 0; i < in.list->items.size(); ++i) {
     const DisplayItem& it = in.list->items[i];

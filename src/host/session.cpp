@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "progress/keys.h"
+
 namespace corv {
 
 Session::Session(const Content& content, HostServices services) : content_(content), host_(std::move(services)) {
@@ -25,7 +27,10 @@ void Session::build() {
   ads_->attach(&host_.trace, stage_.get());
 }
 
-void Session::start() { stage_->start(); }
+void Session::start() {
+  if (host_.readRecordAhead) host_.records.readAhead(std::string(kRecordName));
+  stage_->start();
+}
 
 void Session::step() {
   ads_->onFrame();

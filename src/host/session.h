@@ -17,6 +17,9 @@ struct HostServices {
   DevLog& log;
   TraceSink& trace;
   std::string adsMode = "offline";
+  // Read the progress record from the device when the session starts, during the splash, so
+  // the title frame finds it in memory instead of waiting on the disk inside its frame.
+  bool readRecordAhead = false;
 };
 
 class Session {

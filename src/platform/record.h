@@ -51,6 +51,9 @@ class RecordStore {
   // Opens the named record, creating it empty when the device has none. Opening it again in
   // the same run yields the same open record with every change made since, stored or not.
   Record& open(const std::string& name);
+  // Opens the record ahead of the game's first opening, so that the device is read at a moment
+  // of the host's choosing; the game's opening then finds it open.
+  void readAhead(const std::string& name) { open(name); }
   // Writes the whole record to the device. Returns whether it reached the device; callers in
   // the game do not look (the values stay in memory either way).
   bool store(Record& record);
