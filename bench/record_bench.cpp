@@ -53,71 +53,55 @@ void visitTheTitle(Game& g) {
   g.until([&] { return g.root().currentFrame() == Frame{18}; }, 50);
 }
 
-void titleVisitOpeningTheRecord(benchmark::State& state) {
-  Dir dir("first-visit");
+// Each sample is the first opening in a new run on the full stored record: `timed` gets the new
+// run's store and returns the seconds it took, or a negative number when it went wrong.
+template <typename Timed>
+void firstOpening(benchmark::State& state, const char* name, Timed timed) {
+  Dir dir(name);
   seed(dir);
   std::vector<double> samples;
   for (auto _ : state) {
     state.PauseTiming();
     {
       auto store = makeSqliteStore(dir.str());  // a new run: nothing open yet
-      Game g(store.get());
-      const auto t0 = Clock::now();
-      visitTheTitle(g);
-      const double t = secondsSince(t0);
-      if (!g.session->game().ia || g.session->game().ia->values().size() != fullRecord().size())
-        return state.SkipWithError("the title did not open the full record");
+      const double t = timed(*store);
+      if (t < 0) return state.SkipWithError("the title did not open the full record");
       state.SetIterationTime(t);
       samples.push_back(t);
     }
     state.ResumeTiming();
   }
   reportPercentiles(state, std::move(samples), 1e6, "us_");
+}
+
+// The run's first title visit; with the read-ahead of the players, the record is open already.
+double timedTitleVisit(RecordStore& store, bool readRecordAhead) {
+  Game g(&store, readRecordAhead);
+  const auto t0 = Clock::now();
+  visitTheTitle(g);
+  const double t = secondsSince(t0);
+  const bool full = g.session->game().ia && g.session->game().ia->values().size() == fullRecord().size();
+  return full ? t : -1;
+}
+
+void titleVisitOpeningTheRecord(benchmark::State& state) {
+  firstOpening(state, "first-visit", [](RecordStore& s) { return timedTitleVisit(s, false); });
 }
 BENCHMARK(titleVisitOpeningTheRecord)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 // The players read the record ahead when the session starts (during the splash): that read, and
 // then the run's first title visit, which finds the record open.
 void recordReadAheadAtStartUp(benchmark::State& state) {
-  Dir dir("read-ahead");
-  seed(dir);
-  std::vector<double> samples;
-  for (auto _ : state) {
-    state.PauseTiming();
-    {
-      auto store = makeSqliteStore(dir.str());  // a new run: nothing open yet
-      const auto t0 = Clock::now();
-      store->readAhead(std::string(kRecordName));
-      const double t = secondsSince(t0);
-      state.SetIterationTime(t);
-      samples.push_back(t);
-    }
-    state.ResumeTiming();
-  }
-  reportPercentiles(state, std::move(samples), 1e6, "us_");
+  firstOpening(state, "read-ahead", [](RecordStore& s) {
+    const auto t0 = Clock::now();
+    s.readAhead(std::string(kRecordName));
+    return secondsSince(t0);
+  });
 }
 BENCHMARK(recordReadAheadAtStartUp)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 void titleVisitFirstInARun(benchmark::State& state) {
-  Dir dir("first-visit-ahead");
-  seed(dir);
-  std::vector<double> samples;
-  for (auto _ : state) {
-    state.PauseTiming();
-    {
-      auto store = makeSqliteStore(dir.str());
-      Game g(store.get(), /*readRecordAhead=*/true);
-      const auto t0 = Clock::now();
-      visitTheTitle(g);
-      const double t = secondsSince(t0);
-      if (!g.session->game().ia || g.session->game().ia->values().size() != fullRecord().size())
-        return state.SkipWithError("the title did not open the full record");
-      state.SetIterationTime(t);
-      samples.push_back(t);
-    }
-    state.ResumeTiming();
-  }
-  reportPercentiles(state, std::move(samples), 1e6, "us_");
+  firstOpening(state, "first-visit-ahead", [](RecordStore& s) { return timedTitleVisit(s, true); });
 }
 BENCHMARK(titleVisitFirstInARun)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
