@@ -109,6 +109,9 @@ class Loader {
         (void)ignored;
       } catch (const json::parse_error& e) {
         detail = "not valid JSON at " + lineCol(f.text, e.byte > 0 ? e.byte - 1 : 0);
+      } catch (const json::exception&) {
+        // The parser reports a number too large for a double without its place.
+        detail = "not valid JSON: a number is out of range";
       }
 #endif
       problem(f.name, detail);

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "platform/record.h"
 
@@ -36,6 +37,13 @@ std::string timestamp() {
   return buf;
 }
 
+// Closes a connection to a database that is to be moved aside without checkpointing its -wal
+// file into it, so that both are kept as they were.
+void closeAsIs(sqlite3* db) {
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_close(db);
+}
+
 class SqliteStore final : public RecordStore {
  public:
   explicit SqliteStore(std::string dir) : dir_(std::move(dir)) {}
@@ -57,8 +65,10 @@ class SqliteStore final : public RecordStore {
   RecordValues load(const std::string& name) override {
     RecordValues v;
     sqlite3* db = connection(name, /*create=*/true);
-    if (db && !select(db, v)) {
-      moveAside(name, sqlite3_errmsg(db));
+    // A damaged file can read without an error and yet not keep what is stored into it.
+    const bool whole = !db || sound(db);
+    if (db && (!whole || !select(db, v))) {
+      moveAside(name, whole ? sqlite3_errmsg(db) : "damaged: its quick check failed");
       db = connection(name, true);
       v.clear();
       if (db && !select(db, v)) v.clear();
@@ -67,9 +77,22 @@ class SqliteStore final : public RecordStore {
   }
 
   bool write(const std::string& name, const RecordValues& values) override {
+    int code = writeOnce(name, values);
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+      // A file that reads but cannot be written is kept aside like one that cannot be read; the
+      // whole record is in memory, so the new file gets all of it.
+      moveAside(name, sqlite3_errstr(code));
+      code = writeOnce(name, values);
+    }
+    return code == SQLITE_OK;
+  }
+
+ private:
+  // One store as one transaction; returns SQLite's result code.
+  int writeOnce(const std::string& name, const RecordValues& values) {
     sqlite3* db = connection(name, true);
-    if (!db) return false;
-    if (!exec(db, "BEGIN IMMEDIATE")) return false;
+    if (!db) return SQLITE_CANTOPEN;
+    if (!exec(db, "BEGIN IMMEDIATE")) return sqlite3_errcode(db);
     sqlite3_stmt* st = nullptr;
     bool ok = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO record(key, value) VALUES(?1, ?2)", -1, &st, nullptr) ==
               SQLITE_OK;
@@ -81,13 +104,13 @@ class SqliteStore final : public RecordStore {
     }
     sqlite3_finalize(st);
     ok = ok && exec(db, "INSERT OR REPLACE INTO meta(k, v) VALUES('stored', 1)");
-    if (ok && exec(db, "COMMIT")) return true;
+    if (ok && exec(db, "COMMIT")) return SQLITE_OK;
+    const int code = sqlite3_errcode(db);
     devLog(std::string("record store failed: ") + sqlite3_errmsg(db));
     exec(db, "ROLLBACK");
-    return false;
+    return code;
   }
 
- private:
   fs::path pathOf(const std::string& name) const { return fs::path(dir_) / (fileStem(name) + ".sqlite"); }
 
   // The open connection for a record, opening (and, when asked, creating) it on first use.
@@ -111,12 +134,18 @@ class SqliteStore final : public RecordStore {
       return nullptr;
     }
     sqlite3_busy_timeout(db, 2000);
+    // The file may have been replaced by anything: its schema must not run code of its own inside
+    // our statements (a view of endless rows would hang the title, a trigger could refuse every store).
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     if (!exec(db, "PRAGMA journal_mode=WAL") ||
         !exec(db, "CREATE TABLE IF NOT EXISTS record(key TEXT PRIMARY KEY, value REAL NOT NULL)") ||
         !exec(db, "CREATE TABLE IF NOT EXISTS meta(k TEXT PRIMARY KEY, v)")) {
       const std::string why = sqlite3_errmsg(db);
       const int code = sqlite3_errcode(db);
-      sqlite3_close(db);
+      closeAsIs(db);
       if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
         moveAside(name, why);
         return connection(name, create);
@@ -131,7 +160,7 @@ class SqliteStore final : public RecordStore {
   // Renames an unreadable database (and its WAL files) aside; it is never deleted.
   void moveAside(const std::string& name, const std::string& why) {
     if (auto it = dbs_.find(name); it != dbs_.end()) {
-      if (it->second) sqlite3_close(it->second);
+      if (it->second) closeAsIs(it->second);
       dbs_.erase(it);
     }
     const fs::path p = pathOf(name);
@@ -160,6 +189,17 @@ class SqliteStore final : public RecordStore {
     }
     sqlite3_finalize(st);
     return rc == SQLITE_DONE;
+  }
+
+  // Whether SQLite finds the file whole (its quick check: every page, row and index entry).
+  bool sound(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) return false;
+    bool ok = sqlite3_step(st) == SQLITE_ROW;
+    const auto* result = ok ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : nullptr;
+    ok = result && std::string_view(result) == "ok" && sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    return ok;
   }
 
   bool everStored(sqlite3* db) {
