@@ -37,6 +37,13 @@ std::string timestamp() {
   return buf;
 }
 
+// Whether a result code blames what the file holds (not a database, damaged, a format or schema
+// this SQLite cannot use, rows our statements cannot write), not the device or the directory.
+bool fileAtFault(int code) {
+  return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR || code == SQLITE_FORMAT ||
+         code == SQLITE_CONSTRAINT || code == SQLITE_MISMATCH;
+}
+
 // Closes a connection to a database that is to be moved aside without checkpointing its -wal
 // file into it, so that both are kept as they were.
 void closeAsIs(sqlite3* db) {
@@ -78,7 +85,7 @@ class SqliteStore final : public RecordStore {
 
   bool write(const std::string& name, const RecordValues& values) override {
     int code = writeOnce(name, values);
-    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+    if (fileAtFault(code)) {
       // A file that reads but cannot be written is kept aside like one that cannot be read; the
       // whole record is in memory, so the new file gets all of it.
       moveAside(name, sqlite3_errstr(code));
@@ -115,7 +122,8 @@ class SqliteStore final : public RecordStore {
 
   // The open connection for a record, opening (and, when asked, creating) it on first use.
   sqlite3* connection(const std::string& name, bool create) {
-    if (auto it = dbs_.find(name); it != dbs_.end() && it->second) return it->second;
+    // A null connection is a file that could be neither read nor moved aside: play from memory.
+    if (auto it = dbs_.find(name); it != dbs_.end()) return it->second;
     const fs::path p = pathOf(name);
     std::error_code ec;
     if (!create && !fs::exists(p, ec)) return nullptr;
@@ -146,7 +154,7 @@ class SqliteStore final : public RecordStore {
       const std::string why = sqlite3_errmsg(db);
       const int code = sqlite3_errcode(db);
       closeAsIs(db);
-      if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
+      if (fileAtFault(code)) {
         moveAside(name, why);
         return connection(name, create);
       }
