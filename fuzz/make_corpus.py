@@ -47,6 +47,23 @@ def content():
         text = read(os.path.join(root, "content", name))
         if len(text) < 10000:
             put("content", "alone-" + name, text)
+    # A small content of every kind of field, quick to mutate into each of the loader's checks.
+    put("content", "small", json.dumps({
+        "frameRate": 24, "stage": {"width": 960, "height": 540}, "root": "StoryTimeline",
+        "templates": {"Screen": {"frames": 3, "kind": "screen", "color": "#102030", "labels": {"in": 1}}},
+        "clips": {
+            "StoryTimeline": {"frames": 20, "labels": {"title": 2, "later": "end"},
+                              "children": [{"class": "Panel", "name": "ach", "from": 1, "to": "end",
+                                            "rect": [0, 0, 100, 50], "top": True}],
+                              "actions": [{"frame": 1, "do": "gotoAndPlay", "to": "title"},
+                                          {"frame": 20, "do": "stop"}],
+                              "sounds": [{"frame": 2, "sound": "beep"}]},
+            "Panel": {"template": "Screen", "caption": "a panel",
+                      "captions": [{"from": 1, "to": "end", "text": "hello", "color": "#ffffff"}],
+                      "buttons": [{"name": "retry", "from": 1, "to": 3, "text": "Retry", "rect": [1, 2, 80, 40]}],
+                      "texts": [{"name": "count", "from": 2, "to": "end", "rect": [0, 0, 10, 10]}],
+                      "data": {"code": "1234"}}},
+        "sounds": {"beep": {"frames": 12, "loop": False, "pitch": 440, "voice": "beep"}}}, indent=1).encode())
     whole = b"\0".join([top] + [read(os.path.join(root, "content", n)) for n in includes])
     put("content", "whole", whole)
 

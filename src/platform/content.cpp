@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -86,6 +87,10 @@ std::string lineCol(const std::string& text, size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
+// The loader keeps an index entry per frame, so a clip's length is bounded: over an hour at 24
+// frames a second, twenty times the story timeline.
+constexpr int32_t kMaxFrames = 100000;
+
 struct Source {  // one field list of a clip: from its template or from the clip itself
   const json* obj;
   std::string where;  // "content/fails.json: templates.FailScreen"
@@ -129,7 +134,19 @@ class Loader {
       problem(where, std::string(what) + " must be a whole number");
       return std::nullopt;
     }
-    return static_cast<int32_t>(v.get<int64_t>());
+    const int64_t n = whole(v);
+    if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) {
+      problem(where, std::string(what) + " " + v.dump() + " is out of range");
+      return std::nullopt;
+    }
+    return static_cast<int32_t>(n);
+  }
+
+  // A whole number of JSON; one past the range of int64 is held at its end.
+  static int64_t whole(const json& v) {
+    if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+      return std::numeric_limits<int64_t>::max();
+    return v.get<int64_t>();
   }
 
   std::optional<std::string> string(const json& v, const std::string& where, const char* what) {
@@ -170,13 +187,13 @@ class Loader {
       problem(where, std::string(what) + " must be a frame number or \"end\"");
       return std::nullopt;
     }
-    const auto n = v.get<int64_t>();
+    const int64_t n = whole(v);
     if (n < 1) {
-      problem(where, std::string(what) + " " + std::to_string(n) + " is before the first frame");
+      problem(where, std::string(what) + " " + v.dump() + " is before the first frame");
       return std::nullopt;
     }
     if (n > frames) {
-      problem(where, std::string(what) + " " + std::to_string(n) + " is past the clip's " +
+      problem(where, std::string(what) + " " + v.dump() + " is past the clip's " +
                          std::to_string(frames) + " frames");
       return std::nullopt;
     }
@@ -220,6 +237,7 @@ class Loader {
       if (o.contains("frames"))
         if (auto n = integer(o["frames"], s.where + ".frames", "frames")) {
           if (*n < 1) problem(s.where + ".frames", "a clip needs at least one frame");
+          else if (*n > kMaxFrames) problem(s.where + ".frames", "a clip has at most " + std::to_string(kMaxFrames) + " frames");
           else c.frames = *n;
         }
       if (o.contains("kind"))
