@@ -72,10 +72,26 @@ std::string readFile(const fs::path& p) {
   return s.str();
 }
 
-bool sameValues(const RecordValues& a, const RecordValues& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-    return x.first == y.first && (x.second == y.second || (std::isnan(x.second) && std::isnan(y.second)));
-  });
+// The first difference between two records, or "" when they hold the same.
+std::string difference(const RecordValues& stored, const RecordValues& read) {
+  auto text = [](const RecordValues& v, const std::string& k) {
+    auto it = v.find(k);
+    if (it == v.end()) return std::string("absent");
+    std::ostringstream s;
+    s.precision(17);
+    s << it->second;
+    return s.str();
+  };
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : stored) keys.push_back(k);
+  for (const auto& [k, v] : read) keys.push_back(k);
+  for (const auto& k : keys) {
+    const auto a = stored.find(k), b = read.find(k);
+    const bool same = a != stored.end() && b != read.end() &&
+                      (a->second == b->second || (std::isnan(a->second) && std::isnan(b->second)));
+    if (!same) return "\"" + k + "\" stored " + text(stored, k) + ", read back " + text(read, k);
+  }
+  return "";
 }
 
 // Plays until the title has opened the record; the title is the only frame that opens it.
@@ -184,7 +200,7 @@ std::string record(const uint8_t* data, size_t size) {
   if (!storedOk) return "the store failed";
   auto store = makeSqliteStore(dir.string());
   Record& again = store->open(std::string(kRecordName));
-  if (!sameValues(again.values(), stored)) return "the stored record did not come back when reopened";
+  if (auto d = difference(stored, again.values()); !d.empty()) return "the stored record did not come back: " + d;
   store->endRun();
   return "";
 }

@@ -63,6 +63,7 @@ TEST(FuzzRegressions, ABadRecordFileIsMovedAsideByteForByteAndANewRecordStored) 
       {"wal-checkpointed-into-aside", true, 0},  // its schema is damaged; its -wal must go aside unmerged
       {"store-into-damaged-file", true, 0},      // reads, but a store runs into a damaged page
       {"damaged-index-loses-store", true, 0},    // reads and stores without an error, loses the store
+      {"index-out-of-step-with-table", true, 0}, // passes the quick check, then loses a key it stores
       {"unsupported-file-format", true, 0},      // a database, but of a format this SQLite cannot use
       {"view-of-endless-rows", true, 0},         // "record" is a view that never ends: no hang
       {"trigger-refusing-stores", false, 3},     // its trigger does not run, so stores go through

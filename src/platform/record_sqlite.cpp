@@ -75,7 +75,7 @@ class SqliteStore final : public RecordStore {
     // A damaged file can read without an error and yet not keep what is stored into it.
     const bool whole = !db || sound(db);
     if (db && (!whole || !select(db, v))) {
-      moveAside(name, whole ? sqlite3_errmsg(db) : "damaged: its quick check failed");
+      moveAside(name, whole ? sqlite3_errmsg(db) : "damaged: its integrity check failed");
       db = connection(name, true);
       v.clear();
       if (db && !select(db, v)) v.clear();
@@ -199,10 +199,11 @@ class SqliteStore final : public RecordStore {
     return rc == SQLITE_DONE;
   }
 
-  // Whether SQLite finds the file whole (its quick check: every page, row and index entry).
+  // Whether SQLite finds the file whole: every page, row and index entry, and every index matching
+  // its table (which the quicker check leaves out, and a damaged index loses stores).
   bool sound(sqlite3* db) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) return false;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr) != SQLITE_OK) return false;
     bool ok = sqlite3_step(st) == SQLITE_ROW;
     const auto* result = ok ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : nullptr;
     ok = result && std::string_view(result) == "ok" && sqlite3_step(st) == SQLITE_DONE;
