@@ -51,14 +51,19 @@ std::string checkPlaces(const std::vector<Problem>& problems, const std::vector<
   return "";
 }
 
-// A scratch directory of this process, emptied for each input.
-fs::path scratch() {
-  static const fs::path dir = fs::temp_directory_path() / ("corvantile-fuzz-" + std::to_string(getpid()));
-  std::error_code ec;
-  fs::remove_all(dir, ec);
-  fs::create_directories(dir);
-  return dir;
-}
+// A scratch directory of this process for one input, gone with it.
+struct Scratch {
+  const fs::path dir = fs::temp_directory_path() / ("corvantile-fuzz-" + std::to_string(getpid()));
+  Scratch() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir);
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
 
 void writeFile(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary);
@@ -161,7 +166,8 @@ std::string record(const uint8_t* data, size_t size) {
     database = input.substr(4, n);
     wal = input.substr(4 + database.size());
   }
-  const fs::path dir = scratch();
+  const Scratch scratch;
+  const fs::path& dir = scratch.dir;
   const fs::path file = dir / (std::string(kRecordName) + ".sqlite");
   if (!input.empty()) writeFile(file, database);
   if (!wal.empty()) writeFile(file.string() + "-wal", wal);
