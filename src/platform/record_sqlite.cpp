@@ -73,9 +73,9 @@ class SqliteStore final : public RecordStore {
     RecordValues v;
     sqlite3* db = connection(name, /*create=*/true);
     // A damaged file can read without an error and yet not keep what is stored into it.
-    const bool whole = !db || sound(db);
-    if (db && (!whole || !select(db, v))) {
-      moveAside(name, whole ? sqlite3_errmsg(db) : "damaged: its integrity check failed");
+    const bool bad = db && damaged(db);
+    if (db && (bad || !select(db, v))) {
+      moveAside(name, bad ? "damaged: its integrity check failed" : sqlite3_errmsg(db));
       db = connection(name, true);
       v.clear();
       if (db && !select(db, v)) v.clear();
@@ -199,16 +199,21 @@ class SqliteStore final : public RecordStore {
     return rc == SQLITE_DONE;
   }
 
-  // Whether SQLite finds the file whole: every page, row and index entry, and every index matching
-  // its table (which the quicker check leaves out, and a damaged index loses stores).
-  bool sound(sqlite3* db) {
+  // Whether SQLite finds the file damaged: a page, row or index entry, or an index out of step
+  // with its table (which the quicker check leaves out, and such an index loses stores). A check
+  // that cannot run for the device's sake says nothing against the file.
+  bool damaged(sqlite3* db) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr) != SQLITE_OK) return false;
-    bool ok = sqlite3_step(st) == SQLITE_ROW;
-    const auto* result = ok ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : nullptr;
-    ok = result && std::string_view(result) == "ok" && sqlite3_step(st) == SQLITE_DONE;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr) != SQLITE_OK)
+      return fileAtFault(sqlite3_errcode(db));
+    const int rc = sqlite3_step(st);
+    bool bad = fileAtFault(rc);
+    if (rc == SQLITE_ROW) {
+      const auto* result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      bad = !result || std::string_view(result) != "ok";
+    }
     sqlite3_finalize(st);
-    return ok;
+    return bad;
   }
 
   bool everStored(sqlite3* db) {
