@@ -51,7 +51,7 @@ TEST(Content, ReportsEveryFaultWithItsPlace) {
   for (const auto& e : expected) EXPECT_TRUE(has(p, e)) << "missing: " << e << "\nall: " << ::testing::PrintToString(p);
 }
 
-TEST(Content, NumbersOutOfRangeAreProblemsWithTheirPlaceNotWrappedOrOverflowed) {
+TEST(Content, NumbersOutOfRangeAndFieldsOfTheWrongTypeAreProblemsWithTheirPlace) {
   struct Case {
     const char* frameRate;
     const char* clip;
@@ -64,6 +64,11 @@ TEST(Content, NumbersOutOfRangeAreProblemsWithTheirPlaceNotWrappedOrOverflowed) 
       {"24", R"({"frames": 3, "labels": {"a": 18446744073709551615}})",
        "c/game.json: clips.R.labels.a: frame 18446744073709551615 is past the clip's 3 frames"},
       {"24", R"({"frames": 3, "labels": {"a": 1e999}})", "c/game.json: not valid JSON: a number is out of range"},
+      // Fields of the wrong type are problems too, not exceptions out of the loader.
+      {"24", R"({"frames": 3, "children": [{"class": "R2", "from": 1, "to": 2, "top": "yes"}]}, "R2": {"frames": 1})",
+       "c/game.json: clips.R.children[0].top: top must be true or false"},
+      {"24", R"({"frames": 3}}, "sounds": {"s": {"frames": 2, "loop": 1})",
+       "c/game.json: sounds.s.loop: loop must be true or false"},
   };
   for (const auto& c : cases) {
     const std::string top = std::string(R"({"frameRate": )") + c.frameRate +

@@ -157,6 +157,16 @@ class Loader {
     return v.get<std::string>();
   }
 
+  // A true-or-false field of an object; absent is false.
+  bool flag(const json& obj, const char* key, const std::string& where) {
+    if (!obj.contains(key)) return false;
+    if (!obj[key].is_boolean()) {
+      problem(where + "." + key, std::string(key) + " must be true or false");
+      return false;
+    }
+    return obj[key].get<bool>();
+  }
+
   std::optional<uint32_t> color(const json& v, const std::string& where) {
     if (v.is_string()) {
       const auto s = v.get<std::string>();
@@ -294,7 +304,7 @@ class Loader {
         if (it.contains("name"))
           if (auto n = string(it["name"], w + ".name", "name")) p.name = *n;
         p.rect = rect(it.value("rect", json()), w + ".rect", whole);
-        p.top = it.value("top", false);
+        p.top = flag(it, "top", w);
         c.children.push_back(std::move(p));
       });
       forEach(o, "buttons", s.where, [&](const json& it, const std::string& w) {
@@ -468,7 +478,7 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
           SoundDef s;
           s.name = name;
           if (auto n = L.integer(body.value("frames", json()), w + ".frames", "frames")) s.frames = std::max(1, *n);
-          s.loop = body.value("loop", false);
+          s.loop = L.flag(body, "loop", w);
           if (body.contains("pitch") && body["pitch"].is_number()) s.pitch = body["pitch"].get<float>();
           if (body.contains("voice") && body["voice"].is_string()) s.voice = body["voice"].get<std::string>();
           if (content->sounds.count(name)) L.problem(w, "sound \"" + name + "\" is defined twice");
