@@ -5,7 +5,7 @@
 
 content: the shipped top file, the small included files alone, and the top file followed by its includes
 (NUL between files, in the order of its "include"). record: a database made by a real run of the
-headless player, the same with a -wal file holding a later store, and no file at all (first
+headless player, the same in small pages, the same with a -wal file holding a later store, and no file at all (first
 launch). script: the playthrough scripts. play: a few step sequences. Run it again only when the
 real files change much; the fuzzers find the rest themselves.
 """
@@ -74,6 +74,16 @@ def record(run):
         subprocess.run([run, "--save-dir", tmp, "--seed", "1", script], check=True, stdout=subprocess.DEVNULL)
         db = os.path.join(tmp, "Corvantile.sqlite")
         put("record", "after-a-run", record_input(read(db)))
+        # The same record in the smallest pages SQLite has: a quarter of the bytes to mutate.
+        small = os.path.join(tmp, "small.sqlite")
+        shutil.copy(db, small)
+        c = sqlite3.connect(small, isolation_level=None)
+        c.execute("PRAGMA journal_mode=DELETE")
+        c.execute("PRAGMA page_size=512")
+        c.execute("VACUUM")
+        c.execute("PRAGMA journal_mode=WAL")
+        c.close()
+        put("record", "after-a-run-small-pages", record_input(read(small)))
         # A later store still in the -wal file, as a run cut short leaves it.
         c = sqlite3.connect(db)
         c.execute("PRAGMA wal_autocheckpoint=0")
