@@ -64,7 +64,8 @@ TEST(FuzzRegressions, ABadRecordFileIsMovedAsideByteForByteAndANewRecordStored) 
       {"store-into-damaged-file", true, 0},      // reads, but a store runs into a damaged page
       {"damaged-index-loses-store", true, 0},    // reads and stores without an error, loses the store
       {"index-out-of-step-with-table", true, 0}, // passes the quick check, then loses a key it stores
-      {"unsupported-file-format", true, 0},      // a database, but of a format this SQLite cannot use
+      {"unsupported-file-format", true, 0},
+      {"truncated-file-written-before-its-check", true, 0},  // no -wal of our own writes beside it      // a database, but of a format this SQLite cannot use
       {"view-of-endless-rows", true, 0},         // "record" is a view that never ends: no hang
       {"trigger-refusing-stores", false, 3},     // its trigger does not run, so stores go through
   };
@@ -93,8 +94,11 @@ TEST(FuzzRegressions, ABadRecordFileIsMovedAsideByteForByteAndANewRecordStored) 
       ASSERT_FALSE(aside.empty());
       // Compared whole, not printed: the files are binary.
       EXPECT_TRUE(slurp(aside[0]) == database) << aside[0] << " is not the file as it was";
+      const fs::path asideWal = aside[0].string() + "-wal";
       if (!wal.empty()) {
-        EXPECT_TRUE(slurp(aside[0].string() + "-wal") == wal) << aside[0] << "-wal is not the file as it was";
+        EXPECT_TRUE(slurp(asideWal) == wal) << asideWal << " is not the file as it was";
+      } else {
+        EXPECT_TRUE(!fs::exists(asideWal) || fs::file_size(asideWal) == 0) << asideWal << " holds writes of ours";
       }
     } else {
       EXPECT_TRUE(aside.empty());

@@ -72,10 +72,8 @@ class SqliteStore final : public RecordStore {
   RecordValues load(const std::string& name) override {
     RecordValues v;
     sqlite3* db = connection(name, /*create=*/true);
-    // A damaged file can read without an error and yet not keep what is stored into it.
-    const bool bad = db && damaged(db);
-    if (db && (bad || !select(db, v))) {
-      moveAside(name, bad ? "damaged: its integrity check failed" : sqlite3_errmsg(db));
+    if (db && !select(db, v)) {
+      moveAside(name, sqlite3_errmsg(db));
       db = connection(name, true);
       v.clear();
       if (db && !select(db, v)) v.clear();
@@ -134,6 +132,7 @@ class SqliteStore final : public RecordStore {
         return nullptr;
       }
     }
+    const bool existed = fs::exists(p, ec) && fs::file_size(p, ec) > 0;
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(p.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -148,6 +147,13 @@ class SqliteStore final : public RecordStore {
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    // A damaged file can read without an error and yet not keep what is stored into it. It is
+    // checked before anything is written to it, so that it goes aside exactly as it was.
+    if (existed && damaged(db)) {
+      closeAsIs(db);
+      moveAside(name, "damaged: its integrity check failed");
+      return connection(name, create);
+    }
     if (!exec(db, "PRAGMA journal_mode=WAL") ||
         !exec(db, "CREATE TABLE IF NOT EXISTS record(key TEXT PRIMARY KEY, value REAL NOT NULL)") ||
         !exec(db, "CREATE TABLE IF NOT EXISTS meta(k TEXT PRIMARY KEY, v)")) {
