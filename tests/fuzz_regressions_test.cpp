@@ -65,7 +65,8 @@ TEST(FuzzRegressions, ABadRecordFileIsMovedAsideByteForByteAndANewRecordStored) 
       {"damaged-index-loses-store", true, 0},    // reads and stores without an error, loses the store
       {"index-out-of-step-with-table", true, 0}, // passes the quick check, then loses a key it stores
       {"unsupported-file-format", true, 0},
-      {"truncated-file-written-before-its-check", true, 0},  // no -wal of our own writes beside it      // a database, but of a format this SQLite cannot use
+      {"truncated-file-written-before-its-check", true, 0},
+      {"damage-answered-as-out-of-memory", true, 0},  // SQLite says "out of memory" for this file  // no -wal of our own writes beside it      // a database, but of a format this SQLite cannot use
       {"view-of-endless-rows", true, 0},         // "record" is a view that never ends: no hang
       {"trigger-refusing-stores", false, 3},     // its trigger does not run, so stores go through
   };

@@ -39,9 +39,11 @@ std::string timestamp() {
 
 // Whether a result code blames what the file holds (not a database, damaged, a format or schema
 // this SQLite cannot use, rows our statements cannot write), not the device or the directory.
+// SQLite answers some damage with "out of memory" or "too big" (a length field gone wild); the
+// record is a few kilobytes, so those are taken as the file's too.
 bool fileAtFault(int code) {
   return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR || code == SQLITE_FORMAT ||
-         code == SQLITE_CONSTRAINT || code == SQLITE_MISMATCH;
+         code == SQLITE_CONSTRAINT || code == SQLITE_MISMATCH || code == SQLITE_NOMEM || code == SQLITE_TOOBIG;
 }
 
 // Closes a connection to a database that is to be moved aside without checkpointing its -wal
