@@ -51,6 +51,33 @@ TEST(Content, ReportsEveryFaultWithItsPlace) {
   for (const auto& e : expected) EXPECT_TRUE(has(p, e)) << "missing: " << e << "\nall: " << ::testing::PrintToString(p);
 }
 
+TEST(Content, NumbersOutOfRangeAndFieldsOfTheWrongTypeAreProblemsWithTheirPlace) {
+  struct Case {
+    const char* frameRate;
+    const char* clip;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"24", R"({"frames": 2147483647})", "c/game.json: clips.R.frames: a clip has at most 100000 frames"},
+      {"24", R"({"frames": 4294967297})", "c/game.json: clips.R.frames: frames 4294967297 is out of range"},
+      {"4294967320", R"({"frames": 3})", "c/game.json: frameRate: frameRate 4294967320 is out of range"},
+      {"24", R"({"frames": 3, "labels": {"a": 18446744073709551615}})",
+       "c/game.json: clips.R.labels.a: frame 18446744073709551615 is past the clip's 3 frames"},
+      {"24", R"({"frames": 3, "labels": {"a": 1e999}})", "c/game.json: not valid JSON: a number is out of range"},
+      // Fields of the wrong type are problems too, not exceptions out of the loader.
+      {"24", R"({"frames": 3, "children": [{"class": "R2", "from": 1, "to": 2, "top": "yes"}]}, "R2": {"frames": 1})",
+       "c/game.json: clips.R.children[0].top: top must be true or false"},
+      {"24", R"({"frames": 3}}, "sounds": {"s": {"frames": 2, "loop": 1})",
+       "c/game.json: sounds.s.loop: loop must be true or false"},
+  };
+  for (const auto& c : cases) {
+    const std::string top = std::string(R"({"frameRate": )") + c.frameRate +
+                            R"(, "stage": {"width": 9, "height": 9}, "root": "R", "clips": {"R": )" + c.clip + "}}";
+    const auto p = problems({{"c/game.json", top}});
+    EXPECT_TRUE(has(p, c.expected)) << "missing: " << c.expected << "\nall: " << ::testing::PrintToString(p);
+  }
+}
+
 TEST(Content, TemplatesGiveDefaultsAndEndMeansTheClipsLastFrame) {
   const std::string top = R"({"frameRate": 24, "stage": {"width": 100, "height": 100}, "root": "A",
     "templates": {"T": {"frames": 25, "kind": "fail",

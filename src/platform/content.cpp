@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -86,6 +87,10 @@ std::string lineCol(const std::string& text, size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
+// The loader keeps an index entry per frame, so a clip's length is bounded: over an hour at 24
+// frames a second, twenty times the story timeline.
+constexpr int32_t kMaxFrames = 100000;
+
 struct Source {  // one field list of a clip: from its template or from the clip itself
   const json* obj;
   std::string where;  // "content/fails.json: templates.FailScreen"
@@ -109,6 +114,9 @@ class Loader {
         (void)ignored;
       } catch (const json::parse_error& e) {
         detail = "not valid JSON at " + lineCol(f.text, e.byte > 0 ? e.byte - 1 : 0);
+      } catch (const json::exception&) {
+        // The parser reports a number too large for a double without its place.
+        detail = "not valid JSON: a number is out of range";
       }
 #endif
       problem(f.name, detail);
@@ -126,7 +134,19 @@ class Loader {
       problem(where, std::string(what) + " must be a whole number");
       return std::nullopt;
     }
-    return static_cast<int32_t>(v.get<int64_t>());
+    const int64_t n = whole(v);
+    if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) {
+      problem(where, std::string(what) + " " + v.dump() + " is out of range");
+      return std::nullopt;
+    }
+    return static_cast<int32_t>(n);
+  }
+
+  // A whole number of JSON; one past the range of int64 is held at its end.
+  static int64_t whole(const json& v) {
+    if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+      return std::numeric_limits<int64_t>::max();
+    return v.get<int64_t>();
   }
 
   std::optional<std::string> string(const json& v, const std::string& where, const char* what) {
@@ -135,6 +155,16 @@ class Loader {
       return std::nullopt;
     }
     return v.get<std::string>();
+  }
+
+  // A true-or-false field of an object; absent is false.
+  bool flag(const json& obj, const char* key, const std::string& where) {
+    if (!obj.contains(key)) return false;
+    if (!obj[key].is_boolean()) {
+      problem(where + "." + key, std::string(key) + " must be true or false");
+      return false;
+    }
+    return obj[key].get<bool>();
   }
 
   std::optional<uint32_t> color(const json& v, const std::string& where) {
@@ -167,13 +197,13 @@ class Loader {
       problem(where, std::string(what) + " must be a frame number or \"end\"");
       return std::nullopt;
     }
-    const auto n = v.get<int64_t>();
+    const int64_t n = whole(v);
     if (n < 1) {
-      problem(where, std::string(what) + " " + std::to_string(n) + " is before the first frame");
+      problem(where, std::string(what) + " " + v.dump() + " is before the first frame");
       return std::nullopt;
     }
     if (n > frames) {
-      problem(where, std::string(what) + " " + std::to_string(n) + " is past the clip's " +
+      problem(where, std::string(what) + " " + v.dump() + " is past the clip's " +
                          std::to_string(frames) + " frames");
       return std::nullopt;
     }
@@ -217,6 +247,7 @@ class Loader {
       if (o.contains("frames"))
         if (auto n = integer(o["frames"], s.where + ".frames", "frames")) {
           if (*n < 1) problem(s.where + ".frames", "a clip needs at least one frame");
+          else if (*n > kMaxFrames) problem(s.where + ".frames", "a clip has at most " + std::to_string(kMaxFrames) + " frames");
           else c.frames = *n;
         }
       if (o.contains("kind"))
@@ -273,7 +304,7 @@ class Loader {
         if (it.contains("name"))
           if (auto n = string(it["name"], w + ".name", "name")) p.name = *n;
         p.rect = rect(it.value("rect", json()), w + ".rect", whole);
-        p.top = it.value("top", false);
+        p.top = flag(it, "top", w);
         c.children.push_back(std::move(p));
       });
       forEach(o, "buttons", s.where, [&](const json& it, const std::string& w) {
@@ -479,7 +510,7 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
           SoundDef s;
           s.name = name;
           if (auto n = L.integer(body.value("frames", json()), w + ".frames", "frames")) s.frames = std::max(1, *n);
-          s.loop = body.value("loop", false);
+          s.loop = L.flag(body, "loop", w);
           if (body.contains("pitch") && body["pitch"].is_number()) s.pitch = body["pitch"].get<float>();
           if (body.contains("voice") && body["voice"].is_string()) s.voice = body["voice"].get<std::string>();
           if (content->sounds.count(name)) L.problem(w, "sound \"" + name + "\" is defined twice");

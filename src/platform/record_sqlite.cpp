@@ -74,8 +74,19 @@ bool corrupt(int code) {
   return c == SQLITE_NOTADB || c == SQLITE_CORRUPT || c == SQLITE_FORMAT;
 }
 // While setting up or reading our own tables, a plain error also means a schema that is not ours
-// (a table of that name with other columns, say).
-bool notOurs(int code) { return corrupt(code) || (code & 0xff) == SQLITE_ERROR; }
+// (a table of that name with other columns, say). SQLite answers some damage with "out of
+// memory" or "too big" (a length field gone wild); the record is a few kilobytes, so those are
+// the file's too.
+bool notOurs(int code) {
+  const int c = code & 0xff;
+  return corrupt(code) || c == SQLITE_ERROR || c == SQLITE_NOMEM || c == SQLITE_TOOBIG;
+}
+// A store that our own statements cannot write into the file (a constraint or a column type of
+// a schema not ours) would fail at every launch; the file goes aside like a damaged one.
+bool cannotHold(int code) {
+  const int c = code & 0xff;
+  return corrupt(code) || c == SQLITE_CONSTRAINT || c == SQLITE_MISMATCH;
+}
 // The family of "this may be read but not written here" (a read-only directory or file).
 bool cannotWrite(int code) {
   const int c = code & 0xff;
@@ -108,6 +119,7 @@ class SqliteStore final : public RecordStore {
         return std::nullopt;
       }
       sqlite3_busy_timeout(own, kBusyTimeoutMs);
+      harden(own);
       db = own;
     }
     RecordValues v;
@@ -128,6 +140,36 @@ class SqliteStore final : public RecordStore {
     RecordValues v;
     std::string why;
     int rc = SQLITE_OK;
+    if (!slot.db && nonEmpty(p)) {
+      // A file that is there is read and checked as it lies, before anything of ours is written
+      // into it, so that a damaged one goes aside exactly as it was.
+      if (sqlite3* db = openAsItLies(p, &rc)) {
+        if (holdsNothing(db)) {
+          closeAsItLies(db);
+        } else {
+          rc = read(db, v, why);
+          if (rc == SQLITE_OK) {
+            rc = setUp(db, sync_);  // our tables are there: nothing is written
+            if (rc == SQLITE_OK) {
+              slot.db = db;
+              return v;
+            }
+            why = sqlite3_errmsg(db);
+          }
+          closeAsItLies(db);
+          if (cannotWrite(rc)) goto usual;  // a read-only directory: read below as it lies
+          if (!notOurs(rc)) return detach(name, why);
+          // Keep what could be read: the new file gets those rows at the next store.
+          moveAside(name, why, v.size());
+          if (slot.detached) return {};
+          if (!v.empty()) storeAfterLoad();
+          connection(name, &rc, &why);  // the new file, at once, so a directory's trouble shows now
+          return v;
+        }
+      }
+    }
+  usual:
+    v.clear();
     sqlite3* db = connection(name, &rc, &why);
     if (slot.detached) return v;
     if (!db) {
@@ -165,7 +207,7 @@ class SqliteStore final : public RecordStore {
       why = sqlite3_errmsg(db);
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
       devLog("record store failed: " + why);
-      if (!corrupt(rc)) return false;
+      if (!cannotHold(rc)) return false;
       moveAside(name, why, 0);
       if (slot.detached) return false;
     }
@@ -241,11 +283,13 @@ class SqliteStore final : public RecordStore {
       if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        harden(db);
         rc = setUp(db, sync_);
       }
       if (rc == SQLITE_OK) return slot.db = db;
       *code = rc;
       *why = db ? sqlite3_errmsg(db) : "out of memory";
+      if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);  // it may go aside as it is
       sqlite3_close(db);
       if (attempt > 0 || !notOurs(rc)) break;
       moveAside(name, *why, 0);
@@ -253,6 +297,51 @@ class SqliteStore final : public RecordStore {
     }
     logOnce("cannot open " + p.string() + " for writing: " + *why + "; playing from memory");
     return nullptr;
+  }
+
+  // A read-write connection to a file that is there, with nothing set up or written yet; null
+  // (and *code) when SQLite cannot open it, which the usual opening then reports.
+  sqlite3* openAsItLies(const fs::path& p, int* code) {
+    sqlite3* db = nullptr;
+    *code = sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READWRITE, vfs());
+    if (*code != SQLITE_OK) {
+      sqlite3_close(db);
+      return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    harden(db);
+    return db;
+  }
+  // Closing must not copy a WAL into a file that may go aside.
+  static void closeAsItLies(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close(db);
+  }
+  // A database with no tables at all: a first opening cut short before it made ours. Nothing was
+  // ever stored in it, so it is set up like a new file rather than taken for someone else's.
+  static bool holdsNothing(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    bool none = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema LIMIT 1", -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    if (!none) return false;
+    // A torn header also shows no tables; only a sound file counts as one that holds nothing.
+    st = nullptr;
+    none = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr) == SQLITE_OK &&
+           sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0) &&
+           std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+    sqlite3_finalize(st);
+    return none;
+  }
+
+  // The file may have been replaced by anything: its schema must not run code of its own inside
+  // our statements (a view of endless rows would hang the title, a trigger could refuse every store).
+  static void harden(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
   }
 
   static int setUp(sqlite3* db, SqliteSync sync) {
@@ -274,6 +363,7 @@ class SqliteStore final : public RecordStore {
     sqlite3* db = nullptr;
     const std::string uri = fileUri(p) + "?immutable=1";
     bool ok = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs()) == SQLITE_OK;
+    if (ok) harden(db);
     std::string why;
     ok = ok && read(db, out, why) == SQLITE_OK;
     sqlite3_close(db);
@@ -312,7 +402,8 @@ class SqliteStore final : public RecordStore {
     }
     if (rc == SQLITE_OK) {
       st = nullptr;
-      rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+      // In full: an index out of step with its table (which the quick check leaves out) loses stores.
+      rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr);
       if (rc == SQLITE_OK) {
         const int step = sqlite3_step(st);
         const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
@@ -389,6 +480,8 @@ class SqliteStore final : public RecordStore {
   // be moved, it is left alone and the run plays from memory without writing over it.
   void moveAside(const std::string& name, const std::string& why, size_t rowsKept) {
     Slot& slot = slots_[name];
+    // Kept as it was: closing must not copy its WAL into it first.
+    if (slot.db) sqlite3_db_config(slot.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     close(slot);
     const fs::path p = pathOf(name);
     const std::string aside = asideName(p);
