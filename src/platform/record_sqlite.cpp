@@ -143,33 +143,27 @@ class SqliteStore final : public RecordStore {
     if (!slot.db && nonEmpty(p)) {
       // A file that is there is read and checked as it lies, before anything of ours is written
       // into it, so that a damaged one goes aside exactly as it was.
-      if (sqlite3* db = openAsItLies(p, &rc)) {
-        if (holdsNothing(db)) {
-          closeAsItLies(db);
-        } else {
-          rc = read(db, v, why);
+      sqlite3* db = openAsItLies(p, &rc);
+      if (db && holdsNothing(db)) {
+        closeAsItLies(db);
+        db = nullptr;
+      }
+      if (db) {
+        rc = read(db, v, why);
+        if (rc == SQLITE_OK) {
+          rc = setUp(db, sync_);  // our tables are there: nothing is written
           if (rc == SQLITE_OK) {
-            rc = setUp(db, sync_);  // our tables are there: nothing is written
-            if (rc == SQLITE_OK) {
-              slot.db = db;
-              return v;
-            }
-            why = sqlite3_errmsg(db);
+            slot.db = db;
+            return v;
           }
-          closeAsItLies(db);
-          if (cannotWrite(rc)) goto usual;  // a read-only directory: read below as it lies
-          if (!notOurs(rc)) return detach(name, why);
-          // Keep what could be read: the new file gets those rows at the next store.
-          moveAside(name, why, v.size());
-          if (slot.detached) return {};
-          if (!v.empty()) storeAfterLoad();
-          connection(name, &rc, &why);  // the new file, at once, so a directory's trouble shows now
-          return v;
+          why = sqlite3_errmsg(db);
         }
+        closeAsItLies(db);
+        // A read-only directory is read below, as the file lies.
+        if (!cannotWrite(rc)) return settle(name, rc, std::move(v), why);
+        v.clear();
       }
     }
-  usual:
-    v.clear();
     sqlite3* db = connection(name, &rc, &why);
     if (slot.detached) return v;
     if (!db) {
@@ -179,14 +173,7 @@ class SqliteStore final : public RecordStore {
       return detach(name, why);
     }
     rc = read(db, v, why);
-    if (rc == SQLITE_OK) return v;
-    if (!notOurs(rc)) return detach(name, why);
-    // Keep what could be read: the new file gets those rows at the next store.
-    moveAside(name, why, v.size());
-    if (slot.detached) return {};
-    if (!v.empty()) storeAfterLoad();
-    connection(name, &rc, &why);  // the new file, at once, so a directory's trouble shows now
-    return v;
+    return settle(name, rc, std::move(v), why);
   }
 
   bool write(const std::string& name, const RecordValues& values) override {
@@ -255,6 +242,20 @@ class SqliteStore final : public RecordStore {
 
   const char* vfs() const { return vfs_.empty() ? nullptr : vfs_.c_str(); }
   fs::path pathOf(const std::string& name) const { return fs::path(dir_) / (fileStem(name) + ".sqlite"); }
+
+  // What a read of the stored record comes to: its values; for a file at fault, a new file that
+  // gets the rows that could still be read at the next store; for the device, play from memory.
+  RecordValues settle(const std::string& name, int rc, RecordValues v, const std::string& why) {
+    if (rc == SQLITE_OK) return v;
+    if (!notOurs(rc)) return detach(name, why);
+    moveAside(name, why, v.size());
+    if (slots_[name].detached) return {};
+    if (!v.empty()) storeAfterLoad();
+    int code = SQLITE_OK;
+    std::string ignored;
+    connection(name, &code, &ignored);  // the new file, at once, so a directory's trouble shows now
+    return v;
+  }
 
   RecordValues detach(const std::string& name, const std::string& why) {
     slots_[name].detached = true;
