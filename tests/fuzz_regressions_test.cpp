@@ -69,6 +69,9 @@ TEST(FuzzRegressions, ABadRecordFileIsMovedAsideByteForByteAndANewRecordStored) 
       {"unsupported-file-format", true, 0},
       {"truncated-file-written-before-its-check", true, 0},
       {"damage-answered-as-out-of-memory", true, 0},  // SQLite says "out of memory" for this file
+      // Sound, but its header's write version is past SQLite's: read-only wherever it lies. Its
+      // rows are kept in the new file.
+      {"header-forbids-writing", true, 2},
       {"view-of-endless-rows", true, 0},         // "record" is a view that never ends: no hang
       {"trigger-refusing-stores", false, 3},     // its trigger does not run, so stores go through
   };

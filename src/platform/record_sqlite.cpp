@@ -150,6 +150,10 @@ class SqliteStore final : public RecordStore {
       }
       if (db) {
         rc = read(db, v, why);
+        if (rc == SQLITE_OK && formatForbidsWriting(db)) {
+          rc = SQLITE_FORMAT;
+          why = "its header forbids writing it";
+        }
         if (rc == SQLITE_OK) {
           rc = setUp(db, sync_);  // our tables are there: nothing is written
           if (rc == SQLITE_OK) {
@@ -313,6 +317,17 @@ class SqliteStore final : public RecordStore {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     harden(db);
     return db;
+  }
+  // A header whose format versions are past the two SQLite knows makes it open the file read-only
+  // whatever the directory allows, so every store would fail at every launch. Read through the
+  // connection's own file: closing a second descriptor of it would drop the connection's locks.
+  static bool formatForbidsWriting(sqlite3* db) {
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+      return false;
+    unsigned char header[20] = {};
+    if (f->pMethods->xRead(f, header, sizeof header, 0) != SQLITE_OK) return false;
+    return header[18] > 2 || header[19] > 2;
   }
   // Closing must not copy a WAL into a file that may go aside.
   static void closeAsItLies(sqlite3* db) {
