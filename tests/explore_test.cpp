@@ -15,7 +15,6 @@
 #include <nlohmann/json.hpp>
 
 #include "host/explore.h"
-#include "platform/embedded.h"
 #include "support/harness.h"
 
 namespace corv {
@@ -64,26 +63,15 @@ Explored exploreHere(const Content& content, const ExploreOptions& options = {})
 std::vector<std::string> names(const json& missing) { return missing.get<std::vector<std::string>>(); }
 
 // The built-in content with story.json's StoryTimeline changed by `edit`.
-std::unique_ptr<Content> cutContent(const std::function<void(json&)>& edit) {
-  std::vector<SourceFile> files;
-  for (const auto& f : embeddedContent()) {
-    std::string text = f.text;
-    if (f.name == "story.json") {
-      json j = json::parse(text);
-      edit(j["clips"]["StoryTimeline"]);
-      text = j.dump(1);
-    }
-    if (f.name == "game.json") files.insert(files.begin(), {"content/" + f.name, text});
-    else files.push_back({"content/" + f.name, text});
-  }
-  auto loaded = loadContentTexts(files, "content");
+std::unique_ptr<Content> cutContent(const std::function<void(nlohmann::ordered_json&)>& edit) {
+  auto loaded = loadContentTexts(test::builtInWithStory(edit), "content");
   for (const auto& p : loaded.problems) ADD_FAILURE() << p.text();
   return std::move(loaded.content);
 }
 
 // Takes the clip of that class off the story timeline: its held frame then holds nothing.
-std::function<void(json&)> withoutPlacement(const std::string& cls) {
-  return [cls](json& story) {
+std::function<void(nlohmann::ordered_json&)> withoutPlacement(const std::string& cls) {
+  return [cls](nlohmann::ordered_json& story) {
     auto& kids = story["children"];
     const size_t before = kids.size();
     for (auto it = kids.begin(); it != kids.end();)

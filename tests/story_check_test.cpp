@@ -13,7 +13,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/embedded.h"
 #include "shell/story_check.h"
 #include "support/harness.h"
 
@@ -22,22 +21,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 constexpr const char* kAt = "content/story.json: clips.StoryTimeline";
-
-// The built-in content files, with story.json changed by `edit`.
-std::vector<SourceFile> brokenContent(const std::function<void(json&)>& edit) {
-  std::vector<SourceFile> files;
-  for (const auto& f : embeddedContent()) {
-    std::string text = f.text;
-    if (f.name == "story.json") {
-      json j = json::parse(text);
-      edit(j["clips"]["StoryTimeline"]);
-      text = j.dump(1);
-    }
-    if (f.name == "game.json") files.insert(files.begin(), {"content/" + f.name, text});
-    else files.push_back({"content/" + f.name, text});
-  }
-  return files;
-}
 
 size_t indexOf(const json& array, const std::string& field, const std::string& value) {
   for (size_t i = 0; i < array.size(); ++i)
@@ -117,7 +100,7 @@ TEST(StoryCheck, EachBrokenRuleIsReportedAtItsPlace) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string where;
-    auto loaded = loadContentTexts(brokenContent([&](json& st) { where = kAt + c.edit(st); }), "content");
+    auto loaded = loadContentTexts(test::builtInWithStory([&](json& st) { where = kAt + c.edit(st); }), "content");
     ASSERT_TRUE(loaded.content) << describe(loaded.problems);
     const auto problems = checkStory(*loaded.content);
     const bool found = std::any_of(problems.begin(), problems.end(), [&](const Problem& p) {
@@ -158,7 +141,7 @@ TEST(StoryCheck, TheCommandPrintsEachProblemThenTheCountAndExitsByTheResult) {
 
   const auto dir = std::filesystem::temp_directory_path() / ("corvantile-check-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  for (const auto& f : brokenContent([](json& st) { st["labels"]["acid"] = 2560; })) {
+  for (const auto& f : test::builtInWithStory([](json& st) { st["labels"]["acid"] = 2560; })) {
     std::ofstream(dir / std::filesystem::path(f.name).filename()) << f.text;
   }
   const Output bad = checkCommand("--content " + (dir / "game.json").string());

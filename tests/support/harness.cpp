@@ -4,9 +4,25 @@
 
 #include <stdexcept>
 
+#include "platform/embedded.h"
 #include "progress/keys.h"
 
 namespace corv::test {
+
+std::vector<SourceFile> builtInWithStory(const std::function<void(nlohmann::ordered_json&)>& edit) {
+  std::vector<SourceFile> files;
+  for (const auto& f : embeddedContent()) {
+    std::string text = f.text;
+    if (f.name == "story.json") {
+      auto j = nlohmann::ordered_json::parse(text);
+      edit(j["clips"]["StoryTimeline"]);
+      text = j.dump(1);
+    }
+    if (f.name == "game.json") files.insert(files.begin(), {"content/" + f.name, text});
+    else files.push_back({"content/" + f.name, text});
+  }
+  return files;
+}
 
 std::unique_ptr<Content> fixture(const std::vector<std::string>& texts) {
   std::vector<SourceFile> files;

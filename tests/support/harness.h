@@ -19,6 +19,8 @@ namespace corv::test {
 std::unique_ptr<Content> fixture(const std::vector<std::string>& texts);
 // The built-in content, loaded once for the whole test program.
 const Content& builtIn();
+// The built-in content's files, top file first, with story.json's StoryTimeline changed by `edit`.
+std::vector<SourceFile> builtInWithStory(const std::function<void(nlohmann::ordered_json&)>& edit);
 
 // A trace that keeps every event in memory, for assertions on order.
 class MemoryTrace final : public TraceSink {
