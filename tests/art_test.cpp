@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -327,6 +328,55 @@ TEST(DisplayList, ATapByHandleReachesTheButtonOnlyWhileItIsThere) {
   run.session->step();
   // The title is gone: the same handle no longer taps anything.
   EXPECT_FALSE(run.session->tapItem(kept));
+}
+
+// Everything the headless player prints, for one script against one content.
+std::string runScript(const fs::path& content, const fs::path& script) {
+  const std::string cmd = std::string(CORVANTILE_RUN) + " --seed 1 --content " + content.string() + " " +
+                          script.string() + " 2>/dev/null";
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  for (int ch; (ch = std::fgetc(p)) != EOF;) out += static_cast<char>(ch);
+  pclose(p);
+  return out;
+}
+
+// Art is no state of the game: the real content with every track, picture and rig taken out
+// plays every script to the same bytes.
+TEST(ArtPurity, EveryScriptPlaysTheSameWithoutTheArt) {
+  const fs::path src = fs::path(CORVANTILE_SOURCE_DIR) / "content";
+  const fs::path bare = fs::temp_directory_path() / ("corv-noart-" + std::to_string(::getpid()));
+  fs::create_directories(bare);
+  size_t stripped = 0;
+  std::function<void(json&)> strip = [&](json& j) {
+    if (j.is_object()) {
+      for (const char* k : {"art", "picture", "place", "rigs"})
+        if (j.contains(k)) {
+          j.erase(k);
+          ++stripped;
+        }
+      for (auto& [k, v] : j.items()) strip(v);
+    } else if (j.is_array()) {
+      for (auto& v : j) strip(v);
+    }
+  };
+  for (const auto& e : fs::directory_iterator(src)) {
+    if (e.path().extension() != ".json") continue;
+    std::ifstream in(e.path());
+    json j = json::parse(in);
+    strip(j);
+    std::ofstream(bare / e.path().filename()) << j.dump(1);
+  }
+  EXPECT_GT(stripped, 0u) << "the content has no art to take out";
+  for (const auto& e : fs::directory_iterator(fs::path(CORVANTILE_SOURCE_DIR) / "tests" / "scripts")) {
+    if (e.path().extension() != ".txt") continue;
+    SCOPED_TRACE(e.path().filename().string());
+    const std::string with = runScript(src / "game.json", e.path());
+    EXPECT_GT(with.size(), 100u);
+    EXPECT_EQ(with, runScript(bare / "game.json", e.path()));
+  }
+  fs::remove_all(bare);
 }
 
 }  // namespace
