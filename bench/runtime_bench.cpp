@@ -160,7 +160,8 @@ BENCHMARK(loadAndCheckTheContent)->Unit(benchmark::kMillisecond);
 // Beside it: parsing the same JSON texts and nothing more.
 void parseTheContentJson(benchmark::State& state) {
   for (auto _ : state)
-    for (const auto& f : embeddedContent()) benchmark::DoNotOptimize(nlohmann::json::parse(f.text));
+    for (const auto& f : embeddedContent())
+      if (f.name.ends_with(".json")) benchmark::DoNotOptimize(nlohmann::json::parse(f.text));
 }
 BENCHMARK(parseTheContentJson)->Unit(benchmark::kMillisecond);
 
