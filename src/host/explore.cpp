@@ -6,6 +6,8 @@
 // buttons changes (a new position) or the stage settles into a state it has already shown. It
 // returns to a position through a snapshot of the stage and the record (or, before the title has
 // opened the record, by playing the way there again) and goes on until no new position is left.
+// On every frame it plays and after every tap it also lays the stage out and checks that nothing
+// covers a text or a button (the medal banner may pass over buttons).
 #include "host/explore.h"
 
 #include <algorithm>
@@ -18,11 +20,13 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "endings/endings_table.h"
 #include "fails/fail_table.h"
 #include "host/session.h"
 #include "medals/award.h"
+#include "platform/display.h"
 #include "platform/record.h"
 #include "progress/keys.h"
 #include "shell/labels.h"
@@ -383,6 +387,41 @@ class Explorer {
       const int e = endingByClass_[k->cls().index];
       if (e >= 0 && k->currentFrame() == kEndings[e].lastFrame) endingWatched_[e] = true;
     }
+    checkLayout(l);
+  }
+
+  // --- what covers what -------------------------------------------------------------------------
+
+  // The stage as the front ends would paint it now: every text readable, every button free.
+  // One list is kept and rebuilt, so the check allocates nothing once it has grown.
+  void checkLayout(Lane& l) {
+    l.session.display(display_);
+    const std::vector<Overlap> found = findOverlaps(display_);
+    if (found.empty()) return;
+    const Stage& st = l.session.stage();
+    for (const Overlap& o : found) {
+      ojson covered = described(st, display_.items[o.covered]);
+      ojson by = described(st, display_.items[o.by]);
+      // The same two items meet on many frames and along many ways: each pair counts once.
+      if (!overlapsSeen_.insert(covered.dump() + by.dump()).second) continue;
+      ++overlaps_;
+      if (overlaps_ > kNotesPerKind) continue;
+      ojson taps = acting_ >= 0 ? tapsAlong(pathTo(acting_)) : ojson::array();
+      if (acting_ >= 0 && action_ < static_cast<int>(nodes_[acting_].taps.size()))
+        taps.push_back(nodes_[acting_].taps[action_]);
+      notes_.push_back({{"event", "overlap"},
+                        {"covered", std::move(covered)},
+                        {"by", std::move(by)},
+                        {"frame", st.rootOrNull() ? st.rootOrNull()->currentFrame().value : 0},
+                        {"taps", std::move(taps)}});
+    }
+  }
+
+  static ojson described(const Stage& st, const DisplayItem& it) {
+    static constexpr const char* kKinds[] = {"clip", "button", "text", "ad", "art", "band"};
+    ojson d = {{"path", itemPath(st, it)}, {"kind", kKinds[static_cast<int>(it.kind)]}};
+    if (it.kind == DisplayItem::Kind::Art && it.piece) d["piece"] = it.piece->file;
+    return d;
   }
 
   // --- playing ----------------------------------------------------------------------------------
@@ -707,6 +746,7 @@ class Explorer {
     r.violations = violations_;
     r.unsettled = unsettled_;
     r.diverged = diverged_;
+    r.overlaps = overlaps_;
     r.notes = notes_;
   }
 
@@ -727,6 +767,8 @@ class Explorer {
   Lane* active_ = nullptr;  // the lane playing now, and the position and action it plays
   int acting_ = -1, action_ = -1;
   std::vector<int> counted_;
+  DisplayList display_;
+  std::unordered_set<std::string> overlapsSeen_;
 
   std::array<bool, story::kStoryLabels.size()> labelReached_{};
   std::array<bool, story::kHeldFrames.size()> heldReached_{};
@@ -735,7 +777,7 @@ class Explorer {
   std::array<bool, kMedals.size()> medalEarned_{};
   bool hidden_ = false;
   uint64_t frames_ = 0;
-  size_t deadEnds_ = 0, stores_ = 0, violations_ = 0, unsettled_ = 0, diverged_ = 0;
+  size_t deadEnds_ = 0, stores_ = 0, violations_ = 0, unsettled_ = 0, diverged_ = 0, overlaps_ = 0;
   std::vector<ojson> notes_;
 };
 
@@ -757,7 +799,7 @@ ojson coverage(const Coverage& c, const char* count) {
 bool ExploreReport::ok() const {
   return problems.empty() && labels.missing.empty() && held.missing.empty() && fails.missing.empty() &&
          endings.missing.empty() && medals.missing.empty() && hidden && deadEnds == 0 && violations == 0 &&
-         unsettled == 0 && diverged == 0;
+         unsettled == 0 && diverged == 0 && overlaps == 0;
 }
 
 nlohmann::ordered_json ExploreReport::event() const {
@@ -775,6 +817,7 @@ nlohmann::ordered_json ExploreReport::event() const {
           {"violations", violations},
           {"unsettled", unsettled},
           {"diverged", diverged},
+          {"overlaps", overlaps},
           {"ok", ok()}};
 }
 
