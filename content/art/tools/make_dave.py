@@ -50,7 +50,7 @@ head = (
     + path('M-37 -38C-40-70-22-88 4-88C32-88 48-72 48-46C48-22 38-4 12-2C-14 0-35-14-37-38Z', SKIN)
     + path('M30-10C40-16 46-28 47-40C44-26 36-14 22-8Z', SKIN_SH, stroke=None)   # jaw shade
     + line('M40-34C47-33 48-27 42-25', OL, 4)                           # nose
-    + path('M-39-40C-45-72-22-96 8-93C33-91 50-80 48-60C42-70 30-72 18-66C12-76-2-76-10-66C-20-64-26-56-30-44L-33-30Z', HAIR)
+    + path('M-39-40C-45-72-22-96 8-93C33-91 50-80 48-60C42-78 30-84 18-80C10-88-4-86-10-78C-20-76-26-62-30-46L-33-30Z', HAIR)
     + path('M-36-50C-36-70-24-84-4-88C-20-80-28-66-30-48Z', HAIR_SH, stroke=None)
     + line('M-34-30C-40-24-34-14-26-10C-20-6-12-6-8 2', OL, 9)          # earpiece wire
     + line('M-34-30C-40-24-34-14-26-10C-20-6-12-6-8 2', GREY, 3)
@@ -189,7 +189,7 @@ parts = [
                 part('eyes', 'eyes', 16, -44, swaps={k: f'dave/eyes-{k}.svg' for k in ('wide', 'happy', 'closed', 'half', 'dizzy')},
                      parts=[part('lids', 'eyes-lids', 0, 0, alpha=0, loop=72,
                                  keys=[{'tick': 0, 'alpha': 0, 'ease': 'hold'}, {'tick': 66, 'alpha': 1, 'ease': 'hold'}, {'tick': 70, 'alpha': 0}])]),
-                part('brows', 'brows', 16, -66, swaps={k: f'dave/brows-{k}.svg' for k in ('up', 'angry', 'worried', 'smug')}),
+                part('brows', 'brows', 16, -64, swaps={k: f'dave/brows-{k}.svg' for k in ('up', 'angry', 'worried', 'smug')}),
                 part('mouth', 'mouth', 20, -18, swaps={k: f'dave/mouth-{k}.svg' for k in ('grin', 'o', 'smirk', 'wavy', 'grit')}),
              ]),
         part('arm-front', 'arm-front', -6, -60, rot=8, parts=[
