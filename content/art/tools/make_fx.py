@@ -66,6 +66,8 @@ P('fx/hole.svg', (-90, -26, 180, 52),
   ellipse(0, 0, 84, 20, OL, stroke=None) + path('M-84 0C-84 -14-40-20 0-20C40-20 84-14 84 0C70-8 40-12 0-12C-40-12-70-8-84 0Z', '#3a3346', stroke=None)
   + path('M-84 0C-80 8-60 16-40 14L-30 22L-20 15C0 18 30 18 44 14L56 22L62 12C74 8 84 4 84 0', 'none', stroke=ACID, w=6))
 
+P('fx/shadow.svg', (-60, -12, 120, 24), ellipse(0, 0, 56, 10, OL, stroke=None).replace('/>', ' opacity="0.35"/>'))
+
 # --- the studio card: an ink ring that a quill writes, and the quill that becomes its tail
 P('splash/ring.svg', (-120, -120, 240, 240),
   circle(0, 0, 96, 'none', stroke=OL, w=42) + circle(0, 0, 96, '#3ba6ff', stroke=None).replace('fill="#3ba6ff"', 'fill="none" stroke="#f3e7c9" stroke-width="28"')
