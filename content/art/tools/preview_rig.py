@@ -136,11 +136,12 @@ def transform(v, extra_rot=0, dx=0, dy=0):
 
 
 def draw_piece(name, track):
+    """Inline a piece as a nested viewport, so it clips to its viewBox as a painter's texture does."""
     vb, inner = piece(name)
     w, h = track.get('size', [vb[2], vb[3]])
     px, py = track.get('pivot', [0, 0])
-    return (f'<g transform="translate({fmt(-px)} {fmt(-py)}) scale({fmt(w / vb[2])} {fmt(h / vb[3])}) '
-            f'translate({fmt(-vb[0])} {fmt(-vb[1])})">{inner}</g>')
+    return (f'<svg x="{fmt(-px)}" y="{fmt(-py)}" width="{fmt(w)}" height="{fmt(h)}" overflow="hidden" '
+            f'viewBox="{" ".join(fmt(v) for v in vb)}" preserveAspectRatio="none">{inner}</svg>')
 
 
 def pose_offsets(rig, pose_blend, name):
