@@ -49,7 +49,7 @@ for i in range(18):
     pts = clip_to_stage([(cx, cy), (cx + r * math.cos(a0), cy + r * math.sin(a0)), (cx + r * math.cos(a1), cy + r * math.sin(a1))])
     rays += 'M' + 'L'.join(f'{n(x)} {n(y)}' for x, y in pts) + 'Z'
 bd = (rect(0, 0, 960, 540, '#4a1822', stroke=None) + path(rays, '#5c2030', stroke=None)
-      + '<radialGradient id="v" cx="0.62" cy="0.4" r="0.75"><stop offset="0.55" stop-color="#1b1b24" stop-opacity="0"/>'
+      + '<radialGradient id="v" cx="0.6" cy="0.4" r="0.8"><stop offset="0.55" stop-color="#1b1b24" stop-opacity="0"/>'
         '<stop offset="1" stop-color="#1b1b24" stop-opacity="0.6"/></radialGradient>'
       + rect(0, 0, 960, 540, 'url(#v)', stroke=None))
 P('ui/fail-backdrop.svg', (0, 0, 960, 540), bd)
