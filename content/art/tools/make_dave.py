@@ -89,6 +89,8 @@ for (cx, cy), k in ((L, 1), (R, 0.9)):
     spiral += ellipse(cx, cy, 12 * k, 14, '#ffffff')
     spiral += line(f'M{n(cx)} {n(cy)}c3 0 3 4 0 4c-5 0-6-7 0-8c8-1 9 11 0 12c-10 0-11-14-1-15', OL, 3)
 P('eyes-dizzy', EYEBOX, spiral)
+P('eyes-wink', EYEBOX, line('M-20 2C-14 7-6 7 0 2', OL, 5) + ellipse(R[0], 0, 9.9, 14, '#ffffff') + circle(R[0] + 2.7, 2, 6, OL, stroke=None)
+  + circle(R[0] + 4.8, -0.4, 2.1, '#ffffff', stroke=None))
 # the blink: lids the colour of skin over the widest eyes, with the lash line
 lids = ''
 for (cx, cy), k in ((L, 1), (R, 0.9)):
@@ -120,6 +122,7 @@ P('mouth-grin', MBOX, path('M-16-6C-6-2 8-2 17-8C16 6 8 13-1 13C-10 13-16 5-16-6
 P('mouth-o', MBOX, ellipse(0, 2, 8, 11, '#7a1f2b') + ellipse(0, 8, 5, 3.5, '#ef6f7a', stroke=None))
 P('mouth-smirk', MBOX, line('M-10 2C-2 4 6 2 13-6', OL, 5) + line('M11-9L15-3', OL, 4))
 P('mouth-wavy', MBOX, line('M-13 2C-9-3-5-3-2 2C1 6 5 6 8 2C10-1 12-1 14 1', OL, 5))
+P('mouth-frown', MBOX, line('M-12 6C-6-2 6-2 12 5', OL, 5))
 P('mouth-grit', MBOX, rect(-13, -6, 27, 14, '#ffffff', rx=4) + line('M-13 1L14 1M-4-6L-4 8M5-6L5 8', OL, 3)
   + rect(-13, -6, 27, 14, 'none', rx=4))
 
@@ -186,11 +189,11 @@ parts = [
         part('head', 'head', 4, -68, loop=48,
              keys=[{'tick': 0, 'y': -68, 'ease': 'inout'}, {'tick': 24, 'y': -66.5, 'ease': 'inout'}, {'tick': 47, 'y': -68}],
              parts=[
-                part('eyes', 'eyes', 16, -44, swaps={k: f'dave/eyes-{k}.svg' for k in ('wide', 'happy', 'closed', 'half', 'dizzy')},
+                part('eyes', 'eyes', 16, -44, swaps={k: f'dave/eyes-{k}.svg' for k in ('wide', 'happy', 'closed', 'half', 'dizzy', 'wink')},
                      parts=[part('lids', 'eyes-lids', 0, 0, alpha=0, loop=72,
                                  keys=[{'tick': 0, 'alpha': 0, 'ease': 'hold'}, {'tick': 66, 'alpha': 1, 'ease': 'hold'}, {'tick': 70, 'alpha': 0}])]),
                 part('brows', 'brows', 16, -64, swaps={k: f'dave/brows-{k}.svg' for k in ('up', 'angry', 'worried', 'smug')}),
-                part('mouth', 'mouth', 20, -18, swaps={k: f'dave/mouth-{k}.svg' for k in ('grin', 'o', 'smirk', 'wavy', 'grit')}),
+                part('mouth', 'mouth', 20, -18, swaps={k: f'dave/mouth-{k}.svg' for k in ('grin', 'o', 'smirk', 'wavy', 'grit', 'frown')}),
              ]),
         part('arm-front', 'arm-front', -6, -60, rot=8, parts=[
             part('forearm-front', 'forearm-front', 0, 28, rot=-8, parts=[

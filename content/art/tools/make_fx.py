@@ -78,7 +78,7 @@ P('splash/ring.svg', (-120, -120, 240, 240),
   + path('M-14 18L-10-40L10-40L14 18Z', '#f3e7c9') + path('M-12 0L12 0L13 10L-13 10Z', RED, stroke=None)
   + path('M-11.5-20L11.5-20L11-12L-11-12Z', RED, stroke=None) + path('M-14 18L-10-40L10-40L14 18Z', 'none')
   + rect(-14, -58, 28, 18, YEL) + path('M-18-58L0-74L18-58Z', RED))
-P('splash/beam.svg', (0, -40, 260, 80), path('M0-6L250-40L250 40L0 6Z', '#fff3b0', stroke=None, extra=' opacity="0.55"'))
+P('splash/beam.svg', (0, -40, 260, 80), path('M0-6L250-40L250 40L0 6Z', '#ffe27a', stroke=None, extra=' opacity="0.6"'))
 P('splash/quill.svg', (-8, -200, 100, 212),
   path('M0 0L-4-22L4-30L10-22Z', '#c9cfd9')                                         # nib
   + path('M2-26C10-80 40-150 86-196C78-140 60-80 12-24Z', '#f6f2e9')
