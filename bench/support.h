@@ -49,9 +49,12 @@ struct Game {
   }
   // The path of the button of that name on screen with a handler, or "".
   std::string tappable(const std::string& name) const {
-    for (const auto& it : session->display().items)
-      if (it.kind == DisplayItem::Kind::Button && !it.handlers.empty() && it.path.ends_with("/" + name))
-        return it.path;
+    const auto dl = session->display();
+    for (const auto& it : dl.items) {
+      if (it.kind != DisplayItem::Kind::Button || !it.hasHandlers()) continue;
+      const std::string path = session->pathOf(it);
+      if (path.ends_with("/" + name)) return path;
+    }
     return {};
   }
   bool tapWhenReady(const std::string& name, int max = 5000) {

@@ -263,8 +263,9 @@ std::string play(const uint8_t* data, size_t size) {
   };
   auto tappable = [&] {
     std::vector<std::string> paths;
-    for (const auto& it : s.display().items)
-      if (it.kind == DisplayItem::Kind::Button && !it.handlers.empty()) paths.push_back(it.path);
+    const auto dl = s.display();
+    for (const auto& it : dl.items)
+      if (it.kind == DisplayItem::Kind::Button && it.hasHandlers()) paths.push_back(s.pathOf(it));
     return paths;
   };
   for (size_t i = 0; i < size && budget > 0; ++i) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -52,9 +53,27 @@ class Runner {
     std::vector<const DisplayItem*> m;
     for (const auto& it : dl.items) {
       if (it.kind != DisplayItem::Kind::Button) continue;
-      if (isPath(name) ? it.path == name : nameOf(it.path) == name) m.push_back(&it);
+      const std::string path = s_.pathOf(it);
+      if (isPath(name) ? path == name : nameOf(path) == name) m.push_back(&it);
     }
     return m;
+  }
+
+  // Whether a button NAME designates has a handler now, asked of the stage itself: a wait asks
+  // every frame, and drawing nothing is what makes waiting cheap.
+  bool tappable(const std::string& name) {
+    const std::string bare = isPath(name) ? nameOf(name) : name;
+    bool found = s_.ads().showing() && bare == "close" && (!isPath(name) || name == "ad/close");
+    std::function<void(const Clip&)> walk = [&](const Clip& c) {
+      for (const auto& b : c.buttons())
+        if (!found && !b.handlers.empty() && b.def->name == bare &&
+            (!isPath(name) || s_.stage().pathOf(c, b) == name))
+          found = true;
+      for (const auto& k : c.children())
+        if (!found) walk(*k);
+    };
+    if (const Clip* root = s_.stage().rootOrNull()) walk(*root);
+    return found;
   }
 
   bool wait(const Command& c, long long max, const std::function<bool()>& cond, const std::string& what) {
@@ -82,23 +101,18 @@ class Runner {
         std::string msg = m.empty() ? "no button \"" + c.args[0] + "\" on screen"
                                     : "\"" + c.args[0] + "\" matches " + std::to_string(m.size()) +
                                           " buttons on screen; give its path:";
-        for (auto* it : m) msg += " " + it->path;
+        for (auto* it : m) msg += " " + s_.pathOf(*it);
         error(c, msg);
         return false;
       }
-      const std::string path = m[0]->path;
+      const std::string path = s_.pathOf(*m[0]);
       if (!s_.tap(path)) {
         error(c, "button " + path + " cannot be tapped now");
         return false;
       }
     } else if (v == "until-tappable") {
       const auto name = c.args[0];
-      return wait(c, limit(c, 1), [&] {
-        const auto dl = s_.display();
-        for (auto* it : matches(dl, name))
-          if (!it->handlers.empty()) return true;
-        return false;
-      }, "for a tappable button \"" + name + "\"");
+      return wait(c, limit(c, 1), [&] { return tappable(name); }, "for a tappable button \"" + name + "\"");
     } else if (v == "until-label") {
       const Frame f = *s_.content().root().label(c.args[0]);
       return wait(c, limit(c, 1), [&] { return s_.stage().root().currentFrame() == f; },
@@ -208,7 +222,8 @@ int main(int argc, char** argv) {
       problems.insert(problems.end(), more.begin(), more.end());
     }
     for (const auto& p : problems) trace.emit("problem", {{"where", p.where}, {"message", p.message}});
-    trace.emit("check", {{"ok", problems.empty()}, {"problems", problems.size()}});
+    for (const auto& p : loaded.warnings) trace.emit("warning", {{"where", p.where}, {"message", p.message}});
+    trace.emit("check", {{"ok", problems.empty()}, {"problems", problems.size()}, {"warnings", loaded.warnings.size()}});
     return problems.empty() ? 0 : 2;
   }
 

@@ -42,12 +42,10 @@ bool Session::tap(const std::string& path) { return tapPath(*stage_, ads_.get(),
 bool Session::tapAt(float x, float y) {
   const DisplayList dl = display();
   const DisplayItem* b = dl.buttonAt(x, y);
-  if (ads_->showing()) {
-    // The interstitial covers the stage: only its own close button answers.
-    if (!b || b->path != "ad/close") return false;
-  }
-  return b && tap(b->path);
+  return b && tapItem(*b);
 }
+
+bool Session::tapItem(const DisplayItem& it) { return corv::tapItem(*stage_, ads_.get(), it); }
 
 void Session::focus(bool gained) {
   stage_->deliver([&] { shell_.notifyFocus(gained); });

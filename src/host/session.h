@@ -34,6 +34,8 @@ class Session {
   void step();                // one frame
   bool tap(const std::string& path);
   bool tapAt(float x, float y);  // the topmost button under a point of the stage
+  // Taps the button an item of the list built since the last tick stands for.
+  bool tapItem(const DisplayItem& it);
   void focus(bool gained);
   // The application ends: the storage layer stores what is pending.
   void end();
@@ -44,6 +46,9 @@ class Session {
   Game& game() { return *game_; }
   AdService& ads() { return *ads_; }
   DisplayList display() const { return buildDisplayList(*stage_, ads_.get()); }
+  // Rebuilds `out` in place: the per-frame form, which does not allocate once warm.
+  void display(DisplayList& out) const { buildDisplayList(*stage_, ads_.get(), out); }
+  std::string pathOf(const DisplayItem& it) const { return itemPath(*stage_, it); }
   const Content& content() const { return content_; }
   // Frames played since the first start, across restarts.
   uint64_t frame() const { return frameBase_ + (stage_ ? stage_->tick() : 0); }

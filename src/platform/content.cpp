@@ -1,6 +1,8 @@
 // The content loader: reads content/*.json, applies templates, builds the clip classes and checks
 // every number, name and reference, collecting all problems with their places before giving up.
 #include "platform/content.h"
+#include "platform/content_art.h"
+#include "platform/svg_check.h"
 
 #include <algorithm>
 #include <fstream>
@@ -24,15 +26,10 @@ std::optional<Frame> ClipClass::label(std::string_view n) const {
 }
 
 const std::string* ClipClass::labelAtOrBefore(Frame f) const {
-  const std::string* best = nullptr;
-  Frame bestFrame{0};
-  for (const auto& [name, frame] : labels) {
-    if (frame <= f && frame > bestFrame) {
-      best = &name;
-      bestFrame = frame;
-    }
-  }
-  return best;
+  auto it = std::upper_bound(labelsInOrder.begin(), labelsInOrder.end(), f,
+                             [](Frame v, const std::pair<Frame, std::string_view>& l) { return v < l.first; });
+  if (it == labelsInOrder.begin()) return nullptr;
+  return &labels.find((it - 1)->second)->first;
 }
 
 const CaptionDef* ClipClass::captionAt(Frame f) const {
@@ -99,6 +96,7 @@ struct Source {  // one field list of a clip: from its template or from the clip
 class Loader {
  public:
   std::vector<Problem> problems;
+  ArtLoader* art = nullptr;
 
   void problem(std::string where, std::string message) {
     problems.push_back({std::move(where), std::move(message)});
@@ -243,7 +241,7 @@ class Loader {
     for (const auto& s : sources) {
       const json& o = *s.obj;
       checkKeys(o, s.where, {"template", "frames", "kind", "caption", "color", "labels", "captions", "children",
-                             "buttons", "texts", "sounds", "actions", "data"});
+                             "buttons", "texts", "sounds", "actions", "data", "band", "art"});
       if (o.contains("frames"))
         if (auto n = integer(o["frames"], s.where + ".frames", "frames")) {
           if (*n < 1) problem(s.where + ".frames", "a clip needs at least one frame");
@@ -256,6 +254,13 @@ class Loader {
         if (auto k = string(o["caption"], s.where + ".caption", "caption")) c.caption = *k;
       if (o.contains("color"))
         if (auto k = color(o["color"], s.where + ".color")) c.color = *k;
+      if (o.contains("band")) {
+        const std::string b = o["band"].is_string() ? o["band"].get<std::string>() : "";
+        if (b == "bottom") c.band = Band::Bottom;
+        else if (b == "top") c.band = Band::Top;
+        else if (b == "inside") c.band = Band::Inside;
+        else problem(s.where + ".band", "band is \"bottom\", \"top\" or \"inside\"");
+      }
       if (o.contains("data")) {
         if (!o["data"].is_object()) problem(s.where + ".data", "data must be an object of names to strings");
         else
@@ -308,7 +313,7 @@ class Loader {
         c.children.push_back(std::move(p));
       });
       forEach(o, "buttons", s.where, [&](const json& it, const std::string& w) {
-        checkKeys(it, w, {"name", "from", "to", "text", "rect"});
+        checkKeys(it, w, {"name", "from", "to", "text", "rect", "picture", "place"});
         ButtonDef b;
         b.where = w;
         if (!range(it, w, frames, b.from, b.to)) return;
@@ -318,10 +323,16 @@ class Loader {
         b.text = it.contains("text") && it["text"].is_string() ? it["text"].get<std::string>() : b.name;
         if (!it.contains("rect")) problem(w, "a button needs a rect");
         b.rect = rect(it.value("rect", json()), w + ".rect", Rect{0, 0, 80, 40});
+        if (it.contains("picture") && art) b.picture = art->piece(it["picture"], w + ".picture");
+        if (it.contains("place")) {
+          const std::string pl = it["place"].is_string() ? it["place"].get<std::string>() : "";
+          if (pl == "left") b.pictureLeft = true;
+          else if (pl != "above") problem(w + ".place", "place is \"above\" or \"left\"");
+        }
         c.buttons.push_back(std::move(b));
       });
       forEach(o, "texts", s.where, [&](const json& it, const std::string& w) {
-        checkKeys(it, w, {"name", "from", "to", "text", "rect"});
+        checkKeys(it, w, {"name", "from", "to", "text", "rect", "size"});
         TextDef t;
         t.where = w;
         if (!range(it, w, frames, t.from, t.to)) return;
@@ -331,6 +342,11 @@ class Loader {
         if (it.contains("text") && it["text"].is_string()) t.text = it["text"].get<std::string>();
         if (!it.contains("rect")) problem(w, "a text field needs a rect");
         t.rect = rect(it.value("rect", json()), w + ".rect", Rect{0, 0, 80, 30});
+        if (it.contains("size")) {
+          if (!it["size"].is_number() || it["size"].get<double>() < kMinTextPx || it["size"].get<double>() > 200)
+            problem(w + ".size", "size is a font size from 21 to 200 px");
+          else t.size = it["size"].get<float>();
+        }
         c.texts.push_back(std::move(t));
       });
       forEach(o, "sounds", s.where, [&](const json& it, const std::string& w) {
@@ -368,6 +384,7 @@ class Loader {
         }
         c.actions.push_back(std::move(a));
       });
+      if (o.contains("art") && art) art->tracks(o["art"], s.where + ".art", frames, c.art);
     }
     for (auto& a : c.actions) {
       if (!a.label) continue;
@@ -387,6 +404,8 @@ class Loader {
     for (const auto& a : c.actions) c.actionsByFrame[a.frame.value].push_back(&a);
     for (const auto& s : c.sounds) c.soundsByFrame[s.frame.value].push_back(&s);
     for (const auto& [name, f] : c.labels) c.labelByFrame[f.value] = name;
+    for (const auto& [name, f] : c.labels) c.labelsInOrder.emplace_back(f, name);
+    std::sort(c.labelsInOrder.begin(), c.labelsInOrder.end());
     buildSpans(c);
   }
 
@@ -439,7 +458,7 @@ class Loader {
 
 }  // namespace
 
-LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::string& prefix) {
+LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::string& prefix, const ArtFiles* artFiles) {
   Loader L;
   LoadResult result;
   if (files.empty()) {
@@ -448,6 +467,8 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
     return result;
   }
   auto content = std::make_unique<Content>();
+  ArtLoader art(*content, artFiles ? artFiles : &builtInArtFiles(), L.problems);
+  L.art = &art;
   const SourceFile& topFile = files.front();
   content->topFile = topFile.name;
 
@@ -463,7 +484,7 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
   auto top = L.parse(topFile);
   if (top) {
     const auto& t = *top;
-    L.checkKeys(t, topFile.name, {"frameRate", "stage", "root", "include", "templates", "clips", "sounds"});
+    L.checkKeys(t, topFile.name, {"frameRate", "stage", "root", "include", "templates", "clips", "sounds", "rigs"});
     if (auto r = L.integer(t.value("frameRate", json()), topFile.name + ": frameRate", "frameRate")) {
       if (*r < 1 || *r > 240) L.problem(topFile.name + ": frameRate", "frameRate must be 1 to 240");
       else content->frameRate = *r;
@@ -487,7 +508,7 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
   }
 
   auto collect = [&](const SourceFile& f, const json& j) {
-    for (const char* section : {"templates", "clips", "sounds"}) {
+    for (const char* section : {"templates", "clips", "sounds", "rigs"}) {
       if (!j.contains(section)) continue;
       if (!j[section].is_object()) {
         L.problem(f.name + ": " + section, std::string(section) + " must be an object");
@@ -499,7 +520,9 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
           L.problem(w, "must be an object");
           continue;
         }
-        if (std::string(section) == "templates") {
+        if (std::string(section) == "rigs") {
+          art.rig(name, body, w);
+        } else if (std::string(section) == "templates") {
           if (templates.count(name)) L.problem(w, "template \"" + name + "\" is defined twice");
           else templates.emplace(name, Def{name, f.name, body});
         } else if (std::string(section) == "clips") {
@@ -577,9 +600,39 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
   if (top && !content->rootName.empty() && !content->find(content->rootName))
     L.problem(topFile.name + ": root", "no clip class \"" + content->rootName + "\" for the root");
 
+  if (L.problems.empty()) art.layout();
+  result.warnings = art.unused();
   result.problems = std::move(L.problems);
   if (result.problems.empty()) result.content = std::move(content);
   return result;
+}
+
+ArtFiles artFilesIn(const std::filesystem::path& contentDir) {
+  namespace fs = std::filesystem;
+  ArtFiles a;
+  const fs::path dir = contentDir / "art";
+  std::error_code ec;
+  const fs::path base = fs::weakly_canonical(dir, ec);
+  a.read = [base](const std::string& file, size_t limit) -> std::optional<std::string> {
+    std::error_code e;
+    const fs::path p = fs::weakly_canonical(base / file, e);
+    if (e) return std::nullopt;
+    // Only a plain file inside the art folder: no links out of it, no devices or pipes.
+    const auto rel = p.lexically_relative(base);
+    if (rel.empty() || rel.native().rfind("..", 0) == 0 || !fs::is_regular_file(p, e)) return std::nullopt;
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string out(limit, '\0');
+    in.read(out.data(), static_cast<std::streamsize>(limit));
+    out.resize(static_cast<size_t>(in.gcount()));
+    return out;
+  };
+  if (fs::is_directory(dir, ec))
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+      if (it->is_regular_file(ec) && it->path().extension() == ".svg")
+        a.all.push_back(it->path().lexically_relative(dir).generic_string());
+  std::sort(a.all.begin(), a.all.end());
+  return a;
 }
 
 LoadResult loadContentFile(const std::filesystem::path& topFile) {
@@ -592,7 +645,7 @@ LoadResult loadContentFile(const std::filesystem::path& topFile) {
     return s.str();
   };
   auto topText = read(topFile);
-  if (!topText) return LoadResult{nullptr, {{topFile.string(), "cannot read the file"}}};
+  if (!topText) return LoadResult{nullptr, {{topFile.string(), "cannot read the file"}}, {}};
   files.push_back({topFile.string(), *topText});
   // Include names are read from the top file itself; unreadable includes are reported there.
   json t = json::parse(*topText, nullptr, false);
@@ -602,15 +655,35 @@ LoadResult loadContentFile(const std::filesystem::path& topFile) {
         const auto p = topFile.parent_path() / i.get<std::string>();
         if (auto text = read(p)) files.push_back({p.string(), *text});
       }
-  return loadContentTexts(files, topFile.string());
+  const ArtFiles art = artFilesIn(topFile.parent_path());
+  return loadContentTexts(files, topFile.string(), &art);
+}
+
+const ArtFiles& builtInArtFiles() {
+  static const ArtFiles art = [] {
+    ArtFiles a;
+    auto pieces = std::make_shared<std::map<std::string, const std::string*, std::less<>>>();
+    for (const auto& f : embeddedContent())
+      if (f.name.rfind("art/", 0) == 0) pieces->emplace(f.name.substr(4), &f.text);
+    a.headersOnly = embeddedArtHeadersOnly();
+    a.read = [pieces](const std::string& file, size_t limit) -> std::optional<std::string> {
+      auto it = pieces->find(file);
+      if (it == pieces->end()) return std::nullopt;
+      return it->second->substr(0, limit);
+    };
+    for (const auto& [name, text] : *pieces) a.all.push_back(name);
+    return a;
+  }();
+  return art;
 }
 
 LoadResult loadBuiltInContent() {
   std::vector<SourceFile> files;
   for (const auto& f : embeddedContent())
-    if (f.name == "game.json") files.insert(files.begin(), {"content/" + f.name, f.text});
+    if (f.name.rfind("art/", 0) == 0) continue;
+    else if (f.name == "game.json") files.insert(files.begin(), {"content/" + f.name, f.text});
     else files.push_back({"content/" + f.name, f.text});
-  return loadContentTexts(files, "content");
+  return loadContentTexts(files, "content", &builtInArtFiles());
 }
 
 }  // namespace corv

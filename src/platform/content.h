@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/art.h"
 #include "platform/frame.h"
+#include "platform/text_layout.h"
 
 namespace corv {
 
@@ -42,6 +45,12 @@ struct ButtonDef {
   std::string text;
   Rect rect;
   std::string where;
+  const ArtPiece* picture = nullptr;
+  bool pictureLeft = false;  // beside its label instead of above it
+  // Laid out by the loader, in the button's own coordinates: one font size for its whole row.
+  float fontPx = kCaptionPx;
+  std::vector<TextLine> lines;
+  Rect labelBox, pictureBox;
   bool covers(Frame f) const { return from <= f && f <= to; }
 };
 
@@ -50,6 +59,7 @@ struct TextDef {
   Frame from, to;
   std::string text;
   Rect rect;
+  float size = kCaptionPx;  // font size
   std::string where;
   bool covers(Frame f) const { return from <= f && f <= to; }
 };
@@ -83,6 +93,10 @@ struct SoundDef {
   std::string voice = "beep";
 };
 
+// Where a clip's caption is laid out: a band across its bottom or top, or centred inside its
+// rect (props, icons and panels).
+enum class Band : uint8_t { Bottom, Top, Inside };
+
 struct ClipClass {
   std::string name;
   std::string file;  // where it is defined, for messages
@@ -98,6 +112,8 @@ struct ClipClass {
   std::vector<TextDef> texts;
   std::vector<SoundCue> sounds;
   std::vector<Action> actions;
+  Band band = Band::Bottom;
+  std::vector<ArtTrack> art;
   // Named values the game's code reads from content (the keypad's door code).
   std::map<std::string, std::string, std::less<>> data;
 
@@ -115,6 +131,7 @@ struct ClipClass {
   std::vector<std::vector<const Action*>> actionsByFrame;  // [frame]
   std::vector<std::vector<const SoundCue*>> soundsByFrame;  // [frame]
   std::vector<std::string_view> labelByFrame;               // [frame], empty when none
+  std::vector<std::pair<Frame, std::string_view>> labelsInOrder;  // by frame
   // Runs of frames over which no child, button or text field comes or goes, each with the
   // indexes (ascending) of what covers it: entering a frame of the span a clip already stands
   // in changes none of them.
@@ -133,6 +150,9 @@ struct Content {
   std::vector<std::unique_ptr<ClipClass>> classes;  // in file order
   std::map<std::string, const ClipClass*, std::less<>> byName;
   std::map<std::string, SoundDef, std::less<>> sounds;
+  std::vector<std::unique_ptr<ArtPiece>> pieces;  // every piece the content names, once
+  std::map<std::string, const ArtPiece*, std::less<>> pieceByFile;
+  std::map<std::string, std::unique_ptr<Rig>, std::less<>> rigs;
 
   const ClipClass* find(std::string_view name) const;
   const ClipClass& root() const { return *find(rootName); }
@@ -141,6 +161,16 @@ struct Content {
 struct LoadResult {
   std::unique_ptr<Content> content;  // null when there are problems
   std::vector<Problem> problems;
+  std::vector<Problem> warnings;  // reported, not refused (art nothing names)
+};
+
+// Where the loader reads the art pieces the content names, by their path below content/art/.
+struct ArtFiles {
+  // The file's bytes, or nullopt when it cannot be read; at most `limit` bytes are read.
+  std::function<std::optional<std::string>(const std::string& file, size_t limit)> read;
+  std::vector<std::string> all;  // every .svg below content/art/, for the unused-piece warning
+  // Only each file's opening <svg> tag is at hand (the web player fetches the pieces itself).
+  bool headersOnly = false;
 };
 
 // A named source text, as read from disk or compiled in.
@@ -151,8 +181,14 @@ struct SourceFile {
 
 // Loads from a top file on disk; the files it includes are read from the same directory.
 LoadResult loadContentFile(const std::filesystem::path& topFile);
-// Loads from texts already in memory; `files` holds the top file first. Names are relative.
-LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::string& prefix);
+// Loads from texts already in memory; `files` holds the top file first. Names are relative. Art
+// pieces are read from `art`, or from the art compiled into the binary when it is null.
+LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::string& prefix,
+                            const ArtFiles* art = nullptr);
+// The art compiled into the binary.
+const ArtFiles& builtInArtFiles();
+// The art files of a content directory on disk (its art/ folder).
+ArtFiles artFilesIn(const std::filesystem::path& contentDir);
 // The content compiled into the binary.
 LoadResult loadBuiltInContent();
 

@@ -1,57 +1,130 @@
 // The display list: what is on screen this frame, back to front, in stage coordinates. Front ends
-// draw it and hit-test it; they know nothing of the game. The house interstitial, when shown,
+// paint it and hit-test it; they know nothing of the game and lay nothing out. Every item is
+// resolved: art pieces carry their transform and alpha, text carries its lines already broken
+// and one font size, buttons their picture and label boxes. The house interstitial, when shown,
 // is the last layer, above the banner.
+//
+// Order within one clip: its panel, its art, its children (each the same way), its buttons, its
+// text fields, then its caption band, so nothing of the clip's own covers its caption. Clips
+// placed on top (the medal banner) come after everything else.
+//
+// The list is a pure function of the stage (each clip's class, frame and ticks held) and is
+// rebuilt into the same storage every frame, without allocating once it has grown.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/art.h"
+#include "platform/content.h"
 #include "platform/frame.h"
+#include "platform/text_layout.h"
 
 namespace corv {
 
 class Stage;
+class Clip;
 class AdService;
 
 struct DisplayItem {
-  enum class Kind { Clip, Button, Text, Ad };
+  enum class Kind : uint8_t { Clip, Button, Text, Ad, Art, Band };
   Kind kind = Kind::Clip;
-  std::string path;       // "root/FAILAcid_620/retry"; "ad/close" for the house ad's close button
-  std::string className;  // clips only
-  std::string drawKind;   // the content's `kind` hint ("scene", "fail", ...)
-  Rect rect;              // stage coordinates
-  std::string text;       // caption, button label or text field
+  bool top = false;              // in the layer above the stage (the banner)
+  const Clip* clip = nullptr;    // the clip it belongs to; null for the ad and for pictures of a class
+  const ClipClass* cls = nullptr;
+  uint64_t serial = 0;           // the clip's serial, for a tap by handle
+  uint32_t index = 0;            // Button and Text: its index on the clip
+  Rect rect;                     // its box on the stage (for art, the box its piece covers)
+  int depth = 0;                 // nesting depth, for the developer overlay
+
+  // Clip: its panel and the state the overlay shows.
   std::optional<uint32_t> color;
   int32_t frame = 1, frames = 1;
   bool playing = false;
-  bool progress = false;  // draw a thin progress line of the clip's frames
-  int depth = 0;          // nesting depth, for the developer overlay
-  std::string label;      // clips: the last label at or before the frame
-  std::vector<std::string> handlers;  // buttons: registered handler names
+  bool progress = false;         // draw a thin progress line of the clip's frames
+  std::string_view label;        // the last label at or before the frame
+
+  // Art, and a button's picture: the piece's box [0, w] × [0, h] under `m`.
+  const ArtPiece* piece = nullptr;
+  Affine m;
+  float alpha = 1;
+  float w = 0, h = 0;
+  Rect pictureBox;               // Button: where its picture goes
+
+  // Text of a Band, Button, Text field or Ad: lines of `text` in the list's line store.
+  std::string_view text;         // Clip: its caption, for the dumps
+  float fontPx = 0;
+  uint32_t firstLine = 0, lineCount = 0;
+  Rect textBox;                  // where the lines go (centred in it)
+
+  const ButtonDef* button = nullptr;                    // Button: its definition (null for the ad's)
+  const std::vector<std::string>* handlers = nullptr;  // Button: registered handler names
+  bool hasHandlers() const { return handlers && !handlers->empty(); }
 };
 
 struct DisplayList {
   float width = 0, height = 0;
   std::vector<DisplayItem> items;  // back to front
+  std::vector<TextLine> lines;     // the text items' lines
+  std::vector<ArtDraw> scratch;    // reused while art is evaluated
+
+  std::string_view line(const DisplayItem& it, uint32_t i) const {
+    const TextLine& l = lines[it.firstLine + i];
+    return it.text.substr(l.offset, l.length);
+  }
   // The topmost button containing the point, or null. (While the house ad is shown, the host
   // lets only the ad's own close button answer.)
   const DisplayItem* buttonAt(float x, float y) const;
+  void clear();
+
+  // Kept between frames so a rebuild does not allocate.
+  std::vector<DisplayItem> topScratch;
+  struct CachedText {
+    const char* data;
+    size_t size;
+    float w, h;
+    float px;
+    std::vector<TextLine> lines;
+  };
+  std::vector<CachedText> textCache;
 };
 
+// Rebuilds `out` from the stage.
+void buildDisplayList(const Stage& stage, const AdService* ads, DisplayList& out);
 DisplayList buildDisplayList(const Stage& stage, const AdService* ads);
+
+// The picture of one clip class at a frame, held for `held` ticks, as the gallery shows it: its
+// children at the frame they would have reached by playing, buttons without handlers and text
+// fields with their authored text. Needs no stage and runs no script.
+void buildClassPicture(const Content& content, const ClipClass& cls, Frame frame, uint32_t held, DisplayList& out);
+
+// Where one item is covered: a text (caption band, button label or text field) with something
+// drawn over it, or a button covered by anything but the medal banner.
+struct Overlap {
+  size_t covered, by;  // item indexes
+};
+std::vector<Overlap> findOverlaps(const DisplayList& dl);
+
+// The path of an item's clip or button or text field ("root/FAILAcid_620/retry"); "ad/close"
+// for the house ad's close button; empty for pictures of a class.
+std::string itemPath(const Stage& stage, const DisplayItem& it);
 
 // One item as the front ends' scripts and developer dumps read it: kind, path, rect, text, depth,
 // colour ("#rrggbb", when set); for clips class, drawKind, frame, frames, playing, progress and
-// label; for buttons their handlers.
-nlohmann::ordered_json displayItemJson(const DisplayItem& it);
+// label; for buttons their handlers; for art its piece, matrix and alpha; for text its lines and
+// font size.
+nlohmann::ordered_json displayItemJson(const Stage& stage, const DisplayList& dl, const DisplayItem& it);
 // A colour as "#rrggbb".
 std::string colorHex(uint32_t rgb);
 
 // Taps a path from a display list: the house ad's close button or a button of the stage.
 bool tapPath(Stage& stage, AdService* ads, const std::string& path);
+// Taps the button an item of the current list stands for; false when it is no longer on screen.
+bool tapItem(Stage& stage, AdService* ads, const DisplayItem& it);
 
 }  // namespace corv

@@ -29,7 +29,13 @@ const Script* Behaviour::handler(std::string_view name) const {
 // --- Clip -------------------------------------------------------------------------------------
 
 Clip::Clip(Stage& stage, const ClipClass& cls, Clip* parent, int placement, uint64_t tick)
-    : stage_(&stage), cls_(&cls), parent_(parent), placement_(placement), movedTick_(tick) {}
+    : stage_(&stage), cls_(&cls), parent_(parent), placement_(placement), movedTick_(tick),
+      serial_(stage.nextSerial_++) {}
+
+uint32_t Clip::heldTicks() const {
+  const uint64_t now = stage_->tick();
+  return now > movedTick_ ? static_cast<uint32_t>(std::min<uint64_t>(now - movedTick_, UINT32_MAX)) : 0;
+}
 
 Clip::~Clip() = default;
 
@@ -338,13 +344,44 @@ bool Stage::tapNow(std::string_view path) {
       }
   });
   if (!button) return false;
-  const std::vector<std::string> handlers = button->handlers;  // the list may change as they run
-  const Behaviour* beh = behaviourOf(*owner->cls_);
-  for (const auto& name : handlers) {
-    if (!owner->attached_) break;
-    if (const Script* s = beh ? beh->handler(name) : nullptr) (*s)(*owner);
-  }
+  runHandlers(*owner, *button);
   return true;
+}
+
+void Stage::runHandlers(Clip& owner, const ButtonInstance& button) {
+  const std::vector<std::string> handlers = button.handlers;  // the list may change as they run
+  const Behaviour* beh = behaviourOf(*owner.cls_);
+  for (const auto& name : handlers) {
+    if (!owner.attached_) break;
+    if (const Script* s = beh ? beh->handler(name) : nullptr) (*s)(owner);
+  }
+}
+
+const Clip* Stage::clipBySerial(uint64_t serial) const {
+  const Clip* found = nullptr;
+  std::vector<const Clip*> todo;
+  if (root_) todo.push_back(root_.get());
+  while (!todo.empty() && !found) {
+    const Clip* c = todo.back();
+    todo.pop_back();
+    if (c->serial_ == serial) found = c;
+    for (const auto& k : c->children_) todo.push_back(k.get());
+  }
+  return found;
+}
+
+bool Stage::tapButton(uint64_t clipSerial, size_t index, const ButtonDef* def) {
+  bool found = false;
+  {
+    Dispatch d(*this);
+    Clip* owner = const_cast<Clip*>(clipBySerial(clipSerial));
+    if (owner && owner->attached_ && index < owner->buttons_.size() && owner->buttons_[index].def == def) {
+      found = true;
+      runHandlers(*owner, owner->buttons_[index]);
+    }
+  }
+  drain();
+  return found;
 }
 
 void Stage::deliver(const std::function<void()>& notification) {

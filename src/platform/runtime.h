@@ -78,6 +78,11 @@ class Clip {
   // The instance name, or empty for a clip placed without one.
   const std::string& instanceName() const;
   Frame currentFrame() const { return frame_; }
+  // Ticks since it entered its current frame (0 on the tick it entered it): a held screen's art
+  // breathes by it.
+  uint32_t heldTicks() const;
+  // Unique on its stage for the stage's life: a tap by handle finds the clip by it.
+  uint64_t serial() const { return serial_; }
   bool isPlaying() const { return playing_; }
   bool attached() const { return attached_; }
   Clip* parent() const { return parent_; }
@@ -116,6 +121,7 @@ class Clip {
   bool playing_ = true;
   bool attached_ = true;
   uint64_t movedTick_;  // the tick of its creation, its last move or its last jump
+  uint64_t serial_;
   uint32_t span_ = UINT32_MAX;  // the span of frames its children, buttons and fields match
   std::vector<std::unique_ptr<Clip>> children_;  // in placement order
   std::vector<ButtonInstance> buttons_;
@@ -152,6 +158,7 @@ struct StageSnapshot {
 
 class Stage final : public NotificationQueue {
  public:
+  friend class Clip;
   Stage(const Content& content, const BehaviourTable& behaviours, TraceSink& trace);
   ~Stage() override;
 
@@ -161,6 +168,10 @@ class Stage final : public NotificationQueue {
   void advance();
   // Taps the button at `path` ("root/FAILAcid_620/retry"). False when no such button is on screen.
   bool tap(std::string_view path);
+  // Taps button `index` of the clip with this serial (from a display list). False when the clip
+  // or that button is no longer on screen.
+  bool tapButton(uint64_t clipSerial, size_t index, const ButtonDef* def);
+  const Clip* clipBySerial(uint64_t serial) const;
   // Delivers a notification (focus, ads) now, between ticks.
   void deliver(const std::function<void()>& notification);
   void post(std::function<void()> notification) override;
@@ -200,6 +211,7 @@ class Stage final : public NotificationQueue {
   void step(Clip& c);
   void drain();
   bool tapNow(std::string_view path);
+  void runHandlers(Clip& owner, const ButtonInstance& button);
   void runFrame(Clip& c);
   void syncChildren(Clip& c, std::vector<Clip*>& created);
   void startSounds(const Clip& c);
@@ -219,6 +231,7 @@ class Stage final : public NotificationQueue {
   std::vector<PlayingSound> sounds_;
   uint64_t nextSoundId_ = 1;
   double volume_ = 1;
+  uint64_t nextSerial_ = 1;
 };
 
 }  // namespace corv

@@ -12,6 +12,7 @@ namespace corv::test {
 std::vector<SourceFile> builtInWithStory(const std::function<void(nlohmann::ordered_json&)>& edit) {
   std::vector<SourceFile> files;
   for (const auto& f : embeddedContent()) {
+    if (f.name.rfind("art/", 0) == 0) continue;  // the pieces come from the built-in art
     std::string text = f.text;
     if (f.name == "story.json") {
       auto j = nlohmann::ordered_json::parse(text);
@@ -81,10 +82,9 @@ void Run::untilFrame(int frame, int max) {
   FAIL() << "never reached frame " << frame << " (stands on " << root().currentFrame().value << ")";
 }
 
-static bool matches(const DisplayItem& it, const std::string& name) {
-  if (it.kind != DisplayItem::Kind::Button) return false;
-  if (name.find('/') != std::string::npos) return it.path == name;
-  std::string last = it.path.substr(it.path.rfind('/') + 1);
+static bool matches(const std::string& path, const std::string& name) {
+  if (name.find('/') != std::string::npos) return path == name;
+  std::string last = path.substr(path.rfind('/') + 1);
   return last.substr(0, last.find('#')) == name;
 }
 
@@ -93,8 +93,8 @@ std::string Run::pathOf(const std::string& name) const {
   std::string found;
   int n = 0;
   for (const auto& it : dl.items)
-    if (matches(it, name)) {
-      found = it.path;
+    if (it.kind == DisplayItem::Kind::Button && matches(session->pathOf(it), name)) {
+      found = session->pathOf(it);
       ++n;
     }
   return n == 1 ? found : "";
@@ -104,7 +104,7 @@ void Run::untilTappable(const std::string& name, int max) {
   for (int i = 0; i <= max; ++i) {
     const auto dl = session->display();
     for (const auto& it : dl.items)
-      if (matches(it, name) && !it.handlers.empty()) return;
+      if (it.kind == DisplayItem::Kind::Button && it.hasHandlers() && matches(session->pathOf(it), name)) return;
     session->step();
   }
   FAIL() << "button " << name << " never became tappable (story on frame " << root().currentFrame().value << ")";
@@ -121,7 +121,8 @@ bool Run::onScreen(const std::string& name) const { return !pathOf(name).empty()
 std::vector<std::string> Run::handlersOf(const std::string& name) const {
   const auto dl = session->display();
   for (const auto& it : dl.items)
-    if (matches(it, name)) return it.handlers;
+    if (it.kind == DisplayItem::Kind::Button && matches(session->pathOf(it), name))
+      return it.handlers ? *it.handlers : std::vector<std::string>{};
   return {};
 }
 

@@ -1,0 +1,34 @@
+// Line breaking for every text the stage shows, measured with the caption font's own advance
+// widths, so the library decides the lines once and every front end draws the same ones.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace corv {
+
+struct TextLine {
+  uint32_t offset = 0, length = 0;  // bytes of the source text
+  float width = 0;                  // at the size it was laid out for
+};
+
+constexpr float kLineHeight = 1.2f;  // × the font size
+constexpr float kMinTextPx = 21;
+constexpr float kCaptionPx = 26;
+// The layout rules every screen is held to (content/FORMAT.md).
+constexpr float kMaxButtonPx = 30;
+constexpr float kMinButton = 76;          // stage px, each way
+constexpr uint32_t kBandLines = 3;        // a caption band holds at most this many lines
+constexpr float kBandPad = 10;            // above and below the lines in a band
+constexpr float kBandMargin = 24;         // left and right of the lines
+
+float textWidth(std::string_view s, float px);
+// Greedy word wrap to maxWidth (explicit newlines break too); appends the lines to `out` and
+// returns how many. A word wider than the width gets a line of its own (and is reported by
+// `fits`).
+uint32_t wrapText(std::string_view s, float px, float maxWidth, std::vector<TextLine>& out);
+// Whether the text fits in at most `maxLines` lines of maxWidth at px.
+bool fits(std::string_view s, float px, float maxWidth, uint32_t maxLines);
+
+}  // namespace corv
