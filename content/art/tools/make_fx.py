@@ -68,6 +68,15 @@ P('fx/hole.svg', (-90, -26, 180, 52),
 
 P('fx/shadow.svg', (-60, -12, 120, 24), ellipse(0, 0, 56, 10, OL, stroke=None).replace('/>', ' opacity="0.35"/>'))
 
+# marks that go over a head: alarm, puzzlement, nerves
+P('fx/exclaim.svg', (-20, -48, 40, 72), line('M0-36L0-8', OL, 17) + line('M0-36L0-8', '#ffd23f', 9) + circle(0, 8, 8, '#ffd23f', w=4))
+P('fx/question.svg', (-24, -48, 48, 72), line('M-12-24C-12-40 14-42 14-24C14-12 0-12 0 0', OL, 16)
+  + line('M-12-24C-12-40 14-42 14-24C14-12 0-12 0 0', '#ffffff', 8) + circle(0, 12, 7, '#ffffff', w=4))
+P('fx/sweat.svg', (-12, -4, 24, 32), path('M0-1C5 9 9 14 9 19C9 24 5 27 0 27C-5 27-9 24-9 19C-9 14-5 9 0-1Z', '#9fdcff', w=3.5)
+  + circle(-3, 18, 2.5, '#ffffff', stroke=None))
+P('fx/impact.svg', (-70, -70, 140, 140), ''.join(line(f'M{n(40 * math.cos(a))} {n(40 * math.sin(a))}L{n(64 * math.cos(a))} {n(64 * math.sin(a))}', OL, 11)
+  + line(f'M{n(40 * math.cos(a))} {n(40 * math.sin(a))}L{n(64 * math.cos(a))} {n(64 * math.sin(a))}', '#ffffff', 4) for a in [math.radians(i * 45 + 22) for i in range(8)]))
+
 # --- the studio card: an ink ring that a quill writes, and the quill that becomes its tail
 P('splash/ring.svg', (-120, -120, 240, 240),
   circle(0, 0, 96, 'none', stroke=OL, w=42) + circle(0, 0, 96, '#3ba6ff', stroke=None).replace('fill="#3ba6ff"', 'fill="none" stroke="#f3e7c9" stroke-width="28"')
