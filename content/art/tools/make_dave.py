@@ -136,10 +136,13 @@ def arm_set(side, c, csh):
 arm_set('front', SUIT, SUIT_SH)
 arm_set('back', SUIT_B, SUIT_B_SH)
 
-HBOX = (-18, -6, 42, 46)
+HBOX = (-22, -7, 51, 56)   # hands are drawn at 1.2: big hands read on a phone
+HK = 1.2
 
 
 def hands(side, sk):
+    def P(name, box, body):
+        pieces[name] = write_piece('dave/' + name + '.svg', box, f'<g transform="scale({HK})">{body}</g>', S)
     P(f'hand-{side}', HBOX, path('M-9 2C-12 10-10 22 0 24C10 25 14 16 12 6C10 0 4-2-2-1Z', sk)
       + path('M9 8C15 6 18 10 15 14C13 16 10 16 8 15Z', sk) + line('M-6 12L4 13', OL, 3))
     P(f'hand-{side}-open', HBOX, path('M-8 2L-10 18C-10 24-6 26-2 24L0 30C2 33 6 32 6 29L7 24L12 28C15 30 18 27 16 24L11 18L18 16C21 14 20 10 16 10L10 10C10 2 6-2-2-1Z', sk))
