@@ -58,7 +58,7 @@ P('fx/acid-splash.svg', (-80, -90, 160, 104),
 P('fx/fizz.svg', (-40, -70, 80, 76),
   circle(-18, -8, 9, ACID) + circle(12, -20, 12, ACID) + circle(-4, -42, 7, ACID) + circle(20, -52, 6, ACID)
   + circle(-22, -56, 5, ACID) + circle(9, -24, 4, '#d8ffb0', stroke=None) + circle(-20, -11, 3, '#d8ffb0', stroke=None))
-P('fx/boom.svg', (-110, -100, 220, 200),
+P('fx/boom.svg', (-120, -120, 240, 240),
   path(burst(98, 56, 11, wob=4, seed=2), ORA) + path(burst(66, 36, 9, wob=3, seed=5), YEL, stroke=None)
   + circle(0, 0, 22, WHITE, stroke=None))
 P('fx/drip.svg', (-10, -4, 20, 30), path('M0-1C4 8 8 12 8 17C8 22 4 25 0 25C-4 25-8 22-8 17C-8 12-4 8 0-1Z', ACID))

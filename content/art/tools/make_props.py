@@ -11,7 +11,10 @@ PAPER, PAPER_SH = '#f6f2e9', '#ddd3bd'
 BOX = (-60, -50, 120, 100)
 
 
-def P(name, body, box=BOX):
+def P(name, body, box=BOX, k=1):
+    """k shrinks a drawing that reaches past its box."""
+    if k != 1:
+        body = f'<g transform="scale({k})">{body}</g>'
     return write_piece(name, box, body, S)
 
 
@@ -34,7 +37,7 @@ P('props/cannon.svg',
   + path('M-46 20L18-36C26-42 38-34 34-24L-22 36Z', 'none')
   + ellipse(26, -30, 12, 8, OL, rot=-40)
   + circle(-30, 30, 16, '#8a5a3a') + circle(-30, 30, 6, YEL) + rect(-60, 40, 60, 8, '#8a5a3a', rx=3)
-  + path('M40-42L48-48M42-30L54-30M34-50L36-60', 'none', stroke=YEL, w=5))
+  + path('M40-42L48-48M42-30L54-30M34-50L36-60', 'none', stroke=YEL, w=5), k=0.8)
 P('props/grapple-gun.svg',
   rect(-44, -16, 60, 22, DARK, rx=6) + path('M-36 4L-24 4L-20 34L-36 34Z', '#5a4a7a')
   + rect(-40, -12, 20, 6, TEAL, rx=3, stroke=None)
@@ -59,7 +62,7 @@ P('props/disc-cracked.svg', DISC + line('M-10-36L-2-16L-14-4L2 10L-6 38', OL, 5)
 P('props/laser-cannon.svg',
   rect(-40, 18, 56, 22, DARK, rx=4) + path('M-30 18L-24-4L4-4L10 18Z', '#5a4a7a')
   + rect(-20, -22, 40, 24, METAL, rx=10) + rect(16, -16, 22, 12, METAL_SH)
-  + line('M40-10L60-10', OL, 12) + line('M40-10L60-10', '#ff4a3d', 6) + circle(-4, -10, 6, '#ff4a3d'))
+  + line('M40-10L60-10', OL, 12) + line('M40-10L60-10', '#ff4a3d', 6) + circle(-4, -10, 6, '#ff4a3d'), k=0.88)
 P('props/gadget-box.svg',
   rect(-42, -26, 84, 62, '#b5834f') + rect(-42, -26, 84, 14, '#97683b') + line('M-42 4L42 4', '#97683b', 5)
   + rect(-42, -26, 84, 62, 'none') + qmark(-16, 8, 1.2, YEL) + qmark(20, 8, 1.2, TEAL))
@@ -72,7 +75,7 @@ P('props/banana-bomb.svg',
   + path('M-40 6C-24 26 14 30 34 6C20 20-10 24-40 6Z', ORA, stroke=None)
   + path('M-48-8C-36 34 26 40 44-10C30 0 6 8-14 6C-30 4-40-2-48-8Z', 'none') + rect(-54, -14, 10, 9, '#6a4a2a', rx=2)
   + rect(36, -14, 12, 12, '#6a4a2a', rx=2) + line('M44-14C48-26 40-32 46-40', OL, 4)
-  + path('M46-40L50-50L54-40L62-36L54-32L50-22L46-32L38-36Z', ORA, w=3))
+  + path('M46-40L50-50L54-40L62-36L54-32L50-22L46-32L38-36Z', ORA, w=3), k=0.86)
 P('props/exit-door.svg',
   rect(-30, -44, 56, 90, '#6a4a7a') + path('M-26-40L4-32L4 40L-26 42Z', '#ffe39a', stroke=None)
   + path('M-26-40L14-30L14 38L-26 42Z', '#9a6fb0') + circle(6, 4, 4, YEL, w=3)

@@ -82,15 +82,16 @@ P('bg/cloud.svg', (-90, -34, 180, 64),
   + path('M-74 20C-60 14-40 16-28 12C-10 18 20 18 40 12C52 16 64 18 70 22Z', '#d98a86', stroke=None))
 
 # --- the logo: the word, tilted letters, on a dark ribbon; the O is a gadget lens
-letters, w = word('CORVANTILE', 0, 0, 86, '#ffd23f', edge=7, drop=8, tilt=[-6, 0, 4, -3, 5, -4, 3, 0, -5, 4])
+LH = 80
+letters, w = word('CORVANTILE', 0, 0, LH, '#ffd23f', edge=7, drop=8, tilt=[-6, 0, 4, -3, 5, -4, 3, 0, -5, 4])
 lens = circle(0, 0, 22, '#35e0c0') + line('M0-14L0 14M-14 0L14 0', OL, 4)
 logo = path('M-390-50L390-60L372 0L394 60L-392 52L-374 0Z', '#2a1f3d') + path('M-390-50L390-60L380-40L-384-32Z', '#3d2e58', stroke=None)
 logo += path('M-390-50L390-60L372 0L394 60L-392 52L-374 0Z', 'none')
-logo += f'<g transform="translate({n(-w / 2)} -43)">{letters}</g>'
+logo += f'<g transform="translate({n(-w / 2)} {n(-LH / 2)})">{letters}</g>'
 # the lens sits inside the O, the second letter
-ox = -w / 2 + (0.85 + 0.18) * 86 + 0.45 * 86
+ox = -w / 2 + (0.85 + 0.18) * LH + 0.45 * LH
 logo += f'<g transform="translate({n(ox)} 0)">{lens}</g>'
-P('title/logo.svg', (-400, -80, 800, 160), logo)
+P('title/logo.svg', (-410, -80, 820, 160), logo)
 
 # --- icons for buttons: bold, one idea each, 80 x 80, centred
 IC = (-40, -40, 80, 80)
