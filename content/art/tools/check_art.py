@@ -61,6 +61,11 @@ def check_track(where, t, rigs, frames):
         check_piece(f'{where}.swaps.{k}', v)
     if 'rig' in t and t['rig'] not in rigs:
         fault(where, f'no rig "{t["rig"]}"')
+    if frames:
+        f0, f1 = t.get('from', 1), t.get('to', 'end')
+        f1 = frames if f1 == 'end' else f1
+        if not (1 <= f0 <= f1 <= frames):
+            fault(where, f'from {f0} to {f1} does not fit the clip\'s {frames} frames')
     clock = 'tick' if 'loop' in t else 'frame'
     for i, k in enumerate(t.get('keys', [])):
         if clock not in k:

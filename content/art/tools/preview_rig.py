@@ -5,6 +5,7 @@
   preview_rig.py clip  CLASS FRAME [-t HELD] [--guides] [-o out.png]
                                                                  a clip's tracks on a frame
   preview_rig.py strip CLASS F1 F2 ... [--guides] [-o out.png]   several frames side by side
+  preview_rig.py frames CLASS FIRST LAST [--guides] [-o dir]     one PNG per frame, to flip through
 
 Transforms follow content/FORMAT.md: x, y place the pivot; rot is clockwise degrees about it;
 a part's children live in the part's own coordinates (origin at its pivot). A loop track's
@@ -292,6 +293,13 @@ def main(a):
                      f'{draw_clip(doc, a[1], f, ticks, guides)}</g>'
                      f'<text x="{x + 8}" y="{y + 570}" font-size="26" fill="#fff" font-family="sans-serif">frame {f}</text>')
         render(page(body, cols * 970, rows * 580, '#000'), out, min(1940, cols * 970))
+    elif cmd == 'frames':
+        c = clip_def(doc, a[1])
+        os.makedirs(out if out != '/tmp/preview.png' else '/tmp/frames', exist_ok=True)
+        d = out if out != '/tmp/preview.png' else '/tmp/frames'
+        for f in range(int(a[2]), int(a[3]) + 1):
+            render(page(draw_clip(doc, a[1], f, ticks, guides), bg=c.get('color', '#000000')), os.path.join(d, f'{a[1]}-{f:05d}.png'), 480)
+        out = d
     print(out)
 
 
