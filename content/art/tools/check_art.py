@@ -67,7 +67,11 @@ def check_track(where, t, rigs, frames):
         if not (1 <= f0 <= f1 <= frames):
             fault(where, f'from {f0} to {f1} does not fit the clip\'s {frames} frames')
     clock = 'tick' if 'loop' in t else 'frame'
+    last = None
     for i, k in enumerate(t.get('keys', [])):
+        if clock in k and last is not None and k[clock] <= last:
+            fault(f'{where}.keys[{i}]', f'keys must be in order of {clock}, each at its own')
+        last = k.get(clock, last)
         if clock not in k:
             fault(f'{where}.keys[{i}]', f'a key of this track needs "{clock}"')
         elif 'loop' in t and not 0 <= k['tick'] < t['loop']:

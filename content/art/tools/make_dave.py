@@ -91,12 +91,6 @@ for (cx, cy), k in ((L, 1), (R, 0.9)):
 P('eyes-dizzy', EYEBOX, spiral)
 P('eyes-wink', EYEBOX, line('M-20 2C-14 7-6 7 0 2', OL, 5) + ellipse(R[0], 0, 9.9, 14, '#ffffff') + circle(R[0] + 2.7, 2, 6, OL, stroke=None)
   + circle(R[0] + 4.8, -0.4, 2.1, '#ffffff', stroke=None))
-# the blink: lids the colour of skin over the widest eyes, with the lash line
-lids = ''
-for (cx, cy), k in ((L, 1), (R, 0.9)):
-    lids += ellipse(cx, cy, 16 * k, 20, SKIN, stroke=None)
-    lids += line(f'M{n(cx - 11 * k)} {n(cy + 1)}C{n(cx - 5 * k)} {n(cy + 6)} {n(cx + 5 * k)} {n(cy + 6)} {n(cx + 11 * k)} {n(cy + 1)}', OL, 5)
-P('eyes-lids', EYEBOX, lids)
 
 # --- brows: thick strokes; their slant does the acting
 BROWBOX = (-30, -16, 62, 30)
@@ -167,8 +161,14 @@ leg_set('back', SUIT_B, SUIT_B_SH)
 
 # --- the rig's parts. Rig origin: the floor between his feet. Parts in back-to-front order.
 def part(name, piece, x, y, **kw):
-    t = {'name': name, 'piece': f'dave/{piece}.svg', 'pivot': pieces[piece], 'x': x, 'y': y}
+    """A part with its joint at x, y of its parent. Written here about the parent's joint; the
+    content wants it in the parent piece's own drawn coordinates, whose origin is its top-left."""
+    pv = pieces[piece]
+    t = {'name': name, 'piece': f'dave/{piece}.svg', 'pivot': pv, 'x': x, 'y': y}
     t.update(kw)
+    for c in t.get('parts', []):
+        c['x'] = round(c['x'] + pv[0], 1)
+        c['y'] = round(c['y'] + pv[1], 1)
     return t
 
 
@@ -192,9 +192,8 @@ parts = [
         part('head', 'head', 4, -68, loop=48,
              keys=[{'tick': 0, 'y': -68, 'ease': 'inout'}, {'tick': 24, 'y': -66.5, 'ease': 'inout'}, {'tick': 47, 'y': -68}],
              parts=[
-                part('eyes', 'eyes', 16, -44, swaps={k: f'dave/eyes-{k}.svg' for k in ('wide', 'happy', 'closed', 'half', 'dizzy', 'wink')},
-                     parts=[part('lids', 'eyes-lids', 0, 0, alpha=0, loop=72,
-                                 keys=[{'tick': 0, 'alpha': 0, 'ease': 'hold'}, {'tick': 66, 'alpha': 1, 'ease': 'hold'}, {'tick': 70, 'alpha': 0}])]),
+                part('eyes', 'eyes', 16, -44, swaps={k: f'dave/eyes-{k}.svg' for k in ('wide', 'happy', 'closed', 'half', 'dizzy', 'wink')}, loop=72,
+                     keys=[{'tick': 0, 'ease': 'hold'}, {'tick': 66, 'swap': 'closed', 'ease': 'hold'}, {'tick': 70}]),  # the blink
                 part('brows', 'brows', 16, -64, swaps={k: f'dave/brows-{k}.svg' for k in ('up', 'angry', 'worried', 'smug')}),
                 part('mouth', 'mouth', 20, -18, swaps={k: f'dave/mouth-{k}.svg' for k in ('grin', 'o', 'smirk', 'wavy', 'grit', 'frown')}),
              ]),

@@ -35,7 +35,6 @@ P('eyes', EYEBOX, circle(-6, 0, 4, OL, stroke=None) + circle(10, 0, 3.6, OL, str
 P('eyes-wide', EYEBOX, circle(-6, 0, 7, '#ffffff', w=3) + circle(10, 0, 6, '#ffffff', w=3) + circle(-5, 0, 2.8, OL, stroke=None) + circle(11, 0, 2.5, OL, stroke=None))
 P('eyes-dizzy', EYEBOX, line('M-11-5L-1 5M-1-5L-11 5M5-5L15 5M15-5L5 5', OL, 3.5))
 P('eyes-closed', EYEBOX, line('M-11 0L-1 0M5 0L15 0', OL, 4))
-P('eyes-lids', EYEBOX, rect(-14, -8, 32, 16, SKIN, stroke=None) + line('M-11 1L-1 1M5 1L15 1', OL, 4))
 BROWBOX = (-20, -8, 40, 16)
 P('brows', BROWBOX, line('M-12-1L14-1', OL, 6))
 P('brows-angry', BROWBOX, line('M-12-4L1 2L14-4', OL, 6))
@@ -64,8 +63,14 @@ limbs('back', UNI_B)
 
 
 def part(name, piece, x, y, **kw):
-    t = {'name': name, 'piece': f'guard/{piece}.svg', 'pivot': pieces[piece], 'x': x, 'y': y}
+    """A part with its joint at x, y of its parent. Written here about the parent's joint; the
+    content wants it in the parent piece's own drawn coordinates, whose origin is its top-left."""
+    pv = pieces[piece]
+    t = {'name': name, 'piece': f'guard/{piece}.svg', 'pivot': pv, 'x': x, 'y': y}
     t.update(kw)
+    for c in t.get('parts', []):
+        c['x'] = round(c['x'] + pv[0], 1)
+        c['y'] = round(c['y'] + pv[1], 1)
     return t
 
 
@@ -84,9 +89,8 @@ parts = [
         arm('back', 40, -86, -14),
         part('torso', 'torso', 0, 0),
         part('head', 'head', 6, -100, parts=[
-            part('eyes', 'eyes', 8, -18, swaps={k: f'guard/eyes-{k}.svg' for k in ('wide', 'dizzy', 'closed')},
-                 parts=[part('lids', 'eyes-lids', 0, 0, alpha=0, loop=80,
-                             keys=[{'tick': 0, 'alpha': 0, 'ease': 'hold'}, {'tick': 74, 'alpha': 1, 'ease': 'hold'}, {'tick': 77, 'alpha': 0}])]),
+            part('eyes', 'eyes', 8, -18, swaps={k: f'guard/eyes-{k}.svg' for k in ('wide', 'dizzy', 'closed')}, loop=80,
+                     keys=[{'tick': 0, 'ease': 'hold'}, {'tick': 74, 'swap': 'closed', 'ease': 'hold'}, {'tick': 77}]),  # the blink
             part('brows', 'brows', 8, -25, swaps={k: f'guard/brows-{k}.svg' for k in ('angry', 'up')}),
             part('mouth', 'mouth', 10, -6, swaps={k: f'guard/mouth-{k}.svg' for k in ('o', 'grit', 'laugh', 'wavy')}),
         ]),

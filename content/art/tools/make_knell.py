@@ -57,8 +57,6 @@ P('eyes-half', EYEBOX, eyes(8, 5.5, 3.5, 1) + ''.join(line(f'M{cx - 8 * k} -2L{c
 P('eyes-closed', EYEBOX, line('M-14 2C-10-5-2-5 2 2', OL, 4.5) + line('M6 2C9-4 15-4 19 2', OL, 4.5))
 P('eyes-squint', EYEBOX, ''.join(path(f'M{cx - 8 * k} -3L{cx + 8 * k} 1L{cx + 6 * k} 4L{cx - 6 * k} 4Z', '#ffffff', w=3.5) + circle(cx + 2, 2, 2.5, OL, stroke=None)
                                  for cx, k in ((EL, 1), (ER, 0.85))))
-P('eyes-lids', EYEBOX, ''.join(ellipse(cx, 0, 11 * k, 11, SKIN, stroke=None) for cx, k in ((EL, 1), (ER, 0.85)))
-  + line('M-13 1L1 1M6 1L18 1', OL, 4.5))
 P('monocle', (-16, -16, 32, 56), circle(0, 0, 11, 'none', stroke=OL, w=8) + circle(0, 0, 11, 'none', stroke=GOLD, w=3.5)
   + line('M-6 10C-10 22-2 30-8 38', GOLD, 2.5))
 BROWBOX = (-22, -12, 48, 22)
@@ -91,8 +89,14 @@ limbs('back', COAT_B, COAT_B_SH, TROUSER_B, '#ddd8cc')
 
 
 def part(name, piece, x, y, **kw):
-    t = {'name': name, 'piece': f'knell/{piece}.svg', 'pivot': pieces[piece], 'x': x, 'y': y}
+    """A part with its joint at x, y of its parent. Written here about the parent's joint; the
+    content wants it in the parent piece's own drawn coordinates, whose origin is its top-left."""
+    pv = pieces[piece]
+    t = {'name': name, 'piece': f'knell/{piece}.svg', 'pivot': pv, 'x': x, 'y': y}
     t.update(kw)
+    for c in t.get('parts', []):
+        c['x'] = round(c['x'] + pv[0], 1)
+        c['y'] = round(c['y'] + pv[1], 1)
     return t
 
 
@@ -111,9 +115,8 @@ parts = [
         arm('back', 18, -90, -6),
         part('torso', 'torso', 0, 0),
         part('head', 'head', 2, -114, parts=[
-            part('eyes', 'eyes', 10, -50, swaps={k: f'knell/eyes-{k}.svg' for k in ('wide', 'half', 'closed', 'squint')},
-                 parts=[part('lids', 'eyes-lids', 0, 0, alpha=0, loop=90,
-                             keys=[{'tick': 0, 'alpha': 0, 'ease': 'hold'}, {'tick': 84, 'alpha': 1, 'ease': 'hold'}, {'tick': 88, 'alpha': 0}])]),
+            part('eyes', 'eyes', 10, -50, swaps={k: f'knell/eyes-{k}.svg' for k in ('wide', 'half', 'closed', 'squint')}, loop=90,
+                     keys=[{'tick': 0, 'ease': 'hold'}, {'tick': 84, 'swap': 'closed', 'ease': 'hold'}, {'tick': 88}]),  # the blink
             part('monocle', 'monocle', 22, -50),
             part('brows', 'brows', 10, -62, swaps={k: f'knell/brows-{k}.svg' for k in ('up', 'angry')}),
             part('mouth', 'mouth', 20, -14, swaps={k: f'knell/mouth-{k}.svg' for k in ('grin', 'laugh', 'o', 'grit')}),

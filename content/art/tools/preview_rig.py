@@ -7,9 +7,10 @@
   preview_rig.py strip CLASS F1 F2 ... [--guides] [-o out.png]   several frames side by side
   preview_rig.py frames CLASS FIRST LAST [--guides] [-o dir]     one PNG per frame, to flip through
 
-Transforms follow content/FORMAT.md: x, y place the pivot; rot is clockwise degrees about it;
-a part's children live in the part's own coordinates (origin at its pivot). A loop track's
-clock is the clip's frame minus the track's `from`, plus the ticks held.
+Transforms follow content/FORMAT.md and the library's art layer: x, y place the pivot; rot is
+clockwise degrees about it; a track's parts live in its own drawn coordinates (a piece's
+top-left is their origin, a group's origin is its x, y). A loop track's clock is the clip's
+frame minus the track's `from`, plus the ticks held; inside a rig, the rig track's.
 --guides draws the caption band and the buttons (with their pictures) over the art."""
 import json, math, os, re, subprocess, sys
 
@@ -91,6 +92,7 @@ def sample(track, clock, keyname):
         for p in PROPS + ('pose', 'face'):
             if p in k:
                 cur[p] = k[p]
+        cur['swap'] = k.get('swap')
         resolved.append((k[keyname], k.get('ease', 'linear'), cur))
     if clock <= resolved[0][0]:
         v = resolved[0][2]
@@ -136,11 +138,11 @@ def transform(v, extra_rot=0, dx=0, dy=0):
     return f'translate({fmt(v["x"] + dx)} {fmt(v["y"] + dy)}) rotate({fmt(v["rot"] + extra_rot)}) scale({fmt(sx)} {fmt(sy)})'
 
 
-def draw_piece(name, track):
+def draw_piece(name, track, at_pivot=True):
     """Inline a piece as a nested viewport, so it clips to its viewBox as a painter's texture does."""
     vb, inner = piece(name)
     w, h = track.get('size', [vb[2], vb[3]])
-    px, py = track.get('pivot', [0, 0])
+    px, py = track.get('pivot', [0, 0]) if at_pivot else (0, 0)
     return (f'<svg x="{fmt(-px)}" y="{fmt(-py)}" width="{fmt(w)}" height="{fmt(h)}" overflow="hidden" '
             f'viewBox="{" ".join(fmt(v) for v in vb)}" preserveAspectRatio="none">{inner}</svg>')
 
@@ -167,7 +169,11 @@ def draw_track(doc, track, frame, held, frames, start=None, rig=None, pose=None,
     rot = dx = dy = 0
     if rig is not None and 'name' in track:
         rot, dx, dy = pose_offsets(rig, pose, track['name'])
-    out = f'<g transform="{transform(v, rot, dx, dy)}" opacity="{fmt(max(0, min(1, v["alpha"])))}">'
+    if v['alpha'] <= 0:
+        return ''
+    px, py = track.get('pivot', [0, 0])
+    out = (f'<g transform="{transform(v, rot, dx, dy)} translate({fmt(-px)} {fmt(-py)})" '
+           f'opacity="{fmt(max(0, min(1, v["alpha"])))}">')
     if 'rig' in track:
         r = doc['rigs'][track['rig']]
         faces = r['faces'].get(fc, {}) if fc else {}
@@ -178,7 +184,9 @@ def draw_track(doc, track, frame, held, frames, start=None, rig=None, pose=None,
             name = track['piece']
             if face and track.get('name') in face:
                 name = track['swaps'][face[track['name']]]
-            out += draw_piece(name, track)
+            if rig is not None and v.get('swap'):
+                name = track['swaps'][v['swap']]       # a part's own key may swap it (a blink)
+            out += draw_piece(name, track, at_pivot=False)
         for p in track.get('parts', []):
             out += draw_track(doc, p, frame, held, frames, st if rig is not None else None, rig, pose, face)
     return out + '</g>'
