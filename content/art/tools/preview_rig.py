@@ -237,8 +237,12 @@ def draw_clip(doc, name, frame, held=0, guides=False, depth=0):
                 if s['from'] <= frame <= end_of(s['to'], frames):
                     cap = s['text']
             if cap:
-                out += f'<rect x="0" y="{by}" width="960" height="100" fill="#000" fill-opacity="0.45" stroke="#00ffff" stroke-width="2"/>'
-                out += f'<text x="480" y="{by + 56}" font-size="22" fill="#fff" text-anchor="middle" font-family="sans-serif">{esc(cap[:80])}</text>'
+                # about as the library lays it out: 26 px lines, 1.2 high, 10 above and below
+                lines = max(1, math.ceil(len(cap) * 13.5 / (960 - 48)))
+                bh = lines * 31.2 + 20
+                by = 0 if band == 'top' else doc['stage']['height'] - bh
+                out += f'<rect x="0" y="{fmt(by)}" width="960" height="{fmt(bh)}" fill="#14161e" fill-opacity="0.8" stroke="#00ffff" stroke-width="2"/>'
+                out += f'<text x="480" y="{fmt(by + 36)}" font-size="22" fill="#fff" text-anchor="middle" font-family="sans-serif">{esc(cap[:80])}</text>'
     return out
 
 
