@@ -83,7 +83,7 @@ P('props/shark-tank-front.svg', TANK,
   f'<g opacity="0.78">{rect(-262, -120, 524, 120, WATER, stroke=None)}</g>'
   + path('M-262-120C-220-128-190-112-150-120C-110-128-80-112-40-120C0-128 30-112 70-120C110-128 140-112 180-120C210-126 240-114 262-120',
          'none', stroke='#bfe9ff', w=6)
-  + rect(-270, -180, 540, 184, 'none', w=6)
+  + line('M-270-180L-270 4L270 4L270-180', OL, 6)            # open at the top: Dave is in front of its back edge
   + line('M-230-160L-200-60M200-160L214-110', '#ffffff', 6).replace('stroke="#ffffff"', 'stroke="#ffffff" stroke-opacity="0.5"'))
 P('props/shark-fin.svg', (-40, -58, 80, 62),
   path('M-32 0C-20-14-8-40 14-54C10-30 18-12 30 0Z', '#6f7f96') + path('M8-40C6-24 12-10 22 0L30 0C18-12 10-30 14-54Z', '#56647a', stroke=None)
