@@ -78,6 +78,8 @@ def check_track(where, t, rigs, frames):
             fault(f'{where}.keys[{i}]', f'tick {k["tick"]} is outside the loop of {t["loop"]}')
         elif frames and clock == 'frame' and not 1 <= k['frame'] <= frames:
             fault(f'{where}.keys[{i}]', f'frame {k["frame"]} is past the clip\'s {frames} frames')
+        if 'swap' in k and k['swap'] not in t.get('swaps', {}):
+            fault(f'{where}.keys[{i}]', f'part {t.get("name")} has no swap "{k["swap"]}"')
         if 'rig' in t:
             r = rigs.get(t['rig'], {})
             if 'pose' in k and k['pose'] not in r.get('poses', {}):
