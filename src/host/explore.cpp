@@ -20,7 +20,6 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "endings/endings_table.h"
 #include "fails/fail_table.h"
@@ -129,7 +128,8 @@ struct Edge {
 
 enum class Waited { Moved, Settled, Unsettled };
 
-// The stage hashes one wait has shown: open addressing, cleared for every wait without freeing.
+// A set of stage hashes (those one wait has shown, the layouts checked): open addressing,
+// cleared without freeing.
 class StageHashes {
  public:
   // False when the hash was there already.
@@ -215,6 +215,7 @@ class Explorer {
     }
     milestoneRun();
     findDeadEnds();
+    tellOverlapWays();
     report(r);
     r.ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     return r;
@@ -393,8 +394,19 @@ class Explorer {
   // --- what covers what -------------------------------------------------------------------------
 
   // The stage as the front ends would paint it now: every text readable, every button free.
-  // One list is kept and rebuilt, so the check allocates nothing once it has grown.
+  // The list is a pure function of what layoutKey hashes, so a layout already checked is not
+  // built again; one list is kept and rebuilt, so the check allocates nothing once it has grown.
   void checkLayout(Lane& l) {
+    uint64_t key = mix(0x6c61, l.session.ads().showing() ? 1 : 0);
+    if (const Clip* root = l.session.stage().rootOrNull()) layoutKey(*root, key);
+    const int rootFrame = l.session.stage().rootOrNull() ? l.session.stage().rootOrNull()->currentFrame().value : 0;
+    if (!layoutsSeen_.insert(key)) {
+      // A layout with a noted overlap, shown again: another way there, perhaps a shorter one.
+      if (!notedInLayout_.empty())
+        if (auto it = notedInLayout_.find(key); it != notedInLayout_.end())
+          for (size_t i : it->second) met(i, rootFrame);
+      return;
+    }
     l.session.display(display_);
     const std::vector<Overlap> found = findOverlaps(display_);
     if (found.empty()) return;
@@ -403,17 +415,70 @@ class Explorer {
       ojson covered = described(st, display_.items[o.covered]);
       ojson by = described(st, display_.items[o.by]);
       // The same two items meet on many frames and along many ways: each pair counts once.
-      if (!overlapsSeen_.insert(covered.dump() + by.dump()).second) continue;
-      ++overlaps_;
-      if (overlaps_ > kNotesPerKind) continue;
-      ojson taps = acting_ >= 0 ? tapsAlong(pathTo(acting_)) : ojson::array();
-      if (acting_ >= 0 && action_ < static_cast<int>(nodes_[acting_].taps.size()))
-        taps.push_back(nodes_[acting_].taps[action_]);
-      notes_.push_back({{"event", "overlap"},
-                        {"covered", std::move(covered)},
-                        {"by", std::move(by)},
-                        {"frame", st.rootOrNull() ? st.rootOrNull()->currentFrame().value : 0},
-                        {"taps", std::move(taps)}});
+      auto [it, fresh] = overlapsSeen_.try_emplace(covered.dump() + by.dump(), -1);
+      if (fresh) {
+        ++overlaps_;
+        if (overlaps_ > kNotesPerKind) continue;
+        it->second = static_cast<int>(overlapWays_.size());
+        overlapNotes_.push_back(notes_.size());
+        overlapWays_.emplace_back();
+        notes_.push_back({{"event", "overlap"}, {"covered", std::move(covered)}, {"by", std::move(by)}});
+      }
+      if (it->second < 0) continue;
+      notedInLayout_[key].push_back(static_cast<size_t>(it->second));
+      met(static_cast<size_t>(it->second), rootFrame);
+    }
+  }
+
+  // Once for each position and action it shows on, not for every frame of a wait.
+  void met(size_t noted, int rootFrame) {
+    auto& ways = overlapWays_[noted];
+    if (ways.empty() || ways.back().node != acting_ || ways.back().action != action_)
+      ways.push_back({acting_, action_, rootFrame});
+  }
+
+  // Each noted overlap with the shortest of the ways it was met on, once every way is known.
+  void tellOverlapWays() {
+    if (overlapWays_.empty()) return;
+    const std::vector<int> via = shortestWays();
+    for (size_t i = 0; i < overlapWays_.size(); ++i) {
+      ojson best;
+      size_t bestLength = SIZE_MAX;
+      int frame = 0;
+      for (const Met& m : overlapWays_[i]) {
+        ojson taps = ojson::array();
+        if (m.node >= 0) {
+          taps = tapsAlong(wayTo(via, m.node));
+          if (m.action < static_cast<int>(nodes_[m.node].taps.size())) taps.push_back(nodes_[m.node].taps[m.action]);
+        }
+        if (taps.size() < bestLength) {
+          bestLength = taps.size();
+          best = std::move(taps);
+          frame = m.rootFrame;
+        }
+      }
+      ojson& note = notes_[overlapNotes_[i]];
+      note["frame"] = frame;
+      note["taps"] = std::move(best);
+    }
+  }
+
+  // What one clip and its children put in the display list: the clip, its caption, its buttons
+  // and text fields with their texts, and, where it has art, the frame and ticks the art moves by.
+  static void layoutKey(const Clip& c, uint64_t& h) {
+    const ClipClass& cls = c.cls();
+    const Frame f = c.currentFrame();
+    h = mix(h, (static_cast<uint64_t>(cls.index) << 32) | static_cast<uint32_t>(c.placement() + 1));
+    const CaptionDef* cap = cls.captionAt(f);
+    h = mix(h, cap ? static_cast<uint64_t>(cap - cls.captions.data()) + 1 : 0);
+    if (!cls.art.empty()) h = mix(h, (static_cast<uint64_t>(f.value) << 32) | c.heldTicks());
+    for (const auto& b : c.buttons()) h = mix(h, static_cast<uint64_t>(b.def - cls.buttons.data()) + 1);
+    for (const auto& t : c.texts())
+      h = mix(mix(h, static_cast<uint64_t>(t.def - cls.texts.data()) + 1), std::hash<std::string>{}(t.text));
+    for (const auto& k : c.children()) {
+      h = mix(h, 0x28);
+      layoutKey(*k, h);
+      h = mix(h, 0x29);
     }
   }
 
@@ -768,7 +833,16 @@ class Explorer {
   int acting_ = -1, action_ = -1;
   std::vector<int> counted_;
   DisplayList display_;
-  std::unordered_set<std::string> overlapsSeen_;
+  StageHashes layoutsSeen_;  // for the whole exploration, never cleared
+  // Each overlap met, by what covers what: the index of its note's ways, or -1 past the notes.
+  std::unordered_map<std::string, int> overlapsSeen_;
+  struct Met {
+    int node, action;  // the position played from (-1 before the first) and what was played
+    int rootFrame;
+  };
+  std::vector<std::vector<Met>> overlapWays_;  // for each noted overlap, where it was met
+  std::vector<size_t> overlapNotes_;           // and its note
+  std::unordered_map<uint64_t, std::vector<size_t>> notedInLayout_;
 
   std::array<bool, story::kStoryLabels.size()> labelReached_{};
   std::array<bool, story::kHeldFrames.size()> heldReached_{};
