@@ -72,7 +72,7 @@ void JsonLinesTrace::write(const char* event, nlohmann::ordered_json fields) {
   line["frame"] = session_ ? session_->frame() : 0;
   line["event"] = event;
   for (auto& [k, v] : fields.items()) line[k] = std::move(v);
-  const std::string s = line.dump();
+  const std::string s = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::fputs(s.c_str(), out_);
   std::fputc('\n', out_);
 }
