@@ -23,6 +23,7 @@ void Session::build() {
   host_.records.attach(&host_.log, &host_.trace);
   game_ = std::make_unique<Game>(content_, *services_);
   stage_ = std::make_unique<Stage>(content_, game_->behaviours(), host_.trace);
+  stage_->setLog(&host_.log);
   game_->attach(*stage_);
   ads_->attach(&host_.trace, stage_.get());
 }
