@@ -87,6 +87,9 @@ namespace {
 
 template <typename T>
 std::pair<const T* const*, const T* const*> framesOf(const std::vector<const T*>& sorted, Frame f) {
+  // Most frames entered carry nothing, and most clips carry nothing at all: two comparisons.
+  if (sorted.empty() || f.value < sorted.front()->frame.value || f.value > sorted.back()->frame.value)
+    return {nullptr, nullptr};
   auto range = std::equal_range(sorted.begin(), sorted.end(), f.value, [](const auto& a, const auto& b) {
     if constexpr (std::is_same_v<std::decay_t<decltype(a)>, int32_t>) return a < b->frame.value;
     else return a->frame.value < b;
