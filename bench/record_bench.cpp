@@ -242,6 +242,49 @@ void plainSqliteWrite(benchmark::State& state, const char* synchronous) {
 BENCHMARK_CAPTURE(plainSqliteWrite, normal, "NORMAL")->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(plainSqliteWrite, full, "FULL")->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
+// The least a store of one changed counter can cost: that one row upserted by plain SQLite calls
+// in one transaction, into a table holding the same record, with the same sync setting.
+void plainSqliteUpsertOne(benchmark::State& state, const char* synchronous) {
+  Dir dir((std::string("upsert-") + synchronous).c_str());
+  sqlite3* db = nullptr;
+  sqlite3_open_v2((dir.path / "plain.sqlite").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, (std::string("PRAGMA synchronous=") + synchronous).c_str(), nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "CREATE TABLE record(key TEXT PRIMARY KEY, value REAL NOT NULL)", nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO record(key, value) VALUES(?1, ?2)", -1, &insert, nullptr);
+  bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  for (const auto& [k, v] : fullRecord()) {
+    sqlite3_bind_text(insert, 1, k.c_str(), static_cast<int>(k.size()), SQLITE_STATIC);
+    sqlite3_bind_double(insert, 2, v);
+    ok = ok && sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_reset(insert);
+  }
+  ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  const std::string key = "totalfails";
+  std::vector<double> samples;
+  double n = 0;
+  for (auto _ : state) {
+    ++n;
+    const auto t0 = Clock::now();
+    ok = ok && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_bind_text(insert, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_double(insert, 2, n);
+    ok = ok && sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_reset(insert);
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const double t = secondsSince(t0);
+    state.SetIterationTime(t);
+    samples.push_back(t);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+  if (!ok) state.SkipWithError("a plain SQLite call failed");
+  reportPercentiles(state, std::move(samples), 1e6, "us_");
+}
+BENCHMARK_CAPTURE(plainSqliteUpsertOne, normal, "NORMAL")->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(plainSqliteUpsertOne, full, "FULL")->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
 // The record as a text file: written to a temporary name, synced with fsync and renamed.
 void fileSyncedAndRenamed(benchmark::State& state) {
   Dir dir("file");

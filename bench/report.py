@@ -133,14 +133,17 @@ def rows(r):
     for mode, name in (("NORMAL", "normal"), ("FULL", "full")):
         bench = "storeSqliteNormal" if name == "normal" else "storeSqliteFull"
         v, v99 = r.counter(bench, "us_p50", US), r.counter(bench, "us_p99", US)
-        base = r.counter(f"plainSqliteWrite/{name}", "us_p50", US)
-        ok = None if v is None or base is None else v <= 1.3 * base
-        target = "≤ 1.3× plain"
+        # A store writes only the rows that changed: one counter costs about one row upserted.
+        one = r.counter(f"plainSqliteUpsertOne/{name}", "us_p50", US)
+        ok = None if v is None or one is None else v <= 1.2 * one
+        target = "≤ 1.2× one-row upsert"
         if name == "normal":
             target += ", p99 < 1 ms"
             ok = ok and below(v99, 1e-3)
-        out.append(Row(f"store, SQLite WAL {mode} (base: plain SQLite, same rows)",
-                       v, p99=v99, baseline=base, target=target, ok=ok))
+        out.append(Row(f"store of one changed counter, SQLite WAL {mode} (base: plain one-row upsert)",
+                       v, p99=v99, baseline=one, target=target, ok=ok))
+        out.append(Row(f"store of one changed counter, SQLite WAL {mode} (base: plain SQLite, every row)",
+                       v, p99=v99, baseline=r.counter(f"plainSqliteWrite/{name}", "us_p50", US)))
     out.append(Row("store, SQLite WAL FULL (base: file fsync + rename)",
                    r.counter("storeSqliteFull", "us_p50", US), p99=r.counter("storeSqliteFull", "us_p99", US),
                    baseline=r.counter("fileSyncedAndRenamed", "us_p50", US)))

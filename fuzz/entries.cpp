@@ -3,6 +3,7 @@
 // kept aside unchanged, a script is refused line by line before the first frame.
 #include "fuzz/entries.h"
 
+#include <stdio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -99,6 +100,35 @@ std::string difference(const RecordValues& stored, const RecordValues& read) {
   return "";
 }
 
+// Every line the headless player printed must be one JSON object with an event (no output of ours
+// may throw, whatever bytes a script or a record holds).
+std::string checkJsonLines(const std::string& out) {
+  std::istringstream lines(out);
+  int n = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++n;
+    const auto j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("event"))
+      return "output line " + std::to_string(n) + " is not a JSON event: " + line.substr(0, 200);
+  }
+  return "";
+}
+
+// JSON Lines written to memory, as corvantile-run writes them to stdout.
+struct MemoryOut {
+  char* buf = nullptr;
+  size_t len = 0;
+  FILE* file = open_memstream(&buf, &len);
+  ~MemoryOut() {
+    if (file) std::fclose(file);
+    std::free(buf);
+  }
+  std::string text() {
+    std::fflush(file);
+    return std::string(buf ? buf : "", len);
+  }
+};
+
 // Plays until the title has opened the record; the title is the only frame that opens it.
 Record* toTitle(Session& s) {
   s.start();
@@ -182,6 +212,14 @@ std::string record(const uint8_t* data, size_t size) {
     if (!r) return "the title never opened the record";
     for (auto key : kSeededKeys)
       if (!r->has(key)) return "the title left the seeded key " + std::string(key) + " out";
+    // What the headless player prints of it: keys that are not UTF-8 among them.
+    {
+      MemoryOut out;
+      JsonLinesTrace trace(out.file);
+      const std::vector<Command> look{{1, "state", {}, "state"}};
+      playScript(session, *store, trace, "none", look);
+      if (auto why = checkJsonLines(out.text()); !why.empty()) return why;
+    }
     // What a fail screen does: count, then store.
     r->set("totalfails", r->get("totalfails").value_or(0) + 1);
     storedOk = store->store(*r);
@@ -248,7 +286,34 @@ std::string script(const uint8_t* data, size_t size) {
     else ok = false;
     if (!ok) return "line " + std::to_string(c.line) + " was accepted but cannot be run: " + c.text;
   }
-  return "";
+  if (!errors.empty()) return "";
+
+  // Played as the player plays it, its events written as JSON Lines. Counts are held to a few
+  // dozen frames and the whole script to a few thousand, so that one input stays quick.
+  constexpr long long kEach = 48, kAll = 3000;
+  std::vector<Command> quick;
+  long long frames = 0;
+  for (Command c : commands) {
+    if (c.verb.rfind("until-", 0) == 0 && c.args.size() == 1) c.args.push_back(std::to_string(kEach));
+    for (auto& a : c.args)
+      if (auto n = count(a); n && *n > kEach) a = std::to_string(kEach);
+    if (c.verb == "frames" || c.verb.rfind("until-", 0) == 0) frames += *count(c.args.back());
+    if (frames > kAll) break;
+    quick.push_back(std::move(c));
+  }
+  MemoryStore store;
+  RecordingBrowser browser;
+  SeededRandom random(1);
+  MemoryLog log;
+  MemoryOut out;
+  JsonLinesTrace trace(out.file);
+  Session session(builtIn(), HostServices{store, browser, random, log, trace, "offline", true});
+  trace.setClock(&session);
+  session.start();
+  const int rc = playScript(session, store, trace, "offline", quick);
+  session.end();
+  if (rc != 0 && rc != 1) return "the script ended with status " + std::to_string(rc);
+  return checkJsonLines(out.text());
 }
 
 std::string play(const uint8_t* data, size_t size) {

@@ -15,11 +15,12 @@ namespace corv::fuzz {
 // top file and, after each NUL byte, the next included file: story.json, title.json, ... in the
 // order of the shipped top file's "include".
 std::string content(const uint8_t* data, size_t size);
-// A record database of fuzzed bytes, opened at the title through the SQLite store, stored and
-// opened again. The first four bytes (little-endian) give the database file's length; the bytes
+// A record database of fuzzed bytes, opened at the title through the SQLite store, printed as
+// the headless player's state prints it, stored and opened again. The first four bytes (little-endian) give the database file's length; the bytes
 // after it, if any, are its -wal file.
 std::string record(const uint8_t* data, size_t size);
-// The headless player's script parser on a fuzzed script against the built-in content.
+// The headless player's script parser on a fuzzed script against the built-in content; a script
+// it accepts is then played as the player plays it, and every line it prints must be JSON.
 std::string script(const uint8_t* data, size_t size);
 // The built-in game played by fuzzed taps, frames, focus changes and ad notifications, one byte
 // a step.

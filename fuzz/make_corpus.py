@@ -6,7 +6,9 @@
 content: the shipped top file, the small included files alone, and the top file followed by its includes
 (NUL between files, in the order of its "include"). record: a database made by a real run of the
 headless player, the same in small pages, the same with a -wal file holding a later store, and no file at all (first
-launch). script: the playthrough scripts. play: a few step sequences. Run it again only when the
+launch). script: the playthrough scripts. play: a few step sequences. And seeds at the limits:
+content nested 99 and 100 deep, a caption past the longest string, jumps without end, a script
+with comments, the largest count and a byte that is not UTF-8, a record with keys that are not UTF-8. Run it again only when the
 real files change much; the fuzzers find the rest themselves.
 """
 import json
@@ -103,6 +105,41 @@ def script():
             put("script", name, read(os.path.join(d, name)))
 
 
+def limits():
+    """Seeds at the loader's and the player's limits, and bytes that are not UTF-8."""
+    base = {"frameRate": 24, "stage": {"width": 960, "height": 540}, "root": "StoryTimeline",
+            "clips": {"StoryTimeline": {"frames": 4}}}
+    # Nested as deep as the loader takes (100), and one deeper.
+    for depth, name in ((99, "nested-at-the-limit"), (100, "nested-past-the-limit")):
+        text = json.dumps(base)[:-1] + ', "deep": ' + "[" * depth + "]" * depth + "}"
+        put("content", name, text.encode())
+    # A caption one byte past the longest string the loader takes.
+    c = json.loads(json.dumps(base))
+    c["clips"]["StoryTimeline"]["caption"] = "x" * (65536 + 1)
+    put("content", "caption-past-the-limit", json.dumps(c).encode())
+    # Frames whose jumps lead back to one another with no tick between.
+    c = json.loads(json.dumps(base))
+    c["clips"]["StoryTimeline"]["actions"] = [{"frame": 2, "do": "gotoAndStop", "to": 3},
+                                              {"frame": 3, "do": "gotoAndPlay", "to": 2}]
+    put("content", "jumps-without-end", json.dumps(c).encode())
+    put("script", "comments-counts-bytes",
+        b"frames 100000000 # the most a count may be\nuntil-tappable playbutton 24 # and a comment\n"
+        b"state\ntap \xff\n")
+    # A record whose keys are not all UTF-8, as another program may have written it.
+    with tempfile.TemporaryDirectory() as tmp:
+        db = os.path.join(tmp, "Corvantile.sqlite")
+        c = sqlite3.connect(db, isolation_level=None)
+        c.execute("PRAGMA journal_mode=WAL")
+        c.execute("CREATE TABLE record(key TEXT PRIMARY KEY, value REAL NOT NULL)")
+        c.execute("CREATE TABLE meta(k TEXT PRIMARY KEY, v)")
+        c.execute("INSERT INTO meta VALUES('stored', 1)")
+        c.execute("INSERT INTO record VALUES('totalfails', 3)")
+        c.execute("INSERT INTO record VALUES(CAST(x'626164ff6b6579' AS TEXT), 1)")
+        c.execute("INSERT INTO record VALUES(CAST(x'c0af' AS TEXT), 2)")
+        c.close()
+        put("record", "key-not-utf8", record_input(read(db)))
+
+
 def play():
     wait, first, frames = 0xE0, 0x00, 0x9F
     put("play", "tap-first", bytes([wait, first] * 24))
@@ -116,4 +153,5 @@ if __name__ == "__main__":
     content()
     record(sys.argv[1])
     script()
+    limits()
     play()

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -31,7 +32,12 @@ namespace {
 namespace fs = std::filesystem;
 using test::FaultVfs;
 
-constexpr int kKills = 300;
+// scripts/soak sets CORVANTILE_KILLS for a longer run; the test suite kills 300 times.
+int kills() {
+  const char* n = std::getenv("CORVANTILE_KILLS");
+  const int k = n ? std::atoi(n) : 0;
+  return k > 0 ? k : 300;
+}
 constexpr unsigned kSeed = 20261223;
 constexpr int kPlaying = 100;  // the child is playing frames, not inside a store
 
@@ -129,7 +135,8 @@ Checked check(const fs::path& dir, const fs::path& scratch) {
   sqlite3_finalize(st);
   sqlite3_close(db);
   if (v.empty()) return c;  // killed before the first store
-  // A store writes the whole record, so any record on the device has every seeded key.
+  // A store is one transaction over the record the title seeded, so any record on the device has
+  // every seeded key (a store writes only what changed, but the first store wrote them all).
   for (auto k : kSeededKeys)
     if (!v.count(std::string(k))) bad("a store only partly on the device: no " + std::string(k));
   if (!c.intact) return c;
@@ -182,6 +189,7 @@ TEST(RecordCrash, KilledAtRandomMomentsTheStoredRecordIsNeverTornNorLost) {
   double acked = 0;  // the highest totalfails that a store reported as stored
   std::map<std::string, int> landed;
   const auto started = std::chrono::steady_clock::now();
+  const int kKills = kills();
   for (int kill = 1; kill <= kKills; ++kill) {
     int acks[2];
     ASSERT_EQ(pipe(acks), 0);
@@ -235,6 +243,7 @@ TEST(RecordCrash, KilledAtRandomMomentsTheStoredRecordIsNeverTornNorLost) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("%d kills in %.1f s, %d inside a store; totalfails reached %.0f; torn records %d, lost records %d\n",
               kKills, seconds, inStore, last, torn, lost);
+  std::printf("soak: kills %d, inside a store %d, torn %d, lost %d\n", kKills, inStore, torn, lost);
   for (const auto& [where, n] : landed) std::printf("  killed while %s: %d\n", where.c_str(), n);
   EXPECT_EQ(torn, 0);
   EXPECT_EQ(lost, 0);

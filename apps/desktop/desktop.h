@@ -22,6 +22,7 @@ class SystemBrowser final : public Browser {
 struct WindowOptions {
   RecordStore& records;  // stored when the system suspends the program
   std::string devDump;   // developer: write what is on screen to this file after every frame
+  std::string notice;    // said once in the window's title bar (a second game on one save directory)
 };
 
 // The record's directory: $XDG_DATA_HOME/corvantile, else ~/.local/share/corvantile.

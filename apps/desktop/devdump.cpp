@@ -45,7 +45,7 @@ bool writeDump(const std::string& path, const ojson& j) {
   const std::string tmp = path + ".tmp";
   std::FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return false;
-  const std::string s = j.dump();
+  const std::string s = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   const bool ok = std::fwrite(s.data(), 1, s.size(), f) == s.size();
   if (std::fclose(f) != 0 || !ok) return false;
   std::error_code ec;

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "desktop.h"
+#include "progress/keys.h"
 
 extern char** environ;
 
@@ -75,6 +76,8 @@ std::string defaultSaveDir() {
 
 int main(int argc, char** argv) {
   using namespace corv;
+  // A file-size limit (ulimit -f) makes a store fail like a full disk, not end the game.
+  signal(SIGXFSZ, SIG_IGN);
   CLI::App app{"Corvantile"};
   bool tty = false;
   std::string ads = "house", saveDir, devDump;
@@ -100,9 +103,17 @@ int main(int argc, char** argv) {
     for (const auto& p : session.problems()) std::fprintf(stderr, "%s\n", p.text().c_str());
     return 2;
   }
+  // Read before the first frame, so that a second game on the same save directory (which plays
+  // on the stored record and stores nothing) can say so once, before play begins.
+  store->readAhead(std::string(kRecordName));
+  std::string notice;
+  if (store->sharedWithAnotherRun()) {
+    notice = "not saving: another Corvantile is playing from this save directory";
+    std::fprintf(stderr, "Corvantile: %s (%s). Progress made here is not saved.\n", notice.c_str(), saveDir.c_str());
+  }
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   if (!tty && display) {
-    const int rc = runWindow(session, browser, WindowOptions{*store, devDump});
+    const int rc = runWindow(session, browser, WindowOptions{*store, devDump, notice});
     if (rc >= 0) return rc;
   }
   log.toFileIn(saveDir);

@@ -117,7 +117,8 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
     w = static_cast<int>(w * k);
     h = static_cast<int>(h * k);
   }
-  SDL_Window* window = SDL_CreateWindow("Corvantile", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+  const std::string title = options.notice.empty() ? "Corvantile" : "Corvantile \u2014 " + options.notice;
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     std::fprintf(stderr, "corvantile: no window (%s)\n", SDL_GetError());

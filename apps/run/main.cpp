@@ -1,9 +1,12 @@
 // corvantile-run: plays a script of taps and waits against the real content and real storage and
 // prints what happened as JSON Lines. Content authors and our own checks use it; its options,
 // script lines and events are a product interface, so they only ever grow.
+#include <signal.h>
+
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -22,176 +25,9 @@
 namespace corv {
 namespace {
 
-using ojson = nlohmann::ordered_json;
-
-class Runner {
- public:
-  Runner(Session& s, RecordStore& store, JsonLinesTrace& trace, std::string adsMode)
-      : s_(s), store_(store), trace_(trace), adsMode_(std::move(adsMode)) {}
-
-  // Returns the exit status.
-  int run(const std::vector<Command>& script) {
-    for (const auto& c : script) {
-      if (!one(c)) return 1;
-    }
-    return 0;
-  }
-
- private:
-  void error(const Command& c, const std::string& message) {
-    trace_.emit("error", {{"message", message}, {"line", c.line}});
-  }
-
-  static bool isPath(const std::string& n) { return n.find('/') != std::string::npos; }
-  static std::string nameOf(const std::string& path) {
-    std::string last = path.substr(path.rfind('/') + 1);
-    return last.substr(0, last.find('#'));
-  }
-
-  // Buttons on screen that NAME designates: the one at that path, or all of that bare name.
-  std::vector<const DisplayItem*> matches(const DisplayList& dl, const std::string& name) {
-    std::vector<const DisplayItem*> m;
-    for (const auto& it : dl.items) {
-      if (it.kind != DisplayItem::Kind::Button) continue;
-      const std::string path = s_.pathOf(it);
-      if (isPath(name) ? path == name : nameOf(path) == name) m.push_back(&it);
-    }
-    return m;
-  }
-
-  // Whether a button NAME designates has a handler now, asked of the stage itself: a wait asks
-  // every frame, and drawing nothing is what makes waiting cheap.
-  bool tappable(const std::string& name) {
-    const std::string bare = isPath(name) ? nameOf(name) : name;
-    bool found = s_.ads().showing() && bare == "close" && (!isPath(name) || name == "ad/close");
-    std::function<void(const Clip&)> walk = [&](const Clip& c) {
-      for (const auto& b : c.buttons())
-        if (!found && !b.handlers.empty() && b.def->name == bare &&
-            (!isPath(name) || s_.stage().pathOf(c, b) == name))
-          found = true;
-      for (const auto& k : c.children())
-        if (!found) walk(*k);
-    };
-    if (const Clip* root = s_.stage().rootOrNull()) walk(*root);
-    return found;
-  }
-
-  bool wait(const Command& c, long long max, const std::function<bool()>& cond, const std::string& what) {
-    if (cond()) return true;
-    for (long long i = 0; i < max; ++i) {
-      s_.step();
-      if (cond()) return true;
-    }
-    error(c, "gave up after " + std::to_string(max) + " frames waiting " + what);
-    return false;
-  }
-
-  long long limit(const Command& c, size_t index) {
-    return c.args.size() > index ? *count(c.args[index]) : 100000;
-  }
-
-  bool one(const Command& c) {
-    const auto& v = c.verb;
-    if (v == "frames") {
-      for (long long i = *count(c.args[0]); i > 0; --i) s_.step();
-    } else if (v == "tap") {
-      const auto dl = s_.display();
-      auto m = matches(dl, c.args[0]);
-      if (m.size() != 1) {
-        std::string msg = m.empty() ? "no button \"" + c.args[0] + "\" on screen"
-                                    : "\"" + c.args[0] + "\" matches " + std::to_string(m.size()) +
-                                          " buttons on screen; give its path:";
-        for (auto* it : m) msg += " " + s_.pathOf(*it);
-        error(c, msg);
-        return false;
-      }
-      const std::string path = s_.pathOf(*m[0]);
-      if (!s_.tap(path)) {
-        error(c, "button " + path + " cannot be tapped now");
-        return false;
-      }
-    } else if (v == "until-tappable") {
-      const auto name = c.args[0];
-      return wait(c, limit(c, 1), [&] { return tappable(name); }, "for a tappable button \"" + name + "\"");
-    } else if (v == "until-label") {
-      const Frame f = *s_.content().root().label(c.args[0]);
-      return wait(c, limit(c, 1), [&] { return s_.stage().root().currentFrame() == f; },
-                  "for the story timeline to stand on \"" + c.args[0] + "\"");
-    } else if (v == "until-frame") {
-      const Frame f{static_cast<int32_t>(*count(c.args[0]))};
-      return wait(c, limit(c, 1), [&] { return s_.stage().root().currentFrame() == f; },
-                  "for the story timeline to stand on frame " + c.args[0]);
-    } else if (v == "state") {
-      state();
-    } else if (v == "focus") {
-      s_.focus(c.args[0] == "gained");
-    } else if (v == "ad") {
-      const auto& k = c.args[0];
-      AdService& ads = s_.ads();
-      if (k == "dismissed" && adsMode_ == "house") {
-        // Our own interstitial: the player closes it, and closing it is the dismissal.
-        if (ads.showing()) s_.tap("ad/close");
-      } else if (k == "dismissed") {
-        s_.stage().deliver([&] {
-          if (ads.showing()) ads.closeShown();
-          ads.deliver(AdNotification::Dismissed);
-        });
-      } else {
-        const auto n = k == "failed" ? AdNotification::FailedToReceive : AdNotification::Received;
-        const bool interstitial = k != "received-other";
-        s_.stage().deliver([&] { ads.deliver(n, interstitial); });
-      }
-    } else if (v == "restart") {
-      s_.restart();
-    }
-    return true;
-  }
-
-  static ojson values(const RecordValues& v) {
-    ojson o = ojson::object();
-    for (const auto& [k, x] : v) o[k] = JsonLinesTrace::number(x);
-    return o;
-  }
-
-  void state() {
-    Stage& st = s_.stage();
-    const Clip& root = st.root();
-    ojson rootj = {{"frame", root.currentFrame().value}, {"label", nullptr}, {"playing", root.isPlaying()}};
-    if (const std::string* l = root.cls().labelAtOrBefore(root.currentFrame())) rootj["label"] = *l;
-    ojson buttons = ojson::array(), clips = ojson::array(), texts = ojson::object();
-    st.forEachClip([&](const Clip& c, const std::string& path, int) {
-      clips.push_back({{"path", path}, {"class", c.className()}, {"frame", c.currentFrame().value},
-                       {"playing", c.isPlaying()}});
-      for (const auto& b : c.buttons()) buttons.push_back({{"path", st.pathOf(c, b)}, {"handlers", b.handlers}});
-      for (const auto& t : c.texts()) texts[st.pathOf(c, t)] = t.text;
-    });
-    if (s_.ads().showing()) buttons.push_back({{"path", "ad/close"}, {"handlers", {"close"}}});
-    ojson record = nullptr, stored = nullptr;
-    if (const Record* r = s_.game().ia) record = values(r->values());
-    if (auto v = store_.readStored(std::string(kRecordName))) stored = values(*v);
-    ojson sounds = ojson::array();
-    for (const auto& p : st.sounds()) sounds.push_back(p.def->name);
-    const auto& in = s_.game().intro;
-    trace_.emit("state", {{"root", rootj},
-                          {"buttons", buttons},
-                          {"texts", texts},
-                          {"clips", clips},
-                          {"record", record},
-                          {"stored", stored},
-                          {"volume", JsonLinesTrace::number(st.volume())},
-                          {"sounds", sounds},
-                          {"intro", {JsonLinesTrace::number(in[0]), JsonLinesTrace::number(in[1]),
-                                     JsonLinesTrace::number(in[2])}},
-                          {"ad", s_.ads().showing() ? ojson("showing") : ojson(nullptr)}});
-  }
-
-  Session& s_;
-  RecordStore& store_;
-  JsonLinesTrace& trace_;
-  std::string adsMode_;
-};
-
 int main(int argc, char** argv) {
+  // A file-size limit (ulimit -f) makes a store fail like a full disk, not end the player.
+  signal(SIGXFSZ, SIG_IGN);
   CLI::App app{"Plays a Corvantile script headless and prints JSON Lines"};
   std::string saveDir, ads = "offline", contentPath, scriptPath;
   std::optional<uint64_t> seed;
@@ -243,7 +79,9 @@ int main(int argc, char** argv) {
     std::ifstream file;
     std::istream* in = &std::cin;
     if (scriptPath != "-") {
-      file.open(scriptPath);
+      std::error_code ec;
+      if (std::filesystem::is_directory(scriptPath, ec)) return fail("the script " + scriptPath + " is a directory", 0);
+      file.open(scriptPath, std::ios::binary);
       if (!file) return fail("cannot read the script " + scriptPath, 0);
       in = &file;
     }
@@ -265,8 +103,7 @@ int main(int argc, char** argv) {
   }
   trace.setClock(&session);
   session.start();
-  Runner runner(session, *store, trace, ads);
-  const int rc = runner.run(script);
+  const int rc = playScript(session, *store, trace, ads, script);
   session.end();
   return rc;
 }

@@ -92,7 +92,7 @@ class WebGame {
   // What is on screen, back to front, in stage coordinates.
   std::string display() const {
     ojson items = ojson::array();
-    if (!ok()) return ojson{{"width", 0}, {"height", 0}, {"items", items}}.dump();
+    if (!ok()) return ojson{{"width", 0}, {"height", 0}, {"items", items}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     const DisplayList dl = session_->display();
     for (const auto& it : dl.items) {
       ojson o = displayItemJson(it);
@@ -109,13 +109,13 @@ class WebGame {
                  {"frame", session_->frame()},
                  {"root", {{"frame", root.currentFrame().value}, {"label", label ? *label : ""}}},
                  {"items", std::move(items)}}
-        .dump();
+        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }
 
   // The sounds playing now and the global volume; the page synthesizes each sound by its id.
   std::string sounds() {
     ojson playing = ojson::array();
-    if (!ok()) return ojson{{"volume", 1}, {"playing", playing}}.dump();
+    if (!ok()) return ojson{{"volume", 1}, {"playing", playing}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     Stage& st = session_->stage();
     for (const auto& p : st.sounds())
       playing.push_back({{"id", p.id},
@@ -124,7 +124,7 @@ class WebGame {
                          {"pitch", p.def->pitch},
                          {"frames", p.def->frames},
                          {"loop", p.def->loop}});
-    return ojson{{"volume", st.volume()}, {"playing", std::move(playing)}}.dump();
+    return ojson{{"volume", st.volume()}, {"playing", std::move(playing)}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }
 
   // The record as the game holds it (null before the title opens it) and as localStorage holds it.
@@ -132,7 +132,7 @@ class WebGame {
     ojson open = nullptr, stored = nullptr;
     if (ok() && session_->game().ia) open = session_->game().ia->values();
     if (auto v = store_.readStored(std::string(kRecordName))) stored = *v;
-    return ojson{{"open", open}, {"stored", stored}}.dump();
+    return ojson{{"open", open}, {"stored", stored}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }
 
  private:

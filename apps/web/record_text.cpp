@@ -16,7 +16,7 @@ std::string encodeRecord(const RecordValues& values) {
     else v[k] = x;
   }
   nlohmann::ordered_json doc = {{"format", kRecordFormat}, {"values", std::move(v)}};
-  return doc.dump();
+  return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::optional<RecordValues> decodeRecord(const std::string& text) {

@@ -905,7 +905,7 @@ void writeLine(std::FILE* out, uint64_t frame, const char* event, const ojson& f
   ojson l = {{"frame", frame}, {"event", event}};
   for (const auto& [k, v] : fields.items())
     if (k != "event") l[k] = v;
-  const std::string s = l.dump();
+  const std::string s = l.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::fputs(s.c_str(), out);
   std::fputc('\n', out);
 }

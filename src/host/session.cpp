@@ -23,6 +23,7 @@ void Session::build() {
   host_.records.attach(&host_.log, &host_.trace);
   game_ = std::make_unique<Game>(content_, *services_);
   stage_ = std::make_unique<Stage>(content_, game_->behaviours(), host_.trace);
+  stage_->setLog(&host_.log);
   game_->attach(*stage_);
   ads_->attach(&host_.trace, stage_.get());
 }
@@ -70,7 +71,7 @@ void JsonLinesTrace::write(const char* event, nlohmann::ordered_json fields) {
   line["frame"] = session_ ? session_->frame() : 0;
   line["event"] = event;
   for (auto& [k, v] : fields.items()) line[k] = std::move(v);
-  const std::string s = line.dump();
+  const std::string s = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::fputs(s.c_str(), out_);
   std::fputc('\n', out_);
 }

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content_limits.h"
 #include "platform/embedded.h"
 
 namespace corv {
@@ -26,9 +27,9 @@ std::optional<Frame> ClipClass::label(std::string_view n) const {
 }
 
 const std::string* ClipClass::labelAtOrBefore(Frame f) const {
-  auto it = std::upper_bound(labelsInOrder.begin(), labelsInOrder.end(), f,
-                             [](Frame v, const std::pair<Frame, std::string_view>& l) { return v < l.first; });
-  if (it == labelsInOrder.begin()) return nullptr;
+  auto it = std::upper_bound(labelByFrame.begin(), labelByFrame.end(), f.value,
+                             [](int32_t v, const std::pair<int32_t, std::string_view>& l) { return v < l.first; });
+  if (it == labelByFrame.begin()) return nullptr;
   return &labels.find((it - 1)->second)->first;
 }
 
@@ -41,7 +42,8 @@ const CaptionDef* ClipClass::captionAt(Frame f) const {
 }
 
 bool ClipClass::hasActionsAt(Frame f) const {
-  return f.value >= 1 && f.value <= frames && !actionsByFrame[f.value].empty();
+  const auto [first, last] = actionsAt(f);
+  return first != last;
 }
 
 bool ClipClass::hasButton(std::string_view n) const {
@@ -103,6 +105,14 @@ class Loader {
   }
 
   std::optional<json> parse(const SourceFile& f) {
+    if (f.text.size() > kMaxContentFileBytes) {
+      problem(f.name, "the file is larger than " + std::to_string(kMaxContentFileBytes) + " bytes");
+      return std::nullopt;
+    }
+    if (auto at = nestingPastLimit(f.text)) {
+      problem(f.name, "nested more than " + std::to_string(kMaxContentNesting) + " arrays and objects deep at " + *at);
+      return std::nullopt;
+    }
     json j = json::parse(f.text, nullptr, false);
     if (j.is_discarded()) {
       std::string detail = "not valid JSON";
@@ -150,6 +160,10 @@ class Loader {
   std::optional<std::string> string(const json& v, const std::string& where, const char* what) {
     if (!v.is_string()) {
       problem(where, std::string(what) + " must be a string");
+      return std::nullopt;
+    }
+    if (v.get_ref<const std::string&>().size() > kMaxContentStringBytes) {
+      problem(where, std::string(what) + " is longer than " + std::to_string(kMaxContentStringBytes) + " bytes");
       return std::nullopt;
     }
     return v.get<std::string>();
@@ -398,46 +412,8 @@ class Loader {
             c.buttons[j].from <= c.buttons[i].to)
           problem(c.buttons[j].where, "button \"" + c.buttons[j].name + "\" overlaps another of the same name");
 
-    c.actionsByFrame.assign(frames + 1, {});
-    c.soundsByFrame.assign(frames + 1, {});
-    c.labelByFrame.assign(frames + 1, {});
-    for (const auto& a : c.actions) c.actionsByFrame[a.frame.value].push_back(&a);
-    for (const auto& s : c.sounds) c.soundsByFrame[s.frame.value].push_back(&s);
-    for (const auto& [name, f] : c.labels) c.labelByFrame[f.value] = name;
-    for (const auto& [name, f] : c.labels) c.labelsInOrder.emplace_back(f, name);
-    std::sort(c.labelsInOrder.begin(), c.labelsInOrder.end());
-    buildSpans(c);
-  }
-
-  // Cuts the frames where a child, button or text field comes or goes, and lists for each span
-  // between the cuts what covers it.
-  static void buildSpans(ClipClass& c) {
-    const int32_t n = std::max(c.frames, 1);
-    std::vector<bool> cut(static_cast<size_t>(n) + 2, false);
-    cut[1] = true;
-    auto mark = [&](Frame from, Frame to) {
-      cut[std::clamp(from.value, 1, n + 1)] = true;
-      cut[std::clamp(to.value + 1, 1, n + 1)] = true;
-    };
-    for (const auto& p : c.children) mark(p.from, p.to);
-    for (const auto& b : c.buttons) mark(b.from, b.to);
-    for (const auto& t : c.texts) mark(t.from, t.to);
-    c.spans.clear();
-    c.spanByFrame.assign(static_cast<size_t>(n) + 1, 0);
-    for (int32_t f = 1; f <= n; ++f) {
-      if (cut[f]) {
-        ClipClass::Span s;
-        const Frame at{f};
-        for (uint32_t i = 0; i < c.children.size(); ++i)
-          if (c.children[i].covers(at)) s.children.push_back(i);
-        for (uint32_t i = 0; i < c.buttons.size(); ++i)
-          if (c.buttons[i].covers(at)) s.buttons.push_back(i);
-        for (uint32_t i = 0; i < c.texts.size(); ++i)
-          if (c.texts[i].covers(at)) s.texts.push_back(i);
-        c.spans.push_back(std::move(s));
-      }
-      c.spanByFrame[f] = static_cast<uint32_t>(c.spans.size() - 1);
-    }
+    buildFrameIndexes(c);
+    for (auto& p : actionCycles(c)) problems.push_back(std::move(p));
   }
 
   template <typename Fn>
@@ -637,28 +613,35 @@ ArtFiles artFilesIn(const std::filesystem::path& contentDir) {
 
 LoadResult loadContentFile(const std::filesystem::path& topFile) {
   std::vector<SourceFile> files;
+  std::vector<Problem> problems;
+  size_t total = 0;
   auto read = [&](const std::filesystem::path& p) -> std::optional<std::string> {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    FileRead r = readContentFile(p);
+    if (!r.text) {
+      if (!r.problem.empty()) problems.push_back({p.string(), r.problem});
+      return std::nullopt;
+    }
+    total += r.text->size();
+    return std::move(r.text);
   };
   auto topText = read(topFile);
-  if (!topText) return LoadResult{nullptr, {{topFile.string(), "cannot read the file"}}, {}};
+  if (!topText) return LoadResult{nullptr, problems.empty() ? std::vector<Problem>{{topFile.string(), "cannot read the file"}} : problems, {}};
   files.push_back({topFile.string(), *topText});
   // Include names are read from the top file itself; unreadable includes are reported there.
-  json t = json::parse(*topText, nullptr, false);
+  json t = nestingPastLimit(*topText) ? json() : json::parse(*topText, nullptr, false);
   if (t.is_object() && t.contains("include") && t["include"].is_array())
     for (const auto& i : t["include"])
       if (i.is_string() && i.get<std::string>().find('/') == std::string::npos) {
         const auto p = topFile.parent_path() / i.get<std::string>();
         if (auto text = read(p)) files.push_back({p.string(), *text});
       }
+  if (total > kMaxContentBytes)
+    problems.push_back({topFile.string(), "the content's files hold more than " + std::to_string(kMaxContentBytes) +
+                                              " bytes together"});
+  if (!problems.empty()) return LoadResult{nullptr, problems, {}};
   const ArtFiles art = artFilesIn(topFile.parent_path());
   return loadContentTexts(files, topFile.string(), &art);
 }
-
 const ArtFiles& builtInArtFiles() {
   static const ArtFiles art = [] {
     ArtFiles a;

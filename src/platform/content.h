@@ -127,19 +127,25 @@ struct ClipClass {
   bool hasTextOn(std::string_view name, Frame f) const;
   const Placement* namedChild(std::string_view name) const;
 
-  // Per-frame indexes built by the loader so entering a frame touches only what changes there.
-  std::vector<std::vector<const Action*>> actionsByFrame;  // [frame]
-  std::vector<std::vector<const SoundCue*>> soundsByFrame;  // [frame]
-  std::vector<std::string_view> labelByFrame;               // [frame], empty when none
-  std::vector<std::pair<Frame, std::string_view>> labelsInOrder;  // by frame
+  // Per-frame lookups built by the loader (content_limits.cpp) so entering a frame touches only
+  // what changes there. Sized by what the clip holds, not by its frames, so a long clip costs
+  // no more memory than a short one with the same actions.
+  std::vector<const Action*> actionsByFrame;   // sorted by frame, authored order within one
+  std::vector<const SoundCue*> soundsByFrame;  // likewise
+  std::vector<std::pair<int32_t, std::string_view>> labelByFrame;  // sorted by frame
   // Runs of frames over which no child, button or text field comes or goes, each with the
   // indexes (ascending) of what covers it: entering a frame of the span a clip already stands
-  // in changes none of them.
+  // in changes none of them. In frame order; each runs from `from` to the next one's `from`.
   struct Span {
+    int32_t from = 1;
     std::vector<uint32_t> children, buttons, texts;
   };
   std::vector<Span> spans;
-  std::vector<uint32_t> spanByFrame;  // [frame]
+  // The actions and sound cues of one frame, in authored order.
+  std::pair<const Action* const*, const Action* const*> actionsAt(Frame f) const;
+  std::pair<const SoundCue* const*, const SoundCue* const*> soundsAt(Frame f) const;
+  // The span that holds the frame; `hint` (the span the clip stood in) is tried first.
+  uint32_t spanAt(Frame f, uint32_t hint = UINT32_MAX) const;
 };
 
 struct Content {

@@ -140,7 +140,7 @@ struct Builder {
         field(n, *t.def, i, t.text, local(t.def->rect), depth + 1, top);
       }
     } else {
-      const ClipClass::Span& span = cls.spans[cls.spanByFrame[n.frame.value]];
+      const ClipClass::Span& span = cls.spans[cls.spanAt(n.frame)];
       for (uint32_t i : span.children) {
         const Placement& p = cls.children[i];
         if (!p.cls) continue;

@@ -36,8 +36,13 @@ Record& RecordStore::open(const std::string& name) {
 
 bool RecordStore::writeOut(Record& r) {
   const bool ok = write(r.name(), r.values());
-  if (ok) r.pending_ = false;
-  else devLog("storing the record \"" + r.name() + "\" failed; its values stay in memory");
+  if (ok) {
+    r.pending_ = false;
+  } else if (!ownFailureLines_ && !failureLogged_) {
+    // Once per run: a device that refuses one store usually refuses the next ones too.
+    failureLogged_ = true;
+    devLog("storing the record \"" + r.name() + "\" failed; its values stay in memory");
+  }
   return ok;
 }
 
@@ -55,6 +60,7 @@ void RecordStore::storePending() {
 void RecordStore::endRun() {
   storePending();
   open_.clear();
+  failureLogged_ = false;
 }
 
 std::optional<RecordValues> MemoryStore::readStored(const std::string& name) {

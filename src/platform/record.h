@@ -65,6 +65,9 @@ class RecordStore {
   void endRun();
   // What the device holds for the record now, read back from it (null when it holds none).
   virtual std::optional<RecordValues> readStored(const std::string& name) = 0;
+  // Another run of the game holds the device's record (a second instance on one save
+  // directory): this run plays on what is stored and never stores. Known once a record is open.
+  virtual bool sharedWithAnotherRun() const { return false; }
 
  protected:
   // Reads the record from the device; a record the device cannot read is the backend's to
@@ -75,6 +78,9 @@ class RecordStore {
   // Called from load() when the values it returns are not on the device as they stand (rows
   // saved from a file that was moved aside): the record starts pending, so they get stored.
   void storeAfterLoad() { loadedPending_ = true; }
+  // A backend that writes its own dev-log line for each kind of failure; the generic line of a
+  // failed store is then left out.
+  void reportsOwnFailures() { ownFailureLines_ = true; }
 
  private:
   bool writeOut(Record& r);
@@ -82,6 +88,8 @@ class RecordStore {
   DevLog* log_ = nullptr;
   TraceSink* trace_ = nullptr;
   bool loadedPending_ = false;
+  bool ownFailureLines_ = false;
+  bool failureLogged_ = false;  // the generic line, once per run
 };
 
 // Lives as long as the object: survives the headless player's restart, gone at exit.

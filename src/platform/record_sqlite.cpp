@@ -11,9 +11,20 @@
 //     moved; the values stay in memory and the next store that gets through writes them all.
 //  3. The stored record cannot be read at all for a reason of kind 2: the run plays from memory
 //     and never writes over it, so the progress on the device is there at the next launch.
+//
+// One run of the game holds the save directory (an flock on the directory, for the run): a second
+// instance reads the stored record and plays on it without ever storing, so it cannot write its
+// record over the first one's stores. A store writes only the rows that changed since the last
+// store that got through, so it costs about what a one-row upsert costs.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -21,6 +32,7 @@
 #include <map>
 #include <set>
 #include <system_error>
+#include <vector>
 
 #include "platform/record.h"
 
@@ -29,9 +41,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How long a store (or the opening) waits for another process's lock before it gives up for now.
-// The game's one thread waits with it, so it is short; the values stay pending meanwhile.
-constexpr int kBusyTimeoutMs = 2000;
+// How long a store (or the opening) waits for another process's lock before it gives up for now,
+// in all: every statement of one opening or one store shares the one deadline. The game's one
+// thread waits with it, so it is short; the values stay pending meanwhile.
+constexpr auto kBusyTimeout = std::chrono::milliseconds(2000);
+using Deadline = std::chrono::steady_clock::time_point;
 
 // Record names are ours, but a file name is built from them, so keep them to a safe alphabet.
 std::string fileStem(const std::string& name) {
@@ -92,6 +106,29 @@ bool cannotWrite(int code) {
   const int c = code & 0xff;
   return c == SQLITE_READONLY || c == SQLITE_CANTOPEN || c == SQLITE_PERM || c == SQLITE_AUTH;
 }
+// The device is short of room or failing (a full disk cannot even make the WAL's index): the file
+// may still be read as it lies.
+bool deviceShort(int code) {
+  const int c = code & 0xff;
+  return c == SQLITE_FULL || c == SQLITE_IOERR;
+}
+// One dev-log line per kind of failure in a run: a device that refuses a store refuses the next.
+const char* kindOf(int code) {
+  switch (code & 0xff) {
+    case SQLITE_FULL: return "full";
+    case SQLITE_IOERR: return "ioerr";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "busy";
+    default: return cannotWrite(code) ? "readonly" : "other";
+  }
+}
+// Whether this process may write the file (permission bits, a read-only mount); a file that is
+// not there counts as writable, since it is created in a directory that is checked on its own.
+bool writable(const fs::path& p) {
+  std::error_code ec;
+  if (!fs::exists(p, ec)) return true;
+  return ::access(p.c_str(), W_OK) == 0;
+}
 
 bool nonEmpty(const fs::path& p) {
   std::error_code ec;
@@ -102,13 +139,19 @@ bool nonEmpty(const fs::path& p) {
 class SqliteStore final : public RecordStore {
  public:
   SqliteStore(std::string dir, std::string vfs, SqliteSync sync)
-      : dir_(std::move(dir)), vfs_(std::move(vfs)), sync_(sync) {}
+      : dir_(std::move(dir)), vfs_(std::move(vfs)), sync_(sync) {
+    reportsOwnFailures();
+  }
   ~SqliteStore() override {
     for (auto& [name, slot] : slots_) close(slot);
+    if (lockFd_ >= 0) ::close(lockFd_);  // after the connections: the next run may take it now
   }
+
+  bool sharedWithAnotherRun() const override { return shared_; }
 
   // A look at the device that changes nothing on it: no file is created, moved or mended.
   std::optional<RecordValues> readStored(const std::string& name) override {
+    deadline_ = std::chrono::steady_clock::now() + kBusyTimeout;
     sqlite3* db = slots_[name].db;
     sqlite3* own = nullptr;
     if (!db) {
@@ -118,7 +161,7 @@ class SqliteStore final : public RecordStore {
         sqlite3_close(own);
         return std::nullopt;
       }
-      sqlite3_busy_timeout(own, kBusyTimeoutMs);
+      waitAtMostTheDeadline(own);
       harden(own);
       db = own;
     }
@@ -133,13 +176,22 @@ class SqliteStore final : public RecordStore {
 
  protected:
   RecordValues load(const std::string& name) override {
+    deadline_ = std::chrono::steady_clock::now() + kBusyTimeout;
     Slot& slot = slots_[name];
     slot.detached = false;
     const fs::path p = pathOf(name);
+    if (!holdDirectory()) return readShared(name);
     if (!slot.db) setAsideLeftovers(name);
+    if (!slot.db) mendUnwritableCompanions(name);
     RecordValues v;
     std::string why;
     int rc = SQLITE_OK;
+    // A file this process may not write (read-only for this run) is read as it lies, so that no
+    // WAL or index is made beside it that a later, writable run could not open.
+    if (!slot.db && nonEmpty(p) && !writable(p) && readOnly(p, v)) {
+      slot.knowDevice(v, false);
+      return v;
+    }
     if (!slot.db && nonEmpty(p)) {
       // A file that is there is read and checked as it lies, before anything of ours is written
       // into it, so that a damaged one goes aside exactly as it was.
@@ -158,13 +210,15 @@ class SqliteStore final : public RecordStore {
           rc = setUp(db, sync_);  // our tables are there: nothing is written
           if (rc == SQLITE_OK) {
             slot.db = db;
+            slot.knowDevice(v, false);
             return v;
           }
           why = sqlite3_errmsg(db);
         }
         closeAsItLies(db);
-        // A read-only directory is read below, as the file lies.
-        if (!cannotWrite(rc)) return settle(name, rc, std::move(v), why);
+        // A read-only directory, or a disk too full for the WAL's index, is read below, as the
+        // file lies.
+        if (!cannotWrite(rc) && !deviceShort(rc)) return settle(name, rc, std::move(v), why);
         v.clear();
       }
     }
@@ -173,15 +227,26 @@ class SqliteStore final : public RecordStore {
     if (!db) {
       std::error_code ec;
       if (!fs::exists(p, ec)) return v;  // nothing stored yet: a new record, written when the device lets us
-      if (cannotWrite(rc) && readOnly(p, v)) return v;  // stores fail until it is writable again
+      // Stores fail until the device lets them through; the next one that does writes what changed.
+      if ((cannotWrite(rc) || deviceShort(rc)) && readOnly(p, v)) {
+        slot.knowDevice(v, false);
+        return v;
+      }
       return detach(name, why);
     }
     rc = read(db, v, why);
+    if (rc == SQLITE_OK) slot.knowDevice(v, false);
     return settle(name, rc, std::move(v), why);
   }
 
   bool write(const std::string& name, const RecordValues& values) override {
+    deadline_ = std::chrono::steady_clock::now() + kBusyTimeout;
     Slot& slot = slots_[name];
+    if (slot.shared) {
+      logOnce("shared", "not storing the record \"" + name + "\" in this run: another run of the game holds " +
+                            dir_ + ", and its stores are not written over");
+      return false;
+    }
     if (slot.detached) {
       logOnce("not storing the record \"" + name +
               "\" in this run: the one on the device could not be read, and it is kept as it is");
@@ -193,11 +258,22 @@ class SqliteStore final : public RecordStore {
       std::string why;
       sqlite3* db = connection(name, &rc, &why);
       if (!db) return false;
-      rc = writeAll(slot, values);
+      rc = writeChanged(slot, values);
+      if (rc != SQLITE_OK && deviceShort(rc)) {
+        // A full disk: the WAL may hold most of what is left. Emptied into the file and cut to
+        // nothing, it leaves room for this store, and for the next ones once space returns.
+        endTransaction(db);
+        if (sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) == SQLITE_OK)
+          rc = writeChanged(slot, values);
+      }
       if (rc == SQLITE_OK) return true;
       why = sqlite3_errmsg(db);
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-      devLog("record store failed: " + why);
+      endTransaction(db);
+      // After a failed commit the file is as it was before, or holds this store: what it holds
+      // is no longer known for sure, so the next store writes every row.
+      slot.known = false;
+      logOnce(std::string("store:") + kindOf(rc), "record store failed: " + why + " (values stay in memory; "
+                                                  "the next store that gets through writes them)");
       if (!cannotHold(rc)) return false;
       moveAside(name, why, 0);
       if (slot.detached) return false;
@@ -215,7 +291,18 @@ class SqliteStore final : public RecordStore {
   struct Slot {
     sqlite3* db = nullptr;  // the open read-write connection, once there is one
     bool detached = false;  // the stored record could not be read in this run: never write over it
+    bool shared = false;    // another run holds the directory: read what is stored, never store
     sqlite3_stmt* kept[kKeptCount] = {};
+    // What the file holds, as far as this run knows: a store writes only the rows that differ.
+    // Rows of the file that the run never read (none, as it reads them all) are never written.
+    RecordValues onDevice;
+    bool known = false;   // onDevice is sure; otherwise a store writes every row
+    bool marked = false;  // the file says a store of ours has been made in it
+    void knowDevice(const RecordValues& v, bool markedStored) {
+      onDevice = v;
+      known = true;
+      marked = markedStored;
+    }
   };
 
   // A connection closes only once its statements are gone; closing it checkpoints the WAL into
@@ -227,6 +314,9 @@ class SqliteStore final : public RecordStore {
     }
     sqlite3_close(slot.db);
     slot.db = nullptr;
+    slot.known = false;
+    slot.marked = false;
+    slot.onDevice.clear();
   }
 
   static sqlite3_stmt* kept(Slot& slot, Kept k, int* rc) {
@@ -282,12 +372,20 @@ class SqliteStore final : public RecordStore {
       return nullptr;
     }
     const fs::path p = pathOf(name);
+    if (!writable(p)) {
+      // Opened anyway, SQLite would open it read-only and leave a WAL and its index beside it
+      // with the file's own permissions, which a later, writable run could not open.
+      *code = SQLITE_READONLY;
+      *why = "the file may not be written";
+      logOnce("open:readonly", "cannot open " + p.string() + " for writing: " + *why);
+      return nullptr;
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
       sqlite3* db = nullptr;
       int rc = sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs());
       if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        waitAtMostTheDeadline(db);
         harden(db);
         rc = setUp(db, sync_);
       }
@@ -300,7 +398,7 @@ class SqliteStore final : public RecordStore {
       moveAside(name, *why, 0);
       if (slot.detached) return nullptr;
     }
-    logOnce("cannot open " + p.string() + " for writing: " + *why + "; playing from memory");
+    logOnce(std::string("open:") + kindOf(*code), "cannot open " + p.string() + " for writing: " + *why);
     return nullptr;
   }
 
@@ -314,7 +412,7 @@ class SqliteStore final : public RecordStore {
       return nullptr;
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    waitAtMostTheDeadline(db);
     harden(db);
     return db;
   }
@@ -441,24 +539,42 @@ class SqliteStore final : public RecordStore {
     return rc;
   }
 
-  // The whole record in one transaction; returns SQLite's code.
-  static int writeAll(Slot& slot, const RecordValues& values) {
+  // The rows that differ from what the file holds (all of them when that is not known), in one
+  // transaction; returns SQLite's code. Both maps are sorted, so the comparison is one walk.
+  static int writeChanged(Slot& slot, const RecordValues& values) {
+    std::vector<RecordValues::const_iterator> changed;
+    auto dev = slot.onDevice.begin();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+      if (slot.known) {
+        while (dev != slot.onDevice.end() && dev->first < it->first) ++dev;
+        // Compared bit for bit through ==: NaN is never equal, so it is rewritten, which is harmless.
+        if (dev != slot.onDevice.end() && dev->first == it->first && dev->second == it->second) continue;
+      }
+      changed.push_back(it);
+    }
+    if (changed.empty() && slot.marked && slot.known) return SQLITE_OK;  // the file holds it all already
     endTransaction(slot.db);
     int rc = run(slot, kBegin);
     if (rc != SQLITE_OK) return rc;
     sqlite3_stmt* st = kept(slot, kInsert, &rc);
-    for (auto it = values.begin(); st && rc == SQLITE_OK && it != values.end(); ++it) {
+    for (size_t i = 0; st && rc == SQLITE_OK && i < changed.size(); ++i) {
       // The key outlives the step, so SQLite need not copy it.
-      sqlite3_bind_text(st, 1, it->first.c_str(), static_cast<int>(it->first.size()), SQLITE_STATIC);
-      sqlite3_bind_double(st, 2, it->second);
+      const auto& [key, value] = *changed[i];
+      sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_STATIC);
+      sqlite3_bind_double(st, 2, value);
       rc = sqlite3_step(st);
       if (rc == SQLITE_DONE) rc = SQLITE_OK;
       sqlite3_reset(st);
     }
     if (st) sqlite3_clear_bindings(st);
-    if (rc == SQLITE_OK) rc = run(slot, kMarkStored);
+    if (rc == SQLITE_OK && !slot.marked) rc = run(slot, kMarkStored);
     if (rc == SQLITE_OK) rc = run(slot, kCommit);
-    return rc;
+    if (rc != SQLITE_OK) return rc;
+    if (!slot.known) slot.onDevice.clear();
+    for (const auto& it : changed) slot.onDevice.insert_or_assign(it->first, it->second);
+    slot.known = true;
+    slot.marked = true;
+    return SQLITE_OK;
   }
 
   // Before the first opening in a run: what cannot be a record is set aside rather than read. An
@@ -519,8 +635,79 @@ class SqliteStore final : public RecordStore {
     devLog(line);
   }
 
-  void logOnce(const std::string& text) {
-    if (logged_.insert(text).second) devLog(text);
+  void logOnce(const std::string& text) { logOnce(text, text); }
+  // One line per kind (a key) in a run, whatever the details of each occurrence.
+  void logOnce(const std::string& kind, const std::string& text) {
+    if (logged_.insert(kind).second) devLog(text);
+  }
+
+  // Each statement waits for another process's lock only until the deadline of the opening or
+  // store it is part of, so that all of them together wait kBusyTimeout at most.
+  void waitAtMostTheDeadline(sqlite3* db) {
+    sqlite3_busy_handler(
+        db,
+        [](void* self, int) -> int {
+          const auto left = static_cast<SqliteStore*>(self)->deadline_ - std::chrono::steady_clock::now();
+          if (left <= std::chrono::steady_clock::duration::zero()) return 0;
+          const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+          sqlite3_sleep(static_cast<int>(std::clamp<long long>(ms, 1, 10)));
+          return 1;
+        },
+        this);
+  }
+
+  // Takes the save directory for this run (an flock on the directory itself, so nothing is left
+  // beside the record and no rename of the record loses it). Returns false when another run holds
+  // it; a directory that cannot be opened or locked is the device's trouble, shown when the file is.
+  bool holdDirectory() {
+    if (lockTried_) return !shared_;
+    lockTried_ = true;
+    std::error_code ec;
+    fs::create_directories(dir_, ec);
+    const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      lockFd_ = fd;
+      return true;
+    }
+    shared_ = errno == EWOULDBLOCK;
+    ::close(fd);
+    return !shared_;
+  }
+
+  // A second run on the directory: what is stored, read without writing or moving anything (the
+  // run that holds the directory looks after the file), and nothing stored in this run.
+  RecordValues readShared(const std::string& name) {
+    Slot& slot = slots_[name];
+    slot.shared = true;
+    logOnce("shared", "another run of the game holds " + dir_ + ": playing on the stored record, and not storing");
+    RecordValues v;
+    auto stored = readStored(name);
+    if (stored) v = std::move(*stored);
+    return v;
+  }
+
+  // A WAL or index left beside the file with permissions this process cannot write (made by a
+  // run that could only read the file) would fail every store. An empty WAL holds nothing, and the
+  // index is rebuilt from the WAL, so both go; a WAL with writes in it gets the file's permissions.
+  void mendUnwritableCompanions(const std::string& name) {
+    const fs::path p = pathOf(name);
+    if (!nonEmpty(p) || !writable(p)) return;
+    const std::string wal = p.string() + "-wal", shm = p.string() + "-shm";
+    const bool walStuck = !writable(wal), shmStuck = !writable(shm);
+    if (!walStuck && !shmStuck) return;
+    std::error_code ec;
+    if (!nonEmpty(wal)) {
+      fs::remove(wal, ec);
+      fs::remove(shm, ec);
+    } else {
+      struct stat st{};
+      if (::stat(p.c_str(), &st) == 0) {
+        (void)!::chmod(wal.c_str(), st.st_mode & 07777);
+        if (shmStuck) fs::remove(shm, ec);
+      }
+    }
+    if (!writable(wal) || !writable(shm)) devLog("cannot make the WAL beside " + p.string() + " writable");
   }
 
   std::string dir_;
@@ -528,6 +715,10 @@ class SqliteStore final : public RecordStore {
   SqliteSync sync_;
   std::map<std::string, Slot> slots_;
   std::set<std::string> logged_;
+  Deadline deadline_{};
+  int lockFd_ = -1;
+  bool lockTried_ = false;
+  bool shared_ = false;
 };
 
 }  // namespace

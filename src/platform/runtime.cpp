@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/services.h"
 #include "platform/trace.h"
 
 namespace corv {
@@ -102,14 +103,23 @@ void Clip::setText(std::string_view field, std::string text) {
 //     clip already stands on: children inside their placement stay, the frame's script runs again.
 //  2. The jumped clip does not also move forward in the tick in which it jumped.
 //  3. A detached clip ignores jumps: it left the stage while a script was still running.
+//  4. Jumps inside jumps are bounded (kMaxJumpNesting): past the bound the clip stops, its jumps
+//     and actions do nothing until the outermost jump has returned, and the dev log says so. The
+//     content check refuses content actions that would get there; this is the guard for the rest.
 void Clip::jump(Frame f, const std::string* label, bool play) {
-  if (!attached_) return;
+  if (!attached_ || stage_->halted(*this)) return;
+  if (stage_->jumpDepth_ >= Stage::kMaxJumpNesting) {
+    stage_->halt(*this);
+    return;
+  }
   f = Frame{std::clamp(f.value, 1, cls_->frames)};
   stage_->traceJump(*this, f, label, play);
   frame_ = f;
   playing_ = play;
   movedTick_ = stage_->tick();
+  if (stage_->jumpDepth_++ == 0) ++stage_->jumpRun_;
   stage_->enter(*this);
+  --stage_->jumpDepth_;
 }
 
 // --- Stage ------------------------------------------------------------------------------------
@@ -211,7 +221,7 @@ void Stage::enter(Clip& c) {
 // already stands in keeps everything as it is; otherwise the span's lists say what covers it.
 void Stage::syncChildren(Clip& c, std::vector<Clip*>& created) {
   const ClipClass& cls = *c.cls_;
-  const uint32_t span = cls.spanByFrame[c.frame_.value];
+  const uint32_t span = cls.spanAt(c.frame_, c.span_);
   if (span == c.span_) return;
   c.span_ = span;
   const ClipClass::Span& covered = cls.spans[span];
@@ -274,7 +284,9 @@ void Stage::syncChildren(Clip& c, std::vector<Clip*>& created) {
 
 void Stage::startSounds(const Clip& c) {
   if (!c.attached_) return;
-  for (const SoundCue* cue : c.cls_->soundsByFrame[c.frame_.value]) {
+  const auto [first, last] = c.cls_->soundsAt(c.frame_);
+  for (const SoundCue* const* at = first; at != last; ++at) {
+    const SoundCue* cue = *at;
     auto it = content_.sounds.find(cue->sound);
     if (it == content_.sounds.end()) continue;
     sounds_.push_back({nextSoundId_++, &it->second, it->second.frames});
@@ -293,8 +305,10 @@ void Stage::runFrame(Clip& c) {
 }
 
 void Stage::runActions(Clip& c, Frame f) {
-  for (const Action* a : c.cls_->actionsByFrame[f.value]) {
-    if (!c.attached_) return;
+  const auto [first, last] = c.cls_->actionsAt(f);
+  for (const Action* const* at = first; at != last; ++at) {
+    const Action* a = *at;
+    if (!c.attached_ || halted(c)) return;
     switch (a->kind) {
       case Action::Kind::Stop: c.stop(); break;
       case Action::Kind::Play: c.play(); break;
@@ -500,6 +514,17 @@ void Stage::restore(const StageSnapshot& s) {
   sounds_ = s.sounds;
   nextSoundId_ = s.nextSoundId;
   volume_ = s.volume;
+}
+
+bool Stage::halted(const Clip& c) const { return jumpDepth_ > 0 && c.haltedIn_ == jumpRun_; }
+
+void Stage::halt(Clip& c) {
+  c.haltedIn_ = jumpRun_;
+  c.playing_ = false;
+  if (log_)
+    log_->line("the clip " + pathOf(c) + " jumped " + std::to_string(kMaxJumpNesting) +
+               " times inside its own jumps (frame " + std::to_string(c.frame_.value) +
+               "): it is stopped there, as jumps without end would overflow the stack");
 }
 
 void Stage::traceJump(const Clip& c, Frame f, const std::string* label, bool play) {

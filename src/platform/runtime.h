@@ -39,6 +39,7 @@
 namespace corv {
 
 class Clip;
+class DevLog;
 class Stage;
 class TraceSink;
 
@@ -123,6 +124,7 @@ class Clip {
   uint64_t movedTick_;  // the tick of its creation, its last move or its last jump
   uint64_t serial_;
   uint32_t span_ = UINT32_MAX;  // the span of frames its children, buttons and fields match
+  uint64_t haltedIn_ = 0;       // the outermost jump in which it went past the nesting bound
   std::vector<std::unique_ptr<Clip>> children_;  // in placement order
   std::vector<ButtonInstance> buttons_;
   std::vector<TextInstance> texts_;
@@ -185,6 +187,11 @@ class Stage final : public NotificationQueue {
   const Content& content() const { return content_; }
   uint64_t tick() const { return tick_; }
   TraceSink& trace() { return trace_; }
+  // Where the runtime reports content that misbehaves at run time (jumps without end).
+  void setLog(DevLog* log) { log_ = log; }
+  // Jumps nested inside jumps before the jumping clip is stopped: far past any real content,
+  // and far below what the stack holds on every player (the web player's too).
+  static constexpr int kMaxJumpNesting = 100;
 
   // Sound: a global volume (1 or 0) for every sound playing now or later, and a stop for all.
   void stopAllSounds();
@@ -205,8 +212,11 @@ class Stage final : public NotificationQueue {
   void detach(Clip& c);
   const Behaviour* behaviourOf(const ClipClass& cls) const;
   void traceJump(const Clip& c, Frame f, const std::string* label, bool play);
+  bool halted(const Clip& c) const;
+  void halt(Clip& c);
 
  private:
+  friend class Clip;
   class Dispatch;  // one outermost tick, tap or notification
   void step(Clip& c);
   void drain();
@@ -232,6 +242,9 @@ class Stage final : public NotificationQueue {
   uint64_t nextSoundId_ = 1;
   double volume_ = 1;
   uint64_t nextSerial_ = 1;
+  DevLog* log_ = nullptr;
+  int jumpDepth_ = 0;     // jumps inside jumps now
+  uint64_t jumpRun_ = 0;  // counts outermost jumps, so a halt ends with the jump it happened in
 };
 
 }  // namespace corv
