@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <regex>
 
 #include "platform/font_metrics.h"
 #include "platform/runtime.h"
@@ -107,6 +108,39 @@ TTF_Font* Fonts::get(int size) {
 
 // ---- pieces
 
+std::string withBoxFractionsAsPercent(std::string_view svg) {
+  // In a gradient measured on its shape's box (the default), a plain number is a fraction of the
+  // box, as browsers draw it; SDL_image's rasteriser takes it for user units, so such numbers are
+  // given to it as percentages.
+  static const std::regex kTag(R"(<(linear|radial)Gradient\b[^>]*>)");
+  static const std::regex kAttr(R"((\s(?:x1|y1|x2|y2|cx|cy|fx|fy|r)\s*=\s*)(["'])\s*([+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)\s*\2)");
+  std::string out;
+  out.reserve(svg.size() + 32);
+  auto begin = svg.begin();
+  for (std::cregex_iterator it(svg.data(), svg.data() + svg.size(), kTag), end; it != end; ++it) {
+    const auto& m = *it;
+    out.append(begin, svg.begin() + m.position(0));
+    std::string tag = m.str(0);
+    if (tag.find("userSpaceOnUse") == std::string::npos) {
+      std::string fixed;
+      auto from = tag.cbegin();
+      for (std::sregex_iterator a(tag.cbegin(), tag.cend(), kAttr), e; a != e; ++a) {
+        fixed.append(from, tag.cbegin() + a->position(0));
+        char pct[32];
+        std::snprintf(pct, sizeof pct, "%g%%", std::stod((*a)[3].str()) * 100);
+        fixed += (*a)[1].str() + (*a)[2].str() + pct + (*a)[2].str();
+        from = tag.cbegin() + a->position(0) + a->length(0);
+      }
+      fixed.append(from, tag.cend());
+      tag = std::move(fixed);
+    }
+    out += tag;
+    begin = svg.begin() + m.position(0) + m.length(0);
+  }
+  out.append(begin, svg.end());
+  return out;
+}
+
 PieceCache::~PieceCache() {
   for (auto& e : entries_) SDL_DestroyTexture(e.raster.texture);
 }
@@ -154,7 +188,8 @@ const PieceCache::Raster* PieceCache::get(const ArtPiece& piece, float w, float 
   Entry e;
   e.key = key;
   if (!piece.svg.empty()) {
-    SDL_RWops* rw = SDL_RWFromConstMem(piece.svg.data(), static_cast<int>(piece.svg.size()));
+    const std::string svg = withBoxFractionsAsPercent(piece.svg);
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, key.w, key.h) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (s) {
@@ -368,16 +403,21 @@ void Painter::piece(const ArtPiece& p, const Affine& m, float w, float h, float 
   const uint8_t a = static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.f, 1.f) * 255));
   SDL_SetTextureBlendMode(r->texture, r->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureAlphaMod(r->texture, a);
-  if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
+  // A turn by whole turns leaves rounding in the matrix; that is still upright.
+  const float tiny = 1e-5f * std::max(std::fabs(m.a), std::fabs(m.d));
+  if (std::fabs(m.b) <= tiny && std::fabs(m.c) <= tiny && m.a > 0 && m.d > 0) {
     // Upright: a scaled copy, the software renderer's fastest way to draw a texture.
     const SDL_FRect d{v.x + v.scale * m.e, v.y + v.scale * m.f, v.scale * m.a * w, v.scale * m.d * h};
     SDL_RenderCopyF(r_, r->texture, nullptr, &d);
     return;
   }
-  // Turned or flipped: a textured quad, the matrix giving its corners.
-  const float us[4] = {0, 1, 0, 1}, vs[4] = {0, 0, 1, 1};
-  SDL_Vertex q[4];
-  for (int i = 0; i < 4; ++i) {
+  // Turned or flipped: a textured quad, the matrix giving its corners. SDL's software renderer
+  // takes two triangles that make an upright rectangle for a copy, which loses a quarter turn; a
+  // turned quad is therefore drawn as four triangles about its centre.
+  const bool flipOnly = std::fabs(m.b) <= tiny && std::fabs(m.c) <= tiny;
+  const float us[5] = {0, 1, 0, 1, 0.5f}, vs[5] = {0, 0, 1, 1, 0.5f};
+  SDL_Vertex q[5];
+  for (int i = 0; i < 5; ++i) {
     float x, y;
     m.apply(us[i] * w, vs[i] * h, x, y);
     q[i].position = {v.x + v.scale * x, v.y + v.scale * y};
@@ -385,7 +425,9 @@ void Painter::piece(const ArtPiece& p, const Affine& m, float w, float h, float 
     q[i].tex_coord = {us[i], vs[i]};
   }
   static const int kQuad[6] = {0, 1, 2, 1, 3, 2};
-  SDL_RenderGeometry(r_, r->texture, q, 4, kQuad, 6);
+  static const int kFan[12] = {4, 0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0};
+  if (flipOnly) SDL_RenderGeometry(r_, r->texture, q, 4, kQuad, 6);
+  else SDL_RenderGeometry(r_, r->texture, q, 5, kFan, 12);
 }
 
 void Painter::art(const DisplayItem& it, const View& v, Painted& out) {

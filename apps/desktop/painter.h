@@ -81,6 +81,9 @@ constexpr uint32_t kBandText = 0xf4f4f4;
 constexpr uint8_t kBandAlpha = 217;  // about 85 %: the picture shows a little through the band
 }  // namespace palette
 
+// The SVG as SDL_image must be given it to draw it as a browser does.
+std::string withBoxFractionsAsPercent(std::string_view svg);
+
 // Rasterised pieces by piece and size step. Sizes go up in steps of a quarter octave, so a piece
 // that scales smoothly is rasterised a few times, not every frame; the cache holds at most
 // `budget` bytes and lets the least recently drawn go first.
