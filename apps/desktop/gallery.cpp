@@ -98,8 +98,12 @@ int gallery(const Content& content, const fs::path& dir, float scale, const std:
       "figure{margin:0}img{width:100%;display:block;border:1px solid #333}\n"
       "figcaption{padding:3px 0}.covered{color:#f77}\n</style>\n<h1>Corvantile gallery</h1>\n<div class=\"grid\">\n";
   size_t pictures = 0;
-  for (const auto& up : content.classes) {
-    const ClipClass& cls = *up;
+  // The root first: its frames read as the story's own contact sheet.
+  std::vector<const ClipClass*> order = {&content.root()};
+  for (const auto& up : content.classes)
+    if (up.get() != order[0]) order.push_back(up.get());
+  for (const ClipClass* c : order) {
+    const ClipClass& cls = *c;
     if (!only.empty() && std::find(only.begin(), only.end(), cls.name) == only.end()) continue;
     const Behaviour* b = cls.index < scripts.size() ? scripts[cls.index] : nullptr;
     for (int frame : keyFrames(content, cls, b)) {
