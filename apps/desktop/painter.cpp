@@ -108,6 +108,8 @@ TTF_Font* Fonts::get(int size) {
 
 // ---- pieces
 
+constexpr int kSharpFromStep = 4;  // two target pixels a unit
+
 std::string withBoxFractionsAsPercent(std::string_view svg) {
   // In a gradient measured on its shape's box (the default), a plain number is a fraction of the
   // box, as browsers draw it; SDL_image's rasteriser takes it for user units, so such numbers are
@@ -207,12 +209,24 @@ const PieceCache::Raster* PieceCache::get(const ArtPiece& piece, float w, float 
         }
         SDL_UnlockSurface(s);
       }
+      // Without its alpha channel a solid piece is in the window's own 32-bit layout, which SDL
+      // copies row by row instead of converting pixel by pixel.
+      if (opaque) {
+        if (SDL_Surface* solid = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0)) {
+          SDL_FreeSurface(s);
+          s = solid;
+        }
+      }
       e.raster.texture = SDL_CreateTextureFromSurface(r_, s);
       e.raster.w = s->w;
       e.raster.h = s->h;
       e.raster.opaque = opaque;
       SDL_FreeSurface(s);
-      if (e.raster.texture) SDL_SetTextureScaleMode(e.raster.texture, SDL_ScaleModeLinear);
+      // Smoothed where a pixel is a stage unit or more; from two pixels a unit (a full-HD window)
+      // the edges are already finer than the eye sees, and smoothing a turned piece would cost
+      // the software renderer a third of the frame.
+      if (e.raster.texture)
+        SDL_SetTextureScaleMode(e.raster.texture, step < kSharpFromStep ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
   }
   // A piece that cannot be drawn is remembered as such, so it is not tried again every frame.
@@ -222,7 +236,9 @@ const PieceCache::Raster* PieceCache::get(const ArtPiece& piece, float w, float 
   entries_.push_front(e);
   index_[key] = entries_.begin();
   ++rasterised_;
-  rasterMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  rasterMs_ += ms;
+  slowestMs_ = std::max(slowestMs_, ms);
   return entries_.front().raster.texture ? &entries_.front().raster : nullptr;
 }
 
@@ -333,6 +349,41 @@ void Painter::rounded(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha) {
   }
 }
 
+// A see-through shape is blended pixel by pixel: SDL blends a texture's pixels several at a time
+// but a fill's one by one, so the whole shape is made once as a texture of its size and copied.
+void Painter::translucent(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha) {
+  if (r.w <= 0 || r.h <= 0) return;
+  radius = std::clamp(radius, 0, std::min(r.w, r.h) / 2);
+  if (r.w > 8192 || r.h > 8192) return rounded(r, radius, rgb, alpha);
+  const uint64_t key = (1ull << 63) | (static_cast<uint64_t>(r.w) << 45) | (static_cast<uint64_t>(r.h) << 32) |
+                       (static_cast<uint64_t>(radius & 0xff) << 24) | (static_cast<uint64_t>(rgb & 0xffffffu) ^ alpha);
+  Cached& c = shapes_[key];
+  if (!c.texture) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return rounded(r, radius, rgb, alpha);
+    for (int y = 0; y < r.h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < r.w; ++x) {
+        // The distance outside the rounded corner, for the corners' soft edge.
+        const double dx = std::max({0.0, radius - (x + 0.5), (x + 0.5) - (r.w - radius)});
+        const double dy = std::max({0.0, radius - (y + 0.5), (y + 0.5) - (r.h - radius)});
+        const double outside = radius > 0 && dx > 0 && dy > 0 ? std::hypot(dx, dy) - radius : -1;
+        const double a = std::clamp(0.5 - outside, 0.0, 1.0) * alpha;
+        row[x] = (static_cast<uint32_t>(std::lround(a)) << 24) | (rgb & 0xffffffu);
+      }
+    }
+    c.texture = SDL_CreateTextureFromSurface(r_, s);
+    SDL_FreeSurface(s);
+    if (!c.texture) return rounded(r, radius, rgb, alpha);
+    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+    c.w = r.w;
+    c.h = r.h;
+  }
+  c.used = paints_;
+  const SDL_Rect d = sdl(r);
+  SDL_RenderCopy(r_, c.texture, nullptr, &d);
+}
+
 Painter::Cached* Painter::lineTexture(std::string_view s, int size, uint32_t rgb) {
   std::string key(s);
   key += '\x1f';
@@ -405,16 +456,38 @@ void Painter::piece(const ArtPiece& p, const Affine& m, float w, float h, float 
   SDL_SetTextureAlphaMod(r->texture, a);
   // A turn by whole turns leaves rounding in the matrix; that is still upright.
   const float tiny = 1e-5f * std::max(std::fabs(m.a), std::fabs(m.d));
-  if (std::fabs(m.b) <= tiny && std::fabs(m.c) <= tiny && m.a > 0 && m.d > 0) {
-    // Upright: a scaled copy, the software renderer's fastest way to draw a texture.
-    const SDL_FRect d{v.x + v.scale * m.e, v.y + v.scale * m.f, v.scale * m.a * w, v.scale * m.d * h};
-    SDL_RenderCopyF(r_, r->texture, nullptr, &d);
+  if (std::fabs(m.b) <= tiny && std::fabs(m.c) <= tiny) {
+    // Upright: a scaled copy, the software renderer's fastest way to draw a texture; mirrored,
+    // a flipped one.
+    float x0, y0, x1, y1;
+    m.apply(0, 0, x0, y0);
+    m.apply(w, h, x1, y1);
+    const SDL_FRect d{v.x + v.scale * std::min(x0, x1), v.y + v.scale * std::min(y0, y1),
+                      v.scale * std::fabs(x1 - x0), v.scale * std::fabs(y1 - y0)};
+    const int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
+    if (flip == 0) SDL_RenderCopyF(r_, r->texture, nullptr, &d);
+    else SDL_RenderCopyExF(r_, r->texture, nullptr, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     return;
   }
-  // Turned or flipped: a textured quad, the matrix giving its corners. SDL's software renderer
-  // takes two triangles that make an upright rectangle for a copy, which loses a quarter turn; a
-  // turned quad is therefore drawn as four triangles about its centre.
-  const bool flipOnly = std::fabs(m.b) <= tiny && std::fabs(m.c) <= tiny;
+  // Turned (and perhaps flipped), without shear: a rotated copy about the box's centre, which
+  // SDL's software renderer draws a few times faster than triangles, and smoothly.
+  const float sx = scaleX(m), sy = scaleY(m);
+  const float det = m.a * m.d - m.b * m.c;
+  if (sx > 0 && sy > 0 && std::fabs(m.a * m.c + m.b * m.d) <= 1e-4f * sx * sy) {
+    const bool flipped = det < 0;  // a mirror: the x column turned the other way
+    const double angle = std::atan2(m.b, m.a) * 180.0 / M_PI;
+    float cx, cy;
+    m.apply(w / 2, h / 2, cx, cy);
+    const float dw = v.scale * sx * w, dh = v.scale * sy * h;
+    const SDL_FRect d{v.x + v.scale * cx - dw / 2, v.y + v.scale * cy - dh / 2, dw, dh};
+    // With a mirror the y column is the x column turned a quarter the other way: a vertical flip
+    // of the turned copy.
+    SDL_RenderCopyExF(r_, r->texture, nullptr, &d, angle, nullptr, flipped ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    return;
+  }
+  // Sheared (a turned part under an unevenly scaled group): a textured quad, the matrix giving
+  // its corners. SDL's software renderer takes two triangles that make an upright rectangle for
+  // a copy, which loses a quarter turn, so the quad is four triangles about its centre.
   const float us[5] = {0, 1, 0, 1, 0.5f}, vs[5] = {0, 0, 1, 1, 0.5f};
   SDL_Vertex q[5];
   for (int i = 0; i < 5; ++i) {
@@ -424,10 +497,8 @@ void Painter::piece(const ArtPiece& p, const Affine& m, float w, float h, float 
     q[i].color = {255, 255, 255, a};
     q[i].tex_coord = {us[i], vs[i]};
   }
-  static const int kQuad[6] = {0, 1, 2, 1, 3, 2};
   static const int kFan[12] = {4, 0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0};
-  if (flipOnly) SDL_RenderGeometry(r_, r->texture, q, 4, kQuad, 6);
-  else SDL_RenderGeometry(r_, r->texture, q, 5, kFan, 12);
+  SDL_RenderGeometry(r_, r->texture, q, 5, kFan, 12);
 }
 
 void Painter::art(const DisplayItem& it, const View& v, Painted& out) {
@@ -448,7 +519,7 @@ void Painter::clip(const DisplayItem& it, const View& v, Painted& out) {
 void Painter::band(const DisplayItem& it, const View& v, std::optional<uint32_t> under, Painted& out) {
   if (it.color) {
     const View::Pixels area = v.toPixels(it.rect);
-    rounded(area, px(std::min(14.f, it.rect.h / 3), v), *it.color, palette::kBandAlpha);
+    translucent(area, px(std::min(14.f, it.rect.h / 3), v), *it.color, palette::kBandAlpha);
     out.area = area;
     out.fill = it.color;
     out.textArea = lines(it, v, palette::kBandText);

@@ -110,6 +110,7 @@ class PieceCache {
   size_t count() const { return entries_.size(); }
   uint64_t rasterised() const { return rasterised_; }  // made since the cache was created
   double rasterMs() const { return rasterMs_; }        // time spent making them
+  double slowestMs() const { return slowestMs_; }      // the longest any one took
 
  private:
   struct Key {
@@ -136,7 +137,7 @@ class PieceCache {
   size_t budget_;
   size_t bytes_ = 0;
   uint64_t rasterised_ = 0;
-  double rasterMs_ = 0;
+  double rasterMs_ = 0, slowestMs_ = 0;
   std::list<Entry> entries_;  // most recently drawn first
   std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
 };
@@ -168,6 +169,7 @@ class Painter {
   };
   void fill(View::Pixels r, uint32_t rgb, uint8_t alpha = 255);
   void rounded(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha = 255);
+  void translucent(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha);
   // One line of text, rendered by SDL_ttf in its colour, cached.
   Cached* lineTexture(std::string_view s, int px, uint32_t rgb);
   // An item's lines, each centred in its text box at the item's font size; returns where they

@@ -109,6 +109,9 @@ TEST(Painter, APieceIsDrawnWhereItsMatrixPutsItFlippedAndTurned) {
       {"flipped left to right", {-1, 0, 0, 1, 300, 50}, 250, 100, 150, 100},
       {"turned a quarter clockwise", {0, 1, -1, 0, 300, 50}, 250, 100, 250, 200},
       {"twice the size", {2, 0, 0, 2, 100, 50}, 200, 150, 400, 150},
+      {"turned a quarter and mirrored", {0, -1, -1, 0, 300, 250}, 250, 200, 250, 100},
+      {"turned an eighth", {0.7071f, 0.7071f, -0.7071f, 0.7071f, 300, 50}, 300, 121, 371, 191},
+      {"sheared", {1, 0, 0.5f, 1, 100, 50}, 175, 100, 275, 100},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
