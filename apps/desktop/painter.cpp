@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <regex>
 
 #include "platform/font_metrics.h"
@@ -108,7 +109,7 @@ TTF_Font* Fonts::get(int size) {
 
 // ---- pieces
 
-constexpr int kSharpFromStep = 4;  // two target pixels a unit
+constexpr float kSharpFrom = 1.99f;  // target pixels a stage unit
 
 std::string withBoxFractionsAsPercent(std::string_view svg) {
   // In a gradient measured on its shape's box (the default), a plain number is a fraction of the
@@ -155,14 +156,16 @@ int PieceCache::step(float ppu) {
 
 float PieceCache::stepScale(int s) { return std::exp2(static_cast<float>(s) / 4); }
 
-PieceCache::Key PieceCache::keyOf(const ArtPiece& piece, float w, float h, int step) {
-  const float q = stepScale(step);
+PieceCache::Key PieceCache::keyOf(const ArtPiece& piece, float w, float h, int step) const {
+  const float q = unit_ * stepScale(step);
   const float pw = std::max(piece.width, 1.f), ph = std::max(piece.height, 1.f);
   // The piece keeps its own shape when it is rasterised; enough pixels for the drawn box both ways.
   float k = std::max(w * q / pw, h * q / ph);
   constexpr float kMaxSide = 4096;
   k = std::min({k, kMaxSide / pw, kMaxSide / ph});
-  return Key{piece.index, step, std::max(1, static_cast<int>(std::ceil(pw * k - 1e-3f))),
+  uint32_t unitBits;
+  std::memcpy(&unitBits, &unit_, sizeof unitBits);
+  return Key{piece.index, step, unitBits, std::max(1, static_cast<int>(std::ceil(pw * k - 1e-3f))),
              std::max(1, static_cast<int>(std::ceil(ph * k - 1e-3f)))};
 }
 
@@ -226,7 +229,8 @@ const PieceCache::Raster* PieceCache::get(const ArtPiece& piece, float w, float 
       // the edges are already finer than the eye sees, and smoothing a turned piece would cost
       // the software renderer a third of the frame.
       if (e.raster.texture)
-        SDL_SetTextureScaleMode(e.raster.texture, step < kSharpFromStep ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        SDL_SetTextureScaleMode(e.raster.texture,
+                                unit_ * stepScale(step) < kSharpFrom ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
   }
   // A piece that cannot be drawn is remembered as such, so it is not tried again every frame.
@@ -282,8 +286,9 @@ void eachPiece(const ArtTrack& t, float lo, float hi, const F& f) {
 }  // namespace
 
 void Painter::prepare(const ClipClass& cls, const View& view) {
+  pieces_.setUnit(view.scale);
   auto make = [&](const ArtPiece& p, float w, float h, float lo, float hi) {
-    const int s0 = PieceCache::step(lo * view.scale), s1 = PieceCache::step(hi * view.scale);
+    const int s0 = PieceCache::step(lo), s1 = PieceCache::step(hi);
     for (int s = s0; s <= s1 && s - s0 < 16; ++s) pieces_.get(p, w, h, s);
   };
   for (const auto& t : cls.art) eachPiece(t, 1, 1, make);
@@ -447,7 +452,7 @@ std::optional<View::Pixels> Painter::lines(const DisplayItem& it, const View& v,
 
 void Painter::piece(const ArtPiece& p, const Affine& m, float w, float h, float alpha, const View& v) {
   if (alpha <= 0 || w <= 0 || h <= 0) return;
-  const int step = PieceCache::step(std::max(scaleX(m), scaleY(m)) * v.scale);
+  const int step = PieceCache::step(std::max(scaleX(m), scaleY(m)));
   if (!pieces_.has(p, w, h, step)) ++late_;
   const PieceCache::Raster* r = pieces_.get(p, w, h, step);
   if (!r) return;
@@ -679,6 +684,7 @@ void Painter::paint(const PaintInput& in) {
     prepared_.clear();
     preparedScale_ = v.scale;
   }
+  pieces_.setUnit(v.scale);
   const size_t n = dl.items.size();
   painted_.assign(n, Painted{});
   SDL_RenderSetClipRect(r_, nullptr);
@@ -701,7 +707,7 @@ void Painter::paint(const PaintInput& in) {
                  (it.kind == DisplayItem::Kind::Clip && it.color && !panelKind(it.cls) && coversStage(it.rect));
     if (!hides && it.kind == DisplayItem::Kind::Art && it.piece && it.alpha >= 1 && it.m.b == 0 && it.m.c == 0 &&
         it.m.a > 0 && it.m.d > 0 && coversStage(it.rect)) {
-      const int step = PieceCache::step(std::max(it.m.a, it.m.d) * v.scale);
+      const int step = PieceCache::step(std::max(it.m.a, it.m.d));
       if (pieces_.has(*it.piece, it.w, it.h, step)) {
         const PieceCache::Raster* r = pieces_.get(*it.piece, it.w, it.h, step);
         hides = r && r->opaque;

@@ -84,9 +84,10 @@ constexpr uint8_t kBandAlpha = 217;  // about 85 %: the picture shows a little t
 // The SVG as SDL_image must be given it to draw it as a browser does.
 std::string withBoxFractionsAsPercent(std::string_view svg);
 
-// Rasterised pieces by piece and size step. Sizes go up in steps of a quarter octave, so a piece
-// that scales smoothly is rasterised a few times, not every frame; the cache holds at most
-// `budget` bytes and lets the least recently drawn go first.
+// Rasterised pieces by piece and size step. Sizes go up in steps of a quarter octave from the
+// view's own scale, so a piece drawn at its size is rasterised at exactly the pixels it covers and
+// a piece that scales smoothly is rasterised a few times, not every frame; the cache holds at
+// most `budget` bytes and lets the least recently drawn go first.
 class PieceCache {
  public:
   PieceCache(SDL_Renderer* r, size_t budgetBytes) : r_(r), budget_(budgetBytes) {}
@@ -99,9 +100,12 @@ class PieceCache {
     int w = 0, h = 0;
     bool opaque = false;  // every pixel solid: drawn as a copy, not a blend
   };
-  // The step for drawing at `pixelsPerUnit` target pixels per unit of the drawn box.
-  static int step(float pixelsPerUnit);
+  // The step for drawing at `scale` (of the drawn box, in stage units: 1 is its own size).
+  static int step(float scale);
   static float stepScale(int step);
+  // Target pixels per stage unit: the view's scale. Rasters made at another keep until evicted.
+  void setUnit(float pixelsPerUnit) { unit_ = pixelsPerUnit > 0 ? pixelsPerUnit : 1; }
+  float unit() const { return unit_; }
   // The raster of a piece drawn `w` × `h` at this step, made now if it is not cached.
   const Raster* get(const ArtPiece& piece, float w, float h, int step);
   bool has(const ArtPiece& piece, float w, float h, int step) const;
@@ -116,6 +120,7 @@ class PieceCache {
   struct Key {
     uint32_t piece;
     int step;
+    uint32_t unitBits;  // the unit it was made for
     int w, h;  // the raster size, which the drawn box's shape decides
     bool operator==(const Key&) const = default;
   };
@@ -130,11 +135,12 @@ class PieceCache {
     Raster raster;
     size_t bytes = 0;
   };
-  static Key keyOf(const ArtPiece& piece, float w, float h, int step);
+  Key keyOf(const ArtPiece& piece, float w, float h, int step) const;
   void evictFor(size_t bytes);
 
   SDL_Renderer* r_;
   size_t budget_;
+  float unit_ = 1;
   size_t bytes_ = 0;
   uint64_t rasterised_ = 0;
   double rasterMs_ = 0, slowestMs_ = 0;
