@@ -354,39 +354,57 @@ void Painter::rounded(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha) {
   }
 }
 
-// A see-through shape is blended pixel by pixel: SDL blends a texture's pixels several at a time
-// but a fill's one by one, so the whole shape is made once as a texture of its size and copied.
+// A see-through shape: its rounded ends from a texture with the corners' soft edges, its middle
+// from a solid texture at one alpha, which SDL blends two pixels at a time instead of one.
 void Painter::translucent(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha) {
   if (r.w <= 0 || r.h <= 0) return;
   radius = std::clamp(radius, 0, std::min(r.w, r.h) / 2);
-  if (r.w > 8192 || r.h > 8192) return rounded(r, radius, rgb, alpha);
-  const uint64_t key = (1ull << 63) | (static_cast<uint64_t>(r.w) << 45) | (static_cast<uint64_t>(r.h) << 32) |
-                       (static_cast<uint64_t>(radius & 0xff) << 24) | (static_cast<uint64_t>(rgb & 0xffffffu) ^ alpha);
-  Cached& c = shapes_[key];
-  if (!c.texture) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return rounded(r, radius, rgb, alpha);
-    for (int y = 0; y < r.h; ++y) {
+  if (r.h > 4096 || radius > 256) return rounded(r, radius, rgb, alpha);
+  auto made = [&](uint64_t key, int w, int h, bool ends) -> Cached* {
+    Cached& c = shapes_[key];
+    c.used = paints_;
+    if (c.texture) return &c;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, ends ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
+    if (!s) return nullptr;
+    for (int y = 0; y < h; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
-      for (int x = 0; x < r.w; ++x) {
-        // The distance outside the rounded corner, for the corners' soft edge.
-        const double dx = std::max({0.0, radius - (x + 0.5), (x + 0.5) - (r.w - radius)});
-        const double dy = std::max({0.0, radius - (y + 0.5), (y + 0.5) - (r.h - radius)});
-        const double outside = radius > 0 && dx > 0 && dy > 0 ? std::hypot(dx, dy) - radius : -1;
+      for (int x = 0; x < w; ++x) {
+        if (!ends) {
+          row[x] = 0xff000000u | (rgb & 0xffffffu);
+          continue;
+        }
+        // Both ends side by side: the left end's columns, then the right end's.
+        const double dx = x < radius ? radius - (x + 0.5) : (x + 0.5) - radius;
+        const double dy = std::max({0.0, radius - (y + 0.5), (y + 0.5) - (h - radius)});
+        const double outside = dx > 0 && dy > 0 ? std::hypot(dx, dy) - radius : -1;
         const double a = std::clamp(0.5 - outside, 0.0, 1.0) * alpha;
         row[x] = (static_cast<uint32_t>(std::lround(a)) << 24) | (rgb & 0xffffffu);
       }
     }
     c.texture = SDL_CreateTextureFromSurface(r_, s);
     SDL_FreeSurface(s);
-    if (!c.texture) return rounded(r, radius, rgb, alpha);
+    if (!c.texture) return nullptr;
     SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-    c.w = r.w;
-    c.h = r.h;
+    if (!ends) SDL_SetTextureAlphaMod(c.texture, alpha);
+    c.w = w;
+    c.h = h;
+    return &c;
+  };
+  const uint64_t shape = (static_cast<uint64_t>(r.h) << 40) | (static_cast<uint64_t>(radius) << 32) |
+                         (static_cast<uint64_t>(rgb & 0xffffffu) << 8) | alpha;
+  Cached* ends = radius > 0 ? made(shape | (1ull << 63), 2 * radius, r.h, true) : nullptr;
+  Cached* middle = made((shape | (1ull << 62)) ^ (static_cast<uint64_t>(r.w) << 52), std::max(1, r.w - 2 * radius), r.h,
+                        false);
+  if ((radius > 0 && !ends) || !middle) return rounded(r, radius, rgb, alpha);
+  if (ends) {
+    const SDL_Rect ls{0, 0, radius, r.h}, ld{r.x, r.y, radius, r.h};
+    const SDL_Rect rs{radius, 0, radius, r.h}, rd{r.x + r.w - radius, r.y, radius, r.h};
+    SDL_RenderCopy(r_, ends->texture, &ls, &ld);
+    SDL_RenderCopy(r_, ends->texture, &rs, &rd);
   }
-  c.used = paints_;
-  const SDL_Rect d = sdl(r);
-  SDL_RenderCopy(r_, c.texture, nullptr, &d);
+  const SDL_Rect md{r.x + radius, r.y, r.w - 2 * radius, r.h};
+  if (md.w > 0) SDL_RenderCopy(r_, middle->texture, nullptr, &md);
 }
 
 Painter::Cached* Painter::lineTexture(std::string_view s, int size, uint32_t rgb) {
@@ -470,7 +488,11 @@ void Painter::piece(const ArtPiece& p, const Affine& m, float w, float h, float 
     const SDL_FRect d{v.x + v.scale * std::min(x0, x1), v.y + v.scale * std::min(y0, y1),
                       v.scale * std::fabs(x1 - x0), v.scale * std::fabs(y1 - y0)};
     const int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
-    if (flip == 0) SDL_RenderCopyF(r_, r->texture, nullptr, &d);
+    // A raster made for this size (rounded up to whole pixels) is copied unscaled.
+    if (flip == 0 && std::fabs(d.w - r->w) < 1 && std::fabs(d.h - r->h) < 1) {
+      const SDL_Rect at{static_cast<int>(std::lround(d.x)), static_cast<int>(std::lround(d.y)), r->w, r->h};
+      SDL_RenderCopy(r_, r->texture, nullptr, &at);
+    } else if (flip == 0) SDL_RenderCopyF(r_, r->texture, nullptr, &d);
     else SDL_RenderCopyExF(r_, r->texture, nullptr, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     return;
   }
