@@ -1,6 +1,7 @@
 // Drawing the display list into an offscreen surface: buttons look the same with or without
-// handlers and differ when pressed, a caption is drawn on its band where the list says, and the
-// medal banner draws above the stage when it shows and nothing when it is idle.
+// handlers and differ when pressed, a caption is drawn on its band where the list says, the
+// medal banner draws above the stage when it shows and nothing when it is idle, and the developer
+// overlay outlines clips and buttons and tags them.
 #include <gtest/gtest.h>
 
 #include "painter.h"
@@ -137,6 +138,46 @@ TEST(Painter, TheBannerDrawsAboveTheStageWhileItShowsAndNothingWhenIdle) {
   EXPECT_EQ(o.at(325, 40), 0xc9a227u);  // the banner's panel, drawn above the root
   EXPECT_GT(shown.textArea->x, 300);
   EXPECT_LT(shown.textArea->x + shown.textArea->w, 660);
+}
+
+TEST(Painter, TheOverlayOutlinesAndTagsClipsButtonsAndFields) {
+  Offscreen o;
+  auto content = test::fixture({R"({
+    "frameRate": 24, "stage": {"width": 960, "height": 540}, "root": "R",
+    "clips": {"R": {"frames": 10, "color": "#223344", "labels": {"start": 1},
+                    "buttons": [{"name": "go", "from": 1, "to": "end", "text": "Go", "rect": [100, 200, 200, 90]}],
+                    "texts": [{"name": "score", "from": 1, "to": "end", "text": "7", "rect": [500, 200, 200, 60]}]}}
+  })"});
+  Painter p(o.renderer, *content, o.fonts);
+  DisplayList dl;
+  buildClassPicture(*content, *content->find("R"), Frame{3}, 0, dl);
+  auto paint = [&](bool overlay) {
+    PaintInput in;
+    in.list = &dl;
+    in.view = View::fit(960, 540, 960, 540);
+    in.targetW = 960;
+    in.targetH = 540;
+    in.overlay = overlay;
+    in.overlayHeader = {"frame 3"};
+    p.paint(in);
+  };
+  paint(false);
+  const auto button = *p.painted()[indexOf(dl, DisplayItem::Kind::Button)].area;
+  const uint32_t plainEdge = o.at(button.x + 50, button.y);
+  paint(true);
+  EXPECT_EQ(o.at(0, 300), 0x4dd0e1u);     // the root clip's outline
+  EXPECT_EQ(o.at(button.x + 50, button.y), 0xff6fe0u);  // the button's, on its face
+  EXPECT_NE(plainEdge, 0xff6fe0u);
+  EXPECT_EQ(o.at(600, 259), 0xffe14du);   // the field's
+  // Each tag is light text on a dark strip at its item's top left.
+  auto inked = [&](int x0, int y0, int w, int h, uint32_t c) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) n += o.at(x, y) == c;
+    return n;
+  };
+  EXPECT_GT(inked(4, 4, 120, 14, 0x4dd0e1u), 10);
+  EXPECT_GT(inked(button.x, button.y, 120, 14, 0xff6fe0u), 10);
 }
 
 }  // namespace
