@@ -119,7 +119,7 @@ void frame(benchmark::State& state, Place place, bool overlay) {
   Fonts fonts;
   std::vector<double> samples, presents;
   {
-    Painter painter(win.renderer, *g.content, fonts);
+    Painter painter(win.renderer, fonts);
     for (auto _ : state) {
       const auto t0 = Clock::now();
       g.session->step();
@@ -185,7 +185,7 @@ void ArtFrame(benchmark::State& state) {
   std::vector<double> samples, presents;
   uint64_t late = 0;
   {
-    Painter painter(win.renderer, *content, fonts);
+    Painter painter(win.renderer, fonts);
     DisplayList dl;
     PaintInput in;
     in.list = &dl;
@@ -231,7 +231,7 @@ void PieceFirstUse(benchmark::State& state) {
   std::vector<double> perPiece, slowest;
   double rasters = 0;
   for (auto _ : state) {
-    Painter painter(win.renderer, *content, fonts);
+    Painter painter(win.renderer, fonts);
     const auto t0 = Clock::now();
     painter.prepare(*content->find("Demo"), view);
     state.SetIterationTime(msSince(t0) / 1e3);

@@ -248,8 +248,8 @@ const PieceCache::Raster* PieceCache::get(const ArtPiece& piece, float w, float 
 
 // ---- the painter
 
-Painter::Painter(SDL_Renderer* renderer, const Content& content, Fonts& fonts, size_t budgetBytes)
-    : r_(renderer), content_(content), fonts_(fonts), pieces_(renderer, budgetBytes) {}
+Painter::Painter(SDL_Renderer* renderer, Fonts& fonts, size_t budgetBytes)
+    : r_(renderer), fonts_(fonts), pieces_(renderer, budgetBytes) {}
 
 Painter::~Painter() {
   for (auto& [k, c] : texts_) SDL_DestroyTexture(c.texture);
@@ -585,7 +585,7 @@ void Painter::button(const DisplayItem& it, const PaintInput& in, Painted& out) 
   const View::Pixels face{area.x + t, area.y + t + (pressed ? lift : 0), area.w - 2 * t, area.h - 2 * t - lift};
   const uint32_t colour = pressed ? palette::kButtonPressed : hovered ? palette::kButtonHover : palette::kButton;
   rounded(face, std::max(0, radius - t), colour);
-  out.area = face;
+  out.area = area;
   out.fill = colour;
   const float sink = pressed ? static_cast<float>(lift) / v.scale : 0;
   if (it.piece) piece(*it.piece, Affine::translate(0, sink) * it.m, it.w, it.h, 1, v);

@@ -151,7 +151,7 @@ class PieceCache {
 class Painter {
  public:
   // `budgetBytes` bounds the memory of rasterised pieces.
-  Painter(SDL_Renderer* renderer, const Content& content, Fonts& fonts, size_t budgetBytes = 192u << 20);
+  Painter(SDL_Renderer* renderer, Fonts& fonts, size_t budgetBytes = 192u << 20);
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
@@ -194,7 +194,6 @@ class Painter {
   void evict();
 
   SDL_Renderer* r_;
-  const Content& content_;
   Fonts& fonts_;
   PieceCache pieces_;
   uint64_t paints_ = 0;

@@ -12,7 +12,7 @@ PictureRenderer::PictureRenderer(const Content& content, float scale) : content_
   if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   if (!renderer_ || !ttf_) return;
   fonts_ = std::make_unique<Fonts>();
-  painter_ = std::make_unique<Painter>(renderer_, content, *fonts_);
+  painter_ = std::make_unique<Painter>(renderer_, *fonts_);
 }
 
 PictureRenderer::~PictureRenderer() {

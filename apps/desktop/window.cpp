@@ -162,7 +162,7 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
   // Pages open through SDL, which hands the address to the desktop's opener without a shell.
   browser.opener = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
   {
-    Painter painter(renderer, session.content(), fonts);
+    Painter painter(renderer, fonts);
     Audio audio(session.content().frameRate);
     Pointers pointers;
     FocusTracker focus;

@@ -94,8 +94,7 @@ TEST(PieceCache, KeepsWithinItsBudgetLettingTheLeastRecentlyDrawnGo) {
 TEST(Painter, APieceIsDrawnWhereItsMatrixPutsItFlippedAndTurned) {
   Surface s;
   Fonts fonts;
-  Content content;
-  Painter painter(s.renderer, content, fonts);
+  Painter painter(s.renderer, fonts);
   // Left half red, right half blue, 200 × 100.
   const ArtPiece p = inlinePiece(
       R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 200 100"><rect width="100" height="100" fill="#ff0000"/><rect x="100" width="100" height="100" fill="#0000ff"/></svg>)",

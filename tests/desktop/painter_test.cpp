@@ -68,7 +68,7 @@ size_t indexOf(const DisplayList& dl, DisplayItem::Kind kind, size_t nth = 0) {
 TEST(Painter, ButtonsLookAlikeWithOrWithoutHandlersAndSinkWhenPressed) {
   Offscreen o;
   auto content = test::fixture({kContent});
-  Painter p(o.renderer, *content, o.fonts);
+  Painter p(o.renderer, o.fonts);
   DisplayList dl;
   buildClassPicture(*content, *content->find("R"), Frame{1}, 0, dl);
   const size_t i0 = indexOf(dl, DisplayItem::Kind::Button, 0), i1 = indexOf(dl, DisplayItem::Kind::Button, 1);
@@ -79,7 +79,8 @@ TEST(Painter, ButtonsLookAlikeWithOrWithoutHandlersAndSinkWhenPressed) {
   const auto a = *p.painted()[i0].area, b = *p.painted()[i1].area;
   EXPECT_EQ(p.painted()[i0].fill, palette::kButton);
   EXPECT_EQ(o.at(a.x + 12, a.y + a.h / 2), palette::kButton);
-  EXPECT_EQ(o.at(a.x - 2, a.y + a.h / 2), palette::kOutline);  // the card's dark outline
+  EXPECT_EQ(o.at(a.x + 2, a.y + a.h / 2), palette::kOutline);  // the card's dark outline
+  EXPECT_EQ(o.at(a.x + 30, a.y + 5), palette::kButton);         // the face's top, up on its edge
   EXPECT_EQ(o.pixels(a), o.pixels(b));  // same size, label and place within; only handlers differ
   ASSERT_TRUE(p.painted()[i0].textArea);
   const auto label = *p.painted()[i0].textArea;
@@ -88,8 +89,8 @@ TEST(Painter, ButtonsLookAlikeWithOrWithoutHandlersAndSinkWhenPressed) {
 
   o.paint(p, dl, ButtonHandle::of(dl.items[i0]));
   EXPECT_EQ(p.painted()[i0].fill, palette::kButtonPressed);
-  EXPECT_GT(p.painted()[i0].area->y, a.y);
-  EXPECT_GT(p.painted()[i0].textArea->y, label.y);  // the label sinks with the face
+  EXPECT_EQ(o.at(a.x + 30, a.y + 5), palette::kOutline);  // the face sank onto its edge
+  EXPECT_GT(p.painted()[i0].textArea->y, label.y);        // and the label with it
   EXPECT_EQ(o.at(a.x + 12, a.y + a.h / 2 + 4), palette::kButtonPressed);
   EXPECT_EQ(o.pixels(*p.painted()[i1].area), o.pixels(b));
 }
@@ -97,7 +98,7 @@ TEST(Painter, ButtonsLookAlikeWithOrWithoutHandlersAndSinkWhenPressed) {
 TEST(Painter, TheCaptionIsDrawnOnItsBandWhereTheListPutsIt) {
   Offscreen o;
   auto content = test::fixture({kContent});
-  Painter p(o.renderer, *content, o.fonts);
+  Painter p(o.renderer, o.fonts);
   DisplayList dl;
   buildClassPicture(*content, *content->find("R"), Frame{1}, 0, dl);
   const size_t bi = indexOf(dl, DisplayItem::Kind::Band);
@@ -122,7 +123,7 @@ TEST(Painter, TheCaptionIsDrawnOnItsBandWhereTheListPutsIt) {
 TEST(Painter, TheBannerDrawsAboveTheStageWhileItShowsAndNothingWhenIdle) {
   Offscreen o;
   auto content = test::fixture({kContent});
-  Painter p(o.renderer, *content, o.fonts);
+  Painter p(o.renderer, o.fonts);
   auto bannerAt = [&](int frame) {
     DisplayList dl;
     buildClassPicture(*content, *content->find("R"), Frame{frame}, 0, dl);
@@ -148,7 +149,7 @@ TEST(Painter, TheOverlayOutlinesAndTagsClipsButtonsAndFields) {
                     "buttons": [{"name": "go", "from": 1, "to": "end", "text": "Go", "rect": [100, 200, 200, 90]}],
                     "texts": [{"name": "score", "from": 1, "to": "end", "text": "7", "rect": [500, 200, 200, 60]}]}}
   })"});
-  Painter p(o.renderer, *content, o.fonts);
+  Painter p(o.renderer, o.fonts);
   DisplayList dl;
   buildClassPicture(*content, *content->find("R"), Frame{3}, 0, dl);
   auto paint = [&](bool overlay) {
