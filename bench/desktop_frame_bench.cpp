@@ -2,7 +2,9 @@
 // runtime's step, the display list and drawing it with SDL's software renderer (slower than any
 // window's own renderer), as a median and a 99th percentile of frames, and apart from that the
 // present; beside it, a frame that only clears the window. A frame must stay far inside the 41.7 ms that 24 frames a
-// second allow, and the 16.7 ms of 60.
+// second allow, and the 16.7 ms of 60. The art frames draw the art fixture (tests/fixtures/art), its
+// pieces rasterised beforehand as the painter prepares a class; apart from them, what rasterising
+// the pieces costs on their first use.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -17,6 +19,7 @@
 
 #include "host/session.h"
 #include "painter.h"
+#include "picture.h"
 #include "platform/record.h"
 
 namespace corv {
@@ -37,6 +40,7 @@ struct Game {
   std::unique_ptr<Session> session;
 
   Game() {
+    if (!content) return;
     session = std::make_unique<Session>(*content, HostServices{store, browser, random, log, trace, "offline"});
     session->start();
   }
@@ -48,17 +52,16 @@ struct Game {
     }
     return false;
   }
-  static bool tappable(const DisplayList& dl, const std::string& name) {
+  bool tappable(const DisplayList& dl, const std::string& name) const {
     for (const auto& it : dl.items)
-      if (it.kind == DisplayItem::Kind::Button && !it.handlers.empty() &&
-          (it.path.size() > name.size() && it.path.ends_with("/" + name)))
+      if (it.kind == DisplayItem::Kind::Button && it.hasHandlers() && session->pathOf(it).ends_with("/" + name))
         return true;
     return false;
   }
   bool tapWhenReady(const std::string& name) {
     if (!until([&](const DisplayList& dl) { return tappable(dl, name); })) return false;
     for (const auto& it : session->display().items)
-      if (it.kind == DisplayItem::Kind::Button && it.path.ends_with("/" + name)) return session->tap(it.path);
+      if (it.kind == DisplayItem::Kind::Button && session->pathOf(it).ends_with("/" + name)) return session->tapItem(it);
     return false;
   }
 };
@@ -69,9 +72,9 @@ enum class Place { Title, Intro, Fail };
 bool reach(Game& g, Place p) {
   if (!g.tapWhenReady("playbutton") && p != Place::Title) return false;
   if (p == Place::Title) return true;
-  if (p == Place::Intro) return g.until([](const DisplayList& dl) { return Game::tappable(dl, "skipbutton"); });
+  if (p == Place::Intro) return g.until([&](const DisplayList& dl) { return g.tappable(dl, "skipbutton"); });
   return g.tapWhenReady("skipbutton") && g.tapWhenReady("cannonball") && g.tapWhenReady("laser") &&
-         g.until([](const DisplayList& dl) { return Game::tappable(dl, "retry"); });
+         g.until([&](const DisplayList& dl) { return g.tappable(dl, "retry"); });
 }
 
 // A window of that size on the X server, drawn by SDL's software renderer.
@@ -105,8 +108,9 @@ double msSince(Clock::time_point t0) { return std::chrono::duration<double, std:
 void frame(benchmark::State& state, Place place, bool overlay) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   Game g;
+  if (!g.content) return state.SkipWithError("the built-in content does not load");
   if (place == Place::Title) {
-    g.until([](const DisplayList& dl) { return Game::tappable(dl, "playbutton"); });
+    g.until([&](const DisplayList& dl) { return g.tappable(dl, "playbutton"); });
   } else if (!reach(g, place)) {
     return state.SkipWithError("the story did not reach the place to measure");
   }
@@ -115,7 +119,7 @@ void frame(benchmark::State& state, Place place, bool overlay) {
   Fonts fonts;
   std::vector<double> samples, presents;
   {
-    Painter painter(win.renderer, *g.content, fonts);
+    Painter painter(win.renderer, fonts);
     for (auto _ : state) {
       const auto t0 = Clock::now();
       g.session->step();
@@ -163,6 +167,84 @@ void EmptyFrame(benchmark::State& state) {
   report(state, std::move(presents), "present_ms_");
 }
 
+const Content* artFixture() {
+  static std::unique_ptr<Content> c = loadContentFile(CORVANTILE_SOURCE_DIR "/tests/fixtures/art/game.json").content;
+  return c.get();
+}
+
+// The art fixture's screen as it plays its 24 frames and then holds its last, its loops going on:
+// the list built and painted, timed; the present timed apart.
+void ArtFrame(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const Content* content = artFixture();
+  if (!content) return state.SkipWithError("the art fixture does not load");
+  const ClipClass& demo = *content->find("Demo");
+  Window win(w, h);
+  if (!win.renderer) return state.SkipWithError(("no window: " + std::string(SDL_GetError())).c_str());
+  Fonts fonts;
+  std::vector<double> samples, presents;
+  uint64_t late = 0;
+  {
+    Painter painter(win.renderer, fonts);
+    DisplayList dl;
+    PaintInput in;
+    in.list = &dl;
+    in.view = View::fit(static_cast<float>(w), static_cast<float>(h), content->width, content->height);
+    in.targetW = w;
+    in.targetH = h;
+    // The class first appears: its pieces are prepared then, as the window does.
+    buildClassPicture(*content, demo, Frame{1}, 0, dl);
+    painter.paint(in);
+    int k = 0;
+    for (auto _ : state) {
+      const int cycle = k++ % 72;
+      const Frame f{std::min(cycle + 1, demo.frames)};
+      const uint32_t held = static_cast<uint32_t>(std::max(0, cycle + 1 - demo.frames));
+      const auto t0 = Clock::now();
+      buildClassPicture(*content, demo, f, held, dl);
+      painter.paint(in);
+      SDL_RenderFlush(win.renderer);
+      const double t = msSince(t0);
+      const auto t1 = Clock::now();
+      SDL_RenderPresent(win.renderer);
+      presents.push_back(msSince(t1));
+      state.SetIterationTime(t / 1e3);
+      samples.push_back(t);
+    }
+    late = painter.lateRasters();
+  }
+  state.counters["late_rasters"] = static_cast<double>(late);
+  report(state, std::move(samples), "ms_");
+  report(state, std::move(presents), "present_ms_");
+}
+
+// Every piece of the art fixture's screen rasterised for its first use at this window size, as a
+// class's preparation does it: the mean and the slowest piece, and the whole class.
+void PieceFirstUse(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const Content* content = artFixture();
+  if (!content) return state.SkipWithError("the art fixture does not load");
+  Window win(w, h);
+  if (!win.renderer) return state.SkipWithError(("no window: " + std::string(SDL_GetError())).c_str());
+  Fonts fonts;
+  const View view = View::fit(static_cast<float>(w), static_cast<float>(h), content->width, content->height);
+  std::vector<double> perPiece, slowest;
+  double rasters = 0;
+  for (auto _ : state) {
+    Painter painter(win.renderer, fonts);
+    const auto t0 = Clock::now();
+    painter.prepare(*content->find("Demo"), view);
+    state.SetIterationTime(msSince(t0) / 1e3);
+    const auto& p = painter.pieces();
+    rasters = static_cast<double>(p.rasterised());
+    perPiece.push_back(p.rasterMs() / std::max<double>(1, rasters));
+    slowest.push_back(p.slowestMs());
+  }
+  state.counters["rasters"] = rasters;
+  report(state, std::move(perPiece), "piece_ms_");
+  report(state, std::move(slowest), "slowest_piece_ms_");
+}
+
 void Title(benchmark::State& s) { frame(s, Place::Title, false); }
 void Intro(benchmark::State& s) { frame(s, Place::Intro, false); }
 void FailScreen(benchmark::State& s) { frame(s, Place::Fail, false); }
@@ -175,6 +257,8 @@ BENCHMARK(Title) SIZES;
 BENCHMARK(Intro) SIZES;
 BENCHMARK(FailScreen) SIZES;
 BENCHMARK(FailScreenWithOverlay) SIZES;
+BENCHMARK(ArtFrame) SIZES;
+BENCHMARK(PieceFirstUse)->Args({1040, 480})->Args({1920, 1080})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 }  // namespace corv

@@ -178,6 +178,15 @@ def rows(r):
                            target="p99 < 2 ms; budgets 41.7/16.7 ms", ok=below(v99, 2e-3)))
         out.append(Row(f"desktop present {size.replace('/', '×')} to Xvfb, empty frame",
                        r.counter(f"EmptyFrame/{size}", "present_ms_p50", MS), p99=r.counter(f"EmptyFrame/{size}", "present_ms_p99", MS)))
+        art99 = r.counter(f"ArtFrame/{size}", "ms_p99", MS)
+        late = r.counter(f"ArtFrame/{size}", "late_rasters")
+        out.append(Row(f"desktop frame {size.replace('/', '×')}, art fixture's screen playing and holding, pieces prepared (base: a clear)",
+                       r.counter(f"ArtFrame/{size}", "ms_p50", MS), p99=art99, baseline=empty,
+                       target="p99 ≤ 4 ms, no piece rasterised while playing",
+                       ok=None if art99 is None else art99 <= 4e-3 and late == 0))
+        out.append(Row(f"desktop art {size.replace('/', '×')}: rasterising a piece on first use, mean (p99: the slowest piece)",
+                       r.counter(f"PieceFirstUse/{size}", "piece_ms_p50", MS),
+                       p99=r.counter(f"PieceFirstUse/{size}", "slowest_piece_ms_p50", MS)))
     w = r.web
     if w.get("available"):
         out.append(Row("web .wasm + script (base: empty program)", w["raw"], fmt=fmt_bytes,
