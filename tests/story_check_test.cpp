@@ -132,8 +132,10 @@ Output checkCommand(const std::string& extra) {
 }
 
 TEST(StoryCheck, TheCommandPrintsEachProblemThenTheCountAndExitsByTheResult) {
-  const Output good = checkCommand("");
+  Output good = checkCommand("");
   EXPECT_EQ(good.status, 0);
+  // Art that nothing names yet is a warning, not a problem.
+  std::erase_if(good.events, [](const json& e) { return e["event"] == "warning"; });
   ASSERT_EQ(good.events.size(), 1u);
   EXPECT_EQ(good.events[0]["event"], "check");
   EXPECT_EQ(good.events[0]["ok"], true);
@@ -146,8 +148,9 @@ TEST(StoryCheck, TheCommandPrintsEachProblemThenTheCountAndExitsByTheResult) {
   }
   if (const auto art = std::filesystem::path(CORVANTILE_SOURCE_DIR) / "content" / "art"; std::filesystem::exists(art))
     std::filesystem::copy(art, dir / "art", std::filesystem::copy_options::recursive);
-  const Output bad = checkCommand("--content " + (dir / "game.json").string());
+  Output bad = checkCommand("--content " + (dir / "game.json").string());
   std::filesystem::remove_all(dir);
+  std::erase_if(bad.events, [](const json& e) { return e["event"] == "warning"; });
   EXPECT_EQ(bad.status, 2);
   ASSERT_GE(bad.events.size(), 2u);
   for (size_t i = 0; i + 1 < bad.events.size(); ++i) EXPECT_EQ(bad.events[i]["event"], "problem");
