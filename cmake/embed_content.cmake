@@ -1,9 +1,14 @@
-# Writes every content/*.json into one C++ source as raw string literals.
+# Writes every content/*.json into one C++ source as raw string literals. With COMPACT, a line
+# break and the blanks after it are dropped: JSON strings cannot hold a raw line break, so these
+# always lie between tokens and the document means the same.
 file(GLOB files RELATIVE ${DIR} ${DIR}/*.json)
 list(SORT files)
 set(body "// Generated from content/ at build time; do not edit.\n#include \"platform/embedded.h\"\nnamespace corv {\nconst std::vector<EmbeddedFile>& embeddedContent() {\n  static const std::vector<EmbeddedFile> files = {\n")
 foreach(f ${files})
   file(READ ${DIR}/${f} text)
+  if(COMPACT)
+    string(REGEX REPLACE "\r?\n[ \t]*" "" text "${text}")
+  endif()
   # Split into chunks: compilers cap the length of one string literal.
   string(LENGTH "${text}" len)
   set(pos 0)

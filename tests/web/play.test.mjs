@@ -36,7 +36,7 @@ function findOnPath(names) {
   return null;
 }
 
-if (!fs.existsSync(path.join(site, "index.html")) || !fs.existsSync(path.join(site, "corvantile.wasm")))
+if (!fs.existsSync(path.join(site, "index.html")) || !fs.readdirSync(site).some((f) => f.endsWith(".wasm")))
   skip(`the web page is not built in ${site} (scripts/build-web builds it)`);
 const chromiumPath = process.env.CORVANTILE_CHROMIUM || findOnPath(["chromium", "chromium-browser"]);
 if (!chromiumPath) skip("no chromium on PATH (Debian package chromium)");
