@@ -21,6 +21,8 @@ std::string content(const uint8_t* data, size_t size);
 std::string record(const uint8_t* data, size_t size);
 // The headless player's script parser on a fuzzed script against the built-in content.
 std::string script(const uint8_t* data, size_t size);
+// The web player's stored record text (apps/web/record_text.h) read, written and read again.
+std::string recordText(const uint8_t* data, size_t size);
 // The built-in game played by fuzzed taps, frames, focus changes and ad notifications, one byte
 // a step.
 std::string play(const uint8_t* data, size_t size);

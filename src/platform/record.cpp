@@ -37,7 +37,9 @@ Record& RecordStore::open(const std::string& name) {
 bool RecordStore::writeOut(Record& r) {
   const bool ok = write(r.name(), r.values());
   if (ok) r.pending_ = false;
-  else devLog("storing the record \"" + r.name() + "\" failed; its values stay in memory");
+  // Once a run: a device that refuses one store usually refuses them all.
+  else if (failureLogged_.insert(r.name()).second)
+    devLog("storing the record \"" + r.name() + "\" failed; its values stay in memory");
   return ok;
 }
 
@@ -55,6 +57,7 @@ void RecordStore::storePending() {
 void RecordStore::endRun() {
   storePending();
   open_.clear();
+  failureLogged_.clear();
 }
 
 std::optional<RecordValues> MemoryStore::readStored(const std::string& name) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -82,6 +83,7 @@ class RecordStore {
   DevLog* log_ = nullptr;
   TraceSink* trace_ = nullptr;
   bool loadedPending_ = false;
+  std::set<std::string, std::less<>> failureLogged_;  // records whose failed store was logged this run
 };
 
 // Lives as long as the object: survives the headless player's restart, gone at exit.
