@@ -48,7 +48,12 @@ const quoted = (s) => new RegExp(`(["'])${s.replace(/[.*+?^${}()|[\]\\]/g, "\\$&
 async function minifier() {
   try {
     const require = createRequire(import.meta.url);
-    const terser = require(require.resolve("terser", { paths: ["/usr/share/nodejs"] }));
+    let terser;
+    try {
+      terser = require("terser");
+    } catch {
+      terser = require("/usr/share/nodejs/terser");  // Debian's, found without NODE_PATH too
+    }
     return (code) => terser.minify(code, { compress: { passes: 2 }, mangle: true, ecma: 2020 }).then((r) => r.code);
   } catch {
     console.error("pack: terser not found (Debian package node-terser); scripts are not minified");
@@ -68,7 +73,9 @@ if (files.has("icon.svg")) {
 
 const minify = await minifier();
 for (const [name, bytes] of files) {
-  if (!name.includes("/") && name.endsWith(".js")) files.set(name, Buffer.from(await minify(bytes.toString("utf8"))));
+  // The worker is minified once its file list is written in.
+  if (!name.includes("/") && name.endsWith(".js") && name !== "sw.js")
+    files.set(name, Buffer.from(await minify(bytes.toString("utf8"))));
 }
 
 // Names by content hash, and the texts that refer to them rewritten.

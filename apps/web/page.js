@@ -608,7 +608,9 @@
   function keepOffline() {
     if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
     navigator.serviceWorker.register("sw.js").then(
-      (reg) => reg.addEventListener("updatefound", () => devLog("a new version is loading; it starts at the next launch")),
+      (reg) => reg.addEventListener("updatefound", () => {
+        if (navigator.serviceWorker.controller) devLog("a new version is loading; it starts at the next launch");
+      }),
       (e) => devLog("no offline play: " + e));
   }
 
