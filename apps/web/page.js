@@ -567,31 +567,40 @@
     loading.setAttribute("aria-valuenow", String(pct));
   }
 
-  // The wasm's bytes, counted as they arrive; its size is written into the page by the build
-  // (a compressed response's Content-Length is not the size that arrives).
+  // The wasm as a response whose bytes are counted as they arrive (its size is written into the
+  // page by the build: a compressed response's Content-Length is not the size that arrives), so
+  // the browser compiles it while it downloads.
   async function fetchWasm() {
     const url = wasmLink ? wasmLink.href : "corvantile.wasm";
     const res = await fetch(url, { credentials: "same-origin" });
     if (!res.ok) throw new Error(url + ": " + res.status);
     const total = Number((wasmLink && wasmLink.dataset.bytes) || 0) || Number(res.headers.get("Content-Length")) || 0;
-    if (!res.body || !total) return new Uint8Array(await res.arrayBuffer());
-    const reader = res.body.getReader();
-    const chunks = [];
+    if (!res.body || !total || !window.TransformStream) return res;
     let got = 0;
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      chunks.push(value);
-      got += value.length;
-      progress(got / total);
-    }
-    const bytes = new Uint8Array(got);
-    let at = 0;
-    for (const c of chunks) {
-      bytes.set(c, at);
-      at += c.length;
-    }
-    return bytes;
+    const counted = res.body.pipeThrough(new TransformStream({
+      transform(chunk, out) {
+        got += chunk.length;
+        progress(got / total);
+        out.enqueue(chunk);
+      },
+    }));
+    return new Response(counted, { headers: { "Content-Type": "application/wasm" } });
+  }
+
+  // Streaming compilation where the browser has it; the whole download first elsewhere.
+  function instantiate(res, imports, done) {
+    const made = WebAssembly.instantiateStreaming ? WebAssembly.instantiateStreaming(res, imports)
+      : res.arrayBuffer().then((b) => WebAssembly.instantiate(b, imports));
+    made.then((r) => {
+      performance.mark("corvantile-wasm-ready");
+      done(r.instance, r.module);
+    }, (e) => fail(e));
+    return {};
+  }
+
+  function fail(e) {
+    loading.querySelector("h1").textContent = "Corvantile could not load";
+    console.error("[corvantile] the game could not start: " + e);
   }
 
   // A new version that the browser fetched in the background waits for the next launch: here,
@@ -623,11 +632,11 @@
   }
 
   fit();
-  const wasmBytes = fetchWasm();
-  wasmBytes.catch(() => {});  // reported where it is awaited
+  const wasm = fetchWasm();
+  wasm.catch(() => {});  // reported where it is awaited
   updateWaiting().catch(() => false).then((handingOver) => {
     if (handingOver) return null;
-    return wasmBytes.then((wasmBinary) => window.createCorvantile({ wasmBinary }));
+    return wasm.then((res) => window.createCorvantile({ instantiateWasm: (imports, done) => instantiate(res, imports, done) }));
   }).then((Module) => {
     if (!Module) return;
     const g = new Module.Game("house");
@@ -637,6 +646,7 @@
     }
     game = g;
     frameRate = game.frameRate();
+    performance.mark("corvantile-game-made");
     game.start();
     shown = JSON.parse(game.display());
     fit();
@@ -649,8 +659,5 @@
         (e) => devLog("cannot ask for persistent storage: " + e));
     }
     started();
-  }).catch((e) => {
-    loading.querySelector("h1").textContent = "Corvantile could not load";
-    console.error("[corvantile] the game could not start: " + e);
-  });
+  }).catch(fail);
 })();

@@ -169,7 +169,14 @@ test("storage that throws never stops the game", { timeout: 200_000 }, async () 
   assert.equal(rec.totalfails, 1, "the count stays in memory");
   assert.ok(page.logs.some((l) => l.includes("QuotaExceededError")), "a dev-log line names the failure");
   await tapName(page, "retry");
-  await tappable(page, "zpenergy");
+  // A second fail screen stores again and fails again: the dev log says so once a run.
+  await tapName(page, "zpenergy");
+  await tappable(page, "retry");
+  assert.equal((await page.evaluate(() => window.corvantile.record())).open.totalfails, 2);
+  await hide(page);
+  const lines = (what) => page.logs.filter((l) => l.includes(what)).length;
+  assert.equal(lines("QuotaExceededError"), 1, "the refusal is logged once");
+  assert.equal(lines("failed; its values stay in memory"), 1, "the failed store is logged once");
   assert.deepEqual(page.errors, []);
   await full.close();
 
