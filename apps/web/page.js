@@ -445,8 +445,9 @@
       if (b && b.path === began && game.tapAt(p.x, p.y)) refresh();
       else draw();
     }
-    // After the game's tap, so a link opened by it has the activation first.
-    askFullscreen();
+    // After the game's tap, so a link opened by it has the activation first. A mouse is a
+    // desktop's: its window stays as the player has it.
+    if (e.pointerType !== "mouse") askFullscreen();
   });
   canvas.addEventListener("pointercancel", (e) => {
     presses.delete(e.pointerId);
@@ -486,8 +487,8 @@
 
   // ---- Fullscreen and orientation ----------------------------------------------------------
 
-  // Asked once, on the first tap (a browser allows it only inside a user's gesture); where it is
-  // refused, or the app already runs fullscreen from the home screen, play goes on as it is.
+  // Asked once, on the first touch (a browser allows it only inside a user's gesture); where it
+  // is refused, or the app already runs fullscreen from the home screen, play goes on as it is.
   let askedFullscreen = false;
   function askFullscreen() {
     if (askedFullscreen) return;
