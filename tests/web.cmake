@@ -2,10 +2,10 @@
 # the page in build-web/, which scripts/test builds first (scripts/test.d/web.sh); without that
 # page, the browser or playwright-core the test reports itself skipped.
 # web_sizes measures every button and text at phone viewports; web_offline plays with the network
-# cut and through an update of the app.
+# cut and through an update of the app; web_serve checks the packed folder and scripts/serve-web.
 find_program(CORVANTILE_NODE NAMES node nodejs)
 if(CORVANTILE_NODE)
-  foreach(t play sizes offline)
+  foreach(t play sizes offline serve)
     if(t STREQUAL "play")
       set(name web_player)
     else()

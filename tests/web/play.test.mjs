@@ -237,6 +237,45 @@ test("a stored record that cannot be read is kept aside and a fresh one started"
   await stuck.close();
 });
 
+test("before the game runs, the page shows its name and the wasm's progress", { timeout: 120_000 }, async () => {
+  const context = await browser.newContext(PHONE);
+  // Every value the bar takes, and whether the screen showed, from the page's first moment.
+  await context.addInitScript(() => {
+    window.loadingSeen = [];
+    // "interactive" comes when the page is parsed, before its deferred scripts run.
+    document.addEventListener("readystatechange", () => {
+      if (document.readyState !== "interactive") return;
+      const el = document.getElementById("loading");
+      window.loadingSeen.push({ pct: Number(el.getAttribute("aria-valuenow")), shown: getComputedStyle(el).display !== "none" });
+      new MutationObserver(() => window.loadingSeen.push({
+        pct: Number(el.getAttribute("aria-valuenow")),
+        shown: getComputedStyle(el).display !== "none",
+      })).observe(el, { attributes: true });
+    });
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Network.enable");
+  // A slow line, so the wasm arrives in many pieces.
+  await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 50, downloadThroughput: 150_000, uploadThroughput: 150_000 });
+  await page.goto(server.url);
+  assert.equal(await page.locator("#loading h1").innerText(), "Corvantile");
+  await page.evaluate(() => window.corvantile.ready);
+  await page.waitForFunction(() => window.corvantile.firstFrame > 0, null, { timeout: WAIT });
+  const seen = await page.evaluate(() => window.loadingSeen);
+  assert.deepEqual(seen[0], { pct: 0, shown: true }, "the screen shows before any of the wasm");
+  const pcts = seen.filter((s) => s.shown).map((s) => s.pct);
+  assert.ok(pcts.some((p) => p > 0 && p < 100), `the bar moves through the download: ${pcts.join(" ")}`);
+  assert.deepEqual(pcts, [...pcts].sort((a, b) => a - b), "and only forward");
+  assert.equal(pcts.at(-1), 100, "to its end");
+  assert.ok(!(await page.locator("#loading").isVisible()), "the first frame takes its place");
+  assert.ok((await display(page)).items.some((i) => i.path === "root/Sponsors_1"));
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test("a phone held upright shows the turn hint and the game waits", { timeout: 60_000 }, async () => {
   const context = await browser.newContext({ ...PHONE, viewport: { width: 390, height: 844 } });
   const page = await open(context);
