@@ -86,6 +86,7 @@ async function firstFrame(browser, url) {
     return {
       bytes: performance.getEntriesByType("navigation")[0].transferSize + before.reduce((n, r) => n + r.transferSize, 0),
       files: before.map((r) => r.name.slice(r.name.lastIndexOf("/") + 1)),
+      arrived: mark("corvantile-wasm-arrived"),
       wasm: mark("corvantile-wasm-ready"),
       made: mark("corvantile-game-made"),
     };
@@ -120,6 +121,7 @@ try {
     first_frame_runs_ms: runs.map((r) => Math.round(r.ms)),
     first_frame_bytes: median(runs.map((r) => r.bytes)),
     first_frame_files: runs[0].files,
+    wasm_arrived_ms: median(runs.map((r) => r.arrived)),
     wasm_ready_ms: median(runs.map((r) => r.wasm)),
     game_made_ms: median(runs.map((r) => r.made)),
     encodings: runs[0].encodings,

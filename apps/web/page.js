@@ -584,6 +584,9 @@
         progress(got / total);
         out.enqueue(chunk);
       },
+      flush() {
+        performance.mark("corvantile-wasm-arrived");
+      },
     }));
     return new Response(counted, { headers: { "Content-Type": "application/wasm" } });
   }
