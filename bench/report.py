@@ -2,7 +2,7 @@
 """One table of every benchmark figure: its value, its baseline measured in the same run, their
 ratio, and its target with pass or fail. Reads the benchmark programs' JSON from a directory
 (runtime.json, record.json, player.json, desktop.json from Google Benchmark; web.json from
-bench/web_size.sh) and prints the table; with --markdown FILE it also writes the table with the
+bench/web_size.sh, web_first_frame.json from bench/web_first_frame.mjs) and prints the table; with --markdown FILE it also writes the table with the
 machine it ran on. Exits 1 when a figure misses its target.
 
 usage: report.py DIR [--markdown FILE] [--build DIR]
@@ -29,6 +29,8 @@ class Results:
                         self.runs[b["name"]] = b
         path = os.path.join(directory, "web.json")
         self.web = json.load(open(path)) if os.path.exists(path) else {"available": False, "why": "not measured"}
+        path = os.path.join(directory, "web_first_frame.json")
+        self.first = json.load(open(path)) if os.path.exists(path) else {"available": False, "why": "not measured"}
 
     def find(self, name):
         for key, b in self.runs.items():
@@ -189,13 +191,26 @@ def rows(r):
                        p99=r.counter(f"PieceFirstUse/{size}", "slowest_piece_ms_p50", MS)))
     w = r.web
     if w.get("available"):
-        out.append(Row("web .wasm + script (base: empty program)", w["raw"], fmt=fmt_bytes,
-                       baseline=w.get("empty_raw"), target="< 500 KB", ok=w["raw"] < 500e3))
-        out.append(Row("web .wasm + script, gzip -9 (base: empty)", w["gzip"], fmt=fmt_bytes,
-                       baseline=w.get("empty_gzip"), target="< 200 KB", ok=w["gzip"] < 200e3))
+        out.append(Row("web page: html + css + scripts + wasm (base: empty program)", w["raw"], fmt=fmt_bytes,
+                       baseline=w.get("empty_raw"), target="≤ 400 KB", ok=w["raw"] <= 400e3))
+        out.append(Row("web page, brotli as served (base: empty)", w.get("brotli"), fmt=fmt_bytes,
+                       baseline=w.get("empty_brotli"), target="≤ 110 KB",
+                       ok=None if w.get("brotli") is None else w["brotli"] <= 110e3))
+        out.append(Row("web page, gzip -9 as served (base: empty)", w["gzip"], fmt=fmt_bytes,
+                       baseline=w.get("empty_gzip")))
     else:
-        out.append(Row(f"web .wasm + script: not measured ({w.get('why', 'unknown')})", None, fmt=fmt_bytes,
-                       target="< 500 KB, < 200 KB gzipped", optional=True))
+        out.append(Row(f"web page: not measured ({w.get('why', 'unknown')})", None, fmt=fmt_bytes,
+                       target="≤ 400 KB, ≤ 110 KB brotli", optional=True))
+    f = r.first
+    if f.get("available"):
+        ms = f["first_frame_ms"] / 1e3
+        out.append(Row("web first drawn frame, 4× CPU slowdown, 3G, scripts/serve-web (base: the same files uncompressed)",
+                       ms, baseline=f.get("plain_first_frame_ms", 0) / 1e3 or None, target="≤ 1.5 s", ok=ms <= 1.5))
+        out.append(Row("web bytes over the network before the first frame (base: uncompressed)", f.get("first_frame_bytes"),
+                       fmt=fmt_bytes, baseline=f.get("plain_first_frame_bytes")))
+    else:
+        out.append(Row(f"web first drawn frame: not measured ({f.get('why', 'unknown')})", None,
+                       target="≤ 1.5 s", optional=True))
     return out
 
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The web player's download: the .wasm and its generated script, as stored and as sent compressed
-# (gzip -9, as a web server would), beside an empty program linked with the same flags (what
-# emscripten's own runtime weighs). Writes the figures as JSON to the file given with --json;
-# where emscripten is missing it says so there and does not fail.
+# The web player's download: what a phone fetches to play (index.html, the style, the scripts and
+# the .wasm, as scripts/build-web packs them into build-web/), as stored and as sent compressed
+# (the .gz and .br files written beside them), beside an empty program linked with the same flags
+# (what emscripten's own runtime weighs). Icons and art are not counted here. Writes the figures as
+# JSON to the file given with --json; where emscripten is missing it says so there and does not fail.
 # Run by scripts/bench, or alone: bash bench/web_size.sh [--no-build] [--json FILE]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -26,26 +27,36 @@ if [ "$build" = 1 ] && ! bash "$root/scripts/build-web" >/dev/null 2>&1; then
   exit 0
 fi
 
-gz() { gzip -9 -c "$1" | wc -c; }
-raw() { wc -c < "$1"; }
-
 # The empty program: the web player's link flags (apps/web/CMakeLists.txt), nothing of ours.
 empty=$(mktemp -d)
 trap 'rm -rf "$empty"' EXIT
 echo 'int main() { return 0; }' > "$empty/empty.cpp"
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
-em++ -Os -fno-exceptions --bind -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createCorvantile \
-  -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0 "$empty/empty.cpp" -o "$empty/empty.js" >/dev/null 2>&1 || true
+em++ -Oz -flto -fno-exceptions -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createCorvantile \
+  -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0 -sMALLOC=emmalloc "$empty/empty.cpp" -o "$empty/empty.js" >/dev/null 2>&1 || true
 
-sizes() {  # raw and gzipped bytes of a .wasm and its script together, or nulls
-  if [ -f "$1.wasm" ] && [ -f "$1.js" ]; then
-    echo "$(($(raw "$1.wasm") + $(raw "$1.js"))) $(($(gz "$1.wasm") + $(gz "$1.js")))"
-  else
-    echo "null null"
-  fi
+# raw, gzip -9 and brotli 11 bytes of the files given, summed (the packed .gz/.br where written).
+node - "$site" "$empty" > "$json" <<'NODE'
+const fs = require("fs"), path = require("path"), zlib = require("zlib");
+const [site, empty] = process.argv.slice(2);
+function measure(files) {
+  let raw = 0, gzip = 0, brotli = 0;
+  for (const f of files) {
+    const bytes = fs.readFileSync(f);
+    raw += bytes.length;
+    gzip += fs.existsSync(f + ".gz") ? fs.statSync(f + ".gz").size : zlib.gzipSync(bytes, { level: 9 }).length;
+    brotli += fs.existsSync(f + ".br") ? fs.statSync(f + ".br").size
+      : zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+  }
+  return { raw, gzip, brotli };
 }
-read -r code_raw code_gz < <(sizes "$site/corvantile")
-read -r empty_raw empty_gz < <(sizes "$empty/empty")
-cat > "$json" <<JSON
-{"available": true, "raw": $code_raw, "gzip": $code_gz, "empty_raw": $empty_raw, "empty_gzip": $empty_gz}
-JSON
+const page = fs.readdirSync(site).filter((f) => /\.(html|css|js|wasm)$/.test(f)).map((f) => path.join(site, f));
+const emptyFiles = ["empty.js", "empty.wasm"].map((f) => path.join(empty, f));
+const out = { available: page.some((f) => f.endsWith(".wasm")), files: page.map((f) => path.basename(f)), ...measure(page) };
+if (emptyFiles.every((f) => fs.existsSync(f))) {
+  const e = measure(emptyFiles);
+  Object.assign(out, { empty_raw: e.raw, empty_gzip: e.gzip, empty_brotli: e.brotli });
+}
+if (!out.available) out.why = "build-web/ holds no .wasm";
+console.log(JSON.stringify(out));
+NODE

@@ -1,6 +1,8 @@
 # Writes every content/*.json and content/art/**/*.svg into one C++ source as raw string
 # literals. With HEADERS_ONLY, an SVG is cut to its opening <svg> tag: the web page fetches the
-# pieces itself and the library needs only their size.
+# pieces itself and the library needs only their size. With COMPACT, a JSON file's line breaks
+# and the blanks after them are dropped: JSON strings cannot hold a raw line break, so these
+# always lie between tokens and the document means the same.
 file(GLOB files RELATIVE ${DIR} ${DIR}/*.json)
 file(GLOB_RECURSE art RELATIVE ${DIR} ${DIR}/art/*.svg)
 list(APPEND files ${art})
@@ -16,6 +18,8 @@ foreach(f ${files})
       math(EXPR close "${close} + 1")
       string(SUBSTRING "${text}" 0 ${close} text)
     endif()
+  elseif(COMPACT AND f MATCHES "\\.json$")
+    string(REGEX REPLACE "\r?\n[ \t]*" "" text "${text}")
   endif()
   # Split into chunks: compilers cap the length of one string literal.
   string(LENGTH "${text}" len)

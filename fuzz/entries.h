@@ -22,6 +22,8 @@ std::string record(const uint8_t* data, size_t size);
 // The headless player's script parser on a fuzzed script against the built-in content; a script
 // it accepts is then played as the player plays it, and every line it prints must be JSON.
 std::string script(const uint8_t* data, size_t size);
+// The web player's stored record text (apps/web/record_text.h) read, written and read again.
+std::string recordText(const uint8_t* data, size_t size);
 // The built-in game played by fuzzed taps, frames, focus changes and ad notifications, one byte
 // a step.
 std::string play(const uint8_t* data, size_t size);

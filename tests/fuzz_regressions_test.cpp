@@ -30,7 +30,8 @@ std::string slurp(const fs::path& p) {
 TEST(FuzzRegressions, EveryKeptInputIsHandledAsItsTargetRequires) {
   using Entry = std::string (*)(const uint8_t*, size_t);
   const std::pair<const char*, Entry> targets[] = {
-      {"content", fuzz::content}, {"record", fuzz::record}, {"script", fuzz::script}, {"play", fuzz::play}};
+      {"content", fuzz::content}, {"record", fuzz::record}, {"script", fuzz::script}, {"play", fuzz::play},
+      {"recordText", fuzz::recordText}};
   int inputs = 0;
   for (const auto& [target, entry] : targets) {
     const fs::path dir = kRegressions / target;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -170,6 +171,37 @@ TEST(Store, AFailedStoreLeavesTheValuesInMemoryAndTheEndOfTheRunStoresThem) {
   run.session->end();
   ASSERT_TRUE(store.readStored("Corvantile"));
   EXPECT_EQ(store.readStored("Corvantile")->at("totalfails"), 5);
+}
+
+// A device that refuses every store gets one dev-log line a run, not one at every store: each
+// run's first failure is logged, and a store that fails after others succeeded is not news.
+TEST(Store, AFailingDeviceIsLoggedOnceARun) {
+  FailingStore store;
+  test::Run run(store);
+  run.toTitle();
+  const std::string line = "storing the record \"Corvantile\" failed; its values stay in memory";
+  auto logged = [&] { return std::count(run.log.lines.begin(), run.log.lines.end(), line); };
+  RecordStore& records = run.game().services().records;
+  store.failAll(true);
+  for (int i = 0; i < 3; ++i) {
+    run.record().set("totalfails", i);
+    EXPECT_FALSE(records.store(run.record()));
+  }
+  records.storePending();
+  EXPECT_EQ(logged(), 1) << "three failed stores and a failed store of what is pending";
+  store.failAll(false);
+  EXPECT_TRUE(records.store(run.record()));
+  store.failAll(true);
+  run.record().set("totalfails", 9);
+  EXPECT_FALSE(records.store(run.record()));
+  EXPECT_EQ(logged(), 1);
+  // The next run (the session ends and starts again on the same storage) logs its own failure.
+  run.session->restart();
+  run.untilTappable("playbutton", 2000);
+  run.record().set("totalfails", 10);
+  EXPECT_FALSE(run.game().services().records.store(run.record()));
+  EXPECT_EQ(logged(), 2);
+  EXPECT_EQ(run.trace.of("store").size(), 6u) << "every store is still traced, with its outcome";
 }
 
 // The players read the record when the session starts, so the title frame does not wait on the

@@ -1,15 +1,24 @@
 # The web player's end-to-end test in the system's Chromium (tests/web/play.test.mjs). It plays
 # the page in build-web/, which scripts/test builds first (scripts/test.d/web.sh); without that
 # page, the browser or playwright-core the test reports itself skipped.
+# web_sizes measures every button and text at phone viewports; web_offline plays with the network
+# cut and through an update of the app; web_serve checks the packed folder and scripts/serve-web.
 find_program(CORVANTILE_NODE NAMES node nodejs)
 if(CORVANTILE_NODE)
-  add_test(NAME web_player COMMAND ${CORVANTILE_NODE} ${CMAKE_SOURCE_DIR}/tests/web/play.test.mjs
-           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/web)
-  set_tests_properties(web_player PROPERTIES
-    TIMEOUT 300
-    SKIP_RETURN_CODE 77
-    ENVIRONMENT "CORVANTILE_WEB_DIR=${CMAKE_SOURCE_DIR}/build-web;CORVANTILE_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output/web")
+  foreach(t play sizes offline serve)
+    if(t STREQUAL "play")
+      set(name web_player)
+    else()
+      set(name web_${t})
+    endif()
+    add_test(NAME ${name} COMMAND ${CORVANTILE_NODE} ${CMAKE_SOURCE_DIR}/tests/web/${t}.test.mjs
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/web)
+    set_tests_properties(${name} PROPERTIES
+      TIMEOUT 300
+      SKIP_RETURN_CODE 77
+      ENVIRONMENT "CORVANTILE_WEB_DIR=${CMAKE_SOURCE_DIR}/build-web;CORVANTILE_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output/web")
+  endforeach()
 endif()
 
-# The web record's text form is plain C++, so the native test program checks it too.
-target_sources(corvantile_tests PRIVATE ${CMAKE_SOURCE_DIR}/apps/web/record_text.cpp)
+# The web record's text form is plain C++, so the native test program checks it too (it comes in
+# with the fuzz targets' library, whose record_text target reads it).

@@ -1,9 +1,10 @@
 // The web player's side of the game: one Session on the built-in content with the browser's
-// services (localStorage, window.open, the console), handed to the page's script through embind.
-// The page ticks, taps, passes focus changes and draws; everything it draws comes from display()
-// and sounds(), as JSON text, so the page knows nothing of the game.
+// services (localStorage, window.open, the console), handed to the page's script as a few plain
+// exported functions that game_api.js wraps into the page's `Game` class (embind's runtime would
+// weigh more than the rest of the script). The page ticks, taps, passes focus changes and draws;
+// everything it draws comes from display() and sounds(), as JSON text, so the page knows nothing
+// of the game.
 #include <emscripten.h>
-#include <emscripten/bind.h>
 
 #include <memory>
 #include <random>
@@ -135,7 +136,14 @@ class WebGame {
     return ojson{{"open", open}, {"stored", stored}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }
 
+ // Keeps a returned text alive until the next one.
+  const char* hold(std::string text) {
+    out_ = std::move(text);
+    return out_.c_str();
+  }
+
  private:
+  std::string out_;
   LoadResult loaded_;
   std::vector<std::string> problems_;
   WebStore store_;
@@ -148,20 +156,25 @@ class WebGame {
 
 }  // namespace corv::web
 
-EMSCRIPTEN_BINDINGS(corvantile) {
-  using corv::web::WebGame;
-  emscripten::class_<WebGame>("Game")
-      .constructor<std::string>()
-      .function("problems", &WebGame::problems)
-      .function("ok", &WebGame::ok)
-      .function("frameRate", &WebGame::frameRate)
-      .function("start", &WebGame::start)
-      .function("step", &WebGame::step)
-      .function("tapAt", &WebGame::tapAt)
-      .function("tap", &WebGame::tap)
-      .function("focus", &WebGame::focus)
-      .function("storePending", &WebGame::storePending)
-      .function("display", &WebGame::display)
-      .function("sounds", &WebGame::sounds)
-      .function("record", &WebGame::record);
+// The exported calls: one game per handle. Text comes back in a buffer of the game's, valid
+// until its next call that returns text; game_api.js copies it out at once.
+namespace {
+corv::web::WebGame* game(void* g) { return static_cast<corv::web::WebGame*>(g); }
+const char* keep(void* g, std::string text) { return game(g)->hold(std::move(text)); }
+}  // namespace
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void* corv_game_new(const char* ads) { return new corv::web::WebGame(ads); }
+EMSCRIPTEN_KEEPALIVE const char* corv_game_problems(void* g) { return keep(g, game(g)->problems()); }
+EMSCRIPTEN_KEEPALIVE int corv_game_ok(void* g) { return game(g)->ok(); }
+EMSCRIPTEN_KEEPALIVE int corv_game_frame_rate(void* g) { return game(g)->frameRate(); }
+EMSCRIPTEN_KEEPALIVE void corv_game_start(void* g) { game(g)->start(); }
+EMSCRIPTEN_KEEPALIVE void corv_game_step(void* g) { game(g)->step(); }
+EMSCRIPTEN_KEEPALIVE int corv_game_tap_at(void* g, float x, float y) { return game(g)->tapAt(x, y); }
+EMSCRIPTEN_KEEPALIVE int corv_game_tap(void* g, const char* path) { return game(g)->tap(path); }
+EMSCRIPTEN_KEEPALIVE void corv_game_focus(void* g, int gained) { game(g)->focus(gained != 0); }
+EMSCRIPTEN_KEEPALIVE void corv_game_store_pending(void* g) { game(g)->storePending(); }
+EMSCRIPTEN_KEEPALIVE const char* corv_game_display(void* g) { return keep(g, game(g)->display()); }
+EMSCRIPTEN_KEEPALIVE const char* corv_game_sounds(void* g) { return keep(g, game(g)->sounds()); }
+EMSCRIPTEN_KEEPALIVE const char* corv_game_record(void* g) { return keep(g, game(g)->record()); }
 }

@@ -1,7 +1,9 @@
-// The web player's page: runs the game built to WebAssembly (corvantile.js), steps it at the
-// content's frame rate, draws its display list on a 2D canvas, turns pointer taps into taps on the
-// stage, plays its sounds through Web Audio, and tells it about focus. The storage layer's own
-// store of pending changes runs when the page is hidden or left.
+// The web player's page: shows a loading screen while it fetches the game built to WebAssembly
+// (corvantile.js and its .wasm), steps the game at the content's frame rate, draws its display
+// list on a 2D canvas, turns pointer taps into taps on the stage, plays its sounds through Web
+// Audio, and tells it about focus. The storage layer's own store of pending changes runs when the
+// page is hidden or left. Once the game runs, a service worker (sw.js) keeps the app for offline
+// play; the first tap asks for fullscreen and a landscape lock.
 "use strict";
 
 (() => {
@@ -18,6 +20,8 @@
   let view = { x: 0, y: 0, scale: 1 };  // the stage in CSS pixels of the canvas
   let focused = true;
   let pressed = "";  // the button under a finger that is still down, by path
+  // Text is never drawn smaller than this many CSS pixels, whatever the stage's scale.
+  const MIN_TEXT_CSS = 12;
 
   function devLog(text) {
     console.log("[corvantile] " + text);
@@ -25,9 +29,11 @@
 
   // ---- Layout ------------------------------------------------------------------------------
 
-  // The largest stage that keeps its aspect, centred; drawing and taps both go through it.
+  // The largest stage that keeps its aspect, centred; drawing and taps both go through it. The
+  // canvas fills the viewport as it is now (address bar shown or not), so it is measured itself.
   function fit() {
-    const w = window.innerWidth, h = window.innerHeight;
+    const box = canvas.getBoundingClientRect();
+    const w = box.width || window.innerWidth, h = box.height || window.innerHeight;
     const dpr = window.devicePixelRatio || 1;
     canvas.width = Math.max(1, Math.round(w * dpr));
     canvas.height = Math.max(1, Math.round(h * dpr));
@@ -82,8 +88,10 @@
   }
   const textOn = (hex) => (hex && light(hex) ? "#1a1a1a" : "#f4f4f4");
 
+  const readable = (size) => Math.max(size, MIN_TEXT_CSS / view.scale);
+
   function setFont(size, bold) {
-    ctx.font = (bold ? "bold " : "") + size + "px " + FONT;
+    ctx.font = (bold ? "bold " : "") + readable(size) + "px " + FONT;
   }
 
   function wrap(text, width) {
@@ -115,6 +123,7 @@
   // Text wrapped to the box's width, centred in it (or from its top), optionally shadowed.
   function text(s, size, bold, colour, box, { top = false, shadow = false } = {}) {
     if (!s || box.w <= 0) return;
+    size = readable(size);
     setFont(size, bold);
     const ls = wrap(s, box.w);
     const lineH = size * 1.17;
@@ -409,7 +418,10 @@
 
   // ---- Input, focus and suspension ---------------------------------------------------------
 
-  // One pointerdown is one tap: no click emulation, no double-tap zoom, no long-press menu.
+  // One press is one tap, delivered when it is released over the button it began on: a touch
+  // only carries the user's activation at its end, and a link button's window.open needs it.
+  // Pressed, the button sinks; no click emulation, double-tap zoom or long-press menu.
+  const presses = new Map();  // pointerId -> the button path pressed ("" for none)
   canvas.addEventListener("pointerdown", (e) => {
     e.preventDefault();
     unlockAudio();
@@ -417,20 +429,32 @@
     if (e.pointerType === "mouse" && e.button !== 0) return;
     const p = toStage(e.clientX, e.clientY);
     const b = buttonAt(p.x, p.y);
+    presses.set(e.pointerId, b ? b.path : "");
     pressed = b ? b.path : "";
-    // Handled now, inside the gesture, so a link button's window.open is allowed by the browser.
-    if (game.tapAt(p.x, p.y)) refresh();
-    else draw();
+    draw();
   });
-  for (const type of ["pointerup", "pointercancel"]) {
-    canvas.addEventListener(type, () => {
-      // Some phones only let audio start at the end of a touch.
-      if (type === "pointerup") unlockAudio();
-      if (!pressed) return;
-      pressed = "";
-      draw();
-    });
-  }
+  canvas.addEventListener("pointerup", (e) => {
+    // Some phones only let audio start at the end of a touch.
+    unlockAudio();
+    const began = presses.get(e.pointerId);
+    presses.delete(e.pointerId);
+    if (began !== undefined && game && !portrait.matches) {
+      if (pressed === began) pressed = "";
+      const p = toStage(e.clientX, e.clientY);
+      const b = buttonAt(p.x, p.y);
+      if (b && b.path === began && game.tapAt(p.x, p.y)) refresh();
+      else draw();
+    }
+    // After the game's tap, so a link opened by it has the activation first. A mouse is a
+    // desktop's: its window stays as the player has it.
+    if (e.pointerType !== "mouse") askFullscreen();
+  });
+  canvas.addEventListener("pointercancel", (e) => {
+    presses.delete(e.pointerId);
+    if (!pressed) return;
+    pressed = "";
+    draw();
+  });
   for (const type of ["contextmenu", "dblclick", "gesturestart"]) {
     document.addEventListener(type, (e) => e.preventDefault(), { passive: false });
   }
@@ -458,6 +482,36 @@
 
   window.addEventListener("resize", fit);
   window.addEventListener("orientationchange", fit);
+  // The address bar coming and going resizes the visual viewport first.
+  if (window.visualViewport) window.visualViewport.addEventListener("resize", fit);
+
+  // ---- Fullscreen and orientation ----------------------------------------------------------
+
+  // Asked once, on the first touch (a browser allows it only inside a user's gesture); where it
+  // is refused, or the app already runs fullscreen from the home screen, play goes on as it is.
+  let askedFullscreen = false;
+  function askFullscreen() {
+    if (askedFullscreen) return;
+    askedFullscreen = true;
+    const el = document.documentElement;
+    const request = el.requestFullscreen || el.webkitRequestFullscreen;
+    const already = document.fullscreenElement || window.matchMedia("(display-mode: fullscreen)").matches;
+    if (already || !request) {
+      lockLandscape();
+      return;
+    }
+    try {
+      Promise.resolve(request.call(el, { navigationUI: "hide" })).then(lockLandscape,
+        (e) => devLog("fullscreen refused: " + ((e && e.name) || e)));
+    } catch (e) {
+      devLog("fullscreen refused: " + ((e && e.name) || e));
+    }
+  }
+  function lockLandscape() {
+    const o = screen.orientation;
+    if (!o || !o.lock) return;
+    o.lock("landscape").catch((e) => devLog("orientation not locked: " + ((e && e.name) || e)));
+  }
 
   // ---- Frame loop --------------------------------------------------------------------------
 
@@ -503,8 +557,92 @@
     }),
   };
 
+  // ---- Loading, offline and updates -------------------------------------------------------
+
+  const loading = document.getElementById("loading");
+  const wasmLink = document.getElementById("wasm");
+
+  function progress(fraction) {
+    const pct = Math.round(clamp(fraction, 0, 1) * 100);
+    loading.querySelector(".fill").style.width = pct + "%";
+    loading.setAttribute("aria-valuenow", String(pct));
+  }
+
+  // The wasm as a response whose bytes are counted as they arrive (its size is written into the
+  // page by the build: a compressed response's Content-Length is not the size that arrives), so
+  // the browser compiles it while it downloads.
+  async function fetchWasm() {
+    const url = wasmLink ? wasmLink.href : "corvantile.wasm";
+    const res = await fetch(url, { credentials: "same-origin" });
+    if (!res.ok) throw new Error(url + ": " + res.status);
+    const total = Number((wasmLink && wasmLink.dataset.bytes) || 0) || Number(res.headers.get("Content-Length")) || 0;
+    if (!res.body || !total || !window.TransformStream) return res;
+    let got = 0;
+    const counted = res.body.pipeThrough(new TransformStream({
+      transform(chunk, out) {
+        got += chunk.length;
+        progress(got / total);
+        out.enqueue(chunk);
+      },
+      flush() {
+        performance.mark("corvantile-wasm-arrived");
+      },
+    }));
+    return new Response(counted, { headers: { "Content-Type": "application/wasm" } });
+  }
+
+  // Streaming compilation where the browser has it; the whole download first elsewhere.
+  function instantiate(res, imports, done) {
+    const made = WebAssembly.instantiateStreaming ? WebAssembly.instantiateStreaming(res, imports)
+      : res.arrayBuffer().then((b) => WebAssembly.instantiate(b, imports));
+    made.then((r) => {
+      performance.mark("corvantile-wasm-ready");
+      done(r.instance, r.module);
+    }, (e) => fail(e));
+    return {};
+  }
+
+  function fail(e) {
+    loading.querySelector("h1").textContent = "Corvantile could not load";
+    console.error("[corvantile] the game could not start: " + e);
+  }
+
+  // A new version that the browser fetched in the background waits for the next launch: here,
+  // before the game has started, it takes over and the page loads again from it. Never mid-game.
+  async function updateWaiting() {
+    if (!("serviceWorker" in navigator) || !navigator.serviceWorker.controller) return false;
+    const reg = await navigator.serviceWorker.getRegistration();
+    if (!reg || !reg.waiting) return false;
+    navigator.serviceWorker.addEventListener("controllerchange", () => window.location.reload());
+    reg.waiting.postMessage("take-over");
+    return true;
+  }
+
+  function keepOffline() {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register("sw.js").then(
+      (reg) => reg.addEventListener("updatefound", () => {
+        if (navigator.serviceWorker.controller) devLog("a new version is loading; it starts at the next launch");
+      }),
+      (e) => devLog("no offline play: " + e));
+  }
+
+  function firstFrame() {
+    loading.classList.add("done");
+    requestAnimationFrame(() => {
+      window.corvantile.firstFrame = performance.now();
+      performance.mark("corvantile-first-frame");
+    });
+  }
+
   fit();
-  window.createCorvantile().then((Module) => {
+  const wasm = fetchWasm();
+  wasm.catch(() => {});  // reported where it is awaited
+  updateWaiting().catch(() => false).then((handingOver) => {
+    if (handingOver) return null;
+    return wasm.then((res) => window.createCorvantile({ instantiateWasm: (imports, done) => instantiate(res, imports, done) }));
+  }).then((Module) => {
+    if (!Module) return;
     const g = new Module.Game("house");
     if (!g.ok()) {
       console.error("[corvantile] the content does not match the game:\n" + g.problems());
@@ -512,15 +650,18 @@
     }
     game = g;
     frameRate = game.frameRate();
+    performance.mark("corvantile-game-made");
     game.start();
     shown = JSON.parse(game.display());
     fit();
+    firstFrame();
     requestAnimationFrame(loop);
+    keepOffline();
     if (navigator.storage && navigator.storage.persist) {
       navigator.storage.persist().then(
         (granted) => devLog(granted ? "storage is persistent" : "storage may be cleared by the browser"),
         (e) => devLog("cannot ask for persistent storage: " + e));
     }
     started();
-  }, (e) => console.error("[corvantile] the game could not start: " + e));
+  }).catch(fail);
 })();

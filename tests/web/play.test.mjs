@@ -8,65 +8,20 @@ import test, { after, before } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 import { serve } from "./static-server.mjs";
+import {
+  PHONE, WAIT, deadline, display, hide, launch, open as openAt, outDir, screenPoint, setting, site, stored,
+  tapButton, tapName, tappable, toFail, toTitle,
+} from "./support.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, "../..");
-const site = process.env.CORVANTILE_WEB_DIR || path.join(repo, "build-web");
-const outDir = process.env.CORVANTILE_TEST_OUTPUT || path.join(repo, "build-test", "test-output", "web");
-
-function skip(why) {
-  console.log("SKIPPED: " + why);
-  process.exit(77);
-}
-
-function findOnPath(names) {
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const n of names) {
-      const p = path.join(dir, n);
-      try {
-        fs.accessSync(p, fs.constants.X_OK);
-        return p;
-      } catch {
-        // not here
-      }
-    }
-  }
-  return null;
-}
-
-if (!fs.existsSync(path.join(site, "index.html")) || !fs.existsSync(path.join(site, "corvantile.wasm")))
-  skip(`the web page is not built in ${site} (scripts/build-web builds it)`);
-const chromiumPath = process.env.CORVANTILE_CHROMIUM || findOnPath(["chromium", "chromium-browser"]);
-if (!chromiumPath) skip("no chromium on PATH (Debian package chromium)");
-let chromium;
-try {
-  ({ chromium } = await import("playwright-core"));
-} catch {
-  skip("playwright-core is not installed (npm ci in tests/web)");
-}
-
-// Whatever happens inside the browser, the test ends.
-setTimeout(() => {
-  console.error("the web test took too long; giving up");
-  process.exit(1);
-}, 270_000).unref();
-
-const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
-const WAIT = 60_000;  // frames only advance in real time, and a loaded machine is slow
+deadline(270_000);
 
 let server, browser;
 
 before(async () => {
   fs.mkdirSync(outDir, { recursive: true });
   server = await serve(site);
-  browser = await chromium.launch({
-    executablePath: chromiumPath,
-    // The sandbox cannot start as root; everyone else keeps it.
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: ["--disable-background-networking", "--disable-component-update", "--no-first-run", "--disable-sync"],
-  });
+  browser = await launch();
 });
 
 after(async () => {
@@ -74,99 +29,42 @@ after(async () => {
   await server?.close();
 });
 
-// A page of the game with its console lines and page errors collected.
-async function open(context) {
-  const page = await context.newPage();
-  page.logs = [];
-  page.errors = [];
-  page.on("console", (m) => page.logs.push(m.text()));
-  page.on("pageerror", (e) => page.errors.push(e.message));
-  await page.goto(server.url);
-  await page.evaluate(() => window.corvantile.ready);
-  return page;
-}
-
-const display = (page) => page.evaluate(() => window.corvantile.display());
-const stored = (page) =>
-  page.evaluate(() => {
-    const t = localStorage.getItem("Corvantile");
-    return t === null ? null : JSON.parse(t);
-  });
-
-// The page as a phone hides it (another app comes to the front): hidden, and no further word.
-async function hide(page) {
-  await page.evaluate(() => {
-    Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
-    document.dispatchEvent(new Event("visibilitychange"));
-  });
-}
-
-// A web address from the game's built-in settings.
-function setting(name) {
-  const src = fs.readFileSync(path.join(repo, "src", "settings.h"), "utf8");
-  const m = src.match(new RegExp(`\\b${name}\\s*=\\s*"([^"]+)"`));
-  assert.ok(m, `settings.h has ${name}`);
-  return m[1];
-}
-
-// Waits for a button of that name on screen with a handler, and returns it.
-async function tappable(page, name, timeout = WAIT) {
-  const h = await page.waitForFunction(
-    (n) => {
-      const d = window.corvantile.display();
-      return d.items.find((i) => i.kind === "button" && i.path.slice(i.path.lastIndexOf("/") + 1) === n && i.handlers.length) || null;
-    },
-    name,
-    { timeout, polling: 50 },
-  );
-  return h.jsonValue();
-}
-
-// Where a stage point is on the screen: the stage keeps its aspect, as large as fits, centred.
-async function screenPoint(page, sx, sy) {
-  const d = await display(page);
-  const box = await page.evaluate(() => {
-    const r = document.getElementById("stage").getBoundingClientRect();
-    return { x: r.left, y: r.top, w: r.width, h: r.height };
-  });
-  const scale = Math.min(box.w / d.width, box.h / d.height);
-  return { x: box.x + (box.w - d.width * scale) / 2 + sx * scale, y: box.y + (box.h - d.height * scale) / 2 + sy * scale };
-}
-
-async function tapButton(page, b) {
-  const p = await screenPoint(page, b.rect[0] + b.rect[2] / 2, b.rect[1] + b.rect[3] / 2);
-  await page.touchscreen.tap(p.x, p.y);
-}
-
-async function tapName(page, name) {
-  await tapButton(page, await tappable(page, name));
-}
-
-// From the splash through the house ad to the title, its buttons live.
-async function toTitle(page) {
-  await tapName(page, "close");
-  return tappable(page, "playbutton");
-}
-
-// From the intro to the ZP-energy fail screen, tapping both choices of the decision at once.
-async function toFail(page) {
-  await tapName(page, "skipbutton");
-  await tapName(page, "stickyhand");
-  const zp = await tappable(page, "zpenergy");
-  const bc = await tappable(page, "ballnchain");
-  await Promise.all([tapButton(page, zp), tapButton(page, bc)]);
-  // The fail screen counts (and stores) when its buttons come alive.
-  await tappable(page, "retry");
-}
+const open = (context) => openAt(context, server.url);
 
 test("a game from the splash to a fail screen, kept through a reload and a closed tab", { timeout: 200_000 }, async () => {
   const context = await browser.newContext(PHONE);
+  // What the page asks of the browser's fullscreen and orientation, and, for the link below, what
+  // a window.open at a touch's pointerdown (before its activation) would get.
+  await context.addInitScript(() => {
+    window.asked = { fullscreen: 0, lock: [] };
+    const request = Element.prototype.requestFullscreen;
+    Element.prototype.requestFullscreen = function (...a) {
+      ++window.asked.fullscreen;
+      return request.apply(this, a);
+    };
+    if (screen.orientation) {
+      const lock = screen.orientation.lock.bind(screen.orientation);
+      screen.orientation.lock = (o) => (window.asked.lock.push(o), lock(o));
+    }
+    window.addEventListener("pointerdown", (e) => {
+      if (window.probeAtDown && e.pointerType === "touch")
+        window.openedAtDown = window.open(window.probeAtDown, "_blank") !== null;
+    }, true);
+  });
   const page = await open(context);
 
   const splash = await display(page);
   assert.ok(splash.items.some((i) => i.path === "root/Sponsors_1"), "the splash is the first thing shown");
+  assert.equal(await page.evaluate(() => window.asked.fullscreen), 0, "nothing is asked before a tap");
 
   await toTitle(page);
+  assert.equal(await page.evaluate(() => window.asked.fullscreen), 1, "the first tap asks for fullscreen");
+  await tapName(page, "medalsbutton");
+  await tapName(page, "returnmenu");
+  assert.equal(await page.evaluate(() => window.asked.fullscreen), 1, "and later taps do not ask again");
+  const asked = await page.evaluate(() => ({ ...window.asked, fullscreen: !!document.fullscreenElement }));
+  if (asked.fullscreen) assert.deepEqual(asked.lock, ["landscape"], "in fullscreen, landscape is locked");
+  await tappable(page, "playbutton");
   await page.screenshot({ path: path.join(outDir, "title.png") });
   assert.equal(await stored(page), null, "nothing is stored before the game stores");
   const seeded = (await page.evaluate(() => window.corvantile.record())).open;
@@ -191,13 +89,25 @@ test("a game from the splash to a fail screen, kept through a reload and a close
   // A link button opens its page in a new window that has no hold on the game.
   await context.route((url) => url.hostname !== "127.0.0.1", (route) =>
     route.fulfill({ contentType: "text/html", body: "<title>elsewhere</title>" }));
+  // The popup blocker is on, as on a phone: the tap's own activation opens the window, where a
+  // window.open at the touch's pointerdown is blocked. Playwright's page calls carry an
+  // activation of their own, so the tap comes after that has run out (5 s in Chromium).
   await tapName(page, "previousgames");
   const orvo = await tappable(page, "orvo");
-  const [popup] = await Promise.all([context.waitForEvent("page", { timeout: WAIT }), tapButton(page, orvo)]);
+  const at = await screenPoint(page, orvo.rect[0] + orvo.rect[2] / 2, orvo.rect[1] + orvo.rect[3] / 2);
+  await page.evaluate(() => (window.probeAtDown = "https://probe.invalid/at-pointerdown"));
+  await page.waitForTimeout(5500);
+  const opened = [];
+  context.on("page", (p) => opened.push(p));
+  const [popup] = await Promise.all([context.waitForEvent("page", { timeout: WAIT }), page.touchscreen.tap(at.x, at.y)]);
   await popup.waitForLoadState();
   assert.equal(popup.url(), setting("storeOrvo"));
   assert.equal(await popup.evaluate(() => window.opener), null);
-  await popup.close();
+  await page.waitForTimeout(500);
+  assert.equal(await page.evaluate(() => window.openedAtDown), false, "a window.open at pointerdown is blocked");
+  assert.deepEqual(opened.map((p) => p.url()), [setting("storeOrvo")], "one tap opens one window");
+  await page.evaluate(() => (window.probeAtDown = ""));
+  for (const p of opened) await p.close();
   await page.bringToFront();
 
   // The intro's music is a voice of the page's own, silenced with the focus, stopped by the skip.
@@ -259,7 +169,14 @@ test("storage that throws never stops the game", { timeout: 200_000 }, async () 
   assert.equal(rec.totalfails, 1, "the count stays in memory");
   assert.ok(page.logs.some((l) => l.includes("QuotaExceededError")), "a dev-log line names the failure");
   await tapName(page, "retry");
-  await tappable(page, "zpenergy");
+  // A second fail screen stores again and fails again: the dev log says so once a run.
+  await tapName(page, "zpenergy");
+  await tappable(page, "retry");
+  assert.equal((await page.evaluate(() => window.corvantile.record())).open.totalfails, 2);
+  await hide(page);
+  const lines = (what) => page.logs.filter((l) => l.includes(what)).length;
+  assert.equal(lines("QuotaExceededError"), 1, "the refusal is logged once");
+  assert.equal(lines("failed; its values stay in memory"), 1, "the failed store is logged once");
   assert.deepEqual(page.errors, []);
   await full.close();
 
@@ -318,6 +235,45 @@ test("a stored record that cannot be read is kept aside and a fresh one started"
   assert.ok(p2.logs.some((l) => l.includes("nor move it aside")));
   assert.equal((await p2.evaluate(() => window.corvantile.record())).open.totalfails, 0);
   await stuck.close();
+});
+
+test("before the game runs, the page shows its name and the wasm's progress", { timeout: 120_000 }, async () => {
+  const context = await browser.newContext(PHONE);
+  // Every value the bar takes, and whether the screen showed, from the page's first moment.
+  await context.addInitScript(() => {
+    window.loadingSeen = [];
+    // "interactive" comes when the page is parsed, before its deferred scripts run.
+    document.addEventListener("readystatechange", () => {
+      if (document.readyState !== "interactive") return;
+      const el = document.getElementById("loading");
+      window.loadingSeen.push({ pct: Number(el.getAttribute("aria-valuenow")), shown: getComputedStyle(el).display !== "none" });
+      new MutationObserver(() => window.loadingSeen.push({
+        pct: Number(el.getAttribute("aria-valuenow")),
+        shown: getComputedStyle(el).display !== "none",
+      })).observe(el, { attributes: true });
+    });
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Network.enable");
+  // A slow line, so the wasm arrives in many pieces.
+  await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 50, downloadThroughput: 150_000, uploadThroughput: 150_000 });
+  await page.goto(server.url);
+  assert.equal(await page.locator("#loading h1").innerText(), "Corvantile");
+  await page.evaluate(() => window.corvantile.ready);
+  await page.waitForFunction(() => window.corvantile.firstFrame > 0, null, { timeout: WAIT });
+  const seen = await page.evaluate(() => window.loadingSeen);
+  assert.deepEqual(seen[0], { pct: 0, shown: true }, "the screen shows before any of the wasm");
+  const pcts = seen.filter((s) => s.shown).map((s) => s.pct);
+  assert.ok(pcts.some((p) => p > 0 && p < 100), `the bar moves through the download: ${pcts.join(" ")}`);
+  assert.deepEqual(pcts, [...pcts].sort((a, b) => a - b), "and only forward");
+  assert.equal(pcts.at(-1), 100, "to its end");
+  assert.ok(!(await page.locator("#loading").isVisible()), "the first frame takes its place");
+  assert.ok((await display(page)).items.some((i) => i.path === "root/Sponsors_1"));
+  assert.deepEqual(errors, []);
+  await context.close();
 });
 
 test("a phone held upright shows the turn hint and the game waits", { timeout: 60_000 }, async () => {

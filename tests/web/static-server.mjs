@@ -1,5 +1,6 @@
 // A plain static file server for the test: the page must work from any such server, so this
-// one knows nothing of the game. Serves one directory on 127.0.0.1 at a free port.
+// one knows nothing of the game. Serves one directory on 127.0.0.1 at a free port. setOffline(true)
+// cuts the network: every connection is dropped unanswered, as with no signal.
 import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
@@ -13,11 +14,20 @@ const TYPES = {
   ".json": "application/json",
   ".png": "image/png",
   ".svg": "image/svg+xml",
+  ".webmanifest": "application/manifest+json",
+  ".ttf": "font/ttf",
 };
 
 export function serve(root) {
   const base = path.resolve(root);
+  let offline = false, served = 0, refused = 0;
   const server = http.createServer((req, res) => {
+    if (offline) {
+      ++refused;
+      req.socket.destroy();
+      return;
+    }
+    ++served;
     let rel;
     try {
       rel = decodeURIComponent(new URL(req.url, "http://localhost").pathname);
@@ -48,7 +58,18 @@ export function serve(root) {
     server.once("error", reject);
     server.listen(0, "127.0.0.1", () => {
       const { port } = server.address();
-      resolve({ url: `http://127.0.0.1:${port}/`, close: () => new Promise((r) => server.close(r)) });
+      resolve({
+        url: `http://127.0.0.1:${port}/`,
+        close: () => new Promise((r) => {
+          server.closeAllConnections();
+          server.close(r);
+        }),
+        setOffline(on) {
+          offline = on;
+          if (on) server.closeAllConnections();
+        },
+        counts: () => ({ served, refused }),
+      });
     });
   });
 }

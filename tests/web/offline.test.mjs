@@ -1,0 +1,125 @@
+// The installed app: its manifest and service worker, a game played with the network cut after
+// the first visit, and an update of the app that is fetched in the background, waits while a
+// game runs, takes over at the next launch and leaves the record as it was. The page is served
+// from a copy of build-web/ so that the test can put a new version in its place.
+import test, { after, before } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { serve } from "./static-server.mjs";
+import { PHONE, WAIT, deadline, display, launch, open, site, stored, tapName, toFail, toTitle } from "./support.mjs";
+
+deadline(280_000);
+
+let server, browser, dir;
+before(async () => {
+  dir = fs.mkdtempSync(path.join(os.tmpdir(), "corvantile-site-"));
+  fs.cpSync(site, dir, { recursive: true });
+  server = await serve(dir);
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  if (dir) fs.rmSync(dir, { recursive: true, force: true });
+});
+
+const worker = (page) =>
+  page.evaluate(async () => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    return {
+      active: reg && reg.active ? reg.active.scriptURL : null,
+      waiting: !!(reg && reg.waiting),
+      controlled: !!navigator.serviceWorker.controller,
+      caches: (await caches.keys()).filter((k) => k.startsWith("corvantile-")),
+    };
+  });
+
+// A reload that may hand over to a waiting version, which loads the page once more.
+async function relaunch(page, isNew = () => true) {
+  await page.reload();
+  await page.waitForFunction(isNew, null, { timeout: WAIT, polling: 100 });
+  await page.waitForFunction(() => window.corvantile && window.corvantile.ready, null, { timeout: WAIT });
+  await page.evaluate(() => window.corvantile.ready);
+}
+
+const buildMark = () => document.querySelector('meta[name="corvantile-test-build"]')?.content ?? "first";
+
+test("the app installs, plays offline, and updates at the next launch with the record kept", { timeout: 270_000 }, async () => {
+  const manifest = JSON.parse(fs.readFileSync(path.join(dir, "manifest.webmanifest"), "utf8"));
+  assert.equal(manifest.display, "fullscreen");
+  assert.equal(manifest.orientation, "landscape");
+  for (const size of ["192x192", "512x512"]) {
+    const icon = manifest.icons.find((i) => i.sizes === size && i.type === "image/png");
+    assert.ok(icon && fs.existsSync(path.join(dir, icon.src)), `an icon of ${size}`);
+    const png = fs.readFileSync(path.join(dir, icon.src));
+    assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], size.split("x").map(Number), `${icon.src} is ${size}`);
+  }
+
+  const context = await browser.newContext(PHONE);
+  const page = await open(context, server.url);
+  assert.ok(await page.evaluate(() => document.querySelector('link[rel="manifest"]') !== null));
+  // The first visit keeps the app: the worker is active and controls the page.
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: WAIT });
+  const first = await worker(page);
+  assert.match(first.active, /\/sw\.js$/);
+  assert.equal(first.caches.length, 1);
+  await toTitle(page);
+  await tapName(page, "playbutton");
+  await toFail(page);
+  assert.equal((await stored(page)).values.totalfails, 1);
+
+  // No network: the page, its code and its files come from the cache, and a whole game plays.
+  server.setOffline(true);
+  const before = server.counts().served;
+  await relaunch(page);
+  assert.ok((await display(page)).items.some((i) => i.path === "root/Sponsors_1"));
+  await toTitle(page);
+  assert.equal((await page.evaluate(() => window.corvantile.record())).open.totalfails, 1, "the record is read offline");
+  await tapName(page, "playbutton");
+  await toFail(page);
+  const offline = (await stored(page)).values;
+  assert.equal(offline.totalfails, 2, "the fail screen counted and stored offline");
+  assert.equal(server.counts().served, before, "nothing reached the server");
+  assert.deepEqual(page.errors, []);
+  server.setOffline(false);
+
+  // A new version on the server: another worker (its version changed) and another page.
+  const version = first.caches[0].slice("corvantile-".length);
+  const next = version.split("").reverse().join("");
+  const sw = path.join(dir, "sw.js");
+  fs.writeFileSync(sw, fs.readFileSync(sw, "utf8").split(version).join(next));
+  const index = path.join(dir, "index.html");
+  fs.writeFileSync(index, fs.readFileSync(index, "utf8").replace("<head>", '<head>\n<meta name="corvantile-test-build" content="next">'));
+
+  // This launch still runs the version it has; the new one is fetched meanwhile and waits.
+  await relaunch(page);
+  assert.equal(await page.evaluate(buildMark), "first");
+  await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration())?.waiting, null, { timeout: WAIT, polling: 200 });
+  await page.evaluate(() => (window.sameGame = true));
+  await toTitle(page);
+  await tapName(page, "playbutton");
+  await tapName(page, "skipbutton");
+  assert.ok(await page.evaluate(() => window.sameGame), "the waiting version never reloads a game");
+  assert.deepEqual((await stored(page)).values, offline);
+
+  // The next launch hands over to it before the game starts; the record is as it was.
+  await relaunch(page, () => document.querySelector('meta[name="corvantile-test-build"]') !== null);
+  const updated = await worker(page);
+  assert.deepEqual(updated.caches, ["corvantile-" + next], "the old version's cache is gone");
+  assert.ok(!updated.waiting);
+  assert.deepEqual((await stored(page)).values, offline, "the record survives the update");
+  await toTitle(page);
+  assert.equal((await page.evaluate(() => window.corvantile.record())).open.totalfails, 2);
+
+  // And the new version plays offline too.
+  server.setOffline(true);
+  await relaunch(page);
+  assert.equal(await page.evaluate(buildMark), "next");
+  await toTitle(page);
+  assert.deepEqual((await stored(page)).values, offline);
+  server.setOffline(false);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
