@@ -69,7 +69,9 @@ TEST_P(JumpBoundTest, StopsTheClipWithADevLogLineAndPlayGoesOn) {
     Clip* p = stage.root().child("p");
     EXPECT_TRUE(p && !p->isPlaying()) << "the clip is stopped";
     EXPECT_EQ(log.lines.size(), 1u);
-    if (!log.lines.empty()) EXPECT_NE(log.lines[0].find("root/p"), std::string::npos) << log.lines[0];
+    if (!log.lines.empty()) {
+      EXPECT_NE(log.lines[0].find("root/p"), std::string::npos) << log.lines[0];
+    }
     for (int i = 0; i < 20; ++i) stage.advance();
     EXPECT_EQ(stage.root().currentFrame(), Frame{2}) << "the rest of the stage plays on (10 frames, wrapped)";
     // Sent on by hand later, the clip jumps as before, and is stopped again by the bound.
