@@ -103,6 +103,9 @@ int main(int argc, char** argv) {
     for (const auto& p : session.problems()) std::fprintf(stderr, "%s\n", p.text().c_str());
     return 2;
   }
+  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  const bool window = !tty && display;
+  if (!window) log.toFileIn(saveDir);  // the terminal is the player's screen: dev lines go to the file
   // Read before the first frame, so that a second game on the same save directory (which plays
   // on the stored record and stores nothing) can say so once, before play begins.
   store->readAhead(std::string(kRecordName));
@@ -111,11 +114,10 @@ int main(int argc, char** argv) {
     notice = "not saving: another Corvantile is playing from this save directory";
     std::fprintf(stderr, "Corvantile: %s (%s). Progress made here is not saved.\n", notice.c_str(), saveDir.c_str());
   }
-  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (!tty && display) {
+  if (window) {
     const int rc = runWindow(session, browser, WindowOptions{*store, devDump, notice});
     if (rc >= 0) return rc;
   }
-  log.toFileIn(saveDir);
+  if (window) log.toFileIn(saveDir);  // no window after all
   return runTerminal(session, browser);
 }

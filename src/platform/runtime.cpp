@@ -104,7 +104,8 @@ void Clip::setText(std::string_view field, std::string text) {
 //  2. The jumped clip does not also move forward in the tick in which it jumped.
 //  3. A detached clip ignores jumps: it left the stage while a script was still running.
 //  4. Jumps inside jumps are bounded (kMaxJumpNesting): past the bound the clip stops, its jumps
-//     and actions do nothing until the outermost jump has returned, and the dev log says so. The
+//     and actions do nothing until the tick, tap or notification (or the outermost jump, outside
+//     of one) has ended, and the dev log says so. The
 //     content check refuses content actions that would get there; this is the guard for the rest.
 void Clip::jump(Frame f, const std::string* label, bool play) {
   if (!attached_ || stage_->halted(*this)) return;
@@ -117,7 +118,7 @@ void Clip::jump(Frame f, const std::string* label, bool play) {
   frame_ = f;
   playing_ = play;
   movedTick_ = stage_->tick();
-  if (stage_->jumpDepth_++ == 0) ++stage_->jumpRun_;
+  if (stage_->jumpDepth_++ == 0 && stage_->depth_ == 0) ++stage_->jumpRun_;
   stage_->enter(*this);
   --stage_->jumpDepth_;
 }
@@ -127,7 +128,9 @@ void Clip::jump(Frame f, const std::string* label, bool play) {
 // Removed clips are destroyed only when the outermost tick, tap or notification has finished.
 class Stage::Dispatch {
  public:
-  explicit Dispatch(Stage& s) : s_(s) { ++s_.depth_; }
+  explicit Dispatch(Stage& s) : s_(s) {
+    if (s_.depth_++ == 0 && s_.jumpDepth_ == 0) ++s_.jumpRun_;  // a halt lasts to the end of it
+  }
   ~Dispatch() {
     if (--s_.depth_ == 0) s_.graveyard_.clear();
   }
@@ -516,7 +519,7 @@ void Stage::restore(const StageSnapshot& s) {
   volume_ = s.volume;
 }
 
-bool Stage::halted(const Clip& c) const { return jumpDepth_ > 0 && c.haltedIn_ == jumpRun_; }
+bool Stage::halted(const Clip& c) const { return (depth_ > 0 || jumpDepth_ > 0) && c.haltedIn_ == jumpRun_; }
 
 void Stage::halt(Clip& c) {
   c.haltedIn_ = jumpRun_;

@@ -124,7 +124,7 @@ class Clip {
   uint64_t movedTick_;  // the tick of its creation, its last move or its last jump
   uint64_t serial_;
   uint32_t span_ = UINT32_MAX;  // the span of frames its children, buttons and fields match
-  uint64_t haltedIn_ = 0;       // the outermost jump in which it went past the nesting bound
+  uint64_t haltedIn_ = 0;       // the dispatch in which it went past the jump nesting bound
   std::vector<std::unique_ptr<Clip>> children_;  // in placement order
   std::vector<ButtonInstance> buttons_;
   std::vector<TextInstance> texts_;
@@ -244,7 +244,7 @@ class Stage final : public NotificationQueue {
   uint64_t nextSerial_ = 1;
   DevLog* log_ = nullptr;
   int jumpDepth_ = 0;     // jumps inside jumps now
-  uint64_t jumpRun_ = 0;  // counts outermost jumps, so a halt ends with the jump it happened in
+  uint64_t jumpRun_ = 0;  // counts outermost dispatches (or jumps outside one): a halt ends with its own
 };
 
 }  // namespace corv
