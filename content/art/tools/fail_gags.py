@@ -1,0 +1,554 @@
+"""Every fail screen's gag, as one table (GAGS, one row per fail screen, at the bottom) and the
+code that turns a row into the clip's `art` tracks and writes them into content/fails.json.
+
+A row names its gadget and how Dave holds it, Dave's keys for the try (frames 1-4) and the twist
+(5-8), the twist's effects, the aftermath pose held under the punchline from the counting frame
+to the end, the breathing of that hold and its loops, plus the set pieces behind and in front.
+The template draws the backdrop and the FAIL! burst; a gag keeps to x > 300 or y > 190 (clear
+of the burst) and above y = 410 (the button row).   Run: python3 content/art/tools/fail_gags.py
+"""
+import math, os, re, sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import contentio
+
+ART = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+CAST = None
+FY = 372          # the floor line of a gag
+DX = 500          # where Dave stands for the try
+DS = 0.8          # Dave's scale
+SKIP = {'FAILAcid_620', 'FAILBG_214'}
+
+# ------------------------------------------------------------------ pieces and tracks
+_piv = {}
+
+
+def pivot(piece):
+    if piece not in _piv:
+        s = open(os.path.join(ART, piece)).read()
+        m = re.search(r'<g transform="translate\(([-\d.]+) ([-\d.]+)\)">', s)
+        _piv[piece] = [float(m.group(1)), float(m.group(2))] if m else [0, 0]
+        _piv[piece] = [int(v) if v == int(v) else v for v in _piv[piece]]
+    return _piv[piece]
+
+
+def K(frame, **kv):
+    """A key: K(5, x=.., ease='out'); a loop key uses tick=."""
+    k = {'tick' if kv.pop('loop', False) else 'frame': frame}
+    k.update(kv)
+    return k
+
+
+def L(tick, **kv):
+    return K(tick, loop=True, **kv)
+
+
+def S(piece, x=0, y=0, f=1, t='end', keys=None, loop=None, step=None, **kw):
+    """A piece on frames f..t; kw: scale, rot, alpha, flip."""
+    if not piece.endswith('.svg'):
+        piece += '.svg'
+    tr = {'piece': piece}
+    if f != 1:
+        tr['from'] = f
+    if t != 'end':
+        tr['to'] = t
+    pv = pivot(piece)
+    if pv != [0, 0]:
+        tr['pivot'] = pv
+    if x:
+        tr['x'] = x
+    if y:
+        tr['y'] = y
+    for k in ('scale', 'rot', 'alpha', 'flip'):
+        if k in kw:
+            tr[k] = kw[k]
+    if loop:
+        tr['loop'] = loop
+    if step:
+        tr['step'] = step
+    if keys:
+        tr['keys'] = keys
+    return tr
+
+
+def POP(piece, f, t, x, y, s=1.0, rot=0, grow=0.3, fade=True, dy=0):
+    """An effect that bursts in with overshoot, settles and (fade) thins out."""
+    ks = [K(f, scale=round(s * grow, 2), alpha=1, ease='out', **({'rot': rot} if rot else {})),
+          K(min(f + 1, t), scale=round(s * 1.15, 2)), K(t, scale=s, alpha=0.4 if fade else 1, y=y + dy)]
+    if t <= f + 1:
+        ks = ks[:1] + [K(t, scale=s)]
+    return S(piece, x, y, f, t, keys=ks)
+
+
+# ------------------------------------------------------------------ Dave's joints (for held gadgets)
+def rot(v, a):
+    a = math.radians(a)
+    return (v[0] * math.cos(a) - v[1] * math.sin(a), v[0] * math.sin(a) + v[1] * math.cos(a))
+
+
+def off(pose, part):
+    v = CAST['dave']['poses'][pose].get(part, 0)
+    return (v, 0, 0) if not isinstance(v, dict) else (v.get('rot', 0), v.get('dx', 0), v.get('dy', 0))
+
+
+def joint(pose, where):
+    """Where a held thing sits on Dave at scale 1 (origin between his feet) and its angle."""
+    br, bdx, bdy = off(pose, 'body')
+    bx, by = bdx, -72 + bdy
+    if where in ('hand', 'hand-back'):
+        side = 'front' if where == 'hand' else 'back'
+        ar, _, _ = off(pose, 'arm-' + side)
+        fr, _, _ = off(pose, 'forearm-' + side)
+        p = rot((0, 10), br + ar + fr)
+        p = (p[0] + rot((0, 24), br + ar + fr)[0], p[1] + rot((0, 24), br + ar + fr)[1])
+        q = rot((0, 28), br + ar)
+        a0 = rot((-6, -60) if side == 'front' else (24, -62), br)
+        return (bx + a0[0] + q[0] + p[0], by + a0[1] + q[1] + p[1]), br + ar + fr
+    if where == 'back':
+        v = rot((-22, -40), br)
+        return (bx + v[0], by + v[1]), br
+    if where == 'head':
+        hr, hdx, hdy = off(pose, 'head')
+        h0 = rot((4 + hdx, -68 + hdy), br)
+        v = rot((4, -92), br + hr)
+        return (bx + h0[0] + v[0], by + h0[1] + v[1]), br + hr
+    if where == 'face':
+        hr, hdx, hdy = off(pose, 'head')
+        h0 = rot((4 + hdx, -68 + hdy), br)
+        v = rot((26, -40), br + hr)
+        return (bx + h0[0] + v[0], by + h0[1] + v[1]), br + hr
+    if where == 'waist':
+        return (bx, by - 6), br
+    return (0, -4), 0                      # feet
+
+
+def dave_keys(beats, x0, y0, s0):
+    """beats: (frame, pose, face[, {x, y, rot, scale, flip, ease}]) -> rig keys and the resolved
+    placement at each key (for gadgets that ride along)."""
+    keys, placed = [], []
+    cur = {'x': x0, 'y': y0, 'rot': 0, 'scale': s0, 'flip': False}
+    for b in beats:
+        f, pose, face = b[:3]
+        extra = dict(b[3]) if len(b) > 3 else {}
+        ease = extra.pop('ease', 'inout')
+        k = {'frame': f}
+        for a in ('x', 'y', 'rot', 'scale', 'flip'):
+            if a in extra:
+                cur[a] = extra[a]
+            if a in extra or not keys:
+                if a in ('rot', 'flip') and not cur[a] and not keys:
+                    continue
+                k[a] = cur[a]
+        if pose:
+            k['pose'] = pose
+            cur['pose'] = pose
+        if face:
+            k['face'] = face
+        k['ease'] = ease
+        keys.append(k)
+        placed.append(dict(cur, frame=f, ease=ease))
+    return keys, placed
+
+
+def riding(piece, where, placed, size=0.7, turn=0, f=1, t=8, dx=0, dy=0):
+    """A gadget that Dave holds (or wears) on the frames f..t, following his keys."""
+    ks = []
+    for pl in placed:
+        if pl['frame'] < f or pl['frame'] > t:
+            continue
+        (jx, jy), a = joint(pl['pose'], where)
+        sc = pl['scale'] if not isinstance(pl['scale'], list) else pl['scale'][1]
+        sx = -1 if pl['flip'] else 1
+        v = rot((jx * sx, jy), pl['rot'])
+        k = K(pl['frame'], x=round(pl['x'] + (v[0] + dx * sx) * sc, 1), y=round(pl['y'] + (v[1] + dy) * sc, 1),
+              rot=round((a + turn) * sx + pl['rot'], 1), ease=pl['ease'])
+        if pl['flip']:
+            k['flip'] = True
+        ks.append(k)
+    tr = S(piece, 0, 0, f, t, keys=ks, step=2, scale=size)
+    return tr
+
+
+def dave(beats, f=1, t=8, x=DX, y=FY, s=DS):
+    keys, placed = dave_keys(beats, x, y, s)
+    tr = {'rig': 'dave'}
+    if f != 1:
+        tr['from'] = f
+    if t != 'end':
+        tr['to'] = t
+    tr['step'] = 2
+    tr['keys'] = keys
+    return tr, placed
+
+
+def hold(pose, face, x=DX, y=FY, f=9, period=24, pose2=None, dy=-3, drot=0, s=DS, rot_=0, flip=False, face2=None):
+    """The aftermath: a pose held from the counting frame with a breath (a bob, a sway or a
+    second pose) on a loop."""
+    k0 = {'tick': 0, 'x': x, 'y': y, 'scale': s, 'pose': pose, 'face': face, 'ease': 'inout'}
+    if rot_:
+        k0['rot'] = rot_
+    if flip:
+        k0['flip'] = True
+    mid = {'tick': period // 2, 'y': y + dy, 'ease': 'inout'}
+    if drot:
+        mid['rot'] = rot_ + drot
+    if pose2:
+        mid['pose'] = pose2
+    if face2:
+        mid['face'] = face2
+    end = {'tick': period - 1, 'y': y, 'pose': pose, 'face': face}
+    if drot:
+        end['rot'] = rot_
+    return {'rig': 'dave', 'from': f, 'loop': period, 'step': 2, 'keys': [k0, mid, end]}
+
+
+def rig(name, beats, f=1, t='end', x=700, y=FY, s=0.8, loop=None):
+    keys, _ = dave_keys(beats, x, y, s)
+    if loop:
+        for k in keys:
+            k['tick'] = k.pop('frame')
+    tr = {'rig': name}
+    if f != 1:
+        tr['from'] = f
+    if t != 'end':
+        tr['to'] = t
+    if loop:
+        tr['loop'] = loop
+    tr['step'] = 2
+    tr['keys'] = keys
+    return tr
+
+
+# ------------------------------------------------------------------ loops that keep a hold alive
+def stars(x, y, f=9, r=38, period=24, s=0.8):
+    out = []
+    for i in range(3):
+        ks = []
+        for j in range(5):
+            a = 2 * math.pi * (j / 4 + i / 3)
+            ks.append(L(j * (period // 4) if j < 4 else period - 1, x=round(x + r * math.cos(a), 1),
+                        y=round(y + r * 0.3 * math.sin(a), 1), scale=round(s * (0.8 + 0.25 * math.sin(a)), 2)))
+        out.append(S('fx/star', 0, 0, f, loop=period, keys=ks))
+    return out
+
+
+def smoke(x, y, f=9, period=30, n=2, s=0.5, rise=70, drift=16):
+    out = []
+    for i in range(n):
+        o = i * period // n
+        ks = [L(0, x=x, y=y, scale=s * 0.5, alpha=0, ease='hold'), L(o, alpha=0.9, ease='out'),
+              L(min(o + period - 2, period - 1), x=x + drift * (1 if i % 2 else -1), y=y - rise, scale=s * 1.3, alpha=0)]
+        if o == 0:
+            ks = ks[1:]
+            ks[0] = L(0, x=x, y=y, scale=s * 0.5, alpha=0.9, ease='out')
+        out.append(S('fx/smoke-puff', 0, 0, f, loop=period, keys=ks))
+    return out
+
+
+def rise(piece, x, y, f=9, period=36, n=3, s=0.7, dx=30, dy=-90):
+    """Things that drift up and fade on a loop: zzz, notes, steam, bubbles."""
+    out = []
+    for i in range(n):
+        o = i * period // n
+        first = L(0, x=x, y=y, scale=s * 0.6, alpha=0, ease='hold')
+        ks = [first, L(o, alpha=1, ease='out'), L(period - 1 if o else period - 2, x=x + dx, y=y + dy, scale=s, alpha=0)]
+        if o == 0:
+            ks = [L(0, x=x, y=y, scale=s * 0.6, alpha=1, ease='out'), L(period - 1, x=x + dx, y=y + dy, scale=s, alpha=0)]
+        out.append(S(piece, 0, 0, f, loop=period + o % 7, keys=ks))
+    return out
+
+
+def blink(piece, x, y, f=9, period=16, on=8, **kw):
+    return S(piece, x, y, f, loop=period, keys=[L(0, alpha=1, ease='hold'), L(on, alpha=0, ease='hold')], **kw)
+
+
+def bob(piece, x, y, f=9, period=24, dy=-8, drot=0, ds=0, s=1, r0=0, **kw):
+    ks = [L(0, y=y, rot=r0, scale=s, ease='inout'),
+          L(period // 2, y=y + dy, rot=r0 + drot, scale=round(s * (1 + ds), 2), ease='inout'), L(period - 1, y=y, rot=r0, scale=s)]
+    return S(piece, x, 0, f, loop=period, keys=ks, **kw)
+
+
+def spin(piece, x, y, f=9, period=12, s=1, turns=1, **kw):
+    return S(piece, x, y, f, loop=period, keys=[L(0, rot=0, scale=s), L(period - 1, rot=round(360 * turns * (period - 1) / period, 1), scale=s)], **kw)
+
+
+def sway(piece, x, y, f=9, period=32, a=6, r0=0, s=1, **kw):
+    return S(piece, x, y, f, loop=period, keys=[L(0, rot=r0 - a, scale=s, ease='inout'), L(period // 2, rot=r0 + a, ease='inout'), L(period - 1, rot=r0 - a)], **kw)
+
+
+def drips(piece, x, y, f=9, period=20, fall=60, n=2, gap=18):
+    out = []
+    for i in range(n):
+        o = i * period // n
+        out.append(S(piece, x + i * gap, 0, f, loop=period, keys=[L(0, y=y, alpha=0, ease='hold'), L(o, y=y, alpha=1, ease='in'),
+                                                                  L(min(o + period // 2, period - 2), y=y + fall, alpha=1, ease='hold'),
+                                                                  L(period - 1, alpha=0)]))
+    return out
+
+
+def shake(x, y, f, t, a=8):
+    """Screen-shake keys for a set piece (x, y) from f to t."""
+    ks = []
+    for i, fr in enumerate(range(f, t + 1)):
+        ks.append(K(fr, x=x + (a if i % 2 == 0 else -a) * (1 - i / (t - f + 2)), y=y + (a / 2 if i % 3 == 0 else -a / 2)))
+    ks.append(K(t + 1, x=x, y=y))
+    return ks
+
+
+# ------------------------------------------------------------------ one row -> tracks
+def build(row, frames, count):
+    """Back to front: set, Dave's try and twist, his gadget, the twist's effects, the aftermath
+    set and Dave held, the front pieces, the loops."""
+    tend = count - 1
+    out = list(row.get('set', []))
+    if row.get('try_') or row.get('twist'):
+        tr, placed = dave(row.get('try_', []) + row.get('twist', []), t=row.get('dave_to', tend), x=row.get('x', DX), y=row.get('y', FY))
+        if row.get('behind'):
+            out += row['behind']
+        out.append(tr)
+        g = row.get('gadget')
+        if g and g[1]:
+            piece, where = g[0], g[1]
+            opts = g[2] if len(g) > 2 else {}
+            out.append(riding(piece, where, placed, **opts))
+    out += row.get('fx', [])
+    out += row.get('aset', [])
+    a = row.get('after')
+    if a:
+        out.append(hold(**a) if isinstance(a, dict) else a)
+    out += row.get('front', [])
+    out += row.get('loop', [])
+    return out
+
+
+# ================================================================== THE TABLE
+# gadget: (piece, where Dave holds it: hand/hand-back/back/head/face/feet/waist or None, {size, turn, f, t, dx, dy})
+# try, twist: Dave's keys (frame, pose, face, {x, y, rot, scale, flip, ease})
+# fx: the twist's effects; after: the held aftermath (pose, face, x, y, pose2/dy/drot breath)
+# set / aset / front: pieces behind (try / aftermath) and in front; loop: what keeps the hold alive
+GAGS = {}
+
+
+def gag(clip, **row):
+    GAGS[clip] = row
+
+
+# --- the boiler room, the hallway, the prison
+gag('FAILLaser_213',   # wrist laser -> the beam bounces off a mirrored helmet -> brows singed, smoking
+    gadget=('props/laser-watch.svg', 'hand', {'size': 0.45, 'turn': 90}),
+    set=[S('bg/gag-floor', 620, FY), S('fx/shadow', 790, FY, scale=0.9), rig('guard', [(1, 'stand', 'calm', {'flip': True})], t=8, x=790)],
+    try_=[(1, 'stand', 'smug'), (3, 'use-gadget', 'smug'), (4, 'use-gadget', 'angry')],
+    twist=[(5, 'shock', 'shock', {'x': 486, 'ease': 'out'}), (7, 'shock', 'pain')],
+    fx=[S('fx/sparkle', 770, 214, 2, 4, keys=[K(2, scale=0.3), K(3, scale=1.1), K(4, scale=0.6)]),
+        S('fx/laser-beam', 538, 275, 3, 4, rot=-14, keys=[K(3, scale=[0.4, 1], ease='out'), K(4, scale=[1.25, 1])]),
+        S('fx/laser-beam', 770, 212, 5, 5, rot=182, scale=[1.3, 1.2]),
+        POP('fx/sparks', 5, 6, 520, 208, 0.7), POP('fx/smoke-puff', 6, 8, 522, 196, 0.6, dy=-20)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('fx/shadow', 790, FY, 9, scale=0.9), S('fx/shadow', DX, FY, 9, scale=0.8),
+          rig('guard', [(0, 'laugh', 'laugh', {'flip': True}), (12, 'stand', 'laugh'), (23, 'laugh', 'laugh')], f=9, x=790, loop=24)],
+    after=dict(pose='slump', face='sad', pose2='shrug', period=32, dy=-2),
+    front=[bob('fx/singe', 522, FY - 148, period=32, dy=-2, s=0.8)],
+    loop=smoke(524, 196, period=28, s=0.42, rise=56) + [blink('fx/sparkle', 768, 212, period=20, on=6, scale=0.7)])
+
+gag('FAILThruster_233',   # boot thrusters -> full power the wrong way -> head stuck in the ceiling
+    gadget=('props/boot-thrusters.svg', 'feet', {'size': 0.55, 'dy': -10}),
+    set=[S('bg/gag-floor', 620, FY, t=8), S('bg/gag-ceiling', 640, 120)],
+    try_=[(1, 'stand', 'smug'), (2, 'crouch', 'smug', {'ease': 'in'}), (4, 'crouch', 'happy', {'ease': 'in'})],
+    twist=[(5, 'cheer', 'shock', {'y': 320, 'ease': 'in'}), (6, 'flail', 'shock', {'y': 250, 'scale': [0.7, 0.95], 'ease': 'out'}),
+           (7, 'flail', 'pain', {'y': 256, 'scale': [0.86, 0.7]}), (8, 'flail', 'pain', {'y': 262, 'scale': 0.8})],
+    fx=[S('fx/muzzle-flash', 500, 372, 3, 4, rot=180, keys=[K(3, scale=0.4), K(4, scale=0.7)]),
+        S('fx/muzzle-flash', 500, 0, 5, 6, rot=180, keys=[K(5, y=338, scale=1), K(6, y=266, scale=1.2)]),
+        S('fx/speed-lines', 440, 290, 5, 7, rot=90, scale=[0.5, 0.5]), S('fx/speed-lines', 560, 290, 5, 7, rot=90, scale=[0.5, 0.5]),
+        POP('fx/boom', 6, 8, 505, 120, 0.6), POP('fx/smoke-puff', 4, 6, 500, 372, 0.8, dy=-16)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('fx/shadow', 500, FY, 9, scale=0.7)],
+    after=dict(pose='flail', face='pain', y=262, pose2='shock', period=20, dy=2),
+    front=[S('props/wall-crack', 505, 112, 8, scale=[1.3, 0.5]), S('bg/gag-ceiling', 640, 120, 8)],
+    loop=drips('fx/crumbs', 470, 126, period=22, fall=230, n=2, gap=60) + smoke(500, 256, period=24, s=0.35, rise=-40, drift=20))
+
+gag('FAILTimed1_273',   # froze thinking -> the boiler blows -> steamed in a dumpling basket, lid on his head
+    gadget=None,
+    set=[S('bg/gag-floor', 620, FY), S('props/boiler', 780, FY, t=7, keys=shake(780, FY, 1, 7, 3))],
+    try_=[(1, 'think', 'think'), (3, 'think', 'think', {'ease': 'hold'}), (4, 'think', 'worried')],
+    twist=[(5, 'shock', 'worried', {'x': 490}), (6, 'shock', 'shock', {'ease': 'hold'}), (7, 'flail', 'shock', {'x': 470, 'y': 360})],
+    fx=[POP('fx/smoke-puff', 2, 6, 746, 104, 0.5, dy=-30), POP('fx/smoke-puff', 4, 7, 810, 110, 0.6, dy=-30),
+        S('fx/boom', 780, 240, 7, 8, keys=[K(7, scale=0.5, ease='out'), K(8, scale=1.6, alpha=0.8)]),
+        POP('fx/smoke-puff', 8, 8, 600, 260, 2.2)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/boiler', 800, FY, 9, rot=-6), S('props/wall-crack', 790, 190, 9, scale=0.8)],
+    after=dict(pose='sit', face='dizzy', x=580, y=FY - 14, pose2='slump', period=28, dy=-3),
+    front=[S('props/steamer', 590, FY + 4, 9, scale=0.9), bob('props/steamer-lid', 600, FY - 170, period=28, dy=-6, s=0.7)],
+    loop=rise('fx/smoke-puff', 590, 300, period=30, n=3, s=0.55, dx=-20, dy=-150) + smoke(800, 150, period=34, s=0.6))
+
+gag('FAILSpikes_277',   # spike shoes up a steam pipe -> a spike pierces it -> jet spins Dave into a laundry chute
+    gadget=('props/spike-shoes.svg', 'feet', {'size': 0.5, 'dy': -6, 't': 6}),
+    set=[S('bg/gag-floor', 620, FY), S('props/pipe', 720, FY), S('props/laundry-chute', 860, FY)],
+    try_=[(1, 'crouch', 'smug', {'x': 670}), (2, 'sneak', 'angry', {'y': 340}), (3, 'crouch', 'angry', {'y': 320}), (4, 'sneak', 'smug', {'y': 290})],
+    twist=[(5, 'shock', 'shock', {'y': 280, 'ease': 'out'}), (6, 'flail', 'shock', {'x': 760, 'y': 180, 'rot': 160}),
+           (7, 'flail', 'pain', {'x': 840, 'y': 120, 'rot': 300}), (8, 'flail', 'pain', {'x': 860, 'y': 190, 'rot': 180})],
+    fx=[S('fx/steam-jet', 712, 300, 5, 8, flip=True, keys=[K(5, scale=[0.3, 0.6], ease='out'), K(6, scale=[1.1, 1]), K(8, scale=[1.2, 1.1])]),
+        POP('fx/sparks', 5, 6, 712, 300, 0.5)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/pipe', 720, FY, 9), S('props/laundry-chute', 860, FY, 9)],
+    after=dict(pose='flail', face='pain', x=852, y=FY - 236, rot_=180, pose2='walk-a', period=16, dy=2),
+    front=[S('props/laundry-chute-front', 860, FY, 9), S('props/sock', 520, FY - 8, 9, rot=70)],
+    loop=[S('fx/steam-jet', 712, 300, 9, loop=12, flip=True, keys=[L(0, scale=[1, 1], ease='inout'), L(6, scale=[1.15, 1.2], ease='inout'), L(11, scale=[1, 1])])])
+
+gag('FAILBoost_283',   # speed boost -> outruns the pressure into a wall -> the boiler blows anyway
+    gadget=('props/speed-boost.svg', 'hand', {'size': 0.45, 't': 2}),
+    set=[S('bg/gag-floor', 620, FY), S('bg/wall', 910, FY)],
+    try_=[(1, 'use-gadget', 'happy', {'x': 400}), (2, 'crouch', 'smug', {'x': 390, 'ease': 'in'}),
+          (3, 'run-a', 'smug', {'x': 520, 'ease': 'linear'}), (4, 'run-b', 'happy', {'x': 680, 'ease': 'linear'})],
+    twist=[(5, 'run-a', 'shock', {'x': 840, 'ease': 'linear'}), (6, 'shock', 'pain', {'x': 852, 'scale': [0.45, 0.86]}),
+           (7, 'flail', 'pain', {'x': 820, 'scale': 0.8}), (8, 'slump', 'dizzy', {'x': 820})],
+    fx=[S('fx/speed-lines', 560, 280, 3, 5, keys=[K(3, x=420), K(5, x=720)], scale=[0.8, 0.7]), POP('fx/sparks', 6, 7, 880, 250, 0.8),
+        S('fx/boom', 380, 250, 7, 8, keys=[K(7, scale=0.4, ease='out'), K(8, scale=1.2)])],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('bg/wall', 910, FY, 9), S('props/wall-crack', 876, 250, 9, scale=0.6), S('props/boiler', 430, FY, 9, scale=0.6, rot=-10)],
+    after=dict(pose='sit', face='dizzy', x=800, pose2='slump', period=24, dy=-2),
+    front=[S('fx/smoke-puff', 430, 230, 9, scale=1.1)],
+    loop=stars(812, 186) + smoke(440, 200, period=26, s=0.7))
+
+gag('FAILTimed2_311',   # froze in the hallway -> the guards close in from both sides -> tied up in a neat bow
+    gadget=None,
+    set=[S('bg/gag-floor', 620, FY)],
+    behind=[rig('guard', [(1, 'walk-a', 'angry', {'x': 360}), (3, 'walk-b', None, {'x': 390}), (5, 'walk-a', None, {'x': 420}), (7, 'alert', 'alert', {'x': 430})], t=8),
+            rig('guard', [(1, 'walk-a', 'angry', {'x': 900, 'flip': True}), (3, 'walk-b', None, {'x': 840}), (5, 'walk-a', None, {'x': 760}), (7, 'block', 'angry', {'x': 640})], t=8)],
+    try_=[(1, 'think', 'think'), (4, 'think', 'worried', {'ease': 'hold'}), (5, 'shock', 'shock', {'flip': True}), (6, 'shock', 'shock', {'flip': False})],
+    twist=[(7, 'shrug', 'worried'), (8, 'stand', 'sad', {'scale': [0.76, 0.84]})],
+    fx=[POP('fx/dust', 8, 8, DX, FY - 80, 1.3)],
+    aset=[S('bg/gag-floor', 620, FY, 9), rig('guard', [(0, 'laugh', 'laugh', {'x': 380}), (10, 'stand', 'laugh'), (19, 'laugh', 'laugh')], f=9, loop=20),
+          rig('guard', [(0, 'stand', 'laugh', {'x': 660, 'flip': True}), (12, 'laugh', 'laugh'), (23, 'stand', 'laugh')], f=9, loop=24)],
+    after=dict(pose='stand', face='sad', drot=5, dy=0, period=20, rot_=-2),
+    front=[sway('props/rope-bow', DX, FY - 88, period=20, a=5, s=0.78)],
+    loop=rise('fx/sweat', DX + 44, FY - 168, period=24, n=2, s=0.8, dx=10, dy=30))
+
+gag('FAILMetalFist_312',   # metal fist into the floor -> the floor holds -> the arm rings like a bell
+    gadget=('props/metal-fist.svg', 'hand', {'size': 0.55, 'turn': 90}),
+    set=[S('bg/gag-floor', 620, FY)],
+    try_=[(1, 'use-gadget', 'smug'), (2, 'cheer', 'angry', {'ease': 'in'}), (4, 'crouch', 'angry', {'ease': 'in'})],
+    twist=[(5, 'crouch', 'pain', {'scale': [0.86, 0.72]}), (6, 'use-gadget', 'pain', {'x': 506, 'scale': 0.8}), (7, 'use-gadget', 'pain', {'x': 494}), (8, 'use-gadget', 'shock', {'x': 500})],
+    fx=[POP('fx/sparks', 5, 6, 540, FY - 10, 0.8), POP('fx/bang-lines', 5, 7, 540, FY - 10, 0.9), S('fx/ring-lines', 540, 270, 6, 8, keys=[K(6, scale=0.6), K(7, scale=1.1), K(8, scale=0.8)])],
+    aset=[S('bg/gag-floor', 620, FY, 9)],
+    after=dict(pose='use-gadget', face='pain', period=4, dy=0, drot=3, rot_=-1),
+    front=[S('props/metal-fist', 548, 274, 9, loop=4, rot=-4, keys=[L(0, x=546, rot=-8, scale=0.55), L(2, x=552, rot=0), L(3, x=546, rot=-8)])],
+    loop=[S('fx/ring-lines', 548, 274, 9, loop=12, keys=[L(0, scale=0.5, alpha=1, ease='out'), L(11, scale=1.5, alpha=0)]),
+          S('fx/ring-lines', 548, 274, 15, loop=12, keys=[L(0, scale=0.5, alpha=1, ease='out'), L(11, scale=1.5, alpha=0)])] + rise('fx/note', 600, 230, period=30, n=2, s=0.8, dx=40, dy=-80))
+
+gag('FAILWarp_321',   # warps out -> rematerialises in the villain's fridge, between the milk and the leftovers
+    gadget=('props/warp-remote.svg', 'hand', {'size': 0.4, 'turn': 90, 't': 4}),
+    set=[S('bg/gag-floor', 620, FY, t=8)],
+    try_=[(1, 'stand', 'smug'), (2, 'use-gadget', 'smug'), (4, 'use-gadget', 'happy')],
+    twist=[(5, 'shock', 'shock', {'rot': 20, 'scale': [0.5, 0.9], 'ease': 'in'}), (6, 'flail', 'shock', {'rot': 120, 'scale': [0.2, 0.6], 'y': 330}), (7, 'flail', 'shock', {'rot': 260, 'scale': 0.02, 'y': 300})],
+    fx=[S('fx/portal', DX, 290, 3, 8, keys=[K(3, scale=0.2, rot=0, ease='out'), K(5, scale=1.1, rot=180), K(7, scale=0.9, rot=400, ease='in'), K(8, scale=0.05, rot=520)]),
+        POP('fx/sparkle', 8, 8, DX, 290, 1.4)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/fridge', 660, FY, 9)],
+    after=dict(pose='sit', face='worried', x=640, y=FY - 72, s=0.58, period=4, dy=0, drot=2),
+    front=[S('props/fridge-door', 576, FY, 9, flip=True)],
+    loop=[blink('fx/frost', 620, 150, period=18, on=9, scale=0.7), blink('fx/frost', 700, 240, period=22, on=11, scale=0.5),
+          S('fx/sparkle', 700, 130, 9, loop=20, keys=[L(0, scale=0.4, ease='inout'), L(10, scale=0.9, ease='inout'), L(19, scale=0.4)])]
+         + rise('fx/smoke-puff', 640, 180, period=30, n=2, s=0.3, dx=-30, dy=-40))
+
+gag('FAILMetalBend_344',   # pulls on the prison bars -> the bars bend Dave instead -> a pretzel
+    gadget=None,
+    set=[S('bg/gag-floor', 620, FY), S('props/cell-bars', 760, FY)],
+    try_=[(1, 'use-gadget', 'angry', {'x': 640}), (2, 'crouch', 'angry', {'x': 630}), (3, 'use-gadget', 'pain', {'x': 634}), (4, 'crouch', 'pain', {'x': 628})],
+    twist=[(5, 'flail', 'shock', {'x': 560, 'y': 300, 'rot': -90, 'ease': 'out'}), (6, 'flail', 'shock', {'x': 520, 'y': 250, 'rot': -250}),
+           (7, 'flail', 'pain', {'x': 520, 'y': 330, 'rot': -400, 'scale': 0.4}), (8, 'flail', 'pain', {'rot': -500, 'scale': 0.05, 'y': 300})],
+    fx=[POP('fx/bang-lines', 5, 6, 700, 260, 0.8), POP('fx/dust', 8, 8, 540, FY - 40, 1.2)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/cell-bars', 760, FY, 9), S('fx/shadow', 540, FY, 9)],
+    after=None,
+    front=[bob('props/dave-pretzel', 540, FY - 70, period=24, dy=-4, ds=0.04)],
+    loop=stars(540, 176) + rise('fx/sweat', 590, 190, period=26, n=2, s=0.8, dx=14, dy=30))
+
+gag('FAILWrongTrousers_355',   # techno trousers -> they walk off with him -> back into his cell, still walking
+    gadget=('props/techno-trousers.svg', 'waist', {'size': 0.55, 'dy': 50, 't': 2}),
+    set=[S('bg/gag-floor', 620, FY)],
+    try_=[(1, 'crouch', 'smug', {'x': 440}), (2, 'stand', 'happy'), (3, 'tiptoe', 'smug'), (4, 'walk-a', 'happy', {'x': 470})],
+    twist=[(5, 'walk-b', 'shock', {'x': 540}), (6, 'walk-a', 'shock', {'x': 610}), (7, 'walk-b', 'worried', {'x': 680}), (8, 'walk-a', 'worried', {'x': 740})],
+    fx=[blink('fx/sparkle', 440, 330, f=3, period=4, on=2, scale=0.5) | {'to': 8}],
+    aset=[S('bg/gag-floor', 620, FY, 9)],
+    after=dict(pose='walk-a', face='sad', x=760, pose2='walk-b', period=12, dy=0),
+    front=[S('props/cell-bars', 760, FY, 9)],
+    loop=[blink('fx/sparkle', 752, 330, period=6, on=3, scale=0.45), blink('fx/sparkle', 772, 344, f=12, period=6, on=3, scale=0.45)])
+
+gag('FAILJetboots_474',   # jet boots across the vent room -> the fans suck him up the shaft -> spat out on the roof
+    gadget=('props/jet-boots.svg', 'feet', {'size': 0.5, 'dy': -8, 't': 6}),
+    set=[S('bg/gag-floor', 620, FY, t=8), spin('props/vent-fan', 700, 100, f=1, period=4, s=0.9) | {'to': 8}],
+    try_=[(1, 'stand', 'smug', {'x': 480}), (2, 'crouch', 'smug'), (3, 'cheer', 'happy', {'y': 330}), (4, 'cheer', 'happy', {'x': 540, 'y': 310})],
+    twist=[(5, 'shock', 'shock', {'x': 600, 'y': 250, 'rot': 20}), (6, 'flail', 'shock', {'x': 680, 'y': 180, 'rot': 90, 'scale': 0.6}),
+           (7, 'flail', 'shock', {'x': 700, 'y': 110, 'rot': 200, 'scale': 0.3}), (8, 'flail', 'shock', {'scale': 0.02})],
+    fx=[S('fx/muzzle-flash', 480, 360, 3, 5, rot=180, keys=[K(3, x=480, y=336, scale=0.5), K(4, x=540, y=316, scale=0.6), K(5, x=600, y=256, scale=0.4, alpha=0.4)]),
+        S('fx/speed-lines', 640, 200, 5, 7, rot=-60, scale=[0.8, 0.8])],
+    aset=[S('bg/cloud', 420, 250, 9, scale=0.8), S('bg/gag-floor', 620, FY, 9), S('props/roof-vent', 800, FY, 9)],
+    after=dict(pose='flail', face='dizzy', x=560, y=FY - 4, rot_=-80, pose2='shock', period=28, dy=-2),
+    front=[],
+    loop=stars(500, 300) + rise('fx/smoke-puff', 800, FY - 130, period=16, n=2, s=0.45, dx=20, dy=-90)
+         + [S('bg/cloud', 0, 160, 9, loop=96, keys=[L(0, x=960, scale=0.6), L(95, x=330)])])
+
+gag('FAILBeefUp_477',   # beef-up shake -> bulks up -> wedged in the vent for good, legs kicking
+    gadget=('props/beef-shake.svg', 'hand', {'size': 0.45, 'turn': 90, 't': 4}),
+    set=[S('bg/gag-floor', 620, FY), S('bg/wall', 760, FY, scale=[3.4, 1]), S('props/vent-duct', 760, 210)],
+    try_=[(1, 'use-gadget', 'happy', {'x': 520}), (3, 'use-gadget', 'smug'), (4, 'cheer', 'angry', {'scale': [0.95, 0.86]})],
+    twist=[(5, 'cheer', 'angry', {'scale': [1.3, 1.0], 'ease': 'out'}), (6, 'crouch', 'smug', {'x': 620, 'scale': [1.25, 1.0]}),
+           (7, 'flail', 'shock', {'x': 760, 'y': 360, 'scale': [1.35, 1.0]}), (8, 'flail', 'shock', {'y': 356})],
+    fx=[POP('fx/muscle', 4, 6, 470, 260, 1.0), POP('fx/muscle', 5, 7, 580, 250, 1.1), POP('fx/bang-lines', 8, 8, 760, 220, 1.2)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('bg/wall', 760, FY, 9, scale=[3.4, 1])],
+    after=dict(pose='flail', face='shock', x=760, y=356, s=[1.35, 1.0], pose2='shock', period=12, dy=-3),
+    front=[S('props/vent-duct', 760, 210, 8)],
+    loop=rise('fx/sweat', 860, 300, period=20, n=2, s=1, dx=20, dy=40) + rise('fx/dust', 760, 120, period=24, n=2, s=0.4, dx=0, dy=-30))
+
+gag('FAILMissile_507',   # rides a missile out -> it turns around -> straight back into the villain's office
+    gadget=('props/missile.svg', 'waist', {'size': 0.7, 'dy': 20, 'dx': 10}),
+    set=[S('bg/cloud', 760, 120, t=8, keys=[K(1, x=900), K(8, x=640)]), S('bg/cloud', 420, 220, t=8, scale=0.7, keys=[K(1, x=500), K(8, x=300)])],
+    try_=[(1, 'sit', 'smug', {'x': 420, 'y': 300}), (2, 'sit', 'happy', {'x': 520, 'y': 286}), (3, 'sit', 'happy', {'x': 660, 'y': 270}), (4, 'sit', 'shock', {'x': 800, 'y': 250})],
+    twist=[(5, 'sit', 'shock', {'x': 840, 'y': 240, 'flip': True}), (6, 'flail', 'shock', {'x': 700, 'y': 260}), (7, 'flail', 'worried', {'x': 540, 'y': 270}), (8, 'flail', 'worried', {'x': 420, 'y': 280})],
+    fx=[S('fx/smoke-puff', 0, 0, 1, 4, keys=[K(1, x=360, y=310, scale=0.4), K(4, x=740, y=260, scale=0.6)]), S('fx/speed-lines', 600, 240, 6, 8, scale=[0.9, 0.6])],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/wall-crack', 420, 230, 9), rig('knell', [(0, 'laugh', 'laugh', {'flip': True}), (12, 'point', 'point'), (23, 'laugh', 'laugh')], f=9, x=780, loop=24, s=0.75),
+          S('props/villain-desk', 770, FY, 9, scale=0.9), S('props/missile', 430, 240, 9, rot=-160, scale=0.7)],
+    after=dict(pose='flail', face='dizzy', x=450, y=286, rot_=-20, pose2='shock', period=20, dy=-2),
+    front=[],
+    loop=stars(440, 120) + smoke(520, 214, period=24, s=0.5, rise=50))
+
+gag('FAILParachute_517',   # leaps with a parachute -> out comes a picnic blanket -> a neat hole in the lawn
+    gadget=('props/parachute-pack.svg', 'back', {'size': 0.5, 't': 5}),
+    set=[S('bg/cloud', 700, 110, t=8)],
+    try_=[(1, 'crouch', 'smug', {'x': 560, 'y': 260}), (2, 'cheer', 'happy', {'y': 200}), (4, 'cheer', 'happy', {'y': 190})],
+    twist=[(5, 'shock', 'shock', {'y': 210}), (6, 'flail', 'shock', {'y': 260, 'ease': 'in'}), (7, 'flail', 'shock', {'y': 340, 'scale': [0.7, 0.95], 'ease': 'in'}), (8, 'flail', 'shock', {'y': 420})],
+    fx=[POP('props/picnic-blanket', 4, 8, 560, 60, 0.8, fade=False), S('fx/speed-lines', 500, 250, 6, 8, rot=90, scale=[0.5, 0.6]), S('fx/speed-lines', 620, 250, 6, 8, rot=90, scale=[0.5, 0.6])],
+    aset=[S('bg/cloud', 700, 110, 9)],
+    after=dict(pose='flail', face='pain', x=600, y=FY - 80, rot_=180, pose2='walk-b', period=14, dy=-2),
+    front=[S('bg/dirt', 620, FY, 8), POP('fx/dust', 9, 12, 600, FY - 10, 1.2)],
+    loop=[S('props/picnic-blanket', 0, 0, 9, loop=48, keys=[L(0, x=690, y=90, rot=-8, scale=0.7, ease='inout'), L(24, x=740, y=150, rot=10, ease='inout'), L(47, x=690, y=90, rot=-8)])])
+
+gag('FAILZPEnergy_590',   # zero-point pack -> it drains Dave's batteries -> and his will to live (a rain cloud of his own)
+    gadget=('props/zero-point-pack.svg', 'back', {'size': 0.55}),
+    set=[S('bg/gag-floor', 620, FY)],
+    try_=[(1, 'use-gadget', 'smug'), (2, 'use-gadget', 'happy'), (3, 'cheer', 'cheer', {'y': 360}), (4, 'cheer', 'happy', {'y': FY})],
+    twist=[(5, 'shock', 'shock'), (6, 'slump', 'worried', {'scale': [0.84, 0.74]}), (7, 'slump', 'sad', {'scale': [0.86, 0.7]}), (8, 'sit', 'sad', {'scale': 0.8})],
+    fx=[POP('fx/zap', 3, 4, 440, 230, 0.6), POP('fx/zap', 5, 6, 560, 240, 0.7, rot=20), S('fx/battery', 500, 150, 3, 5, keys=[K(3, scale=0.3), K(4, scale=1)]), S('fx/battery-empty', 500, 150, 6, 8)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/zero-point-pack', 420, FY - 36, 9, rot=-20, scale=0.5)],
+    after=dict(pose='sit', face='sad', x=DX, pose2='slump', period=40, dy=2),
+    front=[],
+    loop=[bob('fx/rain-cloud', DX + 10, 130, period=40, dy=-6), blink('fx/battery-empty', 620, 150, period=16, on=8, scale=0.8)]
+         + drips('fx/sweat', DX - 20, 150, period=16, fall=50, n=3, gap=18))
+
+# ROWS
+
+
+def main():
+    global CAST
+    CAST = contentio.load('cast.json')[0]['rigs']
+    doc, nl = contentio.load('fails.json')
+    done = []
+    for name, clip in doc['clips'].items():
+        if clip.get('template') != 'FailScreen' or name in SKIP:
+            continue
+        if name not in GAGS:
+            print(f'fail_gags.py: no row for {name}')
+            continue
+        frames = clip.get('frames', doc['templates']['FailScreen']['frames'])
+        count = min(c['from'] for c in clip['captions'])
+        clip['art'] = build(GAGS[name], frames, count)
+        done.append(name)
+    contentio.save('fails.json', doc, nl)
+    print(f'fail_gags.py: wrote the art of {len(done)} fail screens into content/fails.json')
+
+
+if __name__ == '__main__':
+    main()
