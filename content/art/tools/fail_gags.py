@@ -315,10 +315,28 @@ def build(row, frames, count):
     out += row.get('aset', [])
     a = row.get('after')
     if a:
-        out.append(hold(**a) if isinstance(a, dict) else a)
+        out.append(hold(**a) if 'pose' in a else a)
+        for w in row.get('wear', []):
+            out.append(worn(w[0], w[1], a, **(w[2] if len(w) > 2 else {})))
     out += row.get('front', [])
     out += row.get('loop', [])
     return out
+
+
+def worn(piece, where, a, size=0.7, turn=0, dx=0, dy=0):
+    """A thing Dave keeps on in the aftermath (a helmet, a cup on his head), moving with his
+    held pose and its breath."""
+    h = hold(**a)
+    ks, cur = [], {}
+    for k in h['keys']:
+        cur.update(k)
+        sc = cur['scale'] if not isinstance(cur['scale'], list) else cur['scale'][1]
+        sx = -1 if cur.get('flip') else 1
+        (jx, jy), ang = joint(cur['pose'], where)
+        v = rot((jx * sx, jy), cur.get('rot', 0))
+        ks.append(L(k['tick'], x=round(cur['x'] + (v[0] + dx * sx) * sc, 1), y=round(cur['y'] + (v[1] + dy) * sc, 1),
+                    rot=round((ang + turn) * sx + cur.get('rot', 0), 1), ease='inout'))
+    return S(piece, 0, 0, h['from'], loop=h['loop'], step=2, keys=ks, scale=size, **({'flip': True} if a.get('flip') else {}))
 
 
 # ================================================================== THE TABLE
@@ -528,6 +546,291 @@ gag('FAILZPEnergy_590',   # zero-point pack -> it drains Dave's batteries -> and
     loop=[bob('fx/rain-cloud', DX + 10, 130, period=40, dy=-6), blink('fx/battery-empty', 620, 150, period=16, on=8, scale=0.8)]
          + drips('fx/sweat', DX - 20, 150, period=16, fall=50, n=3, gap=18))
 
+# --- the command-menu battles: our own generic turn-based pastiche (a stage, a menu, HP bars)
+def battle(swirl=False, f=1, t='end'):
+    bg = 'props/battle-bg-swirl' if swirl else 'props/battle-bg'
+    return [S(bg, 300, 20, f, t), S('props/battle-menu', 330, 34, f, t, scale=0.9)]
+
+
+def hp(x, y, empty=False, f=1, t='end'):
+    return S('props/hp-bar-empty' if empty else 'props/hp-bar', x, y, f, t, scale=0.7)
+
+
+CAPTAIN = [S('props/captain-plume', 0, 0)]
+
+
+def captain(beats, f=1, t='end', x=800, loop=None, plume_y=178):
+    """The guard captain: a guard, bigger, with a red plume on his helmet."""
+    return [rig('guard', beats, f, t, x=x, s=0.95, loop=loop), S('props/captain-plume', x - 4, plume_y, f, t, scale=0.8)]
+
+
+gag('FAILFFVIFight_402',   # swings his dirk at the captain -> parry and one swipe -> Dave flies out of the battle
+    gadget=('props/dirk.svg', 'hand', {'size': 0.7, 'turn': 90, 't': 5}),
+    set=battle() + [hp(610, 50), hp(770, 50, f=1)] + captain([(1, 'stand', 'calm', {'flip': True}), (4, 'block', 'angry'), (6, 'laugh', 'angry')], t=8),
+    try_=[(1, 'stand', 'angry', {'x': 440}), (2, 'run-a', 'angry', {'x': 540, 'ease': 'linear'}), (3, 'run-b', 'angry', {'x': 640, 'ease': 'linear'}), (4, 'use-gadget', 'angry', {'x': 680})],
+    twist=[(5, 'shock', 'shock', {'x': 660}), (6, 'flail', 'shock', {'x': 560, 'y': 240, 'rot': -90, 'ease': 'out'}),
+           (7, 'flail', 'shock', {'x': 430, 'y': 110, 'rot': -220, 'scale': 0.45}), (8, 'flail', 'shock', {'x': 360, 'y': 60, 'rot': -300, 'scale': 0.1})],
+    fx=[POP('fx/sparks', 4, 5, 730, 270, 0.6), POP('fx/slash', 5, 7, 690, 250, 1.0), S('fx/speed-lines', 520, 200, 6, 8, rot=35, scale=[0.8, 0.6])],
+    aset=battle(f=9) + [hp(610, 50, empty=True, f=9), hp(770, 50, f=9), S('props/dirk', 450, 362, 9, rot=160, scale=0.8)]
+         + captain([(0, 'laugh', 'laugh', {'flip': True}), (10, 'stand', 'laugh'), (19, 'laugh', 'laugh')], f=9, loop=20),
+    after=dict(pose='flail', face='dizzy', x=900, y=170, s=0.45, drot=40, dy=-6, period=12, rot_=-20),
+    front=[],
+    loop=[blink('fx/sparkle', 930, 90, period=10, on=5, scale=0.6)] + smoke(440, 340, period=30, s=0.4, rise=40))
+
+gag('FAILFFVIBlitz_412',   # a blitz combo -> trips over his own feet -> the captain sits on him until he gives up
+    gadget=None,
+    set=battle() + [hp(610, 50), hp(770, 50)] + captain([(1, 'stand', 'calm', {'flip': True}), (5, 'stand', 'calm'), (7, 'walk-a', 'laugh', {'x': 760})], t=8),
+    try_=[(1, 'crouch', 'angry', {'x': 420}), (2, 'run-a', 'angry', {'x': 480, 'ease': 'linear'}), (3, 'run-b', 'angry', {'x': 540, 'ease': 'linear'}), (4, 'run-a', 'angry', {'x': 600, 'ease': 'linear'})],
+    twist=[(5, 'flail', 'shock', {'x': 620, 'rot': 40, 'ease': 'in'}), (6, 'flail', 'pain', {'x': 600, 'y': FY - 4, 'rot': 90, 'scale': [0.8, 0.7]}), (7, 'slump', 'pain', {'scale': 0.8})],
+    fx=[S('fx/speed-lines', 480, 280, 2, 4, scale=[0.7, 0.6]), POP('fx/dust', 6, 8, 660, FY - 10, 1.0), POP('fx/stars', 6, 8, 700, 330, 0.6, fade=False)],
+    aset=battle(f=9) + [hp(610, 50, empty=True, f=9), hp(770, 50, f=9)],
+    after=dict(pose='slump', face='pain', x=580, y=FY - 4, rot_=90, pose2='flail', period=24, dy=0),
+    front=[rig('guard', [(0, 'stand', 'calm', {'flip': True, 'scale': [0.95, 0.62]}), (12, 'stand', 'laugh'), (23, 'stand', 'calm')], f=9, x=650, y=FY - 30, s=0.95, loop=24),
+           S('props/captain-plume', 646, 242, 9, scale=0.8)],
+    loop=[sway('props/white-flag', 770, FY - 20, period=16, a=18, s=0.7)])
+
+gag('FAILFFVIMagic_421',   # opens his spellbook -> it is a takeaway menu -> locked up, extra cheese
+    gadget=('props/spellbook.svg', 'hand', {'size': 0.6, 't': 3, 'dy': -6}),
+    set=battle() + [hp(610, 50), hp(770, 50)] + captain([(1, 'stand', 'calm', {'flip': True}), (5, 'stand', 'alert'), (6, 'alert', 'alert')], t=8),
+    try_=[(1, 'use-gadget', 'smug', {'x': 460}), (2, 'use-gadget', 'think'), (3, 'cheer', 'cheer')],
+    twist=[(4, 'use-gadget', 'shock'), (6, 'shrug', 'worried', {'ease': 'hold'}), (7, 'shock', 'shock')],
+    fx=[S('props/takeaway-menu', 500, 290, 4, 8, keys=[K(4, scale=0.3, rot=0), K(5, scale=0.8, rot=-10)]), POP('fx/sparkle', 3, 4, 500, 280, 1.2),
+        S('props/cell-bars', 460, 0, 7, 8, keys=[K(7, y=-20, ease='in'), K(8, y=FY)])],
+    aset=battle(f=9) + [hp(610, 50, empty=True, f=9), hp(770, 50, f=9)] + captain([(0, 'laugh', 'laugh', {'flip': True}), (10, 'alert', 'laugh'), (19, 'laugh', 'laugh')], f=9, loop=20),
+    after=dict(pose='shrug', face='sad', x=460, pose2='slump', period=30, dy=-2),
+    front=[S('props/takeaway-menu', 500, 300, 9, scale=0.6, rot=-20), bob('props/cheese', 470, FY - 196, period=30, dy=-4, s=0.7), S('props/cell-bars', 460, FY, 9)],
+    loop=drips('fx/drip', 470, FY - 180, period=24, fall=20, n=2, gap=20))
+
+gag('FAILEBBash_451',   # bashes the guard with a yo-yo -> it comes back up the string -> knocks Dave flat
+    gadget=None,
+    set=battle(True) + [hp(610, 50), hp(770, 50), rig('guard', [(1, 'stand', 'calm', {'flip': True})], t=8, x=780)],
+    try_=[(1, 'use-gadget', 'smug', {'x': 460}), (2, 'crouch', 'angry'), (3, 'point', 'point'), (4, 'point', 'smug')],
+    twist=[(5, 'point', 'shock'), (6, 'shock', 'pain', {'rot': -30, 'ease': 'in'}), (7, 'flail', 'pain', {'rot': -80, 'x': 440}), (8, 'flail', 'dizzy', {'rot': -90, 'x': 430, 'scale': [0.8, 0.7]})],
+    fx=[S('props/yo-yo', 0, 0, 2, 6, keys=[K(2, x=500, y=290, ease='out'), K(4, x=740, y=250, rot=720, ease='in'), K(6, x=500, y=210, rot=0)], scale=0.7),
+        POP('fx/bang-lines', 6, 7, 500, 210, 0.6), POP('fx/stars', 7, 8, 470, 300, 0.6, fade=False)],
+    aset=battle(True, f=9) + [hp(610, 50, empty=True, f=9), hp(770, 50, f=9), rig('guard', [(0, 'stand', 'calm', {'flip': True})], f=9, x=780, loop=24)],
+    after=dict(pose='flail', face='dizzy', x=620, y=FY - 4, rot_=-90, pose2='slump', period=24, dy=0),
+    front=[S('props/yo-yo', 520, 340, 9, scale=0.6)],
+    loop=stars(456, 322, r=30))
+
+gag('FAILEBPSI_456',   # a PSI blast -> all he gets is a headache -> lies down and is carried off
+    gadget=None,
+    set=battle(True) + [hp(610, 50), hp(770, 50), rig('guard', [(1, 'stand', 'calm', {'flip': True}), (6, 'stand', 'laugh')], t=8, x=780)],
+    try_=[(1, 'think', 'think', {'x': 460}), (3, 'think', 'angry', {'ease': 'hold'}), (4, 'think', 'pain')],
+    twist=[(5, 'think', 'pain'), (6, 'slump', 'pain'), (7, 'sit', 'dizzy', {'y': FY}), (8, 'flail', 'dizzy', {'rot': -80, 'x': 560, 'y': FY - 6})],
+    fx=[S('fx/psi-rings', 480, 190, 2, 4, keys=[K(2, scale=0.3, alpha=1, ease='out'), K(4, scale=1.4, alpha=0.6)]),
+        S('fx/psi-rings', 480, 190, 5, 5, scale=0.3), POP('fx/throb', 5, 8, 470, 180, 1.0, fade=False)],
+    aset=battle(True, f=9) + [hp(610, 50, empty=True, f=9), hp(770, 50, f=9)],
+    behind=[],
+    after=dict(pose='slump', face='pain', x=730, y=FY - 110, rot_=-90, pose2='slump', period=12, dy=-4, s=0.75),
+    front=[rig('guard', [(0, 'walk-a', 'calm', {'x': 470}), (6, 'walk-b', None), (11, 'walk-a', None)], f=9, loop=12, s=0.78),
+           rig('guard', [(0, 'walk-b', 'calm', {'x': 800, 'flip': True}), (6, 'walk-a', None), (11, 'walk-b', None)], f=9, loop=12, s=0.78),
+           bob('props/ice-pack', 556, FY - 140, period=12, dy=-4, s=0.8, r0=-80)],
+    loop=[blink('fx/throb', 550, FY - 196, period=10, on=5, scale=0.8)])
+
+gag('FAILEBDefend_452',   # defends -> the guard waits, has a sandwich -> then flattens Dave
+    gadget=None,
+    set=battle(True) + [hp(610, 50), hp(770, 50)],
+    behind=[rig('guard', [(1, 'stand', 'calm', {'flip': True, 'x': 760}), (6, 'stand', 'laugh'), (7, 'alert', 'angry', {'x': 640, 'y': 320}), (8, 'block', 'angry', {'x': 560, 'y': FY})], t=8)],
+    try_=[(1, 'crouch', 'angry', {'x': 480}), (3, 'crouch', 'worried', {'ease': 'hold'}), (5, 'crouch', 'worried', {'ease': 'hold'}), (6, 'crouch', 'shock')],
+    twist=[(7, 'shock', 'shock'), (8, 'stand', 'pain', {'scale': [1.1, 0.3]})],
+    fx=[S('props/sandwich', 0, 0, 1, 6, keys=[K(1, x=740, y=250, scale=0.7), K(3, x=764, y=230, ease='hold'), K(4, x=740, y=256)]),
+        POP('fx/crumbs', 3, 5, 780, 250, 0.7), POP('fx/bang-lines', 8, 8, 500, 330, 1.0), POP('fx/dust', 8, 8, 480, FY - 10, 1.3)],
+    aset=battle(True, f=9) + [hp(610, 50, empty=True, f=9), hp(770, 50, f=9),
+                              rig('guard', [(0, 'laugh', 'laugh', {'flip': True}), (12, 'stand', 'laugh'), (23, 'laugh', 'laugh')], f=9, x=720, loop=24)],
+    after=dict(pose='stand', face='pain', x=500, s=[1.15, 0.26], period=16, dy=0, pose2='flail'),
+    front=[S('props/sandwich', 690, 230, 9, scale=0.6, rot=-10)],
+    loop=stars(520, 300, r=44))
+
+# --- the gate, the front door, the boardroom
+def orbit(piece, cx, cy, r, f, t, turns=1.5, s=0.6, ry=0.45):
+    ks = []
+    for i, fr in enumerate(range(f, t + 1)):
+        a = -math.pi / 2 + 2 * math.pi * turns * i / (t - f)
+        ks.append(K(fr, x=round(cx + r * math.cos(a), 1), y=round(cy + r * ry * math.sin(a), 1)))
+    return S(piece, 0, 0, f, t, keys=ks, scale=s)
+
+
+gag('FAILBallnChain_597',   # swings a ball and chain -> round once, twice -> chained to the gate
+    gadget=None,
+    set=[S('bg/gag-floor', 620, FY), S('props/gate', 780, FY)],
+    try_=[(1, 'use-gadget', 'angry', {'x': 560}), (2, 'cheer', 'angry'), (4, 'cheer', 'smug', {'ease': 'hold'}), (5, 'cheer', 'shock')],
+    twist=[(6, 'shock', 'shock', {'x': 640}), (7, 'flail', 'shock', {'x': 720, 'rot': 10}), (8, 'stand', 'pain', {'x': 740, 'rot': 0})],
+    fx=[orbit('props/ball-chain', 560, 200, 90, 1, 6, turns=2), POP('fx/bang-lines', 7, 8, 760, 260, 0.8)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/gate', 780, FY, 9)],
+    after=dict(pose='stand', face='sad', x=740, pose2='slump', period=36, dy=-2),
+    front=[S('props/chain-wrap', 740, FY - 100, 9, scale=[0.8, 0.9])],
+    loop=[S('props/chain', 676, FY - 112, 9, loop=32, keys=[L(0, rot=-20, ease='inout'), L(16, rot=20, ease='inout'), L(31, rot=-20)]),
+          S('props/ball-chain', 0, 0, 9, loop=32, scale=0.6, keys=[L(0, x=718, y=356, ease='inout'), L(16, x=636, y=356, ease='inout'), L(31, x=718, y=356)])])
+
+gag('FAILC4_610',   # sticks C4 on the door, forgets to step back -> a very surprised cloud of soot
+    gadget=('props/c4.svg', 'hand', {'size': 0.5, 't': 2, 'turn': 90}),
+    set=[S('bg/gag-floor', 620, FY), S('props/steel-door', 820, FY)],
+    try_=[(1, 'use-gadget', 'smug', {'x': 700}), (2, 'use-gadget', 'happy'), (3, 'stand', 'smug'), (4, 'stand', 'wink')],
+    twist=[(5, 'shock', 'shock'), (6, 'flail', 'shock', {'scale': [0.9, 0.74]})],
+    fx=[S('props/c4', 790, 250, 3, 5, scale=0.5, keys=[K(3, rot=0, ease='hold'), K(4, rot=-6), K(5, rot=6)]), blink('fx/sparkle', 812, 234, f=3, period=2, on=1, scale=0.4) | {'to': 5},
+        S('fx/boom', 780, 250, 5, 8, keys=[K(5, scale=0.3, ease='out'), K(6, scale=1.5), K(8, scale=1.7, alpha=0.5)]),
+        S('fx/flash', 0, 0, 5, 5, alpha=0.7), POP('fx/soot-cloud', 7, 8, 700, 270, 0.9, fade=False)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/steel-door', 820, FY, 9), S('fx/singe', 810, 250, 9, scale=1.6)],
+    after=bob('fx/soot-cloud', 700, 270, period=36, dy=-6, ds=0.03, s=0.9),
+    front=[bob('dave/tie', 716, 350, period=36, dy=-6, s=1.1), S('fx/eyes-peek', 706, 240, 9, loop=48, keys=[L(0, scale=[1, 1], ease='hold'), L(44, scale=[1, 0.1], ease='hold'), L(46, scale=[1, 1])])],
+    loop=smoke(660, 180, period=30, s=0.5, rise=60) + smoke(760, 190, period=38, s=0.4, rise=70))
+
+gag('FAILKnock_616',   # knocks politely -> the villain says no thanks -> drops Dave through a trapdoor
+    gadget=None,
+    set=[S('bg/gag-floor', 620, FY), S('props/front-door', 820, FY, t=4)],
+    behind=[S('props/door-open', 820, FY, 5), rig('knell', [(1, 'stand', 'smug', {'flip': True}), (6, 'point', 'point'), (8, 'laugh', 'laugh')], f=5, t=8, x=820, s=0.7)],
+    try_=[(1, 'stand', 'calm', {'x': 640}), (2, 'use-gadget', 'happy'), (3, 'point', 'happy'), (4, 'use-gadget', 'happy')],
+    twist=[(5, 'wave', 'happy'), (6, 'shock', 'shock', {'ease': 'in'}), (7, 'flail', 'shock', {'y': FY + 90, 'ease': 'in'}), (8, 'flail', 'shock', {'y': FY + 200})],
+    fx=[POP('fx/bang-lines', 2, 2, 742, 260, 0.4), POP('fx/bang-lines', 4, 4, 742, 260, 0.4), POP('props/trapdoor', 6, 8, 640, FY + 2, 1.0, fade=False)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/door-open', 820, FY, 9),
+          rig('knell', [(0, 'laugh', 'laugh', {'flip': True}), (14, 'stand', 'smug'), (27, 'laugh', 'laugh')], f=9, x=820, loop=28, s=0.7),
+          S('props/trapdoor', 640, FY + 2, 9)],
+    after=None,
+    front=[S('bg/dirt', 620, FY + 10, 6, alpha=1) | {'scale': [1, 1]}],
+    loop=[S('fx/eyes-peek', 640, FY + 30, 9, scale=0.6, loop=40, keys=[L(0, scale=[0.6, 0.6], ease='hold'), L(36, scale=[0.6, 0.06], ease='hold'), L(38, scale=[0.6, 0.6])]),
+          S('fx/sweat', 680, FY + 20, 9, scale=0.7)])
+
+gag('FAILDisguise_633',   # a moustache and a dress -> fool no one -> the board votes Dave out of the window
+    gadget=('props/dress.svg', 'waist', {'size': 0.72, 'dy': 30, 't': 6}),
+    set=[S('bg/gag-floor', 620, FY), S('props/window-broken', 820, 250, t=5), S('props/board-member', 380, FY - 30), S('props/board-member', 450, FY - 30, flip=True)],
+    try_=[(1, 'tiptoe', 'smug', {'x': 560}), (2, 'tiptoe', 'wink', {'x': 580}), (3, 'wave', 'happy', {'x': 600}), (4, 'wave', 'wink')],
+    twist=[(5, 'shock', 'shock'), (6, 'flail', 'shock', {'x': 740, 'y': 300, 'rot': 30}), (7, 'flail', 'shock', {'x': 820, 'y': 260, 'rot': 80, 'scale': 0.5}), (8, 'flail', 'shock', {'x': 860, 'y': 300, 'scale': 0.3})],
+    fx=[POP('fx/bang-lines', 5, 6, 400, 230, 0.8), POP('fx/sparks', 7, 8, 820, 250, 1.0), S('props/moustache', 0, 0, 1, 6, scale=0.7, keys=[K(1, x=584, y=240), K(2, x=604), K(3, x=624)])],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/window-broken', 820, 250, 9)],
+    after=dict(pose='flail', face='shock', x=830, y=300, s=0.34, drot=30, dy=30, period=24),
+    front=[S('props/board-member', 380, FY - 30, 9), S('props/board-member', 450, FY - 30, 9, flip=True),
+           S('props/board-member', 540, FY - 30, 9), S('props/dress', 0, 0, 9, scale=0.6, loop=24, keys=[L(0, x=640, y=FY - 50, rot=-10, ease='inout'), L(12, x=650, y=FY - 30, rot=10, ease='inout'), L(23, x=640, y=FY - 50, rot=-10)])],
+    loop=[bob('props/moustache', 860, 220, period=18, dy=-20, drot=40, s=0.5)])
+
+# --- the boardroom's other doors, the engine room, the ramp, the records room
+gag('FAILTransD_637',   # a trans-dimensional door -> a dimension of angry geese -> pecked, one on his head
+    gadget=None,
+    set=[S('bg/gag-floor', 620, FY), S('props/transd-door', 820, FY, t=2), S('props/transd-door-open', 820, FY, 3)],
+    try_=[(1, 'stand', 'smug', {'x': 660}), (2, 'use-gadget', 'happy'), (3, 'shrug', 'happy')],
+    twist=[(4, 'shock', 'shock'), (5, 'run-a', 'shock', {'flip': True, 'x': 620}), (6, 'run-b', 'shock', {'x': 560}), (7, 'flail', 'pain', {'x': 530, 'rot': -20}), (8, 'sit', 'pain', {'x': 520, 'rot': 0})],
+    fx=[S('props/goose', 0, 0, 3, 8, flip=True, scale=0.7, keys=[K(3, x=820, y=300), K(5, x=700, y=330), K(8, x=570, y=340)]),
+        S('props/goose', 0, 0, 4, 8, flip=True, scale=0.7, keys=[K(4, x=820, y=290), K(6, x=720, y=300), K(8, x=480, y=330)]),
+        S('props/goose', 0, 0, 5, 8, flip=True, scale=0.7, keys=[K(5, x=820, y=280), K(8, x=620, y=320)]),
+        POP('props/feather', 6, 8, 560, 260, 1.0, fade=False), POP('fx/dust', 7, 8, 540, FY - 20, 1.0)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/transd-door-open', 820, FY, 9), bob('props/goose', 810, 260, period=14, dy=-10, s=0.5, flip=True)],
+    after=dict(pose='shock', face='pain', x=540, pose2='flail', period=12, dy=-2),
+    front=[bob('props/goose', 430, FY - 36, period=10, dy=0, drot=25, s=0.7), bob('props/goose', 660, FY - 36, period=12, dy=0, drot=-25, s=0.7, flip=True),
+           bob('props/goose', 546, FY - 206, period=16, dy=-4, s=0.55, flip=True)],
+    loop=rise('props/feather', 540, 230, period=40, n=3, s=1.0, dx=40, dy=60))
+
+gag('FAILPlatform_651',   # rides a platform -> it stops halfway -> drops him into the gears
+    gadget=('props/hover-platform.svg', 'feet', {'size': 0.6, 'dy': 14}),
+    set=[spin('props/gear', 560, 330, f=1, period=48, s=0.9) | {'to': 8}, spin('props/gear-small', 706, 330, f=1, period=32, turns=-1, s=1.1) | {'to': 8}],
+    try_=[(1, 'stand', 'smug', {'x': 380, 'y': 200}), (2, 'stand', 'happy', {'x': 460, 'y': 198}), (3, 'point', 'happy', {'x': 540, 'y': 200}), (4, 'point', 'happy', {'x': 620, 'y': 200})],
+    twist=[(5, 'shock', 'shock', {'x': 626, 'rot': 12}), (6, 'shock', 'worried', {'rot': 0}), (7, 'flail', 'shock', {'y': 270, 'ease': 'in'}), (8, 'flail', 'pain', {'y': 330, 'scale': [0.86, 0.72]})],
+    fx=[POP('fx/bang-lines', 5, 6, 640, 200, 0.7), S('fx/speed-lines', 630, 160, 7, 8, rot=90, scale=[0.4, 0.5])],
+    aset=[sway('props/hover-platform', 630, 150, period=30, a=8, r0=30, s=0.6)],
+    after=dict(pose='flail', face='pain', x=632, y=336, period=6, dy=0, drot=3),
+    front=[spin('props/gear', 560, 330, period=48, s=0.9), spin('props/gear-small', 706, 330, period=32, turns=-1, s=1.1)],
+    loop=smoke(640, 250, period=24, s=0.4, rise=60) + [blink('fx/sparks', 640, 270, period=8, on=2, scale=0.4)])
+
+gag('FAILGravBubble_655',   # floats in a gravity bubble -> it pops on a pipe -> falls like a sack of potatoes
+    gadget=None,
+    set=[S('bg/gag-floor', 620, FY), S('props/pipe', 730, 120, rot=0)],
+    try_=[(1, 'sit', 'happy', {'x': 480, 'y': 340}), (2, 'sit', 'smug', {'x': 540, 'y': 300}), (4, 'sit', 'happy', {'x': 640, 'y': 260})],
+    twist=[(5, 'shock', 'shock', {'x': 680, 'y': 250}), (6, 'flail', 'shock', {'y': 290, 'ease': 'in'}), (7, 'flail', 'shock', {'y': 350, 'ease': 'in'}), (8, 'slump', 'pain', {'y': FY, 'scale': [0.9, 0.66]})],
+    fx=[S('fx/bubble', 0, 0, 1, 4, scale=0.8, keys=[K(1, x=490, y=260), K(2, x=550, y=220), K(4, x=650, y=180)]), POP('fx/pop', 5, 6, 690, 170, 1.0), POP('fx/dust', 8, 8, 680, FY - 10, 1.4)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/pipe', 730, 120, 9), S('fx/bubble', 0, 0, 9, 12, scale=0.2, keys=[K(9, x=640, y=150, alpha=1), K(12, x=600, y=100, alpha=0)])],
+    after=dict(pose='slump', face='dizzy', x=680, y=FY - 2, rot_=90, pose2='flail', period=30, dy=0, s=0.8),
+    front=[S('props/potato', 560, FY - 14, 9), S('props/potato', 600, FY - 12, 9, rot=40), S('props/potato', 820, FY - 14, 9, rot=-20)],
+    loop=[S('props/potato', 0, FY - 14, 9, loop=40, keys=[L(0, x=640, rot=0, ease='out'), L(39, x=900, rot=720)])] + stars(740, 330, r=30))
+
+gag('FAILCharles_660',   # calls Charles -> on holiday, his answering machine laughs -> Dave glum on the line
+    gadget=('props/phone.svg', 'hand', {'size': 0.42, 'turn': 90}),
+    set=[S('bg/gag-floor', 620, FY), S('props/postcard', 820, 150, rot=6)],
+    try_=[(1, 'use-gadget', 'smug'), (2, 'use-gadget', 'happy'), (3, 'think', 'happy'), (4, 'think', 'smug')],
+    twist=[(5, 'think', 'shock'), (6, 'think', 'worried'), (7, 'think', 'angry'), (8, 'slump', 'sad')],
+    fx=[POP('props/answering-machine', 5, 6, 760, 330, 1.1, fade=False), POP('fx/laugh-lines', 6, 8, 770, 240, 1.1, fade=False)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/postcard', 820, 150, 9, rot=6)],
+    after=dict(pose='think', face='sad', pose2='slump', period=32, dy=-2),
+    wear=[('props/phone.svg', 'hand', {'size': 0.42, 'turn': 90})],
+    front=[S('props/answering-machine', 760, 0, 9, scale=1.1, loop=8, keys=[L(0, y=330, rot=-4, ease='out'), L(4, y=318, rot=4, ease='in'), L(7, y=330, rot=-4)])],
+    loop=[S('fx/laugh-lines', 770, 0, 9, loop=8, keys=[L(0, y=244, scale=1.0, ease='out'), L(4, y=230, scale=1.2, ease='in'), L(7, y=244, scale=1.0)])]
+         + drips('fx/sweat', DX + 40, FY - 190, period=30, fall=30, n=1))
+
+gag('FAILMindControl_675',   # mind control on the ramp guard -> his mind is stronger -> Dave does the chicken dance
+    gadget=('props/mind-helmet.svg', 'head', {'size': 0.62, 'dy': 36}),
+    set=[S('bg/gag-floor', 620, FY), rig('guard', [(1, 'stand', 'calm', {'flip': True}), (5, 'stand', 'angry'), (7, 'laugh', 'laugh')], t=8, x=800)],
+    try_=[(1, 'think', 'angry'), (2, 'point', 'point'), (4, 'point', 'angry', {'ease': 'hold'})],
+    twist=[(5, 'shock', 'shock'), (6, 'shock', 'dizzy'), (7, 'shrug', 'dizzy'), (8, 'crouch', 'dizzy')],
+    fx=[S('fx/mind-waves', 0, 200, 2, 4, keys=[K(2, x=560, scale=0.6), K(4, x=700, scale=1)]), S('fx/mind-waves', 0, 200, 5, 6, flip=True, keys=[K(5, x=700, scale=1.1), K(6, x=560, scale=0.8)])],
+    aset=[S('bg/gag-floor', 620, FY, 9), rig('guard', [(0, 'laugh', 'laugh', {'flip': True}), (8, 'stand', 'laugh'), (15, 'laugh', 'laugh')], f=9, x=800, loop=16)],
+    after=dict(pose='shrug', face='dizzy', pose2='crouch', period=8, dy=6, face2='happy'),
+    wear=[('props/mind-helmet.svg', 'head', {'size': 0.62, 'dy': 36})],
+    front=[],
+    loop=rise('props/feather', DX - 40, 240, period=30, n=4, s=1.5, dx=-60, dy=110) + rise('props/feather', DX + 50, 250, period=26, n=2, s=1.4, dx=50, dy=100) + [blink('fx/sparkle', DX - 30, 150, period=8, on=4, scale=0.5)])
+
+gag('FAILGatlingGun_678',   # spins up a gatling gun -> the recoil -> rolls Dave backwards down the ramp
+    gadget=('props/gatling-gun.svg', 'hand', {'size': 0.55, 'turn': 90, 't': 5}),
+    set=[S('bg/gag-floor', 620, FY), S('bg/ramp', 940, FY)],
+    try_=[(1, 'use-gadget', 'smug', {'x': 860, 'y': FY - 138}), (2, 'use-gadget', 'angry'), (3, 'use-gadget', 'angry', {'x': 852, 'y': FY - 135}), (4, 'use-gadget', 'shock', {'x': 840, 'y': FY - 130})],
+    twist=[(5, 'crouch', 'shock', {'x': 780, 'y': FY - 105, 'rot': -120}), (6, 'crouch', 'pain', {'x': 700, 'y': FY - 72, 'rot': -300}), (7, 'crouch', 'pain', {'x': 610, 'y': FY - 36, 'rot': -480}),
+           (8, 'crouch', 'dizzy', {'x': 520, 'y': FY, 'rot': -660})],
+    fx=[POP('fx/muzzle-flash', 2, 3, 940, 215, 0.6), POP('fx/muzzle-flash', 3, 4, 942, 222, 0.7), POP('fx/muzzle-flash', 4, 5, 936, 228, 0.8),
+        S('fx/speed-lines', 720, 260, 6, 8, rot=-22, scale=[0.8, 0.6])],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('bg/ramp', 940, FY, 9), S('props/gatling-gun', 700, FY - 110, 9, rot=160, scale=0.55)],
+    after=dict(pose='sit', face='dizzy', x=440, rot_=-120, y=FY - 40, pose2='slump', period=24, dy=0, drot=6),
+    front=[],
+    loop=stars(396, 300, r=32) + smoke(650, 250, period=26, s=0.4, rise=50))
+
+FY2 = 230      # a raised floor over a pit
+gag('FAILRemoteAccess_681',   # hacks the ramp by remote access -> password incorrect -> tipped into the pit
+    gadget=('props/laptop.svg', 'hand', {'size': 0.5, 'dy': -10, 't': 3}),
+    set=[S('bg/pit', 620, FY2)],
+    behind=[S('props/hover-platform', 0, 0, 1, 8, scale=[1.25, 1], keys=[K(1, x=620, y=FY2 + 14, rot=0, ease='hold'), K(5, rot=0, ease='in'), K(6, rot=35), K(7, rot=70)])],
+    try_=[(1, 'use-gadget', 'smug', {'x': 600, 'y': FY2}), (2, 'use-gadget', 'happy'), (3, 'use-gadget', 'think'), (4, 'use-gadget', 'shock')],
+    twist=[(5, 'shock', 'shock'), (6, 'flail', 'shock', {'x': 640, 'y': FY2 + 50, 'rot': 30}), (7, 'flail', 'shock', {'x': 650, 'y': FY2 + 130, 'rot': 60, 'scale': 0.6}), (8, 'flail', 'pain', {'y': FY2 + 170, 'rot': 0})],
+    fx=[S('props/laptop-denied', 0, 0, 4, 8, scale=0.5, keys=[K(4, x=636, y=FY2 - 80), K(6, x=660, y=FY2 + 20, rot=80), K(8, x=620, y=FY2 + 120, rot=200)])],
+    aset=[S('bg/pit', 620, FY2, 9), S('props/hover-platform', 522, FY2 + 70, 9, rot=84, scale=[0.8, 1])],
+    after=dict(pose='sit', face='dizzy', x=590, y=FY2 + 156, s=0.6, pose2='slump', period=24, dy=0),
+    wear=[('props/laptop-denied.svg', 'head', {'size': 0.5, 'dy': 24})],
+    front=[],
+    loop=stars(596, FY2 + 20, r=30, s=0.6) + [blink('fx/red-glow', 596, FY2 + 40, period=10, on=5, scale=0.4)])
+
+gag('FAILRecordsTimed_690',   # froze in the records room -> the cabinets close in -> filed under D
+    gadget=None,
+    set=[S('bg/gag-floor', 620, FY)],
+    behind=[S('props/filing-cabinet', 0, FY, 1, 8, keys=[K(1, x=360), K(7, x=470, ease='in'), K(8, x=480)]),
+            S('props/filing-cabinet', 0, FY, 1, 8, keys=[K(1, x=900), K(7, x=650, ease='in'), K(8, x=640)])],
+    try_=[(1, 'stand', 'worried', {'x': 560}), (3, 'shock', 'shock', {'ease': 'hold'}), (5, 'shock', 'worried', {'x': 562}), (6, 'shock', 'shock', {'x': 558})],
+    twist=[(7, 'shrug', 'pain', {'scale': [0.5, 0.82]}), (8, 'shrug', 'pain', {'scale': [0.3, 0.82]})],
+    fx=[POP('fx/bang-lines', 8, 8, 560, 260, 1.2), POP('fx/dust', 8, 8, 560, FY - 20, 1.3)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/filing-cabinet', 600, FY, 9), S('props/cabinet-closing', 420, FY, 9), S('props/cabinet-closing', 820, FY, 9, flip=True)],
+    after=dict(pose='sit', face='worried', x=690, y=FY - 142, s=0.55, pose2='shrug', period=28, dy=-3),
+    front=[S('props/cabinet-drawer', 690, FY - 132, 9, scale=[0.9, 0.9])],
+    loop=rise('fx/sweat', 720, FY - 228, period=22, n=2, s=0.7, dx=10, dy=30))
+
+gag('FAILFalconKick_696',   # a falcon kick -> kicks the clerk's coffee -> it lands on Dave's head
+    gadget=None,
+    set=[S('bg/gag-floor', 620, FY), S('props/villain-desk', 820, FY, scale=[0.6, 0.8])],
+    try_=[(1, 'crouch', 'angry', {'x': 500}), (2, 'cheer', 'angry', {'x': 580, 'y': 300}), (3, 'flail', 'angry', {'x': 680, 'y': 260, 'rot': -50}), (4, 'flail', 'smug', {'x': 740, 'y': 270, 'rot': -70})],
+    twist=[(5, 'shock', 'shock', {'x': 640, 'y': FY, 'rot': 0}), (6, 'shrug', 'smug'), (7, 'shock', 'shock'), (8, 'slump', 'pain', {'scale': [0.84, 0.74]})],
+    fx=[S('props/coffee-cup', 0, 0, 1, 8, scale=0.6, keys=[K(1, x=790, y=264, rot=0, ease='hold'), K(4, ease='out'), K(5, x=700, y=60, rot=-300, ease='in'), K(7, x=650, y=170, rot=-540), K(8, x=644, y=186, rot=-540)]),
+        POP('fx/bang-lines', 4, 5, 790, 260, 0.6), POP('fx/coffee-splash', 8, 8, 644, 200, 0.9)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/villain-desk', 820, FY, 9, scale=[0.6, 0.8])],
+    after=dict(pose='slump', face='pain', x=640, pose2='shrug', period=28, dy=-3),
+    wear=[('props/coffee-cup.svg', 'head', {'size': 0.6, 'turn': 180, 'dy': 10})],
+    front=[],
+    loop=drips('fx/coffee-drip', 618, 196, period=18, fall=70, n=3, gap=20) + rise('fx/smoke-puff', 640, 180, period=30, n=2, s=0.3, dx=10, dy=-50))
+
+gag('FAILNinjaStar_692',   # throws a ninja star -> it boomerangs off a cabinet -> pins his sleeve to the wall
+    gadget=None,
+    set=[S('bg/gag-floor', 620, FY), S('bg/wall', 400, FY), S('props/filing-cabinet', 860, FY)],
+    try_=[(1, 'crouch', 'angry', {'x': 560}), (2, 'use-gadget', 'angry'), (3, 'point', 'smug')],
+    twist=[(5, 'point', 'shock'), (6, 'shock', 'shock', {'x': 500}), (7, 'wave', 'pain', {'x': 440, 'y': 350}), (8, 'wave', 'angry')],
+    fx=[S('props/ninja-star', 0, 0, 2, 7, scale=0.6, keys=[K(2, x=610, y=270, rot=0), K(4, x=800, y=240, rot=720), K(5, x=790, y=220, rot=900), K(7, x=404, y=218, rot=1800)]),
+        POP('fx/sparks', 4, 5, 806, 236, 0.5), POP('fx/bang-lines', 7, 8, 404, 218, 0.6)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('bg/wall', 400, FY, 9), S('props/filing-cabinet', 860, FY, 9)],
+    after=dict(pose='wave', face='angry', x=440, y=350, pose2='wave', period=32, drot=4, dy=0, face2='sad'),
+    front=[S('props/ninja-star', 412, 222, 9, scale=0.85, rot=20)],
+    loop=[blink('fx/sparkle', 430, 204, period=24, on=4, scale=0.5)] + rise('fx/sweat', 500, 180, period=26, n=1, s=0.8, dx=10, dy=30))
+
 # ROWS
 
 
@@ -545,6 +848,11 @@ def main():
         frames = clip.get('frames', doc['templates']['FailScreen']['frames'])
         count = min(c['from'] for c in clip['captions'])
         clip['art'] = build(GAGS[name], frames, count)
+        for tr in clip['art']:
+            for k in tr.get('keys', []):
+                for what in ('pose', 'face'):
+                    if what in k and k[what] not in CAST[tr['rig']][what + 's']:
+                        sys.exit(f'fail_gags.py: {name}: {tr["rig"]} has no {what} {k[what]}')
         done.append(name)
     contentio.save('fails.json', doc, nl)
     print(f'fail_gags.py: wrote the art of {len(done)} fail screens into content/fails.json')

@@ -357,7 +357,7 @@ P('props/battle-bg.svg', (0, 0, 640, 360),
 P('props/battle-bg-swirl.svg', (0, 0, 640, 360),
   r(4, 4, 632, 352, '#3a1a5a', rx=24, w=6)
   + ''.join(line(f'M{n(320 + 40 * k * math.cos(a))} {n(180 + 40 * k * math.sin(a))}A{40 * k} {40 * k} 0 0 1 {n(320 + 40 * k * math.cos(a + 2))} {n(180 + 40 * k * math.sin(a + 2))}',
-                 ('#ff5ab0', '#35e0c0', '#ffd23f')[k % 3], 14) for k in range(1, 9) for a in (0.3 * k, 0.3 * k + 3.1))
+                 ('#6a3a8a', '#2a5a7a', '#7a5a3a')[k % 3], 12) for k in range(1, 9) for a in (0.3 * k, 0.3 * k + 3.1))
   + r(4, 4, 632, 352, 'none', rx=24, w=6))
 P('props/battle-menu.svg', (0, 0, 260, 110),
   r(4, 4, 252, 102, '#1f2a8a', rx=8, w=5) + r(10, 10, 240, 90, 'none', rx=5, w=3).replace(OL, WHITE)
@@ -500,3 +500,9 @@ P('bg/dirt.svg', (-340, -6, 680, 180), r(-336, 8, 672, 170, '#6a4a30', stroke=No
   + p('M-60-2L-40 14L-20 0L0 14L20 0L40 14L60-2', '#6a4a30', w=4))
 P('fx/rain-cloud.svg', (-70, -40, 140, 80), c(-30, 4, 24, '#7a7a8a') + c(26, 6, 26, '#7a7a8a') + c(0, -12, 28, '#7a7a8a') + r(-50, 6, 100, 22, '#7a7a8a', stroke=None))
 P('fx/muscle.svg', (-30, -30, 60, 60), p('M-24 20C-30 0-20-20 0-22C4-10 14-10 20-18C30-10 28 10 20 20Z', '#f7c8a2', w=4) + line('M-4-6C2 0 10 0 14-6', OL, 3))
+P('props/trapdoor.svg', (-90, -10, 180, 70), ellipse(0, 0, 70, 12, OL, stroke=None) + p('M-70 0L-76 50L-62 52L-56 2Z', WOOD, w=4) + p('M70 0L76 50L62 52L56 2Z', WOOD, w=4))
+P('bg/under-floor.svg', (-340, -6, 680, 180), r(-336, 0, 672, 176, '#2a1a24', stroke=None) + r(-336, 0, 672, 12, '#3a2430')
+  + ''.join(line(f'M{x} {y}L{x + 60} {y}', '#3a2430', 5) for x in range(-320, 320, 110) for y in (40, 90)))
+P('bg/ramp.svg', (-430, -180, 434, 184), p('M-420 0L0-170L0 0Z', '#6a6a80') + line('M-380-4L-40-142', '#8a8aa0', 5) + p('M-420 0L0-170L0 0Z', 'none'))
+P('bg/pit.svg', (-340, -6, 680, 180), p('M-336 0L-110 0L-110 170L110 170L110 0L336 0L336 176L-336 176Z', '#3a2430')
+  + r(-106, 0, 212, 166, '#140c14', stroke=None) + line('M-336 8L-110 8M110 8L336 8', '#6a3a4a', 5) + r(-106, 150, 212, 16, '#2a1a24', stroke=None))
