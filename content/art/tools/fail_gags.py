@@ -75,8 +75,10 @@ def POP(piece, f, t, x, y, s=1.0, rot=0, grow=0.3, fade=True, dy=0):
     """An effect that bursts in with overshoot, settles and (fade) thins out."""
     ks = [K(f, scale=round(s * grow, 2), alpha=1, ease='out', **({'rot': rot} if rot else {})),
           K(min(f + 1, t), scale=round(s * 1.15, 2)), K(t, scale=s, alpha=0.4 if fade else 1, y=y + dy)]
-    if t <= f + 1:
+    if t == f + 1:
         ks = ks[:1] + [K(t, scale=s)]
+    elif t <= f:
+        ks = [K(f, scale=s, alpha=1, **({'rot': rot} if rot else {}))]
     return S(piece, x, y, f, t, keys=ks)
 
 
@@ -280,9 +282,9 @@ def drips(piece, x, y, f=9, period=20, fall=60, n=2, gap=18):
     out = []
     for i in range(n):
         o = i * period // n
-        out.append(S(piece, x + i * gap, 0, f, loop=period, keys=[L(0, y=y, alpha=0, ease='hold'), L(o, y=y, alpha=1, ease='in'),
-                                                                  L(min(o + period // 2, period - 2), y=y + fall, alpha=1, ease='hold'),
-                                                                  L(period - 1, alpha=0)]))
+        ks = [L(0, y=y, alpha=0, ease='hold'), L(o, y=y, alpha=1, ease='in'),
+              L(min(o + period // 2, period - 2), y=y + fall, alpha=1, ease='hold'), L(period - 1, alpha=0)]
+        out.append(S(piece, x + i * gap, 0, f, loop=period, keys=ks[1:] if o == 0 else ks))
     return out
 
 
@@ -307,10 +309,9 @@ def build(row, frames, count):
             out += row['behind']
         out.append(tr)
         g = row.get('gadget')
-        if g and g[1]:
-            piece, where = g[0], g[1]
-            opts = g[2] if len(g) > 2 else {}
-            out.append(riding(piece, where, placed, **opts))
+        for g in (g if isinstance(g, list) else [g] if g else []):
+            if g[1]:
+                out.append(riding(g[0], g[1], placed, **(g[2] if len(g) > 2 else {})))
     out += row.get('fx', [])
     out += row.get('aset', [])
     a = row.get('after')
@@ -549,7 +550,8 @@ gag('FAILZPEnergy_590',   # zero-point pack -> it drains Dave's batteries -> and
 # --- the command-menu battles: our own generic turn-based pastiche (a stage, a menu, HP bars)
 def battle(swirl=False, f=1, t='end'):
     bg = 'props/battle-bg-swirl' if swirl else 'props/battle-bg'
-    return [S(bg, 300, 20, f, t), S('props/battle-menu', 330, 34, f, t, scale=0.9)]
+    return [S(bg, 300, 20, f, t), S('props/battle-menu', 330, 34, f, t, scale=0.9),
+            S('props/hand-cursor', 340, 0, f, t, loop=12, scale=0.6, keys=[L(0, y=60, ease='inout'), L(6, y=62, ease='inout'), L(11, y=60)])]
 
 
 def hp(x, y, empty=False, f=1, t='end'):
@@ -561,7 +563,7 @@ CAPTAIN = [S('props/captain-plume', 0, 0)]
 
 def captain(beats, f=1, t='end', x=800, loop=None, plume_y=178):
     """The guard captain: a guard, bigger, with a red plume on his helmet."""
-    return [rig('guard', beats, f, t, x=x, s=0.95, loop=loop), S('props/captain-plume', x - 4, plume_y, f, t, scale=0.8)]
+    return [S('props/sword', x - 44, FY - 30, f, t, rot=-20, scale=0.8), rig('guard', beats, f, t, x=x, s=0.95, loop=loop), S('props/captain-plume', x - 4, plume_y, f, t, scale=0.8)]
 
 
 gag('FAILFFVIFight_402',   # swings his dirk at the captain -> parry and one swipe -> Dave flies out of the battle
@@ -692,7 +694,7 @@ gag('FAILKnock_616',   # knocks politely -> the villain says no thanks -> drops 
           S('fx/sweat', 680, FY + 20, 9, scale=0.7)])
 
 gag('FAILDisguise_633',   # a moustache and a dress -> fool no one -> the board votes Dave out of the window
-    gadget=('props/dress.svg', 'waist', {'size': 0.72, 'dy': 30, 't': 6}),
+    gadget=[('props/dress.svg', 'waist', {'size': 0.72, 'dy': 30, 't': 6}), ('props/wig.svg', 'head', {'size': 0.8, 'dy': 40, 't': 6})],
     set=[S('bg/gag-floor', 620, FY), S('props/window-broken', 820, 250, t=5), S('props/board-member', 380, FY - 30), S('props/board-member', 450, FY - 30, flip=True)],
     try_=[(1, 'tiptoe', 'smug', {'x': 560}), (2, 'tiptoe', 'wink', {'x': 580}), (3, 'wave', 'happy', {'x': 600}), (4, 'wave', 'wink')],
     twist=[(5, 'shock', 'shock'), (6, 'flail', 'shock', {'x': 740, 'y': 300, 'rot': 30}), (7, 'flail', 'shock', {'x': 820, 'y': 260, 'rot': 80, 'scale': 0.5}), (8, 'flail', 'shock', {'x': 860, 'y': 300, 'scale': 0.3})],
@@ -831,6 +833,355 @@ gag('FAILNinjaStar_692',   # throws a ninja star -> it boomerangs off a cabinet 
     front=[S('props/ninja-star', 412, 222, 9, scale=0.85, rot=20)],
     loop=[blink('fx/sparkle', 430, 204, period=24, on=4, scale=0.5)] + rise('fx/sweat', 500, 180, period=26, n=1, s=0.8, dx=10, dy=30))
 
+# --- the power room, the villain's office, the guards' hall, the lift
+gag('FAILMEOff_721',   # switches the power off -> including his own jetpack -> all the way down the dark shaft
+    gadget=('props/jetpack.svg', 'back', {'size': 0.55, 'dx': -6}),
+    set=[S('bg/wall', 820, FY + 30, scale=[2, 1.2]), S('props/lever', 760, 250, t=2), S('props/lever-down', 760, 250, 3, 8)],
+    try_=[(1, 'use-gadget', 'smug', {'x': 640, 'y': 290}), (2, 'use-gadget', 'angry', {'y': 284}), (3, 'point', 'happy', {'y': 290}), (4, 'shock', 'shock', {'y': 292})],
+    twist=[(5, 'shock', 'shock', {'y': 300, 'ease': 'hold'}), (6, 'flail', 'shock', {'y': 330, 'ease': 'in'}), (7, 'flail', 'shock', {'y': 420, 'ease': 'in'}), (8, 'flail', 'shock', {'y': 560})],
+    fx=[S('fx/muzzle-flash', 0, 0, 1, 3, rot=180, scale=0.4, keys=[K(1, x=610, y=300), K(2, y=294), K(3, y=300)]), S('fx/dark', 0, 0, 3, 8, keys=[K(3, alpha=0.5), K(4, alpha=0.85)]),
+        POP('fx/smoke-puff', 4, 6, 612, 290, 0.5, dy=-20)],
+    aset=[S('bg/wall', 820, FY + 30, 9, scale=[2, 1.2]), S('props/lever-down', 760, 250, 9), S('fx/shaft-dark', 310, 10, 9, alpha=0.88)],
+    after=dict(pose='flail', face='shock', x=600, y=330, pose2='shock', period=10, dy=-8, s=0.7),
+    front=[],
+    loop=[S('fx/speed-lines', 0, 0, 9, loop=8, rot=90, scale=[0.6, 0.6], keys=[L(0, x=520, y=340), L(7, x=520, y=60)]),
+          S('fx/speed-lines', 0, 0, 9, loop=10, rot=90, scale=[0.6, 0.6], keys=[L(0, x=690, y=380), L(9, x=690, y=40)])] + smoke(580, 250, period=16, s=0.3, rise=-60, drift=10))
+
+gag('FAILMENoHelp_724',   # calls for help -> nobody comes; the guards do, with a net
+    gadget=None,
+    set=[S('bg/gag-floor', 620, FY)],
+    try_=[(1, 'wave', 'happy', {'x': 560}), (2, 'shrug', 'worried'), (3, 'wave', 'worried'), (4, 'think', 'think', {'flip': True})],
+    twist=[(5, 'shrug', 'sad', {'flip': False}), (6, 'shrug', 'worried'), (7, 'shock', 'shock'), (8, 'crouch', 'shock', {'scale': [0.84, 0.72]})],
+    fx=[POP('fx/ring-lines', 1, 2, 612, 230, 0.8), POP('fx/ring-lines', 3, 4, 612, 226, 0.9), S('props/net', 560, 0, 6, 8, keys=[K(6, y=-10, ease='in'), K(8, y=FY)], scale=0.75)],
+    aset=[S('bg/gag-floor', 620, FY, 9), rig('guard', [(0, 'laugh', 'laugh', {'x': 380}), (10, 'stand', 'laugh'), (19, 'laugh', 'laugh')], f=9, loop=20, s=0.8),
+          rig('guard', [(0, 'block', 'calm', {'x': 770, 'flip': True}), (14, 'block', 'laugh'), (27, 'block', 'calm')], f=9, loop=28, s=0.8)],
+    after=dict(pose='crouch', face='worried', x=560, pose2='flail', period=12, dy=-4, face2='shock'),
+    front=[S('props/net-pole', 700, 210, 9, rot=-60), S('props/net', 560, FY, 9, scale=0.75)],
+    loop=rise('fx/sweat', 600, 220, period=20, n=2, s=0.8, dx=14, dy=30))
+
+gag('FAILFlashbang_737',   # lobs a flashbang -> forgot to close his eyes -> stumbles into the villain's arms
+    gadget=None,
+    set=[S('bg/gag-floor', 620, FY), rig('knell', [(1, 'stand', 'smug', {'flip': True}), (4, 'shock', 'shock'), (6, 'scheme', 'smug')], t=8, x=820, s=0.75)],
+    try_=[(1, 'use-gadget', 'smug', {'x': 500}), (2, 'cheer', 'angry'), (3, 'point', 'smug')],
+    twist=[(4, 'shock', 'shock', {'ease': 'hold'}), (5, 'shock', 'pain'), (6, 'walk-a', 'dizzy', {'x': 560}), (7, 'walk-b', 'dizzy', {'x': 620}), (8, 'flail', 'dizzy', {'x': 680, 'rot': 14})],
+    fx=[S('props/flashbang', 0, 0, 2, 4, scale=0.5, keys=[K(2, x=530, y=230, rot=0, ease='out'), K(3, x=620, y=170, rot=200, ease='in'), K(4, x=680, y=330, rot=400)]),
+        S('fx/flash', 0, 0, 4, 6, keys=[K(4, alpha=1), K(6, alpha=0)]), POP('fx/boom', 4, 5, 680, 320, 0.8)],
+    aset=[S('bg/gag-floor', 620, FY, 9), rig('knell', [(0, 'scheme', 'laugh', {'flip': True}), (12, 'scheme', 'smug'), (23, 'scheme', 'laugh')], f=9, x=800, loop=24, s=0.75)],
+    after=dict(pose='flail', face='dizzy', x=700, y=FY - 10, rot_=22, pose2='slump', period=24, dy=-2, drot=4),
+    front=[],
+    loop=stars(720, 168))
+
+gag('FAILBananaBomb_747',   # throws a banana bomb -> a fountain of bananas -> slips on the first one, held mid-air
+    gadget=None,
+    set=[S('bg/gag-floor', 620, FY)],
+    try_=[(1, 'use-gadget', 'smug', {'x': 480}), (2, 'cheer', 'angry'), (3, 'point', 'smug'), (4, 'point', 'happy')],
+    twist=[(5, 'shock', 'shock'), (6, 'walk-a', 'worried', {'x': 510}), (7, 'flail', 'shock', {'x': 530, 'y': 330, 'rot': -50}), (8, 'flail', 'shock', {'x': 540, 'y': 300, 'rot': -85})],
+    fx=[S('props/banana-bomb', 0, 0, 2, 4, scale=0.5, keys=[K(2, x=520, y=230, rot=0, ease='out'), K(3, x=640, y=150, rot=180, ease='in'), K(4, x=760, y=340, rot=360)]),
+        POP('fx/boom', 5, 6, 760, 320, 0.7)]
+       + [S('props/banana', 0, 0, 5, 8, keys=[K(5, x=760, y=320, rot=0, ease='out'), K(7, x=760 + dx, y=100 + abs(dx) // 2, rot=300, ease='in'), K(8, x=760 + dx * 1.3, y=240, rot=420)])
+          for dx in (-160, -80, 0, 90, 150)] + [S('props/banana-peel', 530, FY - 8, 6, 8, scale=0.8)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/banana-peel', 530, FY - 8, 9, scale=0.8, rot=-10), S('props/banana-peel', 760, FY - 8, 9, scale=0.8, rot=10, flip=True),
+          S('props/banana-peel', 860, FY - 8, 9, scale=0.7)],
+    after=dict(pose='flail', face='shock', x=540, y=300, rot_=-85, pose2='flail', period=16, dy=-6),
+    front=[],
+    loop=[S('props/banana', x, 0, 9, loop=p_, keys=[L(0, y=-40, rot=0, ease='in'), L(p_ - 1, y=FY - 10, rot=r_)]) for x, p_, r_ in ((620, 20, 200), (720, 26, -300), (820, 23, 260), (420, 29, 180))]
+         + [S('fx/speed-lines', 470, 290, 9, loop=8, rot=-80, keys=[L(0, alpha=0.9, scale=[0.4, 0.5], ease='hold'), L(4, alpha=0.4)])])
+
+gag('FAILSleepingGas_742',   # releases sleeping gas -> the villain wears a gas mask, Dave does not -> sweet dreams
+    gadget=('props/gas-canister.svg', 'hand', {'size': 0.5, 't': 2}),
+    set=[S('bg/gag-floor', 620, FY), rig('knell', [(1, 'stand', 'calm', {'flip': True}), (4, 'scheme', 'smug'), (7, 'laugh', 'laugh')], t=8, x=800, s=0.75)],
+    try_=[(1, 'use-gadget', 'smug', {'x': 500}), (2, 'crouch', 'smug'), (3, 'stand', 'smug'), (4, 'point', 'smug-point')],
+    twist=[(5, 'shock', 'worried'), (6, 'think', 'dizzy'), (7, 'sit', 'dizzy', {'y': FY}), (8, 'slump', 'happy', {'rot': -70, 'x': 560, 'y': FY - 6})],
+    fx=[S('props/gas-canister', 0, 0, 3, 8, scale=0.5, keys=[K(3, x=560, y=350, rot=0), K(5, x=650, y=350, rot=180)]),
+        S('fx/gas-cloud', 0, 0, 3, 8, keys=[K(3, x=650, y=320, scale=0.2, alpha=0.9, ease='out'), K(6, x=640, y=280, scale=1.3), K(8, x=640, y=270, scale=1.6, alpha=0.7)]),
+        S('props/gas-mask', 780, 198, 4, 8, scale=0.55, flip=True)],
+    aset=[S('bg/gag-floor', 620, FY, 9), rig('knell', [(0, 'laugh', 'laugh', {'flip': True}), (14, 'stand', 'smug'), (27, 'laugh', 'laugh')], f=9, x=800, loop=28, s=0.75),
+          S('props/gas-mask', 780, 198, 9, scale=0.55, flip=True),
+          S('fx/gas-cloud', 0, 0, 9, loop=48, keys=[L(0, x=600, y=250, scale=1.3, alpha=0.45, ease='inout'), L(24, x=640, y=240, scale=1.45, alpha=0.3, ease='inout'), L(47, x=600, y=250, scale=1.3, alpha=0.45)])],
+    after=dict(pose='slump', face='happy', x=600, y=FY - 6, rot_=-80, pose2='slump', period=36, dy=-3),
+    front=[S('props/gas-canister', 680, 352, 9, scale=0.5, rot=90)],
+    loop=rise('fx/zzz', 440, 300, period=36, n=3, s=0.8, dx=30, dy=-110))
+
+gag('FAILJoyBuzzer_782',   # a handshake with a joy buzzer -> set to eleven -> Dave lights up like a tree
+    gadget=('props/joy-buzzer.svg', 'hand', {'size': 0.35, 't': 3}),
+    set=[S('bg/gag-floor', 620, FY)],
+    behind=[rig('guard', [(1, 'stand', 'calm', {'flip': True}), (3, 'block', 'calm'), (5, 'alert', 'alert')], t=8, x=720)],
+    try_=[(1, 'wave', 'smug', {'x': 560}), (2, 'point', 'happy'), (3, 'point', 'wink')],
+    twist=[(4, 'shock', 'shock', {'x': 556}), (5, 'cheer', 'shock', {'x': 564}), (6, 'shock', 'shock', {'x': 556}), (7, 'cheer', 'shock', {'x': 564}), (8, 'cheer', 'shock', {'x': 560})],
+    fx=[POP('fx/zap', 4, 5, 620, 250, 0.8), POP('fx/zap', 5, 6, 520, 210, 0.7, rot=-20), POP('fx/zap', 6, 7, 600, 170, 0.8, rot=20), S('fx/flash', 0, 0, 4, 7, keys=[K(4, alpha=0.6, ease='hold'), K(5, alpha=0, ease='hold'), K(6, alpha=0.5, ease='hold'), K(7, alpha=0)])],
+    aset=[S('bg/gag-floor', 620, FY, 9), rig('guard', [(0, 'laugh', 'laugh', {'flip': True}), (10, 'stand', 'laugh'), (19, 'laugh', 'laugh')], f=9, x=760, loop=20)],
+    after=dict(pose='cheer', face='shock', x=560, pose2='cheer', period=4, dy=-2),
+    front=[blink('fx/fairy-lights', 560, 270, period=8, on=4, scale=0.95), S('fx/fairy-lights-b', 560, 270, 13, loop=8, scale=0.95, keys=[L(0, alpha=1, ease='hold'), L(4, alpha=0, ease='hold')]),
+           bob('fx/star', 556, 170, period=8, dy=-3, ds=0.15, s=1.6)],
+    loop=[blink('fx/zap', 480, 220, period=12, on=2, scale=0.5), blink('fx/zap', 650, 260, period=14, on=2, scale=0.5)])
+
+gag('FAILExpandingFoam_786',   # sprays expanding foam -> it keeps expanding -> Dave is a foam statue
+    gadget=('props/foam-can.svg', 'hand', {'size': 0.5, 't': 4}),
+    set=[S('bg/gag-floor', 620, FY), rig('guard', [(1, 'stand', 'alert', {'flip': True}), (4, 'laugh', 'laugh')], t=8, x=820)],
+    try_=[(1, 'use-gadget', 'smug', {'x': 520}), (2, 'use-gadget', 'angry'), (3, 'use-gadget', 'happy'), (4, 'use-gadget', 'worried')],
+    twist=[(5, 'shock', 'shock'), (6, 'shock', 'shock', {'ease': 'hold'})],
+    fx=[S('fx/foam', 0, 0, 2, 8, keys=[K(2, x=600, y=270, scale=0.1, ease='out'), K(4, x=640, y=270, scale=0.5), K(6, x=560, y=280, scale=0.9), K(8, x=530, y=280, scale=1.1)]),
+        S('fx/foam', 0, 0, 5, 8, keys=[K(5, x=520, y=330, scale=0.3, ease='out'), K(8, x=520, y=290, scale=0.95)])],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('fx/shadow', 520, FY, 9, scale=1.3),
+          rig('guard', [(0, 'laugh', 'laugh', {'flip': True}), (10, 'stand', 'laugh'), (19, 'laugh', 'laugh')], f=9, x=820, loop=20)],
+    after=bob('fx/foam', 520, 280, period=40, dy=-3, ds=0.03, s=1.05),
+    front=[S('fx/foam', 530, 180, 9, scale=0.5), S('props/foam-can', 612, 214, 9, rot=30, scale=0.45),
+           S('fx/eyes-peek', 526, 210, 9, loop=40, scale=0.9, keys=[L(0, scale=[0.9, 0.9], ease='hold'), L(36, scale=[0.9, 0.1], ease='hold'), L(38, scale=[0.9, 0.9])])],
+    loop=rise('fx/bubble', 470, 200, period=30, n=3, s=0.1, dx=-20, dy=-80) + rise('fx/bubble', 600, 230, period=26, n=2, s=0.08, dx=20, dy=-70))
+
+gag('FAILBomb_792',   # rolls a bomb at the guards -> one kicks it back, Dave catches it -> oh dear
+    gadget=None,
+    set=[S('bg/gag-floor', 620, FY)],
+    behind=[rig('guard', [(1, 'stand', 'calm', {'flip': True}), (3, 'alert', 'angry'), (4, 'walk-b', 'angry'), (5, 'stand', 'laugh')], t=8, x=800)],
+    try_=[(1, 'crouch', 'smug', {'x': 480}), (2, 'crouch', 'smug'), (3, 'stand', 'smug')],
+    twist=[(4, 'shock', 'shock'), (6, 'shock', 'shock', {'ease': 'hold'}), (7, 'use-gadget', 'worried'), (8, 'use-gadget', 'worried')],
+    fx=[S('props/bomb', 0, 0, 1, 7, scale=0.55, keys=[K(1, x=540, y=346, rot=0, ease='out'), K(3, x=740, y=346, rot=400, ease='hold'), K(4, ease='out'), K(5, x=640, y=150, rot=200, ease='in'), K(7, x=526, y=282, rot=0)]),
+        POP('fx/bang-lines', 4, 4, 750, 340, 0.6), S('fx/sparkle', 0, 0, 1, 3, scale=0.5, keys=[K(1, x=556, y=316), K(3, x=756, y=316)])],
+    aset=[S('bg/gag-floor', 620, FY, 9), rig('guard', [(0, 'alert', 'alert', {'flip': True}), (12, 'alert', 'laugh'), (23, 'alert', 'alert')], f=9, x=820, loop=24)],
+    after=dict(pose='use-gadget', face='worried', x=480, pose2='use-gadget', period=4, drot=2, dy=0),
+    front=[S('props/bomb', 530, 276, 9, scale=0.8, loop=4, keys=[L(0, rot=-3), L(2, rot=3), L(3, rot=-3)])],
+    loop=[S('fx/sparkle', 546, 222, 9, loop=4, keys=[L(0, scale=0.5, rot=0), L(2, scale=0.8, rot=45), L(3, scale=0.5, rot=0)]), blink('fx/sparks', 546, 222, period=6, on=2, scale=0.3)]
+         + rise('fx/sweat', 520, 210, period=16, n=2, s=0.8, dx=16, dy=30))
+
+gag('FAILComputer_815',   # logs on -> a virus scan -> waits until the guards arrive
+    gadget=None,
+    set=[S('bg/gag-floor', 620, FY), S('props/villain-desk', 760, FY, scale=[0.8, 0.8]), S('props/computer', 760, 212, scale=0.75)],
+    try_=[(1, 'sit', 'smug', {'x': 620}), (2, 'sit', 'happy'), (4, 'sit', 'think', {'ease': 'hold'}), (6, 'slump', 'think'), (8, 'sit', 'worried')],
+    twist=[],
+    fx=[S('props/hp-bar', 722, 204, 1, 8, keys=[K(1, scale=[0.1, 0.6]), K(8, scale=[0.16, 0.6])])],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/villain-desk', 760, FY, 9, scale=[0.8, 0.8]), S('props/computer', 760, 212, 9, scale=0.75),
+          S('props/hp-bar', 722, 204, 9, loop=96, keys=[L(0, scale=[0.16, 0.6]), L(95, scale=[0.2, 0.6])]),
+          rig('guard', [(0, 'stand', 'calm', {'x': 420}), (16, 'stand', 'laugh'), (31, 'stand', 'calm')], f=9, loop=32, s=0.8),
+          rig('guard', [(0, 'block', 'angry', {'x': 520}), (12, 'block', 'angry'), (23, 'block', 'angry')], f=9, loop=24, s=0.8)],
+    after=dict(pose='sit', face='think', x=620, pose2='slump', period=24, dy=-2),
+    front=[],
+    loop=[S('fx/sweat', 660, 0, 9, loop=24, keys=[L(0, y=200, alpha=1, ease='in'), L(20, y=240, alpha=0)]), blink('fx/sparkle', 784, 176, period=24, on=12, scale=0.5)])
+
+gag('FAILElevator_820',   # takes the lift -> the lift music is so bad -> gives himself up at the first floor
+    gadget=None,
+    set=[S('props/elevator', 640, FY)],
+    try_=[(1, 'stand', 'smug', {'x': 620}), (2, 'stand', 'calm'), (4, 'think', 'worried'), (5, 'shrug', 'pain'), (6, 'think', 'pain')],
+    twist=[(7, 'shock', 'pain'), (8, 'cheer', 'sad')],
+    fx=[S('fx/note', 0, 0, 1, 8, keys=[K(1, x=580, y=180, scale=0.6), K(8, x=700, y=120, scale=1)]), S('fx/note-b', 0, 0, 3, 8, keys=[K(3, x=700, y=220, scale=0.6), K(8, x=560, y=150, scale=1)])],
+    aset=[S('props/elevator', 640, FY, 9), rig('guard', [(0, 'laugh', 'laugh', {'x': 840, 'flip': True}), (10, 'stand', 'laugh'), (19, 'laugh', 'laugh')], f=9, loop=20, s=0.8)],
+    after=dict(pose='cheer', face='sad', x=620, pose2='cheer', period=24, dy=-4, face2='pain'),
+    front=[S('props/white-flag', 576, 200, 9, rot=-20, scale=0.6)],
+    loop=rise('fx/note', 560, 160, period=30, n=2, s=0.9, dx=-60, dy=-40) + rise('fx/note-b', 700, 170, period=34, n=2, s=0.9, dx=60, dy=-50)
+         + [blink('fx/sparkle', 640, 116, period=12, on=6, scale=0.5)])
+
+# --- the monitor room, the prison, the vault, the wing, the last button
+gag('FAILTeleporter_836',   # steps into the teleporter -> head on backwards -> walks into the monitor wall
+    gadget=None,
+    set=[S('bg/gag-floor', 620, FY), S('props/monitor-wall', 810, FY), S('props/teleporter', 440, FY), S('props/teleporter', 640, FY)],
+    try_=[(1, 'walk-a', 'smug', {'x': 400}), (2, 'stand', 'happy', {'x': 440}), (3, 'stand', 'happy', {'scale': [0.2, 0.9]}), (4, 'stand', 'shock', {'scale': [0.02, 0.9]})],
+    twist=[(5, 'stand', 'worried', {'x': 640, 'scale': [0.8, 0.8], 'flip': True}), (6, 'walk-a', 'worried', {'x': 690}), (7, 'walk-b', 'shock', {'x': 740}), (8, 'shock', 'pain', {'x': 790})],
+    fx=[S('props/teleport-beam', 440, FY, 2, 4, keys=[K(2, alpha=0.3), K(3, alpha=1), K(4, alpha=0.6)]), S('props/teleport-beam', 640, FY, 5, 6, keys=[K(5, alpha=1), K(6, alpha=0)]),
+        POP('fx/sparks', 8, 8, 800, 200, 0.9)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/monitor-wall', 810, FY, 9), S('props/teleporter', 440, FY, 9), S('props/teleporter', 640, FY, 9)],
+    after=dict(pose='flail', face='pain', x=800, flip=True, pose2='walk-a', period=12, dy=0),
+    front=[S('props/monitor-cracked', 800, 202, 9, scale=[1.1, 1.1])],
+    loop=[blink('fx/sparks', 760, 170, period=10, on=3, scale=0.4), blink('fx/sparks', 846, 236, f=13, period=12, on=3, scale=0.35)] + smoke(800, 160, period=30, s=0.4, rise=60))
+
+gag('FAILStretch_839',   # stretches his arms across the room -> they tie themselves in a knot round a pillar
+    gadget=None,
+    set=[S('bg/gag-floor', 620, FY), S('props/pillar', 780, FY)],
+    try_=[(1, 'use-gadget', 'smug', {'x': 480}), (2, 'point', 'angry'), (4, 'point', 'happy', {'ease': 'hold'})],
+    twist=[(5, 'point', 'shock'), (6, 'shock', 'shock'), (7, 'crouch', 'pain', {'x': 500, 'rot': -10}), (8, 'crouch', 'angry', {'rot': -14})],
+    fx=[S('props/stretch-arm', 510, 250, 2, 6, keys=[K(2, scale=[0.1, 1], ease='out'), K(4, scale=[0.95, 1]), K(5, scale=[1, 1], rot=4), K(6, rot=-4)]),
+        POP('props/arm-knot', 6, 8, 780, 240, 0.9, fade=False), POP('fx/bang-lines', 6, 7, 780, 240, 0.9)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/pillar', 780, FY, 9),
+          S('props/stretch-arm', 524, 0, 9, loop=16, keys=[L(0, y=256, rot=-2, scale=[0.86, 1], ease='inout'), L(8, y=252, rot=1, scale=[0.9, 1], ease='inout'), L(15, y=256, rot=-2, scale=[0.86, 1])]),
+          S('props/stretch-arm', 530, 0, 9, loop=16, keys=[L(0, y=270, rot=4, scale=[0.84, 1], ease='inout'), L(8, y=266, rot=6, scale=[0.88, 1], ease='inout'), L(15, y=270, rot=4, scale=[0.84, 1])])],
+    after=dict(pose='crouch', face='angry', x=490, rot_=-14, pose2='crouch', period=16, drot=-6, dy=0, face2='pain'),
+    front=[S('props/arm-knot', 780, 250, 9, scale=0.9)],
+    loop=rise('fx/sweat', 520, 200, period=18, n=2, s=0.8, dx=-16, dy=30))
+
+gag('FAILPencil_842',   # draws a door with a magic pencil -> wrong wall -> it opens onto the shark tank
+    gadget=('props/magic-pencil.svg', 'hand', {'size': 0.45, 'turn': 60, 't': 4}),
+    set=[S('bg/gag-floor', 620, FY), S('bg/wall', 760, FY, scale=[3, 1])],
+    try_=[(1, 'point', 'smug', {'x': 600}), (2, 'use-gadget', 'smug'), (3, 'point', 'happy'), (4, 'use-gadget', 'happy')],
+    twist=[(5, 'stand', 'shock'), (6, 'shock', 'shock'), (7, 'flail', 'shock', {'x': 540, 'y': 340, 'rot': -30}), (8, 'flail', 'worried', {'x': 500, 'y': 330, 'rot': -10})],
+    fx=[S('props/drawn-door', 740, FY, 2, 4, keys=[K(2, scale=[1, 0.2]), K(4, scale=[1, 1])]), S('props/door-open', 740, FY, 5, 8, scale=[0.66, 0.66]),
+        S('fx/water-gush', 700, 290, 5, 8, flip=True, keys=[K(5, scale=[0.3, 0.6]), K(6, scale=[1.2, 1])]), POP('fx/splash', 6, 8, 620, 320, 1.4, fade=False),
+        S('props/shark-fin', 0, 0, 6, 8, keys=[K(6, x=740, y=330), K(8, x=640, y=350)])],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('bg/wall', 760, FY, 9, scale=[3, 1]), S('props/door-open', 740, FY, 9, scale=[0.66, 0.66]),
+          S('fx/water-gush', 720, 0, 9, flip=True, loop=8, keys=[L(0, y=300, scale=[1.2, 1], ease='inout'), L(4, y=296, scale=[1.3, 1.1], ease='inout'), L(7, y=300, scale=[1.2, 1])])],
+    after=dict(pose='flail', face='worried', x=520, y=330, pose2='shock', period=20, dy=-8),
+    front=[S('fx/water-pool', 0, 0, 9, loop=20, keys=[L(0, x=620, y=FY - 20, ease='inout'), L(10, x=600, y=FY - 26, ease='inout'), L(19, x=620, y=FY - 20)]),
+           S('props/shark-fin', 0, 340, 9, loop=48, keys=[L(0, x=760, flip=True, ease='inout'), L(22, x=600, ease='hold'), L(24, flip=False, ease='inout'), L(46, x=760, ease='hold'), L(47, flip=True)])],
+    loop=[blink('fx/sweat', 560, 190, period=12, on=8, scale=0.9)])
+
+gag('FAILWizard_863',   # calls up a wizard -> turned into a newt -> newts cannot open prison doors
+    gadget=None,
+    set=[S('bg/gag-floor', 620, FY), S('props/prison-door', 420, FY)],
+    behind=[S('props/wizard', 800, FY, 2, 8, keys=[K(2, scale=[0.2, 0.8], ease='out'), K(3, scale=[0.8, 0.8])])],
+    try_=[(1, 'wave', 'smug', {'x': 600, 'flip': True}), (2, 'shock', 'happy', {'flip': False}), (3, 'point', 'happy'), (4, 'point', 'smug-point')],
+    twist=[(5, 'shock', 'shock'), (6, 'shock', 'shock', {'scale': [0.4, 0.4], 'y': 340})],
+    fx=[POP('fx/smoke-puff', 2, 3, 800, 250, 1.4), S('fx/sparkle', 0, 0, 4, 6, keys=[K(4, x=760, y=190), K(6, x=620, y=280)]), POP('fx/smoke-puff', 6, 8, 600, 320, 1.3, fade=False),
+        S('props/newt', 600, 356, 8, 8, scale=0.6)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/prison-door', 420, FY, 9), sway('props/wizard', 800, FY, period=30, a=3, s=0.8)],
+    after=None,
+    front=[S('props/newt', 0, 0, 9, loop=20, flip=True, keys=[L(0, x=530, y=344, rot=0, scale=1.1, ease='out'), L(6, x=520, y=300, rot=30, ease='in'), L(12, x=530, y=350, rot=0, ease='hold'), L(19, x=530)]),
+           S('dave/tie', 0, 0, 9, loop=20, scale=0.7, keys=[L(0, x=502, y=346, rot=10, ease='out'), L(6, x=494, y=294, rot=40, ease='in'), L(12, x=502, y=346, rot=10, ease='hold'), L(19, x=502)])],
+    loop=[blink('fx/sparkle', 856, 206, period=16, on=8, scale=0.6)] + rise('fx/sparkle', 840, 220, period=30, n=2, s=0.5, dx=20, dy=-60))
+
+gag('FAILHack_867',   # hacks the prison door -> opens every cell at once -> the prisoners trample Dave
+    gadget=('props/hacking-kit.svg', 'hand', {'size': 0.5, 't': 4}),
+    set=[S('bg/gag-floor', 620, FY)],
+    try_=[(1, 'crouch', 'smug', {'x': 560}), (2, 'use-gadget', 'happy'), (3, 'crouch', 'smug'), (4, 'use-gadget', 'cheer')],
+    twist=[(5, 'shock', 'shock'), (6, 'flail', 'shock', {'x': 520, 'rot': -40}), (7, 'flail', 'pain', {'x': 500, 'y': FY - 4, 'rot': -90, 'scale': [0.8, 0.6]})],
+    fx=[POP('fx/sparks', 4, 5, 620, 300, 0.6)]
+       + [S('props/prisoner', 0, FY, f0, 8, scale=0.8, flip=True, keys=[K(f0, x=720), K(8, x=720 - (8 - f0) * 80)]) for f0 in (5, 6, 7)]
+       + [POP('fx/dust', 7, 8, 500, FY - 20, 1.3)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/hacking-kit', 640, FY - 24, 9, scale=0.5, rot=20)],
+    after=dict(pose='flail', face='dizzy', x=580, y=FY - 4, rot_=-90, s=[0.8, 0.6], pose2='slump', period=24, dy=0),
+    front=[S('fx/footprint', 450, FY - 22, 9, rot=80), S('fx/footprint', 500, FY - 30, 9, rot=100), S('fx/footprint', 540, FY - 24, 9, rot=86)]
+          + [S('props/prisoner', 0, FY, 9, loop=p_, scale=0.8, flip=True, keys=[L(0, x=680, y=FY), L(p_ // 2, x=500, y=FY - 20), L(p_ - 1, x=300, y=FY)]) for p_ in (16, 22)],
+    loop=stars(400, 320, r=30) + rise('fx/dust', 560, FY - 20, period=16, n=2, s=0.6, dx=-60, dy=-10))
+
+gag('FAILPowerGlove_873',   # pulls on the power glove -> it has a mind of its own -> throws him back in his cell
+    gadget=('props/power-glove.svg', 'hand', {'size': 0.5, 't': 8}),
+    set=[S('bg/gag-floor', 620, FY), S('props/cell-bars', 420, FY)],
+    try_=[(1, 'use-gadget', 'smug', {'x': 580}), (2, 'cheer', 'happy'), (3, 'point', 'shock', {'x': 590, 'y': 350})],
+    twist=[(4, 'point', 'shock', {'x': 600, 'y': 300, 'rot': -20}), (5, 'flail', 'shock', {'x': 560, 'y': 240, 'rot': -120}), (6, 'flail', 'shock', {'x': 480, 'y': 300, 'rot': -240}),
+           (7, 'flail', 'pain', {'x': 420, 'y': FY, 'rot': -360}), (8, 'sit', 'dizzy', {'rot': -360})],
+    fx=[S('fx/speed-lines', 560, 270, 5, 7, rot=20, scale=[0.8, 0.6]), POP('fx/bang-lines', 7, 8, 420, 280, 1.0)],
+    aset=[S('bg/gag-floor', 620, FY, 9)],
+    after=dict(pose='sit', face='dizzy', x=420, pose2='slump', period=24, dy=-2),
+    front=[S('props/cell-bars', 420, FY, 9), sway('props/power-glove', 600, 280, period=10, a=14, s=0.5)],
+    loop=stars(430, 190))
+
+gag('FAILClawpack_893',   # climbs with a claw pack -> the claws grab the villain's cat -> the cat wins
+    gadget=('props/claw-pack.svg', 'back', {'size': 0.55, 't': 6}),
+    set=[S('bg/gag-floor', 620, FY), S('bg/wall', 780, FY, scale=[1.6, 1]), S('props/villain-desk', 820, 140, t=4, scale=[0.4, 0.25])],
+    behind=[S('props/cat', 0, 0, 1, 6, scale=0.7, keys=[K(1, x=820, y=110), K(4, x=820, y=110, ease='hold'), K(5, x=760, y=170), K(6, x=740, y=190)])],
+    try_=[(1, 'crouch', 'smug', {'x': 720}), (2, 'sneak', 'angry', {'y': 330}), (3, 'crouch', 'angry', {'y': 290}), (4, 'sneak', 'happy', {'y': 260})],
+    twist=[(5, 'shock', 'shock', {'y': 256}), (6, 'flail', 'pain', {'y': 260, 'rot': -20}), (7, 'flail', 'pain', {'x': 680, 'y': 320, 'rot': -40}), (8, 'sit', 'pain', {'x': 640, 'y': FY, 'rot': 0})],
+    fx=[POP('fx/scratch', 6, 7, 740, 180, 0.9), POP('fx/scratch', 7, 8, 700, 240, 1.0, rot=40), POP('fx/dust', 8, 8, 640, FY - 20, 1.2)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('bg/wall', 780, FY, 9, scale=[1.6, 1]), S('props/claw-pack', 760, FY - 30, 9, scale=0.55, rot=40)],
+    after=dict(pose='sit', face='sad', x=640, pose2='slump', period=32, dy=-2),
+    front=[S('fx/scratch', 656, 250, 9, scale=0.6), sway('props/cat-tail', 612, 214, period=20, a=20, s=0.8), bob('props/cat', 640, 212, period=32, dy=-2, s=0.62)],
+    loop=[blink('fx/sparkle', 660, 190, period=30, on=4, scale=0.4)])
+
+gag('FAILGravgun_897',   # fires the gravity gun -> gravity flips -> Dave falls up into the ceiling fan
+    gadget=('props/gravity-gun.svg', 'hand', {'size': 0.5, 'turn': 90, 't': 5}),
+    set=[S('bg/gag-floor', 620, FY), S('props/fan-rod', 620, 96), S('props/ceiling-fan', 620, 96, 1, 8, loop=4, keys=[L(0, scale=[1, 1]), L(2, scale=[-0.2, 1]), L(3, scale=[1, 1])])],
+    behind=[rig('guard', [(1, 'stand', 'alert', {'flip': True}), (4, 'stand', 'alert'), (6, 'alert', 'alert')], t=8, x=840)],
+    try_=[(1, 'use-gadget', 'smug', {'x': 460}), (2, 'use-gadget', 'angry'), (3, 'use-gadget', 'happy')],
+    twist=[(4, 'shock', 'shock', {'rot': 30, 'y': 350}), (5, 'flail', 'shock', {'rot': 120, 'y': 300}), (6, 'flail', 'shock', {'x': 520, 'rot': 180, 'y': 150}), (7, 'cheer', 'shock', {'x': 580, 'rot': 180, 'y': 110}), (8, 'cheer', 'pain', {'x': 620, 'rot': 0, 'y': 236})],
+    fx=[POP('fx/muzzle-flash', 2, 3, 540, 270, 0.6), POP('fx/portal', 3, 4, 540, 270, 0.4), S('fx/speed-lines', 490, 200, 5, 6, rot=90, scale=[0.5, 0.5])],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/fan-rod', 620, 96, 9),
+          rig('guard', [(0, 'stand', 'alert', {'flip': True}), (8, 'stand', 'dizzy'), (15, 'stand', 'alert')], f=9, x=840, loop=16)],
+    after={'rig': 'dave', 'from': 9, 'loop': 16, 'step': 2, 'keys': [L(0, x=760, y=236, scale=0.6, pose='cheer', face='dizzy', ease='inout'), L(4, x=620, scale=0.72, flip=True, ease='inout'),
+                                                                      L(8, x=480, scale=0.6, ease='inout'), L(12, x=620, scale=0.5, flip=False, ease='inout'), L(15, x=740, scale=0.58)]},
+    front=[S('props/ceiling-fan', 620, 96, 9, loop=4, keys=[L(0, scale=[1, 1]), L(2, scale=[-0.2, 1]), L(3, scale=[1, 1])])],
+    loop=stars(620, 40, r=50))
+
+gag('FAILShell_915',   # hides in a shell -> the guards use it as a football -> Dave is the ball
+    gadget=None,
+    set=[S('bg/gag-floor', 620, FY)],
+    behind=[rig('guard', [(1, 'stand', 'calm', {'flip': True, 'x': 860}), (5, 'walk-a', 'laugh', {'x': 760}), (7, 'walk-b', 'laugh', {'x': 720})], t=8)],
+    try_=[(1, 'crouch', 'smug', {'x': 480}), (3, 'crouch', 'wink')],
+    twist=[],
+    dave_to=3,
+    fx=[S('props/shell', 0, 0, 2, 8, scale=0.7, keys=[K(2, x=480, y=200, ease='in'), K(3, x=480, y=FY - 8, ease='hold'), K(4, x=520, y=FY - 8, ease='hold'), K(5, x=560, rot=0, ease='hold'),
+                                                      K(6, x=600, ease='hold'), K(7, x=640, rot=0, ease='out'), K(8, x=520, y=160, rot=-200)]),
+        S('fx/eyes-peek', 0, 0, 4, 6, scale=0.5, keys=[K(4, x=520, y=FY - 16, ease='hold'), K(5, x=560, ease='hold'), K(6, x=600)]), POP('fx/bang-lines', 7, 8, 640, 340, 0.7)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/goal', 900, FY, 9, scale=0.9), S('props/goal', 360, FY, 9, scale=0.9),
+          rig('guard', [(0, 'walk-b', 'laugh', {'x': 440}), (12, 'stand', 'laugh'), (23, 'walk-b', 'laugh')], f=9, loop=24, s=0.8),
+          rig('guard', [(0, 'stand', 'laugh', {'x': 800, 'flip': True}), (12, 'walk-b', 'laugh'), (23, 'stand', 'laugh')], f=9, loop=24, s=0.8)],
+    after=S('props/shell', 0, 0, 9, loop=24, scale=0.6, keys=[L(0, x=500, y=330, rot=0, ease='out'), L(6, x=620, y=150, rot=200, ease='in'), L(12, x=740, y=330, rot=360, ease='out'),
+                                                            L(18, x=620, y=150, rot=160, ease='in'), L(23, x=500, y=330, rot=0)]),
+    front=[S('fx/eyes-peek', 0, 0, 9, loop=24, scale=0.45, keys=[L(0, x=500, y=318, ease='out'), L(6, x=620, y=140, ease='in'), L(12, x=740, y=318, ease='out'), L(18, x=620, y=140, ease='in'), L(23, x=500, y=318)])],
+    loop=[S('fx/speed-lines', 620, 200, 9, loop=12, scale=[0.6, 0.4], keys=[L(0, alpha=0.8, ease='hold'), L(6, alpha=0)])])
+
+gag('FAILPropane_918',   # a propane torch on the vault door -> whoosh -> eyebrows first, then the rest of Dave
+    gadget=('props/propane-torch.svg', 'hand', {'size': 0.5, 'turn': 90, 't': 5}),
+    set=[S('bg/gag-floor', 620, FY), S('props/steel-door', 840, FY)],
+    try_=[(1, 'use-gadget', 'smug', {'x': 640}), (2, 'use-gadget', 'angry'), (3, 'use-gadget', 'happy'), (4, 'use-gadget', 'worried')],
+    twist=[(5, 'shock', 'shock'), (6, 'run-a', 'shock', {'flip': True}), (7, 'run-b', 'shock'), (8, 'run-a', 'pain')],
+    fx=[S('fx/flame', 0, 0, 2, 4, rot=90, keys=[K(2, x=700, y=272, scale=0.3), K(4, x=710, y=272, scale=0.45)]),
+        S('fx/flame', 0, 0, 5, 8, keys=[K(5, x=700, y=260, scale=0.6, rot=-40, ease='out'), K(6, x=650, y=220, scale=1.0, rot=-10), K(8, x=640, y=FY, scale=1.3, rot=0)]),
+        S('fx/singe', 860, 250, 3, 8, scale=1.2)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/steel-door', 840, FY, 9), S('fx/singe', 860, 250, 9, scale=1.2), S('props/propane-torch', 760, FY - 20, 9, scale=0.5, rot=10)],
+    after=dict(pose='run-a', face='shock', x=600, flip=True, pose2='run-b', period=8, dy=-4),
+    front=[S('fx/flame', 600, FY, 9, loop=6, keys=[L(0, scale=[1.3, 1.3], alpha=1), L(3, scale=[1.1, 1.5], alpha=0.9), L(5, scale=[1.3, 1.3], alpha=1)]),
+           S('fx/flame', 612, 200, 9, loop=8, keys=[L(0, scale=0.5), L(4, scale=0.7, rot=10), L(7, scale=0.5)])],
+    loop=smoke(600, 120, period=20, s=0.7, rise=70, n=3))
+
+gag('FAILUmbrella_923',   # glides down the vault shaft on an umbrella -> inside out -> drops like a stone
+    gadget=('props/umbrella.svg', 'hand', {'size': 0.6, 'dy': -40, 't': 4}),
+    set=[S('bg/gag-floor', 620, FY), S('bg/wall', 420, FY, scale=[1, 1.3]), S('bg/wall', 840, FY, scale=[1, 1.3])],
+    try_=[(1, 'cheer', 'smug', {'x': 620, 'y': 130}), (2, 'cheer', 'happy', {'y': 150}), (4, 'cheer', 'happy', {'y': 170})],
+    twist=[(5, 'shock', 'shock', {'y': 180}), (6, 'flail', 'shock', {'y': 240, 'ease': 'in'}), (7, 'flail', 'shock', {'y': 330, 'ease': 'in'}), (8, 'flail', 'pain', {'y': FY, 'scale': [1.0, 0.5]})],
+    fx=[S('props/umbrella-inside-out', 0, 0, 5, 8, scale=0.6, keys=[K(5, x=620, y=40), K(8, x=600, y=60, rot=20)]), S('fx/speed-lines', 560, 200, 6, 8, rot=90, scale=[0.5, 0.6]),
+        S('fx/speed-lines', 680, 200, 6, 8, rot=90, scale=[0.5, 0.6]), POP('fx/dust', 8, 8, 620, FY - 10, 1.5)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('bg/wall', 420, FY, 9, scale=[1, 1.3]), S('bg/wall', 840, FY, 9, scale=[1, 1.3]), S('props/wall-crack', 620, FY + 2, 9, scale=[1.2, 0.3])],
+    after=dict(pose='flail', face='dizzy', x=680, y=FY - 4, rot_=-90, pose2='slump', period=30, dy=0),
+    front=[S('props/umbrella-inside-out', 0, 0, 9, loop=60, scale=0.6, keys=[L(0, x=560, y=60, rot=-20, ease='inout'), L(30, x=660, y=140, rot=20, ease='inout'), L(59, x=560, y=60, rot=-20)])],
+    loop=stars(520, 320, r=30) + rise('fx/dust', 620, FY - 10, period=30, n=2, s=0.6, dx=40, dy=-30))
+
+gag('FAILLLauncher_965',   # the laser cutter at the wing's lock -> a perfect circle round his own feet -> hanging on by the rim
+    gadget=('props/laser-cutter.svg', 'hand', {'size': 0.5, 'turn': 130, 't': 6}),
+    set=[S('bg/gag-floor', 620, FY, t=6)],
+    behind=[S('fx/cut-hole', 560, FY + 4, 7)],
+    try_=[(1, 'use-gadget', 'smug', {'x': 560}), (2, 'crouch', 'angry'), (4, 'crouch', 'happy', {'ease': 'hold'})],
+    twist=[(5, 'crouch', 'shock'), (6, 'shock', 'shock', {'ease': 'in'}), (7, 'flail', 'shock', {'y': FY + 60, 'ease': 'in'}), (8, 'cheer', 'worried', {'y': FY + 110})],
+    fx=[S('fx/red-glow', 560, FY + 4, 2, 6, keys=[K(2, scale=[0.2, 0.5]), K(5, scale=[0.95, 1])]), blink('fx/sparks', 600, FY, f=2, period=2, on=1, scale=0.3) | {'to': 5},
+        POP('fx/smoke-puff', 6, 7, 560, FY - 10, 0.7)],
+    aset=[S('fx/cut-hole', 560, FY + 4, 9)],
+    after=dict(pose='cheer', face='worried', x=560, y=FY + 110, pose2='cheer', period=20, dy=4, face2='shock'),
+    front=[S('bg/under-floor', 620, FY + 8, 7), S('props/laser-cutter', 760, FY - 4, 9, scale=0.5, rot=-10)],
+    loop=[blink('fx/red-glow', 560, FY + 4, period=12, on=6, scale=[1, 1])] + smoke(760, FY - 40, period=30, s=0.35, rise=50)
+         + rise('fx/sweat', 604, FY - 40, period=20, n=2, s=0.8, dx=14, dy=20))
+
+gag('FAILDEB_974',   # sends in DEB -> DEB takes one look at the villain, switches sides -> shows Dave the door
+    gadget=None,
+    set=[S('bg/gag-floor', 620, FY), S('props/door-open', 400, FY, scale=[0.8, 0.8])],
+    behind=[rig('knell', [(1, 'stand', 'calm', {'flip': True}), (6, 'stand', 'smug'), (8, 'scheme', 'laugh')], t=8, x=840, s=0.75)],
+    try_=[(1, 'point', 'smug', {'x': 500}), (3, 'point', 'smug-point', {'ease': 'hold'}), (5, 'stand', 'happy')],
+    twist=[(6, 'stand', 'worried'), (8, 'shock', 'shock')],
+    fx=[S('props/deb-body', 0, FY, 1, 8, scale=0.7, keys=[K(1, x=560, ease='out'), K(5, x=720, ease='hold'), K(7, flip=True)]),
+        S('props/deb-head', 0, 0, 1, 8, scale=0.7, keys=[K(1, x=560, y=FY - 72, ease='out'), K(5, x=720, rot=0, ease='hold'), K(6, rot=8), K(7, flip=True, rot=-6)]),
+        S('props/deb-eye-heart', 0, 0, 6, 8, keys=[K(6, x=730, y=FY - 88, scale=0.4), K(7, x=712, scale=0.9)]), POP('fx/heart', 6, 8, 760, 220, 0.8, fade=False, dy=-40)],
+    aset=[S('bg/gag-floor', 620, FY, 9), S('props/door-open', 400, FY, 9, scale=[0.8, 0.8]),
+          rig('knell', [(0, 'laugh', 'laugh', {'flip': True}), (14, 'scheme', 'smug'), (27, 'laugh', 'laugh')], f=9, x=840, loop=28, s=0.75)],
+    after=dave([(9, 'shock', 'shock', {'x': 500}), (12, 'flail', 'worried', {'x': 470}), (16, 'walk-a', 'sad', {'x': 440, 'flip': True}), (20, 'walk-b', 'sad', {'x': 410}),
+                (24, 'slump', 'sad', {'x': 404, 'alpha': 1}), (28, 'slump', 'sad', {'x': 404})], f=9, t='end')[0],
+    front=[S('props/deb-body', 0, FY, 9, scale=0.7, flip=True, keys=[K(9, x=720, ease='inout'), K(20, x=560, ease='hold')]),
+           S('props/deb-head', 0, 0, 9, scale=0.7, flip=True, keys=[K(9, x=720, y=FY - 72, ease='inout'), K(20, x=560, ease='hold')]),
+           S('props/deb-eye-heart', 0, 0, 9, flip=True, keys=[K(9, x=712, y=FY - 88, scale=0.9, ease='inout'), K(20, x=552, ease='hold')]),
+           S('props/deb-arm', 0, 0, 20, flip=True, scale=0.8, keys=[K(20, x=530, y=FY - 48, rot=0, ease='out'), K(22, rot=-20)]),
+           S('props/door-open', 400, FY, 26, scale=[0.8, 0.8], alpha=0), S('fx/eyes-peek', 360, FY - 130, 30, scale=0.5, loop=40, keys=[L(0, scale=[0.5, 0.5], ease='hold'), L(36, scale=[0.5, 0.05], ease='hold'), L(38, scale=[0.5, 0.5])])],
+    loop=[S('fx/heart', 0, 0, 9, loop=24, keys=[L(0, x=600, y=220, scale=0.4, alpha=1, ease='out'), L(23, x=630, y=120, scale=0.9, alpha=0)]),
+          S('fx/heart', 0, 0, 21, loop=30, keys=[L(0, x=760, y=200, scale=0.4, alpha=1, ease='out'), L(29, x=720, y=100, scale=0.8, alpha=0)]),
+          blink('fx/sparkle', 560, FY - 116, f=9, period=16, on=8, scale=0.5)])
+
+MB = 740        # the mystery button's pedestal
+gag('FAILUnknown_979',   # presses the button marked ??? -> the self-destruct, of his trousers only -> everyone saw
+    gadget=None,
+    set=[S('bg/gag-floor', 620, FY), S('props/mystery-button', MB, FY, t=26, scale=0.8), S('props/mystery-button-pressed', MB, FY, 27, 38, scale=0.8)],
+    try_=[(1, 'walk-a', 'calm', {'x': 380}), (4, 'walk-b', 'calm', {'x': 440}), (7, 'walk-a', 'happy', {'x': 500}), (10, 'stand', 'think', {'x': 540}), (14, 'think', 'think', {'ease': 'hold'}),
+          (18, 'stand', 'worried', {'flip': True}), (20, 'stand', 'worried', {'flip': False}), (22, 'tiptoe', 'smug', {'x': 580}), (24, 'tiptoe', 'smug', {'x': 630}),
+          (26, 'use-gadget', 'smug', {'x': 650}), (27, 'use-gadget', 'happy')],
+    twist=[(29, 'stand', 'happy'), (31, 'stand', 'worried'), (32, 'shock', 'shock', {'y': 350}), (34, 'stand', 'shock', {'y': FY}), (37, 'stand', 'shock')],
+    fx=[S('fx/sparkle', MB - 2, FY - 140, 12, 20, keys=[K(12, scale=0.2), K(14, scale=0.8), K(20, scale=0.5)]),
+        blink('fx/sparks', MB, FY - 118, f=28, period=2, on=1, scale=0.4) | {'to': 31},
+        S('fx/boom', 650, FY - 40, 32, 35, keys=[K(32, scale=0.2, ease='out'), K(33, scale=0.8), K(35, scale=1, alpha=0.2)]),
+        POP('fx/smoke-puff', 33, 38, 650, FY - 60, 1.1, dy=-60)]
+       + [S('props/trouser-scrap', 0, 0, 32, 38, keys=[K(32, x=650, y=FY - 50, rot=0, ease='out'), K(34, x=650 + dx, y=FY - 200 - dx // 3, rot=200), K(38, x=650 + dx * 1.4, y=FY - 40, rot=400)])
+          for dx in (-140, -60, 70, 150)]
+       + [S('props/bare-legs', 650, FY - 59, 33, 38, scale=0.8), S('props/boxers', 650, FY - 62, 33, 38, scale=0.8)],
+    aset=[S('bg/gag-floor', 620, FY, 39), S('props/mystery-button-pressed', MB, FY, 39, scale=0.8),
+          rig('guard', [(0, 'laugh', 'laugh', {'flip': True}), (10, 'stand', 'laugh'), (19, 'laugh', 'laugh')], f=39, x=880, loop=20, s=0.75),
+          rig('knell', [(0, 'laugh', 'laugh'), (14, 'point', 'point'), (27, 'laugh', 'laugh')], f=39, x=400, loop=28, s=0.7)],
+    after=dict(pose='shrug', face='shock', x=650, f=39, pose2='think', period=36, dy=0, face2='worried'),
+    front=[S('props/bare-legs', 650, FY - 59, 39, scale=0.8), S('props/boxers', 650, FY - 62, 39, scale=0.8)]
+          + [S('props/trouser-scrap', x, 0, 39, loop=p_, keys=[L(0, y=-20, rot=0, ease='linear'), L(p_ - 1, y=FY - 10, rot=r_)]) for x, p_, r_ in ((560, 40, 300), (780, 52, -260))],
+    loop=[S('fx/camera-flash', x, y, 39, loop=p_, keys=[L(0, alpha=0, scale=0.3, ease='hold'), L(o, alpha=1, scale=0.3, ease='out'), L(o + 3, alpha=0, scale=1)])
+          for x, y, p_, o in ((470, 200, 30, 4), (820, 150, 38, 20), (900, 300, 26, 12), (560, 110, 44, 30))]
+         + rise('fx/sweat', 690, 200, period=20, n=2, s=0.8, dx=14, dy=30))
+
 # ROWS
 
 
@@ -848,7 +1199,10 @@ def main():
         frames = clip.get('frames', doc['templates']['FailScreen']['frames'])
         count = min(c['from'] for c in clip['captions'])
         clip['art'] = build(GAGS[name], frames, count)
-        for tr in clip['art']:
+        for i, tr in enumerate(clip['art']):
+            at = [k.get('tick', k.get('frame')) for k in tr.get('keys', [])]
+            if any(b <= a for a, b in zip(at, at[1:])) or ('loop' in tr and at and max(at) >= tr['loop']):
+                print(f'fail_gags.py: {name}: art[{i}] keys out of order: {at}')
             for k in tr.get('keys', []):
                 for what in ('pose', 'face'):
                     if what in k and k[what] not in CAST[tr['rig']][what + 's']:
