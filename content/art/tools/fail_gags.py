@@ -364,9 +364,9 @@ gag('FAILLaser_213',   # wrist laser -> the beam bounces off a mirrored helmet -
         POP('fx/sparks', 5, 6, 520, 208, 0.7), POP('fx/smoke-puff', 6, 8, 522, 196, 0.6, dy=-20)],
     aset=[S('bg/gag-floor', 620, FY, 9), S('fx/shadow', 790, FY, 9, scale=0.9), S('fx/shadow', DX, FY, 9, scale=0.8),
           rig('guard', [(0, 'laugh', 'laugh', {'flip': True}), (12, 'stand', 'laugh'), (23, 'laugh', 'laugh')], f=9, x=790, loop=24)],
-    after=dict(pose='slump', face='sad', pose2='shrug', period=32, dy=-2),
-    front=[bob('fx/singe', 522, FY - 148, period=32, dy=-2, s=0.8)],
-    loop=smoke(524, 196, period=28, s=0.42, rise=56) + [blink('fx/sparkle', 768, 212, period=20, on=6, scale=0.7)])
+    after=dict(pose='slump', face='worried', pose2='shrug', period=32, dy=-2),
+    front=[bob('fx/singe', 522, FY - 150, period=32, dy=-2, s=1.1)],
+    loop=smoke(516, 200, period=24, s=0.6, rise=80, n=3) + [S('fx/sparkle', 774, 206, 9, loop=20, keys=[L(0, scale=0.4, rot=0, ease='out'), L(6, scale=1.4, rot=45), L(12, scale=0.4, rot=90), L(19, scale=0.4)])])
 
 gag('FAILThruster_233',   # boot thrusters -> full power the wrong way -> head stuck in the ceiling
     gadget=('props/boot-thrusters.svg', 'feet', {'size': 0.55, 'dy': -10}),
@@ -444,10 +444,11 @@ gag('FAILMetalFist_312',   # metal fist into the floor -> the floor holds -> the
     twist=[(5, 'crouch', 'pain', {'scale': [0.86, 0.72]}), (6, 'use-gadget', 'pain', {'x': 506, 'scale': 0.8}), (7, 'use-gadget', 'pain', {'x': 494}), (8, 'use-gadget', 'shock', {'x': 500})],
     fx=[POP('fx/sparks', 5, 6, 540, FY - 10, 0.8), POP('fx/bang-lines', 5, 7, 540, FY - 10, 0.9), S('fx/ring-lines', 540, 270, 6, 8, keys=[K(6, scale=0.6), K(7, scale=1.1), K(8, scale=0.8)])],
     aset=[S('bg/gag-floor', 620, FY, 9)],
-    after=dict(pose='use-gadget', face='pain', period=4, dy=0, drot=3, rot_=-1),
+    after=dict(pose='use-gadget', face='pain', period=4, dy=0, drot=5, rot_=-2),
     front=[S('props/metal-fist', 548, 274, 9, loop=4, rot=-4, keys=[L(0, x=546, rot=-8, scale=0.55), L(2, x=552, rot=0), L(3, x=546, rot=-8)])],
-    loop=[S('fx/ring-lines', 548, 274, 9, loop=12, keys=[L(0, scale=0.5, alpha=1, ease='out'), L(11, scale=1.5, alpha=0)]),
-          S('fx/ring-lines', 548, 274, 15, loop=12, keys=[L(0, scale=0.5, alpha=1, ease='out'), L(11, scale=1.5, alpha=0)])] + rise('fx/note', 600, 230, period=30, n=2, s=0.8, dx=40, dy=-80))
+    loop=[S('fx/ring-lines', 548, 274, 9, loop=12, keys=[L(0, scale=0.8, alpha=1, ease='out'), L(11, scale=2.6, alpha=0)]),
+          S('fx/ring-lines', 548, 274, 15, loop=12, keys=[L(0, scale=0.8, alpha=1, ease='out'), L(11, scale=2.6, alpha=0)]),
+          blink('fx/bang-lines', 548, 274, period=4, on=2, scale=0.8)] + rise('fx/note', 620, 230, period=30, n=3, s=1.2, dx=60, dy=-100))
 
 gag('FAILWarp_321',   # warps out -> rematerialises in the villain's fridge, between the milk and the leftovers
     gadget=('props/warp-remote.svg', 'hand', {'size': 0.4, 'turn': 90, 't': 4}),
@@ -531,7 +532,7 @@ gag('FAILParachute_517',   # leaps with a parachute -> out comes a picnic blanke
     twist=[(5, 'shock', 'shock', {'y': 210}), (6, 'flail', 'shock', {'y': 260, 'ease': 'in'}), (7, 'flail', 'shock', {'y': 340, 'scale': [0.7, 0.95], 'ease': 'in'}), (8, 'flail', 'shock', {'y': 420})],
     fx=[POP('props/picnic-blanket', 4, 8, 560, 60, 0.8, fade=False), S('fx/speed-lines', 500, 250, 6, 8, rot=90, scale=[0.5, 0.6]), S('fx/speed-lines', 620, 250, 6, 8, rot=90, scale=[0.5, 0.6])],
     aset=[S('bg/cloud', 700, 110, 9)],
-    after=dict(pose='flail', face='pain', x=600, y=FY - 80, rot_=180, pose2='walk-b', period=14, dy=-2),
+    after=dict(pose='flail', face='pain', x=600, y=FY - 130, rot_=180, pose2='walk-b', period=14, dy=-2),
     front=[S('bg/dirt', 620, FY, 8), POP('fx/dust', 9, 12, 600, FY - 10, 1.2)],
     loop=[S('props/picnic-blanket', 0, 0, 9, loop=48, keys=[L(0, x=690, y=90, rot=-8, scale=0.7, ease='inout'), L(24, x=740, y=150, rot=10, ease='inout'), L(47, x=690, y=90, rot=-8)])])
 
@@ -687,9 +688,9 @@ gag('FAILKnock_616',   # knocks politely -> the villain says no thanks -> drops 
     fx=[POP('fx/bang-lines', 2, 2, 742, 260, 0.4), POP('fx/bang-lines', 4, 4, 742, 260, 0.4), POP('props/trapdoor', 6, 8, 640, FY + 2, 1.0, fade=False)],
     aset=[S('bg/gag-floor', 620, FY, 9), S('props/door-open', 820, FY, 9),
           rig('knell', [(0, 'laugh', 'laugh', {'flip': True}), (14, 'stand', 'smug'), (27, 'laugh', 'laugh')], f=9, x=820, loop=28, s=0.7),
-          S('props/trapdoor', 640, FY + 2, 9)],
+          ],
     after=None,
-    front=[S('bg/dirt', 620, FY + 10, 6, alpha=1) | {'scale': [1, 1]}],
+    front=[S('bg/under-floor', 620, FY + 8, 6), S('props/trapdoor', 640, FY + 2, 9)],
     loop=[S('fx/eyes-peek', 640, FY + 30, 9, scale=0.6, loop=40, keys=[L(0, scale=[0.6, 0.6], ease='hold'), L(36, scale=[0.6, 0.06], ease='hold'), L(38, scale=[0.6, 0.6])]),
           S('fx/sweat', 680, FY + 20, 9, scale=0.7)])
 
@@ -752,8 +753,8 @@ gag('FAILCharles_660',   # calls Charles -> on holiday, his answering machine la
     aset=[S('bg/gag-floor', 620, FY, 9), S('props/postcard', 820, 150, 9, rot=6)],
     after=dict(pose='think', face='sad', pose2='slump', period=32, dy=-2),
     wear=[('props/phone.svg', 'hand', {'size': 0.42, 'turn': 90})],
-    front=[S('props/answering-machine', 760, 0, 9, scale=1.1, loop=8, keys=[L(0, y=330, rot=-4, ease='out'), L(4, y=318, rot=4, ease='in'), L(7, y=330, rot=-4)])],
-    loop=[S('fx/laugh-lines', 770, 0, 9, loop=8, keys=[L(0, y=244, scale=1.0, ease='out'), L(4, y=230, scale=1.2, ease='in'), L(7, y=244, scale=1.0)])]
+    front=[S('props/answering-machine', 760, 0, 9, scale=1.4, loop=8, keys=[L(0, y=330, rot=-4, ease='out'), L(4, y=318, rot=4, ease='in'), L(7, y=330, rot=-4)])],
+    loop=[S('fx/laugh-lines', 780, 0, 9, loop=8, keys=[L(0, y=226, scale=1.3, ease='out'), L(4, y=210, scale=1.6, ease='in'), L(7, y=226, scale=1.3)])]
          + drips('fx/sweat', DX + 40, FY - 190, period=30, fall=30, n=1))
 
 gag('FAILMindControl_675',   # mind control on the ramp guard -> his mind is stronger -> Dave does the chicken dance
@@ -763,10 +764,10 @@ gag('FAILMindControl_675',   # mind control on the ramp guard -> his mind is str
     twist=[(5, 'shock', 'shock'), (6, 'shock', 'dizzy'), (7, 'shrug', 'dizzy'), (8, 'crouch', 'dizzy')],
     fx=[S('fx/mind-waves', 0, 200, 2, 4, keys=[K(2, x=560, scale=0.6), K(4, x=700, scale=1)]), S('fx/mind-waves', 0, 200, 5, 6, flip=True, keys=[K(5, x=700, scale=1.1), K(6, x=560, scale=0.8)])],
     aset=[S('bg/gag-floor', 620, FY, 9), rig('guard', [(0, 'laugh', 'laugh', {'flip': True}), (8, 'stand', 'laugh'), (15, 'laugh', 'laugh')], f=9, x=800, loop=16)],
-    after=dict(pose='shrug', face='dizzy', pose2='crouch', period=8, dy=6, face2='happy'),
+    after=dict(pose='shrug', face='dizzy', pose2='sneak', period=8, dy=8, face2='happy'),
     wear=[('props/mind-helmet.svg', 'head', {'size': 0.62, 'dy': 36})],
     front=[],
-    loop=rise('props/feather', DX - 40, 240, period=30, n=4, s=1.5, dx=-60, dy=110) + rise('props/feather', DX + 50, 250, period=26, n=2, s=1.4, dx=50, dy=100) + [blink('fx/sparkle', DX - 30, 150, period=8, on=4, scale=0.5)])
+    loop=rise('props/feather', DX - 40, 240, period=30, n=4, s=2, dx=-70, dy=120) + rise('props/feather', DX + 50, 250, period=26, n=3, s=2, dx=60, dy=110) + [blink('fx/sparkle', DX - 30, 150, period=8, on=4, scale=0.5)])
 
 gag('FAILGatlingGun_678',   # spins up a gatling gun -> the recoil -> rolls Dave backwards down the ramp
     gadget=('props/gatling-gun.svg', 'hand', {'size': 0.55, 'turn': 90, 't': 5}),
@@ -939,8 +940,8 @@ gag('FAILBomb_792',   # rolls a bomb at the guards -> one kicks it back, Dave ca
         POP('fx/bang-lines', 4, 4, 750, 340, 0.6), S('fx/sparkle', 0, 0, 1, 3, scale=0.5, keys=[K(1, x=556, y=316), K(3, x=756, y=316)])],
     aset=[S('bg/gag-floor', 620, FY, 9), rig('guard', [(0, 'alert', 'alert', {'flip': True}), (12, 'alert', 'laugh'), (23, 'alert', 'alert')], f=9, x=820, loop=24)],
     after=dict(pose='use-gadget', face='worried', x=480, pose2='use-gadget', period=4, drot=2, dy=0),
-    front=[S('props/bomb', 530, 276, 9, scale=0.8, loop=4, keys=[L(0, rot=-3), L(2, rot=3), L(3, rot=-3)])],
-    loop=[S('fx/sparkle', 546, 222, 9, loop=4, keys=[L(0, scale=0.5, rot=0), L(2, scale=0.8, rot=45), L(3, scale=0.5, rot=0)]), blink('fx/sparks', 546, 222, period=6, on=2, scale=0.3)]
+    front=[S('props/bomb', 532, 270, 9, scale=1.0, loop=4, keys=[L(0, rot=-3), L(2, rot=3), L(3, rot=-3)])],
+    loop=[S('fx/sparkle', 554, 206, 9, loop=4, keys=[L(0, scale=0.5, rot=0), L(2, scale=0.8, rot=45), L(3, scale=0.5, rot=0)]), blink('fx/sparks', 554, 206, period=6, on=2, scale=0.6)]
          + rise('fx/sweat', 520, 210, period=16, n=2, s=0.8, dx=16, dy=30))
 
 gag('FAILComputer_815',   # logs on -> a virus scan -> waits until the guards arrive

@@ -425,7 +425,7 @@ P('fx/laser-beam.svg', (0, -10, 200, 20), line('M0 0L200 0', '#ff4a3d', 14).repl
 P('fx/steam-jet.svg', (0, -40, 200, 80),
   p('M0-6C40-16 80-30 130-34C160-36 190-20 196 0C190 20 160 36 130 34C80 30 40 16 0 6Z', WHITE) + p('M40 0C80-10 120-14 170-6', 'none', stroke=SMOKE_SH, w=5))
 P('fx/ring-lines.svg', (-50, -50, 100, 100),
-  ''.join(line(f'M{n(rr * math.cos(a - .5))} {n(rr * math.sin(a - .5))}A{rr} {rr} 0 0 1 {n(rr * math.cos(a + .5))} {n(rr * math.sin(a + .5))}', OL, 6) for rr in (26, 42) for a in (0, math.pi)))
+  ''.join(ln(f'M{n(rr * math.cos(a - .5))} {n(rr * math.sin(a - .5))}A{rr} {rr} 0 0 1 {n(rr * math.cos(a + .5))} {n(rr * math.sin(a + .5))}', YEL, 4) for rr in (26, 42) for a in (0, math.pi)))
 P('fx/portal.svg', (-90, -90, 180, 180),
   c(0, 0, 80, '#6a2aa0') + ''.join(line(f'M{n(10 * k * math.cos(k))} {n(10 * k * math.sin(k))}A{10 * k} {10 * k} 0 0 1 {n(10 * k * math.cos(k + 2.4))} {n(10 * k * math.sin(k + 2.4))}', ('#ff9aff', '#35e0c0')[k % 2], 8) for k in range(2, 8)))
 P('fx/slash.svg', (-120, -80, 240, 160), p('M-110 60C-40 10 40-40 110-70C50-20-20 30-100 70Z', WHITE) + p('M-80 50C-20 14 40-24 90-56', 'none', stroke='#bfe0ff', w=5))
