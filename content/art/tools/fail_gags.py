@@ -302,7 +302,13 @@ def build(row, frames, count):
     """Back to front: set, Dave's try and twist, his gadget, the twist's effects, the aftermath
     set and Dave held, the front pieces, the loops."""
     tend = count - 1
-    out = list(row.get('set', []))
+    out = []
+    if row.get('place'):
+        ap = row.get('aplace', row['place'])
+        out = [S('bg/room-' + row['place'], 310, 14, t='end' if ap == row['place'] else tend)]
+        if ap != row['place']:
+            out.append(S('bg/room-' + ap, 310, 14, count))
+    out += row.get('set', [])
     if row.get('try_') or row.get('twist'):
         tr, placed = dave(row.get('try_', []) + row.get('twist', []), t=row.get('dave_to', tend), x=row.get('x', DX), y=row.get('y', FY))
         if row.get('behind'):
@@ -321,6 +327,8 @@ def build(row, frames, count):
             out.append(worn(w[0], w[1], a, **(w[2] if len(w) > 2 else {})))
     out += row.get('front', [])
     out += row.get('loop', [])
+    if row.get('place'):            # the place's panel has its own floor
+        out = [t for t in out if t.get('piece') != 'bg/gag-floor.svg']
     return out
 
 
@@ -354,6 +362,7 @@ def gag(clip, **row):
 
 # --- the boiler room, the hallway, the prison
 gag('FAILLaser_213',   # wrist laser -> the beam bounces off a mirrored helmet -> brows singed, smoking
+    place='hall',
     gadget=('props/laser-watch.svg', 'hand', {'size': 0.45, 'turn': 90}),
     set=[S('bg/gag-floor', 620, FY), S('fx/shadow', 790, FY, scale=0.9), rig('guard', [(1, 'stand', 'calm', {'flip': True})], t=8, x=790)],
     try_=[(1, 'stand', 'smug'), (3, 'use-gadget', 'smug'), (4, 'use-gadget', 'angry')],
@@ -369,6 +378,7 @@ gag('FAILLaser_213',   # wrist laser -> the beam bounces off a mirrored helmet -
     loop=smoke(516, 200, period=24, s=0.6, rise=80, n=3) + [S('fx/sparkle', 774, 206, 9, loop=20, keys=[L(0, scale=0.4, rot=0, ease='out'), L(6, scale=1.4, rot=45), L(12, scale=0.4, rot=90), L(19, scale=0.4)])])
 
 gag('FAILThruster_233',   # boot thrusters -> full power the wrong way -> head stuck in the ceiling
+    place='hall',
     gadget=('props/boot-thrusters.svg', 'feet', {'size': 0.55, 'dy': -10}),
     set=[S('bg/gag-floor', 620, FY, t=8), S('bg/gag-ceiling', 640, 120)],
     try_=[(1, 'stand', 'smug'), (2, 'crouch', 'smug', {'ease': 'in'}), (4, 'crouch', 'happy', {'ease': 'in'})],
@@ -384,6 +394,7 @@ gag('FAILThruster_233',   # boot thrusters -> full power the wrong way -> head s
     loop=drips('fx/crumbs', 470, 126, period=22, fall=230, n=2, gap=60) + smoke(500, 256, period=24, s=0.35, rise=-40, drift=20))
 
 gag('FAILTimed1_273',   # froze thinking -> the boiler blows -> steamed in a dumpling basket, lid on his head
+    place='boiler',
     gadget=None,
     set=[S('bg/gag-floor', 620, FY), S('props/boiler', 780, FY, t=7, keys=shake(780, FY, 1, 7, 3))],
     try_=[(1, 'think', 'think'), (3, 'think', 'think', {'ease': 'hold'}), (4, 'think', 'worried')],
@@ -397,6 +408,7 @@ gag('FAILTimed1_273',   # froze thinking -> the boiler blows -> steamed in a dum
     loop=rise('fx/smoke-puff', 590, 300, period=30, n=3, s=0.55, dx=-20, dy=-150) + smoke(800, 150, period=34, s=0.6))
 
 gag('FAILSpikes_277',   # spike shoes up a steam pipe -> a spike pierces it -> jet spins Dave into a laundry chute
+    place='boiler',
     gadget=('props/spike-shoes.svg', 'feet', {'size': 0.5, 'dy': -6, 't': 6}),
     set=[S('bg/gag-floor', 620, FY), S('props/pipe', 720, FY), S('props/laundry-chute', 860, FY)],
     try_=[(1, 'crouch', 'smug', {'x': 670}), (2, 'sneak', 'angry', {'y': 340}), (3, 'crouch', 'angry', {'y': 320}), (4, 'sneak', 'smug', {'y': 290})],
@@ -410,6 +422,7 @@ gag('FAILSpikes_277',   # spike shoes up a steam pipe -> a spike pierces it -> j
     loop=[S('fx/steam-jet', 712, 300, 9, loop=12, flip=True, keys=[L(0, scale=[1, 1], ease='inout'), L(6, scale=[1.15, 1.2], ease='inout'), L(11, scale=[1, 1])])])
 
 gag('FAILBoost_283',   # speed boost -> outruns the pressure into a wall -> the boiler blows anyway
+    place='boiler',
     gadget=('props/speed-boost.svg', 'hand', {'size': 0.45, 't': 2}),
     set=[S('bg/gag-floor', 620, FY), S('bg/wall', 910, FY)],
     try_=[(1, 'use-gadget', 'happy', {'x': 400}), (2, 'crouch', 'smug', {'x': 390, 'ease': 'in'}),
@@ -424,6 +437,7 @@ gag('FAILBoost_283',   # speed boost -> outruns the pressure into a wall -> the 
     loop=stars(812, 186) + smoke(440, 200, period=26, s=0.7))
 
 gag('FAILTimed2_311',   # froze in the hallway -> the guards close in from both sides -> tied up in a neat bow
+    place='hall',
     gadget=None,
     set=[S('bg/gag-floor', 620, FY)],
     behind=[rig('guard', [(1, 'walk-a', 'angry', {'x': 360}), (3, 'walk-b', None, {'x': 390}), (5, 'walk-a', None, {'x': 420}), (7, 'alert', 'alert', {'x': 430})], t=8),
@@ -438,6 +452,7 @@ gag('FAILTimed2_311',   # froze in the hallway -> the guards close in from both 
     loop=rise('fx/sweat', DX + 44, FY - 168, period=24, n=2, s=0.8, dx=10, dy=30))
 
 gag('FAILMetalFist_312',   # metal fist into the floor -> the floor holds -> the arm rings like a bell
+    place='hall',
     gadget=('props/metal-fist.svg', 'hand', {'size': 0.55, 'turn': 90}),
     set=[S('bg/gag-floor', 620, FY)],
     try_=[(1, 'use-gadget', 'smug'), (2, 'cheer', 'angry', {'ease': 'in'}), (4, 'crouch', 'angry', {'ease': 'in'})],
@@ -451,6 +466,7 @@ gag('FAILMetalFist_312',   # metal fist into the floor -> the floor holds -> the
           blink('fx/bang-lines', 548, 274, period=4, on=2, scale=0.8)] + rise('fx/note', 620, 230, period=30, n=3, s=1.2, dx=60, dy=-100))
 
 gag('FAILWarp_321',   # warps out -> rematerialises in the villain's fridge, between the milk and the leftovers
+    place='hall',
     gadget=('props/warp-remote.svg', 'hand', {'size': 0.4, 'turn': 90, 't': 4}),
     set=[S('bg/gag-floor', 620, FY, t=8)],
     try_=[(1, 'stand', 'smug'), (2, 'use-gadget', 'smug'), (4, 'use-gadget', 'happy')],
@@ -465,6 +481,7 @@ gag('FAILWarp_321',   # warps out -> rematerialises in the villain's fridge, bet
          + rise('fx/smoke-puff', 640, 180, period=30, n=2, s=0.3, dx=-30, dy=-40))
 
 gag('FAILMetalBend_344',   # pulls on the prison bars -> the bars bend Dave instead -> a pretzel
+    place='prison',
     gadget=None,
     set=[S('bg/gag-floor', 620, FY), S('props/cell-bars', 760, FY)],
     try_=[(1, 'use-gadget', 'angry', {'x': 640}), (2, 'crouch', 'angry', {'x': 630}), (3, 'use-gadget', 'pain', {'x': 634}), (4, 'crouch', 'pain', {'x': 628})],
@@ -477,6 +494,7 @@ gag('FAILMetalBend_344',   # pulls on the prison bars -> the bars bend Dave inst
     loop=stars(540, 176) + rise('fx/sweat', 590, 190, period=26, n=2, s=0.8, dx=14, dy=30))
 
 gag('FAILWrongTrousers_355',   # techno trousers -> they walk off with him -> back into his cell, still walking
+    place='prison',
     gadget=('props/techno-trousers.svg', 'waist', {'size': 0.55, 'dy': 50, 't': 2}),
     set=[S('bg/gag-floor', 620, FY)],
     try_=[(1, 'crouch', 'smug', {'x': 440}), (2, 'stand', 'happy'), (3, 'tiptoe', 'smug'), (4, 'walk-a', 'happy', {'x': 470})],
@@ -488,6 +506,7 @@ gag('FAILWrongTrousers_355',   # techno trousers -> they walk off with him -> ba
     loop=[blink('fx/sparkle', 752, 330, period=6, on=3, scale=0.45), blink('fx/sparkle', 772, 344, f=12, period=6, on=3, scale=0.45)])
 
 gag('FAILJetboots_474',   # jet boots across the vent room -> the fans suck him up the shaft -> spat out on the roof
+    place='vents',
     gadget=('props/jet-boots.svg', 'feet', {'size': 0.5, 'dy': -8, 't': 6}),
     set=[S('bg/gag-floor', 620, FY, t=8), spin('props/vent-fan', 700, 100, f=1, period=4, s=0.9) | {'to': 8}],
     try_=[(1, 'stand', 'smug', {'x': 480}), (2, 'crouch', 'smug'), (3, 'cheer', 'happy', {'y': 330}), (4, 'cheer', 'happy', {'x': 540, 'y': 310})],
@@ -502,6 +521,7 @@ gag('FAILJetboots_474',   # jet boots across the vent room -> the fans suck him 
          + [S('bg/cloud', 0, 160, 9, loop=96, keys=[L(0, x=960, scale=0.6), L(95, x=330)])])
 
 gag('FAILBeefUp_477',   # beef-up shake -> bulks up -> wedged in the vent for good, legs kicking
+    place='vents',
     gadget=('props/beef-shake.svg', 'hand', {'size': 0.45, 'turn': 90, 't': 4}),
     set=[S('bg/gag-floor', 620, FY), S('bg/wall', 760, FY, scale=[3.4, 1]), S('props/vent-duct', 760, 210)],
     try_=[(1, 'use-gadget', 'happy', {'x': 520}), (3, 'use-gadget', 'smug'), (4, 'cheer', 'angry', {'scale': [0.95, 0.86]})],
@@ -514,6 +534,7 @@ gag('FAILBeefUp_477',   # beef-up shake -> bulks up -> wedged in the vent for go
     loop=rise('fx/sweat', 860, 300, period=20, n=2, s=1, dx=20, dy=40) + rise('fx/dust', 760, 120, period=24, n=2, s=0.4, dx=0, dy=-30))
 
 gag('FAILMissile_507',   # rides a missile out -> it turns around -> straight back into the villain's office
+    place='sky', aplace='office',
     gadget=('props/missile.svg', 'waist', {'size': 0.7, 'dy': 20, 'dx': 10}),
     set=[S('bg/cloud', 760, 120, t=8, keys=[K(1, x=900), K(8, x=640)]), S('bg/cloud', 420, 220, t=8, scale=0.7, keys=[K(1, x=500), K(8, x=300)])],
     try_=[(1, 'sit', 'smug', {'x': 420, 'y': 300}), (2, 'sit', 'happy', {'x': 520, 'y': 286}), (3, 'sit', 'happy', {'x': 660, 'y': 270}), (4, 'sit', 'shock', {'x': 800, 'y': 250})],
@@ -526,6 +547,7 @@ gag('FAILMissile_507',   # rides a missile out -> it turns around -> straight ba
     loop=stars(440, 120) + smoke(520, 214, period=24, s=0.5, rise=50))
 
 gag('FAILParachute_517',   # leaps with a parachute -> out comes a picnic blanket -> a neat hole in the lawn
+    place='sky',
     gadget=('props/parachute-pack.svg', 'back', {'size': 0.5, 't': 5}),
     set=[S('bg/cloud', 700, 110, t=8)],
     try_=[(1, 'crouch', 'smug', {'x': 560, 'y': 260}), (2, 'cheer', 'happy', {'y': 200}), (4, 'cheer', 'happy', {'y': 190})],
@@ -537,6 +559,7 @@ gag('FAILParachute_517',   # leaps with a parachute -> out comes a picnic blanke
     loop=[S('props/picnic-blanket', 0, 0, 9, loop=48, keys=[L(0, x=690, y=90, rot=-8, scale=0.7, ease='inout'), L(24, x=740, y=150, rot=10, ease='inout'), L(47, x=690, y=90, rot=-8)])])
 
 gag('FAILZPEnergy_590',   # zero-point pack -> it drains Dave's batteries -> and his will to live (a rain cloud of his own)
+    place='courtyard',
     gadget=('props/zero-point-pack.svg', 'back', {'size': 0.55}),
     set=[S('bg/gag-floor', 620, FY)],
     try_=[(1, 'use-gadget', 'smug'), (2, 'use-gadget', 'happy'), (3, 'cheer', 'cheer', {'y': 360}), (4, 'cheer', 'happy', {'y': FY})],
@@ -655,6 +678,7 @@ def orbit(piece, cx, cy, r, f, t, turns=1.5, s=0.6, ry=0.45):
 
 
 gag('FAILBallnChain_597',   # swings a ball and chain -> round once, twice -> chained to the gate
+    place='courtyard',
     gadget=None,
     set=[S('bg/gag-floor', 620, FY), S('props/gate', 780, FY)],
     try_=[(1, 'use-gadget', 'angry', {'x': 560}), (2, 'cheer', 'angry'), (4, 'cheer', 'smug', {'ease': 'hold'}), (5, 'cheer', 'shock')],
@@ -667,6 +691,7 @@ gag('FAILBallnChain_597',   # swings a ball and chain -> round once, twice -> ch
           S('props/ball-chain', 0, 0, 9, loop=32, scale=0.6, keys=[L(0, x=718, y=356, ease='inout'), L(16, x=636, y=356, ease='inout'), L(31, x=718, y=356)])])
 
 gag('FAILC4_610',   # sticks C4 on the door, forgets to step back -> a very surprised cloud of soot
+    place='courtyard',
     gadget=('props/c4.svg', 'hand', {'size': 0.5, 't': 2, 'turn': 90}),
     set=[S('bg/gag-floor', 620, FY), S('props/steel-door', 820, FY)],
     try_=[(1, 'use-gadget', 'smug', {'x': 700}), (2, 'use-gadget', 'happy'), (3, 'stand', 'smug'), (4, 'stand', 'wink')],
@@ -680,6 +705,7 @@ gag('FAILC4_610',   # sticks C4 on the door, forgets to step back -> a very surp
     loop=smoke(660, 180, period=30, s=0.5, rise=60) + smoke(760, 190, period=38, s=0.4, rise=70))
 
 gag('FAILKnock_616',   # knocks politely -> the villain says no thanks -> drops Dave through a trapdoor
+    place='courtyard',
     gadget=None,
     set=[S('bg/gag-floor', 620, FY), S('props/front-door', 820, FY, t=4)],
     behind=[S('props/door-open', 820, FY, 5), rig('knell', [(1, 'stand', 'smug', {'flip': True}), (6, 'point', 'point'), (8, 'laugh', 'laugh')], f=5, t=8, x=820, s=0.7)],
@@ -695,6 +721,7 @@ gag('FAILKnock_616',   # knocks politely -> the villain says no thanks -> drops 
           S('fx/sweat', 680, FY + 20, 9, scale=0.7)])
 
 gag('FAILDisguise_633',   # a moustache and a dress -> fool no one -> the board votes Dave out of the window
+    place='boardroom',
     gadget=[('props/dress.svg', 'waist', {'size': 0.72, 'dy': 30, 't': 6}), ('props/wig.svg', 'head', {'size': 0.8, 'dy': 40, 't': 6})],
     set=[S('bg/gag-floor', 620, FY), S('props/window-broken', 820, 250, t=5), S('props/board-member', 380, FY - 30), S('props/board-member', 450, FY - 30, flip=True)],
     try_=[(1, 'tiptoe', 'smug', {'x': 560}), (2, 'tiptoe', 'wink', {'x': 580}), (3, 'wave', 'happy', {'x': 600}), (4, 'wave', 'wink')],
@@ -708,6 +735,7 @@ gag('FAILDisguise_633',   # a moustache and a dress -> fool no one -> the board 
 
 # --- the boardroom's other doors, the engine room, the ramp, the records room
 gag('FAILTransD_637',   # a trans-dimensional door -> a dimension of angry geese -> pecked, one on his head
+    place='boardroom',
     gadget=None,
     set=[S('bg/gag-floor', 620, FY), S('props/transd-door', 820, FY, t=2), S('props/transd-door-open', 820, FY, 3)],
     try_=[(1, 'stand', 'smug', {'x': 660}), (2, 'use-gadget', 'happy'), (3, 'shrug', 'happy')],
@@ -723,6 +751,7 @@ gag('FAILTransD_637',   # a trans-dimensional door -> a dimension of angry geese
     loop=rise('props/feather', 540, 230, period=40, n=3, s=1.0, dx=40, dy=60))
 
 gag('FAILPlatform_651',   # rides a platform -> it stops halfway -> drops him into the gears
+    place='engine',
     gadget=('props/hover-platform.svg', 'feet', {'size': 0.6, 'dy': 14}),
     set=[spin('props/gear', 560, 330, f=1, period=48, s=0.9) | {'to': 8}, spin('props/gear-small', 706, 330, f=1, period=32, turns=-1, s=1.1) | {'to': 8}],
     try_=[(1, 'stand', 'smug', {'x': 380, 'y': 200}), (2, 'stand', 'happy', {'x': 460, 'y': 198}), (3, 'point', 'happy', {'x': 540, 'y': 200}), (4, 'point', 'happy', {'x': 620, 'y': 200})],
@@ -734,6 +763,7 @@ gag('FAILPlatform_651',   # rides a platform -> it stops halfway -> drops him in
     loop=smoke(640, 250, period=24, s=0.4, rise=60) + [blink('fx/sparks', 640, 270, period=8, on=2, scale=0.4)])
 
 gag('FAILGravBubble_655',   # floats in a gravity bubble -> it pops on a pipe -> falls like a sack of potatoes
+    place='engine',
     gadget=None,
     set=[S('bg/gag-floor', 620, FY), S('props/pipe', 730, 120, rot=0)],
     try_=[(1, 'sit', 'happy', {'x': 480, 'y': 340}), (2, 'sit', 'smug', {'x': 540, 'y': 300}), (4, 'sit', 'happy', {'x': 640, 'y': 260})],
@@ -745,6 +775,7 @@ gag('FAILGravBubble_655',   # floats in a gravity bubble -> it pops on a pipe ->
     loop=[S('props/potato', 0, FY - 14, 9, loop=40, keys=[L(0, x=640, rot=0, ease='out'), L(39, x=900, rot=720)])] + stars(740, 330, r=30))
 
 gag('FAILCharles_660',   # calls Charles -> on holiday, his answering machine laughs -> Dave glum on the line
+    place='engine',
     gadget=('props/phone.svg', 'hand', {'size': 0.42, 'turn': 90}),
     set=[S('bg/gag-floor', 620, FY), S('props/postcard', 820, 150, rot=6)],
     try_=[(1, 'use-gadget', 'smug'), (2, 'use-gadget', 'happy'), (3, 'think', 'happy'), (4, 'think', 'smug')],
@@ -758,6 +789,7 @@ gag('FAILCharles_660',   # calls Charles -> on holiday, his answering machine la
          + drips('fx/sweat', DX + 40, FY - 190, period=30, fall=30, n=1))
 
 gag('FAILMindControl_675',   # mind control on the ramp guard -> his mind is stronger -> Dave does the chicken dance
+    place='hangar',
     gadget=('props/mind-helmet.svg', 'head', {'size': 0.62, 'dy': 36}),
     set=[S('bg/gag-floor', 620, FY), rig('guard', [(1, 'stand', 'calm', {'flip': True}), (5, 'stand', 'angry'), (7, 'laugh', 'laugh')], t=8, x=800)],
     try_=[(1, 'think', 'angry'), (2, 'point', 'point'), (4, 'point', 'angry', {'ease': 'hold'})],
@@ -770,6 +802,7 @@ gag('FAILMindControl_675',   # mind control on the ramp guard -> his mind is str
     loop=rise('props/feather', DX - 40, 240, period=30, n=4, s=2, dx=-70, dy=120) + rise('props/feather', DX + 50, 250, period=26, n=3, s=2, dx=60, dy=110) + [blink('fx/sparkle', DX - 30, 150, period=8, on=4, scale=0.5)])
 
 gag('FAILGatlingGun_678',   # spins up a gatling gun -> the recoil -> rolls Dave backwards down the ramp
+    place='hangar',
     gadget=('props/gatling-gun.svg', 'hand', {'size': 0.55, 'turn': 90, 't': 5}),
     set=[S('bg/gag-floor', 620, FY), S('bg/ramp', 940, FY)],
     try_=[(1, 'use-gadget', 'smug', {'x': 860, 'y': FY - 138}), (2, 'use-gadget', 'angry'), (3, 'use-gadget', 'angry', {'x': 852, 'y': FY - 135}), (4, 'use-gadget', 'shock', {'x': 840, 'y': FY - 130})],
@@ -784,6 +817,7 @@ gag('FAILGatlingGun_678',   # spins up a gatling gun -> the recoil -> rolls Dave
 
 FY2 = 230      # a raised floor over a pit
 gag('FAILRemoteAccess_681',   # hacks the ramp by remote access -> password incorrect -> tipped into the pit
+    place='hangar',
     gadget=('props/laptop.svg', 'hand', {'size': 0.5, 'dy': -10, 't': 3}),
     set=[S('bg/pit', 620, FY2)],
     behind=[S('props/hover-platform', 0, 0, 1, 8, scale=[1.25, 1], keys=[K(1, x=620, y=FY2 + 14, rot=0, ease='hold'), K(5, rot=0, ease='in'), K(6, rot=35), K(7, rot=70)])],
@@ -797,6 +831,7 @@ gag('FAILRemoteAccess_681',   # hacks the ramp by remote access -> password inco
     loop=stars(596, FY2 + 20, r=30, s=0.6) + [blink('fx/red-glow', 596, FY2 + 40, period=10, on=5, scale=0.4)])
 
 gag('FAILRecordsTimed_690',   # froze in the records room -> the cabinets close in -> filed under D
+    place='records',
     gadget=None,
     set=[S('bg/gag-floor', 620, FY)],
     behind=[S('props/filing-cabinet', 0, FY, 1, 8, keys=[K(1, x=360), K(7, x=470, ease='in'), K(8, x=480)]),
@@ -810,6 +845,7 @@ gag('FAILRecordsTimed_690',   # froze in the records room -> the cabinets close 
     loop=rise('fx/sweat', 720, FY - 228, period=22, n=2, s=0.7, dx=10, dy=30))
 
 gag('FAILFalconKick_696',   # a falcon kick -> kicks the clerk's coffee -> it lands on Dave's head
+    place='records',
     gadget=None,
     set=[S('bg/gag-floor', 620, FY), S('props/villain-desk', 820, FY, scale=[0.6, 0.8])],
     try_=[(1, 'crouch', 'angry', {'x': 500}), (2, 'cheer', 'angry', {'x': 580, 'y': 300}), (3, 'flail', 'angry', {'x': 680, 'y': 260, 'rot': -50}), (4, 'flail', 'smug', {'x': 740, 'y': 270, 'rot': -70})],
@@ -823,6 +859,7 @@ gag('FAILFalconKick_696',   # a falcon kick -> kicks the clerk's coffee -> it la
     loop=drips('fx/coffee-drip', 618, 196, period=18, fall=70, n=3, gap=20) + rise('fx/smoke-puff', 640, 180, period=30, n=2, s=0.3, dx=10, dy=-50))
 
 gag('FAILNinjaStar_692',   # throws a ninja star -> it boomerangs off a cabinet -> pins his sleeve to the wall
+    place='records',
     gadget=None,
     set=[S('bg/gag-floor', 620, FY), S('bg/wall', 400, FY), S('props/filing-cabinet', 860, FY)],
     try_=[(1, 'crouch', 'angry', {'x': 560}), (2, 'use-gadget', 'angry'), (3, 'point', 'smug')],
@@ -836,6 +873,7 @@ gag('FAILNinjaStar_692',   # throws a ninja star -> it boomerangs off a cabinet 
 
 # --- the power room, the villain's office, the guards' hall, the lift
 gag('FAILMEOff_721',   # switches the power off -> including his own jetpack -> all the way down the dark shaft
+    place='power',
     gadget=('props/jetpack.svg', 'back', {'size': 0.55, 'dx': -6}),
     set=[S('bg/wall', 820, FY + 30, scale=[2, 1.2]), S('props/lever', 760, 250, t=2), S('props/lever-down', 760, 250, 3, 8)],
     try_=[(1, 'use-gadget', 'smug', {'x': 640, 'y': 290}), (2, 'use-gadget', 'angry', {'y': 284}), (3, 'point', 'happy', {'y': 290}), (4, 'shock', 'shock', {'y': 292})],
@@ -849,6 +887,7 @@ gag('FAILMEOff_721',   # switches the power off -> including his own jetpack -> 
           S('fx/speed-lines', 0, 0, 9, loop=10, rot=90, scale=[0.6, 0.6], keys=[L(0, x=690, y=380), L(9, x=690, y=40)])] + smoke(580, 250, period=16, s=0.3, rise=-60, drift=10))
 
 gag('FAILMENoHelp_724',   # calls for help -> nobody comes; the guards do, with a net
+    place='power',
     gadget=None,
     set=[S('bg/gag-floor', 620, FY)],
     try_=[(1, 'wave', 'happy', {'x': 560}), (2, 'shrug', 'worried'), (3, 'wave', 'worried'), (4, 'think', 'think', {'flip': True})],
@@ -861,6 +900,7 @@ gag('FAILMENoHelp_724',   # calls for help -> nobody comes; the guards do, with 
     loop=rise('fx/sweat', 600, 220, period=20, n=2, s=0.8, dx=14, dy=30))
 
 gag('FAILFlashbang_737',   # lobs a flashbang -> forgot to close his eyes -> stumbles into the villain's arms
+    place='office',
     gadget=None,
     set=[S('bg/gag-floor', 620, FY), rig('knell', [(1, 'stand', 'smug', {'flip': True}), (4, 'shock', 'shock'), (6, 'scheme', 'smug')], t=8, x=820, s=0.75)],
     try_=[(1, 'use-gadget', 'smug', {'x': 500}), (2, 'cheer', 'angry'), (3, 'point', 'smug')],
@@ -873,6 +913,7 @@ gag('FAILFlashbang_737',   # lobs a flashbang -> forgot to close his eyes -> stu
     loop=stars(720, 168))
 
 gag('FAILBananaBomb_747',   # throws a banana bomb -> a fountain of bananas -> slips on the first one, held mid-air
+    place='office',
     gadget=None,
     set=[S('bg/gag-floor', 620, FY)],
     try_=[(1, 'use-gadget', 'smug', {'x': 480}), (2, 'cheer', 'angry'), (3, 'point', 'smug'), (4, 'point', 'happy')],
@@ -889,6 +930,7 @@ gag('FAILBananaBomb_747',   # throws a banana bomb -> a fountain of bananas -> s
          + [S('fx/speed-lines', 470, 290, 9, loop=8, rot=-80, keys=[L(0, alpha=0.9, scale=[0.4, 0.5], ease='hold'), L(4, alpha=0.4)])])
 
 gag('FAILSleepingGas_742',   # releases sleeping gas -> the villain wears a gas mask, Dave does not -> sweet dreams
+    place='office',
     gadget=('props/gas-canister.svg', 'hand', {'size': 0.5, 't': 2}),
     set=[S('bg/gag-floor', 620, FY), rig('knell', [(1, 'stand', 'calm', {'flip': True}), (4, 'scheme', 'smug'), (7, 'laugh', 'laugh')], t=8, x=800, s=0.75)],
     try_=[(1, 'use-gadget', 'smug', {'x': 500}), (2, 'crouch', 'smug'), (3, 'stand', 'smug'), (4, 'point', 'smug-point')],
@@ -904,6 +946,7 @@ gag('FAILSleepingGas_742',   # releases sleeping gas -> the villain wears a gas 
     loop=rise('fx/zzz', 440, 300, period=36, n=3, s=0.8, dx=30, dy=-110))
 
 gag('FAILJoyBuzzer_782',   # a handshake with a joy buzzer -> set to eleven -> Dave lights up like a tree
+    place='barracks',
     gadget=('props/joy-buzzer.svg', 'hand', {'size': 0.35, 't': 3}),
     set=[S('bg/gag-floor', 620, FY)],
     behind=[rig('guard', [(1, 'stand', 'calm', {'flip': True}), (3, 'block', 'calm'), (5, 'alert', 'alert')], t=8, x=720)],
@@ -917,6 +960,7 @@ gag('FAILJoyBuzzer_782',   # a handshake with a joy buzzer -> set to eleven -> D
     loop=[blink('fx/zap', 480, 220, period=12, on=2, scale=0.5), blink('fx/zap', 650, 260, period=14, on=2, scale=0.5)])
 
 gag('FAILExpandingFoam_786',   # sprays expanding foam -> it keeps expanding -> Dave is a foam statue
+    place='barracks',
     gadget=('props/foam-can.svg', 'hand', {'size': 0.5, 't': 4}),
     set=[S('bg/gag-floor', 620, FY), rig('guard', [(1, 'stand', 'alert', {'flip': True}), (4, 'laugh', 'laugh')], t=8, x=820)],
     try_=[(1, 'use-gadget', 'smug', {'x': 520}), (2, 'use-gadget', 'angry'), (3, 'use-gadget', 'happy'), (4, 'use-gadget', 'worried')],
@@ -931,6 +975,7 @@ gag('FAILExpandingFoam_786',   # sprays expanding foam -> it keeps expanding -> 
     loop=rise('fx/bubble', 470, 200, period=30, n=3, s=0.1, dx=-20, dy=-80) + rise('fx/bubble', 600, 230, period=26, n=2, s=0.08, dx=20, dy=-70))
 
 gag('FAILBomb_792',   # rolls a bomb at the guards -> one kicks it back, Dave catches it -> oh dear
+    place='barracks',
     gadget=None,
     set=[S('bg/gag-floor', 620, FY)],
     behind=[rig('guard', [(1, 'stand', 'calm', {'flip': True}), (3, 'alert', 'angry'), (4, 'walk-b', 'angry'), (5, 'stand', 'laugh')], t=8, x=800)],
@@ -945,6 +990,7 @@ gag('FAILBomb_792',   # rolls a bomb at the guards -> one kicks it back, Dave ca
          + rise('fx/sweat', 520, 210, period=16, n=2, s=0.8, dx=16, dy=30))
 
 gag('FAILComputer_815',   # logs on -> a virus scan -> waits until the guards arrive
+    place='control',
     gadget=None,
     set=[S('bg/gag-floor', 620, FY), S('props/villain-desk', 760, FY, scale=[0.8, 0.8]), S('props/computer', 760, 212, scale=0.75)],
     try_=[(1, 'sit', 'smug', {'x': 620}), (2, 'sit', 'happy'), (4, 'sit', 'think', {'ease': 'hold'}), (6, 'slump', 'think'), (8, 'sit', 'worried')],
@@ -959,6 +1005,7 @@ gag('FAILComputer_815',   # logs on -> a virus scan -> waits until the guards ar
     loop=[S('fx/sweat', 660, 0, 9, loop=24, keys=[L(0, y=200, alpha=1, ease='in'), L(20, y=240, alpha=0)]), blink('fx/sparkle', 784, 176, period=24, on=12, scale=0.5)])
 
 gag('FAILElevator_820',   # takes the lift -> the lift music is so bad -> gives himself up at the first floor
+    place='control',
     gadget=None,
     set=[S('props/elevator', 640, FY)],
     try_=[(1, 'stand', 'smug', {'x': 620}), (2, 'stand', 'calm'), (4, 'think', 'worried'), (5, 'shrug', 'pain'), (6, 'think', 'pain')],
@@ -972,6 +1019,7 @@ gag('FAILElevator_820',   # takes the lift -> the lift music is so bad -> gives 
 
 # --- the monitor room, the prison, the vault, the wing, the last button
 gag('FAILTeleporter_836',   # steps into the teleporter -> head on backwards -> walks into the monitor wall
+    place='monitor',
     gadget=None,
     set=[S('bg/gag-floor', 620, FY), S('props/monitor-wall', 810, FY), S('props/teleporter', 440, FY), S('props/teleporter', 640, FY)],
     try_=[(1, 'walk-a', 'smug', {'x': 400}), (2, 'stand', 'happy', {'x': 440}), (3, 'stand', 'happy', {'scale': [0.2, 0.9]}), (4, 'stand', 'shock', {'scale': [0.02, 0.9]})],
@@ -984,6 +1032,7 @@ gag('FAILTeleporter_836',   # steps into the teleporter -> head on backwards -> 
     loop=[blink('fx/sparks', 760, 170, period=10, on=3, scale=0.4), blink('fx/sparks', 846, 236, f=13, period=12, on=3, scale=0.35)] + smoke(800, 160, period=30, s=0.4, rise=60))
 
 gag('FAILStretch_839',   # stretches his arms across the room -> they tie themselves in a knot round a pillar
+    place='monitor',
     gadget=None,
     set=[S('bg/gag-floor', 620, FY), S('props/pillar', 780, FY)],
     try_=[(1, 'use-gadget', 'smug', {'x': 480}), (2, 'point', 'angry'), (4, 'point', 'happy', {'ease': 'hold'})],
@@ -998,6 +1047,7 @@ gag('FAILStretch_839',   # stretches his arms across the room -> they tie themse
     loop=rise('fx/sweat', 520, 200, period=18, n=2, s=0.8, dx=-16, dy=30))
 
 gag('FAILPencil_842',   # draws a door with a magic pencil -> wrong wall -> it opens onto the shark tank
+    place='monitor',
     gadget=('props/magic-pencil.svg', 'hand', {'size': 0.45, 'turn': 60, 't': 4}),
     set=[S('bg/gag-floor', 620, FY), S('bg/wall', 760, FY, scale=[3, 1])],
     try_=[(1, 'point', 'smug', {'x': 600}), (2, 'use-gadget', 'smug'), (3, 'point', 'happy'), (4, 'use-gadget', 'happy')],
@@ -1013,6 +1063,7 @@ gag('FAILPencil_842',   # draws a door with a magic pencil -> wrong wall -> it o
     loop=[blink('fx/sweat', 560, 190, period=12, on=8, scale=0.9)])
 
 gag('FAILWizard_863',   # calls up a wizard -> turned into a newt -> newts cannot open prison doors
+    place='prison',
     gadget=None,
     set=[S('bg/gag-floor', 620, FY), S('props/prison-door', 420, FY)],
     behind=[S('props/wizard', 800, FY, 2, 8, keys=[K(2, scale=[0.2, 0.8], ease='out'), K(3, scale=[0.8, 0.8])])],
@@ -1027,6 +1078,7 @@ gag('FAILWizard_863',   # calls up a wizard -> turned into a newt -> newts canno
     loop=[blink('fx/sparkle', 856, 206, period=16, on=8, scale=0.6)] + rise('fx/sparkle', 840, 220, period=30, n=2, s=0.5, dx=20, dy=-60))
 
 gag('FAILHack_867',   # hacks the prison door -> opens every cell at once -> the prisoners trample Dave
+    place='prison',
     gadget=('props/hacking-kit.svg', 'hand', {'size': 0.5, 't': 4}),
     set=[S('bg/gag-floor', 620, FY)],
     try_=[(1, 'crouch', 'smug', {'x': 560}), (2, 'use-gadget', 'happy'), (3, 'crouch', 'smug'), (4, 'use-gadget', 'cheer')],
@@ -1041,6 +1093,7 @@ gag('FAILHack_867',   # hacks the prison door -> opens every cell at once -> the
     loop=stars(400, 320, r=30) + rise('fx/dust', 560, FY - 20, period=16, n=2, s=0.6, dx=-60, dy=-10))
 
 gag('FAILPowerGlove_873',   # pulls on the power glove -> it has a mind of its own -> throws him back in his cell
+    place='prison',
     gadget=('props/power-glove.svg', 'hand', {'size': 0.5, 't': 8}),
     set=[S('bg/gag-floor', 620, FY), S('props/cell-bars', 420, FY)],
     try_=[(1, 'use-gadget', 'smug', {'x': 580}), (2, 'cheer', 'happy'), (3, 'point', 'shock', {'x': 590, 'y': 350})],
@@ -1053,6 +1106,7 @@ gag('FAILPowerGlove_873',   # pulls on the power glove -> it has a mind of its o
     loop=stars(430, 190))
 
 gag('FAILClawpack_893',   # climbs with a claw pack -> the claws grab the villain's cat -> the cat wins
+    place='vault',
     gadget=('props/claw-pack.svg', 'back', {'size': 0.55, 't': 6}),
     set=[S('bg/gag-floor', 620, FY), S('bg/wall', 780, FY, scale=[1.6, 1]), S('props/villain-desk', 820, 140, t=4, scale=[0.4, 0.25])],
     behind=[S('props/cat', 0, 0, 1, 6, scale=0.7, keys=[K(1, x=820, y=110), K(4, x=820, y=110, ease='hold'), K(5, x=760, y=170), K(6, x=740, y=190)])],
@@ -1065,6 +1119,7 @@ gag('FAILClawpack_893',   # climbs with a claw pack -> the claws grab the villai
     loop=[blink('fx/sparkle', 660, 190, period=30, on=4, scale=0.4)])
 
 gag('FAILGravgun_897',   # fires the gravity gun -> gravity flips -> Dave falls up into the ceiling fan
+    place='vault',
     gadget=('props/gravity-gun.svg', 'hand', {'size': 0.5, 'turn': 90, 't': 5}),
     set=[S('bg/gag-floor', 620, FY), S('props/fan-rod', 620, 96), S('props/ceiling-fan', 620, 96, 1, 8, loop=4, keys=[L(0, scale=[1, 1]), L(2, scale=[-0.2, 1]), L(3, scale=[1, 1])])],
     behind=[rig('guard', [(1, 'stand', 'alert', {'flip': True}), (4, 'stand', 'alert'), (6, 'alert', 'alert')], t=8, x=840)],
@@ -1079,6 +1134,7 @@ gag('FAILGravgun_897',   # fires the gravity gun -> gravity flips -> Dave falls 
     loop=stars(620, 40, r=50))
 
 gag('FAILShell_915',   # hides in a shell -> the guards use it as a football -> Dave is the ball
+    place='vault',
     gadget=None,
     set=[S('bg/gag-floor', 620, FY)],
     behind=[rig('guard', [(1, 'stand', 'calm', {'flip': True, 'x': 860}), (5, 'walk-a', 'laugh', {'x': 760}), (7, 'walk-b', 'laugh', {'x': 720})], t=8)],
@@ -1097,6 +1153,7 @@ gag('FAILShell_915',   # hides in a shell -> the guards use it as a football -> 
     loop=[S('fx/speed-lines', 620, 200, 9, loop=12, scale=[0.6, 0.4], keys=[L(0, alpha=0.8, ease='hold'), L(6, alpha=0)])])
 
 gag('FAILPropane_918',   # a propane torch on the vault door -> whoosh -> eyebrows first, then the rest of Dave
+    place='vault',
     gadget=('props/propane-torch.svg', 'hand', {'size': 0.5, 'turn': 90, 't': 5}),
     set=[S('bg/gag-floor', 620, FY), S('props/steel-door', 840, FY)],
     try_=[(1, 'use-gadget', 'smug', {'x': 640}), (2, 'use-gadget', 'angry'), (3, 'use-gadget', 'happy'), (4, 'use-gadget', 'worried')],
@@ -1111,6 +1168,7 @@ gag('FAILPropane_918',   # a propane torch on the vault door -> whoosh -> eyebro
     loop=smoke(600, 120, period=20, s=0.7, rise=70, n=3))
 
 gag('FAILUmbrella_923',   # glides down the vault shaft on an umbrella -> inside out -> drops like a stone
+    place='vault',
     gadget=('props/umbrella.svg', 'hand', {'size': 0.6, 'dy': -40, 't': 4}),
     set=[S('bg/gag-floor', 620, FY), S('bg/wall', 420, FY, scale=[1, 1.3]), S('bg/wall', 840, FY, scale=[1, 1.3])],
     try_=[(1, 'cheer', 'smug', {'x': 620, 'y': 130}), (2, 'cheer', 'happy', {'y': 150}), (4, 'cheer', 'happy', {'y': 170})],
@@ -1123,6 +1181,7 @@ gag('FAILUmbrella_923',   # glides down the vault shaft on an umbrella -> inside
     loop=stars(520, 320, r=30) + rise('fx/dust', 620, FY - 10, period=30, n=2, s=0.6, dx=40, dy=-30))
 
 gag('FAILLLauncher_965',   # the laser cutter at the wing's lock -> a perfect circle round his own feet -> hanging on by the rim
+    place='hangar',
     gadget=('props/laser-cutter.svg', 'hand', {'size': 0.5, 'turn': 130, 't': 6}),
     set=[S('bg/gag-floor', 620, FY, t=6)],
     behind=[S('fx/cut-hole', 560, FY + 4, 7)],
@@ -1137,6 +1196,7 @@ gag('FAILLLauncher_965',   # the laser cutter at the wing's lock -> a perfect ci
          + rise('fx/sweat', 604, FY - 40, period=20, n=2, s=0.8, dx=14, dy=20))
 
 gag('FAILDEB_974',   # sends in DEB -> DEB takes one look at the villain, switches sides -> shows Dave the door
+    place='office',
     gadget=None,
     set=[S('bg/gag-floor', 620, FY), S('props/door-open', 400, FY, scale=[0.8, 0.8])],
     behind=[rig('knell', [(1, 'stand', 'calm', {'flip': True}), (6, 'stand', 'smug'), (8, 'scheme', 'laugh')], t=8, x=840, s=0.75)],
@@ -1160,6 +1220,7 @@ gag('FAILDEB_974',   # sends in DEB -> DEB takes one look at the villain, switch
 
 MB = 740        # the mystery button's pedestal
 gag('FAILUnknown_979',   # presses the button marked ??? -> the self-destruct, of his trousers only -> everyone saw
+    place='control',
     gadget=None,
     set=[S('bg/gag-floor', 620, FY), S('props/mystery-button', MB, FY, t=26, scale=0.8), S('props/mystery-button-pressed', MB, FY, 27, 38, scale=0.8)],
     try_=[(1, 'walk-a', 'calm', {'x': 380}), (4, 'walk-b', 'calm', {'x': 440}), (7, 'walk-a', 'happy', {'x': 500}), (10, 'stand', 'think', {'x': 540}), (14, 'think', 'think', {'ease': 'hold'}),
