@@ -432,7 +432,7 @@ gag('FAILBoost_283',   # speed boost -> outruns the pressure into a wall -> the 
     fx=[S('fx/speed-lines', 560, 280, 3, 5, keys=[K(3, x=420), K(5, x=720)], scale=[0.8, 0.7]), POP('fx/sparks', 6, 7, 880, 250, 0.8),
         S('fx/boom', 380, 250, 7, 8, keys=[K(7, scale=0.4, ease='out'), K(8, scale=1.2)])],
     aset=[S('bg/gag-floor', 620, FY, 9), S('bg/wall', 910, FY, 9), S('props/wall-crack', 876, 250, 9, scale=0.6), S('props/boiler', 430, FY, 9, scale=0.6, rot=-10)],
-    after=dict(pose='sit', face='dizzy', x=800, pose2='slump', period=24, dy=-2),
+    after=dict(pose='sit', face='dizzy', x=800, drot=3, period=24, dy=-2),
     front=[S('fx/smoke-puff', 430, 230, 9, scale=1.1)],
     loop=stars(812, 186) + smoke(440, 200, period=26, s=0.7))
 
@@ -566,7 +566,7 @@ gag('FAILZPEnergy_590',   # zero-point pack -> it drains Dave's batteries -> and
     twist=[(5, 'shock', 'shock'), (6, 'slump', 'worried', {'scale': [0.84, 0.74]}), (7, 'slump', 'sad', {'scale': [0.86, 0.7]}), (8, 'sit', 'sad', {'scale': 0.8})],
     fx=[POP('fx/zap', 3, 4, 440, 230, 0.6), POP('fx/zap', 5, 6, 560, 240, 0.7, rot=20), S('fx/battery', 500, 150, 3, 5, keys=[K(3, scale=0.3), K(4, scale=1)]), S('fx/battery-empty', 500, 150, 6, 8)],
     aset=[S('bg/gag-floor', 620, FY, 9), S('props/zero-point-pack', 420, FY - 36, 9, rot=-20, scale=0.5)],
-    after=dict(pose='sit', face='sad', x=DX, pose2='slump', period=40, dy=2),
+    after=dict(pose='sit', face='sad', x=DX, drot=3, period=40, dy=2),
     front=[],
     loop=[bob('fx/rain-cloud', DX + 10, 130, period=40, dy=-6), blink('fx/battery-empty', 620, 150, period=16, on=8, scale=0.8)]
          + drips('fx/sweat', DX - 20, 150, period=16, fall=50, n=3, gap=18))
@@ -811,7 +811,7 @@ gag('FAILGatlingGun_678',   # spins up a gatling gun -> the recoil -> rolls Dave
     fx=[POP('fx/muzzle-flash', 2, 3, 940, 215, 0.6), POP('fx/muzzle-flash', 3, 4, 942, 222, 0.7), POP('fx/muzzle-flash', 4, 5, 936, 228, 0.8),
         S('fx/speed-lines', 720, 260, 6, 8, rot=-22, scale=[0.8, 0.6])],
     aset=[S('bg/gag-floor', 620, FY, 9), S('bg/ramp', 940, FY, 9), S('props/gatling-gun', 700, FY - 110, 9, rot=160, scale=0.55)],
-    after=dict(pose='sit', face='dizzy', x=440, rot_=-120, y=FY - 40, pose2='slump', period=24, dy=0, drot=6),
+    after=dict(pose='sit', face='dizzy', x=440, rot_=-120, y=FY - 40, drot=3, period=24, dy=0, drot=6),
     front=[],
     loop=stars(396, 300, r=32) + smoke(650, 250, period=26, s=0.4, rise=50))
 
@@ -825,7 +825,7 @@ gag('FAILRemoteAccess_681',   # hacks the ramp by remote access -> password inco
     twist=[(5, 'shock', 'shock'), (6, 'flail', 'shock', {'x': 640, 'y': FY2 + 50, 'rot': 30}), (7, 'flail', 'shock', {'x': 650, 'y': FY2 + 130, 'rot': 60, 'scale': 0.6}), (8, 'flail', 'pain', {'y': FY2 + 170, 'rot': 0})],
     fx=[S('props/laptop-denied', 0, 0, 4, 8, scale=0.5, keys=[K(4, x=636, y=FY2 - 80), K(6, x=660, y=FY2 + 20, rot=80), K(8, x=620, y=FY2 + 120, rot=200)])],
     aset=[S('bg/pit', 620, FY2, 9), S('props/hover-platform', 522, FY2 + 70, 9, rot=84, scale=[0.8, 1])],
-    after=dict(pose='sit', face='dizzy', x=590, y=FY2 + 156, s=0.6, pose2='slump', period=24, dy=0),
+    after=dict(pose='sit', face='dizzy', x=590, y=FY2 + 156, s=0.6, drot=3, period=24, dy=0),
     wear=[('props/laptop-denied.svg', 'head', {'size': 0.5, 'dy': 24})],
     front=[],
     loop=stars(596, FY2 + 20, r=30, s=0.6) + [blink('fx/red-glow', 596, FY2 + 40, period=10, on=5, scale=0.4)])
@@ -1000,7 +1000,7 @@ gag('FAILComputer_815',   # logs on -> a virus scan -> waits until the guards ar
           S('props/hp-bar', 722, 204, 9, loop=96, keys=[L(0, scale=[0.16, 0.6]), L(95, scale=[0.2, 0.6])]),
           rig('guard', [(0, 'stand', 'calm', {'x': 420}), (16, 'stand', 'laugh'), (31, 'stand', 'calm')], f=9, loop=32, s=0.8),
           rig('guard', [(0, 'block', 'angry', {'x': 520}), (12, 'block', 'angry'), (23, 'block', 'angry')], f=9, loop=24, s=0.8)],
-    after=dict(pose='sit', face='think', x=620, pose2='slump', period=24, dy=-2),
+    after=dict(pose='sit', face='think', x=620, drot=3, period=24, dy=-2),
     front=[],
     loop=[S('fx/sweat', 660, 0, 9, loop=24, keys=[L(0, y=200, alpha=1, ease='in'), L(20, y=240, alpha=0)]), blink('fx/sparkle', 784, 176, period=24, on=12, scale=0.5)])
 
@@ -1101,7 +1101,7 @@ gag('FAILPowerGlove_873',   # pulls on the power glove -> it has a mind of its o
            (7, 'flail', 'pain', {'x': 420, 'y': FY, 'rot': -360}), (8, 'sit', 'dizzy', {'rot': -360})],
     fx=[S('fx/speed-lines', 560, 270, 5, 7, rot=20, scale=[0.8, 0.6]), POP('fx/bang-lines', 7, 8, 420, 280, 1.0)],
     aset=[S('bg/gag-floor', 620, FY, 9)],
-    after=dict(pose='sit', face='dizzy', x=420, pose2='slump', period=24, dy=-2),
+    after=dict(pose='sit', face='dizzy', x=420, drot=3, period=24, dy=-2),
     front=[S('props/cell-bars', 420, FY, 9), sway('props/power-glove', 600, 280, period=10, a=14, s=0.5)],
     loop=stars(430, 190))
 
@@ -1114,7 +1114,7 @@ gag('FAILClawpack_893',   # climbs with a claw pack -> the claws grab the villai
     twist=[(5, 'shock', 'shock', {'y': 256}), (6, 'flail', 'pain', {'y': 260, 'rot': -20}), (7, 'flail', 'pain', {'x': 680, 'y': 320, 'rot': -40}), (8, 'sit', 'pain', {'x': 640, 'y': FY, 'rot': 0})],
     fx=[POP('fx/scratch', 6, 7, 740, 180, 0.9), POP('fx/scratch', 7, 8, 700, 240, 1.0, rot=40), POP('fx/dust', 8, 8, 640, FY - 20, 1.2)],
     aset=[S('bg/gag-floor', 620, FY, 9), S('bg/wall', 780, FY, 9, scale=[1.6, 1]), S('props/claw-pack', 760, FY - 30, 9, scale=0.55, rot=40)],
-    after=dict(pose='sit', face='sad', x=640, pose2='slump', period=32, dy=-2),
+    after=dict(pose='sit', face='sad', x=640, drot=3, period=32, dy=-2),
     front=[S('fx/scratch', 656, 250, 9, scale=0.6), sway('props/cat-tail', 612, 214, period=20, a=20, s=0.8), bob('props/cat', 640, 212, period=32, dy=-2, s=0.62)],
     loop=[blink('fx/sparkle', 660, 190, period=30, on=4, scale=0.4)])
 
