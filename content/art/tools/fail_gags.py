@@ -811,7 +811,7 @@ gag('FAILGatlingGun_678',   # spins up a gatling gun -> the recoil -> rolls Dave
     fx=[POP('fx/muzzle-flash', 2, 3, 940, 215, 0.6), POP('fx/muzzle-flash', 3, 4, 942, 222, 0.7), POP('fx/muzzle-flash', 4, 5, 936, 228, 0.8),
         S('fx/speed-lines', 720, 260, 6, 8, rot=-22, scale=[0.8, 0.6])],
     aset=[S('bg/gag-floor', 620, FY, 9), S('bg/ramp', 940, FY, 9), S('props/gatling-gun', 700, FY - 110, 9, rot=160, scale=0.55)],
-    after=dict(pose='sit', face='dizzy', x=440, rot_=-120, y=FY - 40, drot=3, period=24, dy=0, drot=6),
+    after=dict(pose='sit', face='dizzy', x=440, rot_=-120, y=FY - 40, period=24, dy=0, drot=6),
     front=[],
     loop=stars(396, 300, r=32) + smoke(650, 250, period=26, s=0.4, rise=50))
 
