@@ -321,6 +321,8 @@ def build(row, frames, count):
     out += row.get('fx', [])
     out += row.get('aset', [])
     a = row.get('after')
+    if a and 'pose' in a and a.get('y', FY) == FY and not a.get('rot_'):
+        out.append(S('fx/shadow', a.get('x', DX), FY, a.get('f', count), scale=0.8))   # a shadow under him
     if a:
         out.append(hold(**a) if 'pose' in a else a)
         for w in row.get('wear', []):
