@@ -134,6 +134,8 @@ def dave_keys(beats, x0, y0, s0):
         extra = dict(b[3]) if len(b) > 3 else {}
         ease = extra.pop('ease', 'inout')
         k = {'frame': f}
+        if 'alpha' in extra:
+            k['alpha'] = extra['alpha']
         for a in ('x', 'y', 'rot', 'scale', 'flip'):
             if a in extra:
                 cur[a] = extra[a]
@@ -380,7 +382,7 @@ gag('FAILLaser_213',   # wrist laser -> the beam bounces off a mirrored helmet -
 gag('FAILThruster_233',   # boot thrusters -> full power the wrong way -> head stuck in the ceiling
     place='hall',
     gadget=('props/boot-thrusters.svg', 'feet', {'size': 0.55, 'dy': -10}),
-    set=[S('bg/gag-ceiling', 640, 120)],
+    set=[S('bg/gag-ceiling', 630, 120, scale=[0.93, 1])],
     try_=[(1, 'stand', 'smug'), (2, 'crouch', 'smug', {'ease': 'in'}), (4, 'crouch', 'happy', {'ease': 'in'})],
     twist=[(5, 'cheer', 'shock', {'y': 320, 'ease': 'in'}), (6, 'flail', 'shock', {'y': 250, 'scale': [0.7, 0.95], 'ease': 'out'}),
            (7, 'flail', 'pain', {'y': 256, 'scale': [0.86, 0.7]}), (8, 'flail', 'pain', {'y': 262, 'scale': 0.8})],
@@ -390,7 +392,7 @@ gag('FAILThruster_233',   # boot thrusters -> full power the wrong way -> head s
         POP('fx/boom', 6, 8, 505, 120, 0.6), POP('fx/smoke-puff', 4, 6, 500, 372, 0.8, dy=-16)],
     aset=[S('fx/shadow', 500, FY, 9, scale=0.7)],
     after=dict(pose='flail', face='pain', y=262, pose2='shock', period=20, dy=2),
-    front=[S('props/wall-crack', 505, 112, 8, scale=[1.3, 0.5]), S('bg/gag-ceiling', 640, 120, 8)],
+    front=[S('props/wall-crack', 505, 112, 8, scale=[1.3, 0.5]), S('bg/gag-ceiling', 630, 120, 8, scale=[0.93, 1])],
     loop=drips('fx/crumbs', 470, 126, period=22, fall=230, n=2, gap=60) + smoke(500, 256, period=24, s=0.35, rise=-40, drift=20))
 
 gag('FAILTimed1_273',   # froze thinking -> the boiler blows -> steamed in a dumpling basket, lid on his head
@@ -518,7 +520,7 @@ gag('FAILJetboots_474',   # jet boots across the vent room -> the fans suck him 
     after=dict(pose='flail', face='dizzy', x=560, y=FY - 4, rot_=-80, pose2='shock', period=28, dy=-2),
     front=[],
     loop=stars(500, 300) + rise('fx/smoke-puff', 800, FY - 130, period=16, n=2, s=0.45, dx=20, dy=-90)
-         + [S('bg/cloud', 0, 160, 9, loop=96, keys=[L(0, x=960, scale=0.6), L(95, x=330)])])
+         + [S('bg/cloud', 0, 160, 9, loop=96, keys=[L(0, x=880, scale=0.6), L(95, x=400)])])
 
 gag('FAILBeefUp_477',   # beef-up shake -> bulks up -> wedged in the vent for good, legs kicking
     place='vents',
@@ -536,7 +538,7 @@ gag('FAILBeefUp_477',   # beef-up shake -> bulks up -> wedged in the vent for go
 gag('FAILMissile_507',   # rides a missile out -> it turns around -> straight back into the villain's office
     place='sky', aplace='office',
     gadget=('props/missile.svg', 'waist', {'size': 0.7, 'dy': 20, 'dx': 10}),
-    set=[S('bg/cloud', 760, 120, t=8, keys=[K(1, x=900), K(8, x=640)]), S('bg/cloud', 420, 220, t=8, scale=0.7, keys=[K(1, x=500), K(8, x=300)])],
+    set=[S('bg/cloud', 760, 120, t=8, keys=[K(1, x=850), K(8, x=620)]), S('bg/cloud', 420, 220, t=8, scale=0.7, keys=[K(1, x=500), K(8, x=390)])],
     try_=[(1, 'sit', 'smug', {'x': 420, 'y': 300}), (2, 'sit', 'happy', {'x': 520, 'y': 286}), (3, 'sit', 'happy', {'x': 660, 'y': 270}), (4, 'sit', 'shock', {'x': 800, 'y': 250})],
     twist=[(5, 'sit', 'shock', {'x': 840, 'y': 240, 'flip': True}), (6, 'flail', 'shock', {'x': 700, 'y': 260}), (7, 'flail', 'worried', {'x': 540, 'y': 270}), (8, 'flail', 'worried', {'x': 420, 'y': 280})],
     fx=[S('fx/smoke-puff', 0, 0, 1, 4, keys=[K(1, x=360, y=310, scale=0.4), K(4, x=740, y=260, scale=0.6)]), S('fx/speed-lines', 600, 240, 6, 8, scale=[0.9, 0.6])],
@@ -554,8 +556,8 @@ gag('FAILParachute_517',   # leaps with a parachute -> out comes a picnic blanke
     twist=[(5, 'shock', 'shock', {'y': 210}), (6, 'flail', 'shock', {'y': 260, 'ease': 'in'}), (7, 'flail', 'shock', {'y': 340, 'scale': [0.7, 0.95], 'ease': 'in'}), (8, 'flail', 'shock', {'y': 396})],
     fx=[POP('props/picnic-blanket', 4, 8, 560, 60, 0.8, fade=False), S('fx/speed-lines', 500, 250, 6, 8, rot=90, scale=[0.5, 0.6]), S('fx/speed-lines', 620, 250, 6, 8, rot=90, scale=[0.5, 0.6])],
     aset=[S('bg/cloud', 700, 110, 9)],
-    after=dict(pose='flail', face='pain', x=600, y=FY - 130, rot_=180, pose2='walk-b', period=14, dy=-2),
-    front=[S('bg/dirt', 620, FY, 8), POP('fx/dust', 9, 12, 600, FY - 10, 1.2)],
+    after=dict(pose='flail', face='pain', x=600, y=FY - 150, s=0.75, rot_=180, pose2='walk-b', period=14, dy=-2),
+    front=[S('bg/room-sky-floor', 310, FY, 8), POP('fx/dust', 9, 12, 600, FY - 10, 1.2)],
     loop=[S('props/picnic-blanket', 0, 0, 9, loop=48, keys=[L(0, x=690, y=90, rot=-8, scale=0.7, ease='inout'), L(24, x=740, y=150, rot=10, ease='inout'), L(47, x=690, y=90, rot=-8)])])
 
 gag('FAILZPEnergy_590',   # zero-point pack -> it drains Dave's batteries -> and his will to live (a rain cloud of his own)
@@ -710,15 +712,15 @@ gag('FAILKnock_616',   # knocks politely -> the villain says no thanks -> drops 
     set=[S('props/front-door', 820, FY, t=4)],
     behind=[S('props/door-open', 820, FY, 5), rig('knell', [(1, 'stand', 'smug', {'flip': True}), (6, 'point', 'point'), (8, 'laugh', 'laugh')], f=5, t=8, x=820, s=0.7)],
     try_=[(1, 'stand', 'calm', {'x': 640}), (2, 'use-gadget', 'happy'), (3, 'point', 'happy'), (4, 'use-gadget', 'happy')],
-    twist=[(5, 'wave', 'happy'), (6, 'shock', 'shock', {'ease': 'in'}), (7, 'flail', 'shock', {'y': FY + 90, 'ease': 'in'}), (8, 'flail', 'shock', {'y': FY + 200})],
+    twist=[(5, 'wave', 'happy'), (6, 'shock', 'shock', {'ease': 'in'}), (7, 'flail', 'shock', {'y': FY + 30, 'scale': [0.7, 0.9], 'ease': 'in'}), (8, 'flail', 'shock', {'y': FY + 40, 'alpha': 0})],
     fx=[POP('fx/bang-lines', 2, 2, 742, 260, 0.4), POP('fx/bang-lines', 4, 4, 742, 260, 0.4)],
     aset=[S('props/door-open', 820, FY, 9),
           rig('knell', [(0, 'laugh', 'laugh', {'flip': True}), (14, 'stand', 'smug'), (27, 'laugh', 'laugh')], f=9, x=820, loop=28, s=0.7),
           ],
     after=None,
-    front=[S('bg/under-floor', 620, FY + 8, 6), POP('props/trapdoor', 6, 8, 640, FY + 2, 1.0, fade=False), S('props/trapdoor', 640, FY + 2, 9)],
-    loop=[S('fx/eyes-peek', 640, FY + 30, 9, scale=0.6, loop=40, keys=[L(0, scale=[0.6, 0.6], ease='hold'), L(36, scale=[0.6, 0.06], ease='hold'), L(38, scale=[0.6, 0.6])]),
-          S('fx/sweat', 680, FY + 20, 9, scale=0.7)])
+    front=[S('bg/room-courtyard-floor', 310, FY, 6), POP('props/trapdoor', 6, 8, 640, FY + 2, 1.0, fade=False), S('props/trapdoor', 640, FY + 2, 9)],
+    loop=[S('fx/eyes-peek', 640, FY + 14, 9, scale=0.6, loop=40, keys=[L(0, scale=[0.6, 0.6], ease='hold'), L(36, scale=[0.6, 0.06], ease='hold'), L(38, scale=[0.6, 0.6])]),
+          S('fx/sweat', 676, FY + 10, 9, scale=0.6)])
 
 gag('FAILDisguise_633',   # a moustache and a dress -> fool no one -> the board votes Dave out of the window
     place='boardroom',
@@ -1184,16 +1186,16 @@ gag('FAILLLauncher_965',   # the laser cutter at the wing's lock -> a perfect ci
     place='hangar',
     gadget=('props/laser-cutter.svg', 'hand', {'size': 0.5, 'turn': 130, 't': 6}),
     set=[],
-    behind=[S('fx/cut-hole', 560, FY + 4, 7)],
-    try_=[(1, 'use-gadget', 'smug', {'x': 560}), (2, 'crouch', 'angry'), (4, 'crouch', 'happy', {'ease': 'hold'})],
-    twist=[(5, 'crouch', 'shock'), (6, 'shock', 'shock', {'ease': 'in'}), (7, 'flail', 'shock', {'y': FY + 60, 'ease': 'in'}), (8, 'cheer', 'worried', {'y': FY + 110})],
-    fx=[S('fx/red-glow', 560, FY + 4, 2, 6, keys=[K(2, scale=[0.2, 0.5]), K(5, scale=[0.95, 1])]), blink('fx/sparks', 600, FY, f=2, period=2, on=1, scale=0.3) | {'to': 5},
-        POP('fx/smoke-puff', 6, 7, 560, FY - 10, 0.7)],
-    aset=[S('fx/cut-hole', 560, FY + 4, 9)],
-    after=dict(pose='cheer', face='worried', x=560, y=FY + 110, pose2='cheer', period=20, dy=4, face2='shock'),
-    front=[S('bg/under-floor', 620, FY + 8, 7), S('props/laser-cutter', 760, FY - 4, 9, scale=0.5, rot=-10)],
-    loop=[blink('fx/red-glow', 560, FY + 4, period=12, on=6, scale=[1, 1])] + smoke(760, FY - 40, period=30, s=0.35, rise=50)
-         + rise('fx/sweat', 604, FY - 40, period=20, n=2, s=0.8, dx=14, dy=20))
+    behind=[S('fx/cut-hole', 560, FY2 + 4, 7)],
+    try_=[(1, 'use-gadget', 'smug', {'x': 560, 'y': FY2}), (2, 'crouch', 'angry'), (4, 'crouch', 'happy', {'ease': 'hold'})],
+    twist=[(5, 'crouch', 'shock'), (6, 'shock', 'shock', {'ease': 'in'}), (7, 'flail', 'shock', {'y': FY2 + 60, 'ease': 'in'}), (8, 'cheer', 'worried', {'y': FY2 + 110})],
+    fx=[S('fx/red-glow', 560, FY2 + 4, 2, 6, keys=[K(2, scale=[0.2, 0.5]), K(5, scale=[0.95, 1])]), blink('fx/sparks', 600, FY2, f=2, period=2, on=1, scale=0.3) | {'to': 5},
+        POP('fx/smoke-puff', 6, 7, 560, FY2 - 10, 0.7)],
+    aset=[S('fx/cut-hole', 560, FY2 + 4, 9)],
+    after=dict(pose='cheer', face='worried', x=560, y=FY2 + 110, pose2='cheer', period=20, dy=4, face2='shock'),
+    front=[S('bg/under-floor', 630, FY2 + 2, scale=[1, 0.98]), S('props/laser-cutter', 760, FY2 - 4, 9, scale=0.5, rot=-10)],
+    loop=[blink('fx/red-glow', 560, FY2 + 4, period=12, on=6, scale=[1, 1])] + smoke(760, FY2 - 40, period=30, s=0.35, rise=50)
+         + rise('fx/sweat', 604, FY2 - 40, period=20, n=2, s=0.8, dx=14, dy=20))
 
 gag('FAILDEB_974',   # sends in DEB -> DEB takes one look at the villain, switches sides -> shows Dave the door
     place='office',

@@ -483,13 +483,11 @@ P('fx/bang-lines.svg', (-80, -80, 160, 160), ''.join(line(f'M{n(44 * math.cos(a)
 print('make_gag_props.py: wrote the gags\' props and effects under content/art/props, fx and bg')
 P('fx/singe.svg', (-40, -20, 80, 40), p('M-30 0C-30-12-8-14-4-4C-2 6-26 10-30 0Z', '#2a2a30', w=3) + p('M4-4C8-14 30-12 30 0C26 10 2 6 4-4Z', '#2a2a30', w=3)
   + c(-16, -2, 3, ORA, stroke=None) + c(18, -2, 3, ORA, stroke=None))
-P('bg/dirt.svg', (-340, -6, 680, 180), r(-336, 8, 672, 170, '#6a4a30', stroke=None) + r(-336, 0, 672, 14, GREEN) + c(-200, 60, 10, '#5a3a22', stroke=None) + c(120, 90, 14, '#5a3a22', stroke=None)
-  + p('M-60-2L-40 14L-20 0L0 14L20 0L40 14L60-2', '#6a4a30', w=4))
 P('fx/rain-cloud.svg', (-70, -40, 140, 80), c(-30, 4, 24, '#7a7a8a') + c(26, 6, 26, '#7a7a8a') + c(0, -12, 28, '#7a7a8a') + r(-50, 6, 100, 22, '#7a7a8a', stroke=None))
 P('fx/muscle.svg', (-30, -30, 60, 60), p('M-24 20C-30 0-20-20 0-22C4-10 14-10 20-18C30-10 28 10 20 20Z', '#f7c8a2', w=4) + line('M-4-6C2 0 10 0 14-6', OL, 3))
 P('props/trapdoor.svg', (-90, -10, 180, 70), ellipse(0, 0, 70, 12, OL, stroke=None) + p('M-70 0L-76 50L-62 52L-56 2Z', WOOD, w=4) + p('M70 0L76 50L62 52L56 2Z', WOOD, w=4))
-P('bg/under-floor.svg', (-340, -6, 680, 180), r(-336, 0, 672, 176, '#2a1a24', stroke=None) + r(-336, 0, 672, 12, '#3a2430')
-  + ''.join(line(f'M{x} {y}L{x + 60} {y}', '#3a2430', 5) for x in range(-320, 320, 110) for y in (40, 90)))
+P('bg/under-floor.svg', (-320, -6, 640, 180), r(-317, 0, 634, 174, '#2a1a24') + r(-317, 0, 634, 12, '#3a2430')
+  + ''.join(line(f'M{x} {y}L{x + 60} {y}', '#3a2430', 5) for x in range(-300, 250, 110) for y in (40, 90)))
 P('bg/ramp.svg', (-430, -180, 434, 184), p('M-420 0L0-170L0 0Z', '#6a6a80') + line('M-380-4L-40-142', '#8a8aa0', 5) + p('M-420 0L0-170L0 0Z', 'none'))
 P('bg/pit.svg', (-340, -6, 680, 180), p('M-336 0L-110 0L-110 170L110 170L110 0L336 0L336 176L-336 176Z', '#3a2430')
   + r(-106, 0, 212, 166, '#140c14', stroke=None) + line('M-336 8L-110 8M110 8L336 8', '#6a3a4a', 5) + r(-106, 150, 212, 16, '#2a1a24', stroke=None))
@@ -506,6 +504,7 @@ P('props/goal.svg', (-60, -190, 120, 194), ln('M-50 0L-50-180M50 0L50-180M-50-11
 # ---------------------------------------------------------------- the places: a panel behind each gag
 # 640 x 390 from (310, 14) of the stage, clear of the FAIL! burst; its floor line is at y 358.
 PW, PH, PF = 640, 390, 358
+FLOORS = ('sky', 'courtyard')     # the places whose floor something sinks through
 
 
 def room(name, wall, sh, floor, body='', sky=None):
@@ -513,6 +512,10 @@ def room(name, wall, sh, floor, body='', sky=None):
           + rect(3, 3, PW - 6, PH - 6, 'url(#s)', rx=18, stroke=None)) if sky else rect(3, 3, PW - 6, PH - 6, wall, rx=18, stroke=None)
     P(f'bg/room-{name}.svg', (0, 0, PW, PH), bg + body + rect(3, PF, PW - 6, PH - PF - 3, floor, stroke=None)
       + line(f'M3 {PF}L{PW - 3} {PF}', sh, 6) + rect(3, 3, PW - 6, PH - 6, 'none', rx=18, w=6))
+    # the same floor on its own, to draw in front of what sinks through it (from (310, 372))
+    if name in FLOORS:
+        P(f'bg/room-{name}-floor.svg', (0, 0, PW, PH - PF), path(f'M3 0L{PW - 3} 0L{PW - 3} {PH - PF - 21}Q{PW - 3} {PH - PF - 3} {PW - 21} {PH - PF - 3}L21 {PH - PF - 3}Q3 {PH - PF - 3} 3 {PH - PF - 21}Z', floor, w=6)
+          + line(f'M6 0L{PW - 6} 0', sh, 6))
 
 
 def blocks(col, y0=30, y1=PF, h=44, w=96):
