@@ -12,8 +12,8 @@ import preview_rig as pr
 W, H = 96, 54
 
 
-def png_pixels(path):
-    """RGB bytes of an 8-bit RGB(A), non-interlaced PNG."""
+def png_pixels(path, alpha=False):
+    """RGB (or, with alpha, RGBA) bytes of an 8-bit RGB(A), non-interlaced PNG."""
     data = open(path, 'rb').read()
     pos, idat, w, h, ctype = 8, b'', 0, 0, 0
     while pos < len(data):
@@ -44,6 +44,9 @@ def png_pixels(path):
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         prev = line
+        if alpha and bpp == 4:
+            out += line
+            continue
         for x in range(w):
             out += line[x * bpp:x * bpp + 3]
     return bytes(out)

@@ -292,7 +292,7 @@ def drips(piece, x, y, f=9, period=20, fall=60, n=2, gap=18):
 
 def shake(x, y, f, t, a=8):
     """Screen-shake keys for a set piece (x, y) from f to t."""
-    ks = []
+    ks = [K(f - 1, x=x, y=y, ease='hold')] if f > 1 else []
     for i, fr in enumerate(range(f, t + 1)):
         ks.append(K(fr, x=x + (a if i % 2 == 0 else -a) * (1 - i / (t - f + 2)), y=y + (a / 2 if i % 3 == 0 else -a / 2)))
     ks.append(K(t + 1, x=x, y=y))
@@ -307,7 +307,9 @@ def build(row, frames, count):
     out = []
     if row.get('place'):
         ap = row.get('aplace', row['place'])
-        out = [S('bg/room-' + row['place'], 310, 14, t='end' if ap == row['place'] else tend)]
+        sh = row.get('shake')
+        out = [S('bg/room-' + row['place'], 310, 14, t='end' if ap == row['place'] else tend,
+                 keys=shake(310, 14, sh[0], sh[1], 6) if sh else None)]
         if ap != row['place']:
             out.append(S('bg/room-' + ap, 310, 14, count))
     out += row.get('set', [])
@@ -380,6 +382,7 @@ gag('FAILLaser_213',   # wrist laser -> the beam bounces off a mirrored helmet -
     loop=smoke(516, 200, period=24, s=0.6, rise=80, n=3) + [S('fx/sparkle', 774, 206, 9, loop=20, keys=[L(0, scale=0.4, rot=0, ease='out'), L(6, scale=1.4, rot=45), L(12, scale=0.4, rot=90), L(19, scale=0.4)])])
 
 gag('FAILThruster_233',   # boot thrusters -> full power the wrong way -> head stuck in the ceiling
+    shake=(6, 7),
     place='hall',
     gadget=('props/boot-thrusters.svg', 'feet', {'size': 0.55, 'dy': -10}),
     set=[S('bg/gag-ceiling', 630, 120, scale=[0.93, 1])],
@@ -396,6 +399,7 @@ gag('FAILThruster_233',   # boot thrusters -> full power the wrong way -> head s
     loop=drips('fx/crumbs', 470, 126, period=22, fall=230, n=2, gap=60) + smoke(500, 256, period=24, s=0.35, rise=-40, drift=20))
 
 gag('FAILTimed1_273',   # froze thinking -> the boiler blows -> steamed in a dumpling basket, lid on his head
+    shake=(7, 8),
     place='boiler',
     gadget=None,
     set=[S('props/boiler', 780, FY, t=7, keys=shake(780, FY, 1, 7, 3))],
@@ -424,6 +428,7 @@ gag('FAILSpikes_277',   # spike shoes up a steam pipe -> a spike pierces it -> j
     loop=[S('fx/steam-jet', 712, 300, 9, loop=12, flip=True, keys=[L(0, scale=[1, 1], ease='inout'), L(6, scale=[1.15, 1.2], ease='inout'), L(11, scale=[1, 1])])])
 
 gag('FAILBoost_283',   # speed boost -> outruns the pressure into a wall -> the boiler blows anyway
+    shake=(6, 8),
     place='boiler',
     gadget=('props/speed-boost.svg', 'hand', {'size': 0.45, 't': 2}),
     set=[S('bg/wall', 910, FY)],
@@ -454,12 +459,13 @@ gag('FAILTimed2_311',   # froze in the hallway -> the guards close in from both 
     loop=rise('fx/sweat', DX + 44, FY - 168, period=24, n=2, s=0.8, dx=10, dy=30))
 
 gag('FAILMetalFist_312',   # metal fist into the floor -> the floor holds -> the arm rings like a bell
+    shake=(5, 6),
     place='hall',
     gadget=('props/metal-fist.svg', 'hand', {'size': 0.55, 'turn': 90}),
     set=[],
     try_=[(1, 'use-gadget', 'smug'), (2, 'cheer', 'angry', {'ease': 'in'}), (4, 'crouch', 'angry', {'ease': 'in'})],
     twist=[(5, 'crouch', 'pain', {'scale': [0.86, 0.72]}), (6, 'use-gadget', 'pain', {'x': 506, 'scale': 0.8}), (7, 'use-gadget', 'pain', {'x': 494}), (8, 'use-gadget', 'shock', {'x': 500})],
-    fx=[POP('fx/sparks', 5, 6, 540, FY - 10, 0.8), POP('fx/bang-lines', 5, 7, 540, FY - 10, 0.9), S('fx/ring-lines', 540, 270, 6, 8, keys=[K(6, scale=0.6), K(7, scale=1.1), K(8, scale=0.8)])],
+    fx=[POP('fx/sparks', 5, 6, 540, FY - 24, 0.6), POP('fx/bang-lines', 5, 7, 540, FY - 24, 0.6), S('fx/ring-lines', 540, 270, 6, 8, keys=[K(6, scale=0.6), K(7, scale=1.1), K(8, scale=0.8)])],
     aset=[],
     after=dict(pose='use-gadget', face='pain', period=4, dy=0, drot=5, rot_=-2),
     front=[S('props/metal-fist', 548, 274, 9, loop=4, rot=-4, keys=[L(0, x=546, rot=-8, scale=0.55), L(2, x=552, rot=0), L(3, x=546, rot=-8)])],
@@ -483,6 +489,7 @@ gag('FAILWarp_321',   # warps out -> rematerialises in the villain's fridge, bet
          + rise('fx/smoke-puff', 640, 180, period=30, n=2, s=0.3, dx=-30, dy=-40))
 
 gag('FAILMetalBend_344',   # pulls on the prison bars -> the bars bend Dave instead -> a pretzel
+    shake=(5, 6),
     place='prison',
     gadget=None,
     set=[S('props/cell-bars', 760, FY)],
@@ -517,7 +524,7 @@ gag('FAILJetboots_474',   # jet boots across the vent room -> the fans suck him 
     fx=[S('fx/muzzle-flash', 480, 360, 3, 5, rot=180, keys=[K(3, x=480, y=336, scale=0.5), K(4, x=540, y=316, scale=0.6), K(5, x=600, y=256, scale=0.4, alpha=0.4)]),
         S('fx/speed-lines', 640, 200, 5, 7, rot=-60, scale=[0.8, 0.8])],
     aset=[S('bg/cloud', 420, 250, 9, scale=0.8), S('props/roof-vent', 800, FY, 9)],
-    after=dict(pose='flail', face='dizzy', x=560, y=FY - 4, rot_=-80, pose2='shock', period=28, dy=-2),
+    after=dict(pose='flail', face='dizzy', x=560, y=FY - 26, rot_=-80, pose2='shock', period=28, dy=-2),
     front=[],
     loop=stars(500, 300) + rise('fx/smoke-puff', 800, FY - 130, period=16, n=2, s=0.45, dx=20, dy=-90)
          + [S('bg/cloud', 0, 160, 9, loop=96, keys=[L(0, x=880, scale=0.6), L(95, x=400)])])
@@ -549,6 +556,7 @@ gag('FAILMissile_507',   # rides a missile out -> it turns around -> straight ba
     loop=stars(440, 120) + smoke(520, 214, period=24, s=0.5, rise=50))
 
 gag('FAILParachute_517',   # leaps with a parachute -> out comes a picnic blanket -> a neat hole in the lawn
+    shake=(8, 8),
     place='sky',
     gadget=('props/parachute-pack.svg', 'back', {'size': 0.5, 't': 5}),
     set=[S('bg/cloud', 700, 110, t=8)],
@@ -609,13 +617,13 @@ gag('FAILFFVIBlitz_412',   # a blitz combo -> trips over his own feet -> the cap
     gadget=None,
     set=battle() + [hp(610, 50), hp(770, 50)] + captain([(1, 'stand', 'calm', {'flip': True}), (5, 'stand', 'calm'), (7, 'walk-a', 'laugh', {'x': 760})], t=8),
     try_=[(1, 'crouch', 'angry', {'x': 420}), (2, 'run-a', 'angry', {'x': 480, 'ease': 'linear'}), (3, 'run-b', 'angry', {'x': 540, 'ease': 'linear'}), (4, 'run-a', 'angry', {'x': 600, 'ease': 'linear'})],
-    twist=[(5, 'flail', 'shock', {'x': 620, 'rot': 40, 'ease': 'in'}), (6, 'flail', 'pain', {'x': 600, 'y': FY - 4, 'rot': 90, 'scale': [0.8, 0.7]}), (7, 'slump', 'pain', {'scale': 0.8})],
+    twist=[(5, 'flail', 'shock', {'x': 620, 'rot': 40, 'ease': 'in'}), (6, 'flail', 'pain', {'x': 600, 'y': FY - 30, 'rot': 90, 'scale': [0.8, 0.7]}), (7, 'slump', 'pain', {'scale': 0.8})],
     fx=[S('fx/speed-lines', 480, 280, 2, 4, scale=[0.7, 0.6]), POP('fx/dust', 6, 8, 660, FY - 10, 1.0), POP('fx/stars', 6, 8, 700, 330, 0.6, fade=False)],
     aset=battle(f=9) + [hp(610, 50, empty=True, f=9), hp(770, 50, f=9)],
-    after=dict(pose='slump', face='pain', x=580, y=FY - 4, rot_=90, pose2='flail', period=24, dy=0),
-    front=[rig('guard', [(0, 'stand', 'calm', {'flip': True, 'scale': [0.95, 0.62]}), (12, 'stand', 'laugh'), (23, 'stand', 'calm')], f=9, x=650, y=FY - 30, s=0.95, loop=24),
-           S('props/captain-plume', 646, 242, 9, scale=0.8)],
-    loop=[sway('props/white-flag', 770, FY - 20, period=16, a=18, s=0.7)])
+    after=dict(pose='slump', face='pain', x=580, y=FY - 34, rot_=90, period=24, dy=-2, face2='sad'),
+    front=[rig('guard', [(0, 'stand', 'calm', {'flip': True, 'scale': [0.95, 0.62]}), (12, 'stand', 'laugh'), (23, 'stand', 'calm')], f=9, x=650, y=FY - 56, s=0.95, loop=24),
+           S('props/captain-plume', 646, 216, 9, scale=0.8)],
+    loop=[sway('props/white-flag', 770, FY - 40, period=16, a=18, s=0.7)])
 
 gag('FAILFFVIMagic_421',   # opens his spellbook -> it is a takeaway menu -> locked up, extra cheese
     gadget=('props/spellbook.svg', 'hand', {'size': 0.6, 't': 3, 'dy': -6}),
@@ -637,7 +645,7 @@ gag('FAILEBBash_451',   # bashes the guard with a yo-yo -> it comes back up the 
     fx=[S('props/yo-yo', 0, 0, 2, 6, keys=[K(2, x=500, y=290, ease='out'), K(4, x=740, y=250, rot=720, ease='in'), K(6, x=500, y=210, rot=0)], scale=0.7),
         POP('fx/bang-lines', 6, 7, 500, 210, 0.6), POP('fx/stars', 7, 8, 470, 300, 0.6, fade=False)],
     aset=battle(True, f=9) + [hp(610, 50, empty=True, f=9), hp(770, 50, f=9), rig('guard', [(0, 'stand', 'calm', {'flip': True})], f=9, x=780, loop=24)],
-    after=dict(pose='flail', face='dizzy', x=620, y=FY - 4, rot_=-90, pose2='slump', period=24, dy=0),
+    after=dict(pose='flail', face='dizzy', x=620, y=FY - 26, rot_=-90, pose2='slump', period=24, dy=0),
     front=[S('props/yo-yo', 520, 340, 9, scale=0.6)],
     loop=stars(456, 322, r=30))
 
@@ -693,6 +701,7 @@ gag('FAILBallnChain_597',   # swings a ball and chain -> round once, twice -> ch
           S('props/ball-chain', 0, 0, 9, loop=32, scale=0.6, keys=[L(0, x=718, y=356, ease='inout'), L(16, x=636, y=356, ease='inout'), L(31, x=718, y=356)])])
 
 gag('FAILC4_610',   # sticks C4 on the door, forgets to step back -> a very surprised cloud of soot
+    shake=(5, 7),
     place='courtyard',
     gadget=('props/c4.svg', 'hand', {'size': 0.5, 't': 2, 'turn': 90}),
     set=[S('props/steel-door', 820, FY)],
@@ -700,7 +709,7 @@ gag('FAILC4_610',   # sticks C4 on the door, forgets to step back -> a very surp
     twist=[(5, 'shock', 'shock'), (6, 'flail', 'shock', {'scale': [0.9, 0.74]})],
     fx=[S('props/c4', 790, 250, 3, 5, scale=0.5, keys=[K(3, rot=0, ease='hold'), K(4, rot=-6), K(5, rot=6)]), blink('fx/sparkle', 812, 234, f=3, period=2, on=1, scale=0.4) | {'to': 5},
         S('fx/boom', 780, 250, 5, 8, keys=[K(5, scale=0.3, ease='out'), K(6, scale=1.5), K(8, scale=1.7, alpha=0.5)]),
-        S('fx/flash', 0, 0, 5, 5, alpha=0.7), POP('fx/soot-cloud', 7, 8, 700, 270, 0.9, fade=False)],
+        S('fx/flash-panel', 310, 14, 5, 5, alpha=0.7), POP('fx/soot-cloud', 7, 8, 700, 270, 0.9, fade=False)],
     aset=[S('props/steel-door', 820, FY, 9), S('fx/singe', 810, 250, 9, scale=1.6)],
     after=bob('fx/soot-cloud', 700, 270, period=36, dy=-6, ds=0.03, s=0.9),
     front=[bob('dave/tie', 716, 350, period=36, dy=-6, s=1.1), S('fx/eyes-peek', 706, 240, 9, loop=48, keys=[L(0, scale=[1, 1], ease='hold'), L(44, scale=[1, 0.1], ease='hold'), L(46, scale=[1, 1])])],
@@ -753,6 +762,7 @@ gag('FAILTransD_637',   # a trans-dimensional door -> a dimension of angry geese
     loop=rise('props/feather', 540, 230, period=40, n=3, s=1.0, dx=40, dy=60))
 
 gag('FAILPlatform_651',   # rides a platform -> it stops halfway -> drops him into the gears
+    shake=(8, 8),
     place='engine',
     gadget=('props/hover-platform.svg', 'feet', {'size': 0.6, 'dy': 14}),
     set=[spin('props/gear', 560, 330, f=1, period=48, s=0.9) | {'to': 8}, spin('props/gear-small', 706, 330, f=1, period=32, turns=-1, s=1.1) | {'to': 8}],
@@ -772,7 +782,7 @@ gag('FAILGravBubble_655',   # floats in a gravity bubble -> it pops on a pipe ->
     twist=[(5, 'shock', 'shock', {'x': 680, 'y': 250}), (6, 'flail', 'shock', {'y': 290, 'ease': 'in'}), (7, 'flail', 'shock', {'y': 350, 'ease': 'in'}), (8, 'slump', 'pain', {'y': FY, 'scale': [0.9, 0.66]})],
     fx=[S('fx/bubble', 0, 0, 1, 4, scale=0.8, keys=[K(1, x=490, y=260), K(2, x=550, y=220), K(4, x=650, y=180)]), POP('fx/pop', 5, 6, 690, 170, 1.0), POP('fx/dust', 8, 8, 680, FY - 10, 1.4)],
     aset=[S('props/pipe', 730, 120, 9), S('fx/bubble', 0, 0, 9, 12, scale=0.2, keys=[K(9, x=640, y=150, alpha=1), K(12, x=600, y=100, alpha=0)])],
-    after=dict(pose='slump', face='dizzy', x=680, y=FY - 2, rot_=90, pose2='flail', period=30, dy=0, s=0.8),
+    after=dict(pose='slump', face='dizzy', x=680, y=FY - 34, rot_=90, period=30, dy=-3, s=0.8),
     front=[S('props/potato', 560, FY - 14, 9), S('props/potato', 600, FY - 12, 9, rot=40), S('props/potato', 820, FY - 14, 9, rot=-20)],
     loop=[S('props/potato', 0, FY - 14, 9, loop=40, keys=[L(0, x=640, rot=0, ease='out'), L(39, x=900, rot=720)])] + stars(740, 330, r=30))
 
@@ -804,16 +814,17 @@ gag('FAILMindControl_675',   # mind control on the ramp guard -> his mind is str
     loop=rise('props/feather', DX - 40, 240, period=30, n=4, s=2, dx=-70, dy=120) + rise('props/feather', DX + 50, 250, period=26, n=3, s=2, dx=60, dy=110) + [blink('fx/sparkle', DX - 30, 150, period=8, on=4, scale=0.5)])
 
 gag('FAILGatlingGun_678',   # spins up a gatling gun -> the recoil -> rolls Dave backwards down the ramp
+    shake=(2, 5),
     place='hangar',
     gadget=('props/gatling-gun.svg', 'hand', {'size': 0.55, 'turn': 90, 't': 5}),
     set=[S('bg/ramp', 940, FY)],
     try_=[(1, 'use-gadget', 'smug', {'x': 860, 'y': FY - 138}), (2, 'use-gadget', 'angry'), (3, 'use-gadget', 'angry', {'x': 852, 'y': FY - 135}), (4, 'use-gadget', 'shock', {'x': 840, 'y': FY - 130})],
-    twist=[(5, 'crouch', 'shock', {'x': 780, 'y': FY - 105, 'rot': -120}), (6, 'crouch', 'pain', {'x': 700, 'y': FY - 72, 'rot': -300}), (7, 'crouch', 'pain', {'x': 610, 'y': FY - 36, 'rot': -480}),
-           (8, 'crouch', 'dizzy', {'x': 520, 'y': FY, 'rot': -660})],
+    twist=[(5, 'crouch', 'shock', {'x': 780, 'y': FY - 105, 'rot': -120}), (6, 'crouch', 'pain', {'x': 700, 'y': FY - 72, 'rot': -300}), (7, 'crouch', 'pain', {'x': 610, 'y': FY - 50, 'rot': -480}),
+           (8, 'crouch', 'dizzy', {'x': 520, 'y': FY - 20, 'rot': -660})],
     fx=[POP('fx/muzzle-flash', 2, 3, 940, 215, 0.6), POP('fx/muzzle-flash', 3, 4, 942, 222, 0.7), POP('fx/muzzle-flash', 4, 5, 936, 228, 0.8),
         S('fx/speed-lines', 720, 260, 6, 8, rot=-22, scale=[0.8, 0.6])],
     aset=[S('bg/ramp', 940, FY, 9), S('props/gatling-gun', 700, FY - 110, 9, rot=160, scale=0.55)],
-    after=dict(pose='sit', face='dizzy', x=440, rot_=-120, y=FY - 40, period=24, dy=0, drot=6),
+    after=dict(pose='sit', face='dizzy', x=440, rot_=-120, y=FY - 70, period=24, dy=0, drot=6),
     front=[],
     loop=stars(396, 300, r=32) + smoke(650, 250, period=26, s=0.4, rise=50))
 
@@ -880,13 +891,13 @@ gag('FAILMEOff_721',   # switches the power off -> including his own jetpack -> 
     set=[S('bg/wall', 820, FY + 30, scale=[2, 1.2]), S('props/lever', 760, 250, t=2), S('props/lever-down', 760, 250, 3, 8)],
     try_=[(1, 'use-gadget', 'smug', {'x': 640, 'y': 290}), (2, 'use-gadget', 'angry', {'y': 284}), (3, 'point', 'happy', {'y': 290}), (4, 'shock', 'shock', {'y': 292})],
     twist=[(5, 'shock', 'shock', {'y': 300, 'ease': 'hold'}), (6, 'flail', 'shock', {'y': 330, 'scale': 0.7, 'ease': 'in'}), (7, 'flail', 'shock', {'y': 350, 'scale': 0.45, 'ease': 'in'}), (8, 'flail', 'shock', {'y': 360, 'scale': 0.2})],
-    fx=[S('fx/muzzle-flash', 0, 0, 1, 3, rot=180, scale=0.4, keys=[K(1, x=610, y=300), K(2, y=294), K(3, y=300)]), S('fx/dark', 0, 0, 3, 8, keys=[K(3, alpha=0.5), K(4, alpha=0.85)]),
+    fx=[S('fx/muzzle-flash', 0, 0, 1, 3, rot=180, scale=0.4, keys=[K(1, x=610, y=300), K(2, y=294), K(3, y=300)]), S('fx/shaft-dark', 310, 14, 3, 8, keys=[K(3, alpha=0.5), K(4, alpha=0.85)]),
         POP('fx/smoke-puff', 4, 6, 612, 290, 0.5, dy=-20)],
-    aset=[S('bg/wall', 820, FY + 30, 9, scale=[2, 1.2]), S('props/lever-down', 760, 250, 9), S('fx/shaft-dark', 310, 10, 9, alpha=0.88)],
+    aset=[S('bg/wall', 820, FY + 30, 9, scale=[2, 1.2]), S('props/lever-down', 760, 250, 9), S('fx/shaft-dark', 310, 14, 9, alpha=0.88)],
     after=dict(pose='flail', face='shock', x=600, y=330, pose2='shock', period=10, dy=-8, s=0.7),
     front=[],
     loop=[S('fx/speed-lines', 0, 0, 9, loop=8, rot=90, scale=[0.6, 0.6], keys=[L(0, x=520, y=340), L(7, x=520, y=60)]),
-          S('fx/speed-lines', 0, 0, 9, loop=10, rot=90, scale=[0.6, 0.6], keys=[L(0, x=690, y=380), L(9, x=690, y=40)])] + smoke(580, 250, period=16, s=0.3, rise=-60, drift=10))
+          S('fx/speed-lines', 0, 0, 9, loop=10, rot=90, scale=[0.6, 0.6], keys=[L(0, x=690, y=330), L(9, x=690, y=60)])] + smoke(580, 250, period=16, s=0.3, rise=-60, drift=10))
 
 gag('FAILMENoHelp_724',   # calls for help -> nobody comes; the guards do, with a net
     place='power',
@@ -902,19 +913,21 @@ gag('FAILMENoHelp_724',   # calls for help -> nobody comes; the guards do, with 
     loop=rise('fx/sweat', 600, 220, period=20, n=2, s=0.8, dx=14, dy=30))
 
 gag('FAILFlashbang_737',   # lobs a flashbang -> forgot to close his eyes -> stumbles into the villain's arms
+    shake=(4, 5),
     place='office',
     gadget=None,
     set=[rig('knell', [(1, 'stand', 'smug', {'flip': True}), (4, 'shock', 'shock'), (6, 'scheme', 'smug')], t=8, x=820, s=0.75)],
     try_=[(1, 'use-gadget', 'smug', {'x': 500}), (2, 'cheer', 'angry'), (3, 'point', 'smug')],
     twist=[(4, 'shock', 'shock', {'ease': 'hold'}), (5, 'shock', 'pain'), (6, 'walk-a', 'dizzy', {'x': 560}), (7, 'walk-b', 'dizzy', {'x': 620}), (8, 'flail', 'dizzy', {'x': 680, 'rot': 14})],
     fx=[S('props/flashbang', 0, 0, 2, 4, scale=0.5, keys=[K(2, x=530, y=230, rot=0, ease='out'), K(3, x=620, y=170, rot=200, ease='in'), K(4, x=680, y=330, rot=400)]),
-        S('fx/flash', 0, 0, 4, 6, keys=[K(4, alpha=1), K(6, alpha=0)]), POP('fx/boom', 4, 5, 680, 320, 0.8)],
+        S('fx/flash-panel', 310, 14, 4, 6, keys=[K(4, alpha=1), K(6, alpha=0)]), POP('fx/boom', 4, 5, 680, 320, 0.8)],
     aset=[rig('knell', [(0, 'scheme', 'laugh', {'flip': True}), (12, 'scheme', 'smug'), (23, 'scheme', 'laugh')], f=9, x=800, loop=24, s=0.75)],
     after=dict(pose='flail', face='dizzy', x=700, y=FY - 10, rot_=22, pose2='slump', period=24, dy=-2, drot=4),
     front=[],
     loop=stars(720, 168))
 
 gag('FAILBananaBomb_747',   # throws a banana bomb -> a fountain of bananas -> slips on the first one, held mid-air
+    shake=(5, 6),
     place='office',
     gadget=None,
     set=[],
@@ -943,18 +956,19 @@ gag('FAILSleepingGas_742',   # releases sleeping gas -> the villain wears a gas 
     aset=[rig('knell', [(0, 'laugh', 'laugh', {'flip': True}), (14, 'stand', 'smug'), (27, 'laugh', 'laugh')], f=9, x=800, loop=28, s=0.75),
           S('props/gas-mask', 780, 198, 9, scale=0.55, flip=True),
           S('fx/gas-cloud', 0, 0, 9, loop=48, keys=[L(0, x=600, y=250, scale=1.3, alpha=0.45, ease='inout'), L(24, x=640, y=240, scale=1.45, alpha=0.3, ease='inout'), L(47, x=600, y=250, scale=1.3, alpha=0.45)])],
-    after=dict(pose='slump', face='happy', x=600, y=FY - 6, rot_=-80, pose2='slump', period=36, dy=-3),
+    after=dict(pose='slump', face='happy', x=600, y=FY - 26, rot_=-80, pose2='slump', period=36, dy=-3),
     front=[S('props/gas-canister', 680, 352, 9, scale=0.5, rot=90)],
     loop=rise('fx/zzz', 440, 300, period=36, n=3, s=0.8, dx=30, dy=-110))
 
 gag('FAILJoyBuzzer_782',   # a handshake with a joy buzzer -> set to eleven -> Dave lights up like a tree
+    shake=(4, 7),
     place='barracks',
     gadget=('props/joy-buzzer.svg', 'hand', {'size': 0.35, 't': 3}),
     set=[],
     behind=[rig('guard', [(1, 'stand', 'calm', {'flip': True}), (3, 'block', 'calm'), (5, 'alert', 'alert')], t=8, x=720)],
     try_=[(1, 'wave', 'smug', {'x': 560}), (2, 'point', 'happy'), (3, 'point', 'wink')],
     twist=[(4, 'shock', 'shock', {'x': 556}), (5, 'cheer', 'shock', {'x': 564}), (6, 'shock', 'shock', {'x': 556}), (7, 'cheer', 'shock', {'x': 564}), (8, 'cheer', 'shock', {'x': 560})],
-    fx=[POP('fx/zap', 4, 5, 620, 250, 0.8), POP('fx/zap', 5, 6, 520, 210, 0.7, rot=-20), POP('fx/zap', 6, 7, 600, 170, 0.8, rot=20), S('fx/flash', 0, 0, 4, 7, keys=[K(4, alpha=0.6, ease='hold'), K(5, alpha=0, ease='hold'), K(6, alpha=0.5, ease='hold'), K(7, alpha=0)])],
+    fx=[POP('fx/zap', 4, 5, 620, 250, 0.8), POP('fx/zap', 5, 6, 520, 210, 0.7, rot=-20), POP('fx/zap', 6, 7, 600, 170, 0.8, rot=20), S('fx/flash-panel', 310, 14, 4, 7, keys=[K(4, alpha=0.6, ease='hold'), K(5, alpha=0, ease='hold'), K(6, alpha=0.5, ease='hold'), K(7, alpha=0)])],
     aset=[rig('guard', [(0, 'laugh', 'laugh', {'flip': True}), (10, 'stand', 'laugh'), (19, 'laugh', 'laugh')], f=9, x=760, loop=20)],
     after=dict(pose='cheer', face='shock', x=560, pose2='cheer', period=4, dy=-2),
     front=[blink('fx/fairy-lights', 560, 270, period=8, on=4, scale=0.95), S('fx/fairy-lights-b', 560, 270, 13, loop=8, scale=0.95, keys=[L(0, alpha=1, ease='hold'), L(4, alpha=0, ease='hold')]),
@@ -1089,7 +1103,7 @@ gag('FAILHack_867',   # hacks the prison door -> opens every cell at once -> the
        + [S('props/prisoner', 0, FY, f0, 8, scale=0.8, flip=True, keys=[K(f0, x=720), K(8, x=720 - (8 - f0) * 80)]) for f0 in (5, 6, 7)]
        + [POP('fx/dust', 7, 8, 500, FY - 20, 1.3)],
     aset=[S('props/hacking-kit', 640, FY - 24, 9, scale=0.5, rot=20)],
-    after=dict(pose='flail', face='dizzy', x=580, y=FY - 4, rot_=-90, s=[0.8, 0.6], pose2='slump', period=24, dy=0),
+    after=dict(pose='flail', face='dizzy', x=580, y=FY - 22, rot_=-90, s=[0.8, 0.6], pose2='slump', period=24, dy=0),
     front=[S('fx/footprint', 450, FY - 22, 9, rot=80), S('fx/footprint', 500, FY - 30, 9, rot=100), S('fx/footprint', 540, FY - 24, 9, rot=86)]
           + [S('props/prisoner', 0, FY, 9, loop=p_, scale=0.8, flip=True, keys=[L(0, x=680, y=FY), L(p_ // 2, x=500, y=FY - 20), L(p_ - 1, x=300, y=FY)]) for p_ in (16, 22)],
     loop=stars(400, 320, r=30) + rise('fx/dust', 560, FY - 20, period=16, n=2, s=0.6, dx=-60, dy=-10))
@@ -1126,7 +1140,7 @@ gag('FAILGravgun_897',   # fires the gravity gun -> gravity flips -> Dave falls 
     set=[S('props/fan-rod', 620, 96), S('props/ceiling-fan', 620, 96, 1, 8, loop=4, keys=[L(0, scale=[1, 1]), L(2, scale=[-0.2, 1]), L(3, scale=[1, 1])])],
     behind=[rig('guard', [(1, 'stand', 'alert', {'flip': True}), (4, 'stand', 'alert'), (6, 'alert', 'alert')], t=8, x=840)],
     try_=[(1, 'use-gadget', 'smug', {'x': 460}), (2, 'use-gadget', 'angry'), (3, 'use-gadget', 'happy')],
-    twist=[(4, 'shock', 'shock', {'rot': 30, 'y': 350}), (5, 'flail', 'shock', {'rot': 120, 'y': 300}), (6, 'flail', 'shock', {'x': 520, 'rot': 180, 'y': 150}), (7, 'cheer', 'shock', {'x': 580, 'rot': 180, 'y': 110}), (8, 'cheer', 'pain', {'x': 620, 'rot': 0, 'y': 236})],
+    twist=[(4, 'shock', 'shock', {'rot': 30, 'y': 350}), (5, 'flail', 'shock', {'rot': 120, 'y': 250}), (6, 'flail', 'shock', {'x': 520, 'rot': 180, 'y': 150}), (7, 'cheer', 'shock', {'x': 580, 'rot': 180, 'y': 110}), (8, 'cheer', 'pain', {'x': 620, 'rot': 0, 'y': 236})],
     fx=[POP('fx/muzzle-flash', 2, 3, 540, 270, 0.6), POP('fx/portal', 3, 4, 540, 270, 0.4), S('fx/speed-lines', 490, 200, 5, 6, rot=90, scale=[0.5, 0.5])],
     aset=[S('props/fan-rod', 620, 96, 9),
           rig('guard', [(0, 'stand', 'alert', {'flip': True}), (8, 'stand', 'dizzy'), (15, 'stand', 'alert')], f=9, x=840, loop=16)],
@@ -1170,6 +1184,7 @@ gag('FAILPropane_918',   # a propane torch on the vault door -> whoosh -> eyebro
     loop=smoke(600, 120, period=20, s=0.7, rise=70, n=3))
 
 gag('FAILUmbrella_923',   # glides down the vault shaft on an umbrella -> inside out -> drops like a stone
+    shake=(8, 8),
     place='vault',
     gadget=('props/umbrella.svg', 'hand', {'size': 0.6, 'dy': -40, 't': 4}),
     set=[S('bg/wall', 420, FY, scale=[1, 1.3]), S('bg/wall', 840, FY, scale=[1, 1.3])],
@@ -1178,7 +1193,7 @@ gag('FAILUmbrella_923',   # glides down the vault shaft on an umbrella -> inside
     fx=[S('props/umbrella-inside-out', 0, 0, 5, 8, scale=0.6, keys=[K(5, x=620, y=40), K(8, x=600, y=60, rot=20)]), S('fx/speed-lines', 560, 200, 6, 8, rot=90, scale=[0.5, 0.6]),
         S('fx/speed-lines', 680, 200, 6, 8, rot=90, scale=[0.5, 0.6]), POP('fx/dust', 8, 8, 620, FY - 10, 1.5)],
     aset=[S('bg/wall', 420, FY, 9, scale=[1, 1.3]), S('bg/wall', 840, FY, 9, scale=[1, 1.3]), S('props/wall-crack', 620, FY + 2, 9, scale=[1.2, 0.3])],
-    after=dict(pose='flail', face='dizzy', x=680, y=FY - 4, rot_=-90, pose2='slump', period=30, dy=0),
+    after=dict(pose='flail', face='dizzy', x=680, y=FY - 26, rot_=-90, pose2='slump', period=30, dy=0),
     front=[S('props/umbrella-inside-out', 0, 0, 9, loop=60, scale=0.6, keys=[L(0, x=560, y=60, rot=-20, ease='inout'), L(30, x=660, y=140, rot=20, ease='inout'), L(59, x=560, y=60, rot=-20)])],
     loop=stars(520, 320, r=30) + rise('fx/dust', 620, FY - 10, period=30, n=2, s=0.6, dx=40, dy=-30))
 
@@ -1222,6 +1237,7 @@ gag('FAILDEB_974',   # sends in DEB -> DEB takes one look at the villain, switch
 
 MB = 740        # the mystery button's pedestal
 gag('FAILUnknown_979',   # presses the button marked ??? -> the self-destruct, of his trousers only -> everyone saw
+    shake=(32, 34),
     place='control',
     gadget=None,
     set=[S('props/mystery-button', MB, FY, t=26, scale=0.8), S('props/mystery-button-pressed', MB, FY, 27, 38, scale=0.8)],

@@ -444,8 +444,6 @@ P('fx/laugh-lines.svg', (-60, -50, 120, 100),
   ''.join(ln(f'M{x - 14} {y}L{x - 6} {y - 14}L{x + 2} {y}M{x + 10} {y}L{x + 18} {y - 14}L{x + 26} {y}', YEL, 4) for x, y in ((-40, -10), (0, 24))))
 P('fx/mind-waves.svg', (-20, -60, 120, 120), ''.join(line(f'M{rr * .5} {-rr}C{rr} {-rr * .5} {rr} {rr * .5} {rr * .5} {rr}', OL, 12) + line(f'M{rr * .5} {-rr}C{rr} {-rr * .5} {rr} {rr * .5} {rr * .5} {rr}', '#b06aff', 6) for rr in (20, 36, 52)))
 P('fx/muzzle-flash.svg', (-60, -50, 120, 100), p(burst(46, 20, 7, seed=2), YEL) + p(burst(22, 10, 6, seed=4), WHITE, stroke=None))
-P('fx/flash.svg', (0, 0, 960, 540), rect(0, 0, 960, 540, '#fffbe6', stroke=None))
-P('fx/dark.svg', (0, 0, 960, 540), rect(0, 0, 960, 540, '#0c0c18', stroke=None))
 P('fx/gas-cloud.svg', (-120, -80, 240, 160),
   ''.join(c(x, y, rr, '#a8e070') for x, y, rr in ((-60, 10, 44), (50, 14, 48), (0, -24, 54), (-10, 30, 40))) + ''.join(c(x, y, rr, '#a8e070', stroke=None) for x, y, rr in ((-30, 10, 40), (24, 10, 44))))
 P('fx/zzz.svg', (-30, -30, 60, 60), ln('M-18-18L18-18L-18 18L18 18', '#bfe9ff', 5))
@@ -485,13 +483,13 @@ P('fx/singe.svg', (-40, -20, 80, 40), p('M-30 0C-30-12-8-14-4-4C-2 6-26 10-30 0Z
   + c(-16, -2, 3, ORA, stroke=None) + c(18, -2, 3, ORA, stroke=None))
 P('fx/rain-cloud.svg', (-70, -40, 140, 80), c(-30, 4, 24, '#7a7a8a') + c(26, 6, 26, '#7a7a8a') + c(0, -12, 28, '#7a7a8a') + r(-50, 6, 100, 22, '#7a7a8a', stroke=None))
 P('fx/muscle.svg', (-30, -30, 60, 60), p('M-24 20C-30 0-20-20 0-22C4-10 14-10 20-18C30-10 28 10 20 20Z', '#f7c8a2', w=4) + line('M-4-6C2 0 10 0 14-6', OL, 3))
-P('props/trapdoor.svg', (-90, -10, 180, 70), ellipse(0, 0, 70, 12, OL, stroke=None) + p('M-70 0L-76 50L-62 52L-56 2Z', WOOD, w=4) + p('M70 0L76 50L62 52L56 2Z', WOOD, w=4))
+P('props/trapdoor.svg', (-90, -10, 180, 44), ellipse(0, 0, 70, 12, OL, stroke=None) + p('M-70 0L-76 26L-62 28L-56 2Z', WOOD, w=4) + p('M70 0L76 26L62 28L56 2Z', WOOD, w=4))
 P('bg/under-floor.svg', (-320, -6, 640, 180), r(-317, 0, 634, 174, '#2a1a24') + r(-317, 0, 634, 12, '#3a2430')
   + ''.join(line(f'M{x} {y}L{x + 60} {y}', '#3a2430', 5) for x in range(-300, 250, 110) for y in (40, 90)))
 P('bg/ramp.svg', (-430, -180, 434, 184), p('M-420 0L0-170L0 0Z', '#6a6a80') + line('M-380-4L-40-142', '#8a8aa0', 5) + p('M-420 0L0-170L0 0Z', 'none'))
 P('bg/pit.svg', (-340, -6, 680, 180), p('M-336 0L-110 0L-110 170L110 170L110 0L336 0L336 176L-336 176Z', '#3a2430')
   + r(-106, 0, 212, 166, '#140c14', stroke=None) + line('M-336 8L-110 8M110 8L336 8', '#6a3a4a', 5) + r(-106, 150, 212, 16, '#2a1a24', stroke=None))
-P('fx/shaft-dark.svg', (0, 0, 640, 400), rect(0, 0, 640, 400, '#0c0c18', rx=24, stroke=None))
+P('fx/shaft-dark.svg', (0, 0, 640, 390), rect(0, 0, 640, 390, '#0c0c18', rx=18, stroke=None))
 P('props/stretch-arm.svg', (-8, -16, 300, 32), ln('M0 0L270 0', SUIT, 14) + r(262, -9, 12, 18, WHITE, rx=3, w=3) + c(282, 0, 11, SKIN, w=4))
 P('fx/water-pool.svg', (-340, -40, 680, 80),
   p('M-336-10C-280-30-240 6-180-14C-120-34-80 4-20-14C40-32 80 4 140-14C200-32 240 4 336-14L336 40L-336 40Z', '#3fa3e0')
@@ -573,3 +571,4 @@ room('monitor', '#1b2438', '#141b2c', '#141b2c',
 room('vault', '#5a5040', '#48402f', '#3e3628',
      circle(320, 180, 150, '#8a7a50', w=6) + circle(320, 180, 110, '#a08a58', w=5) + ''.join(circle(320 + 130 * math.cos(a), 180 + 130 * math.sin(a), 8, YEL, w=3) for a in [i * math.pi / 4 for i in range(8)])
      + circle(320, 180, 26, '#6a5a3a', w=5) + line('M320 130L320 230M270 180L370 180', '#6a5a3a', 8))
+P('fx/flash-panel.svg', (0, 0, 640, 390), rect(0, 0, 640, 390, '#fffbe6', rx=18, stroke=None))
