@@ -455,7 +455,7 @@ gag('FAILTimed2_311',   # froze in the hallway -> the guards close in from both 
     aset=[rig('guard', [(0, 'laugh', 'laugh', {'x': 380}), (10, 'stand', 'laugh'), (19, 'laugh', 'laugh')], f=9, loop=20),
           rig('guard', [(0, 'stand', 'laugh', {'x': 660, 'flip': True}), (12, 'laugh', 'laugh'), (23, 'stand', 'laugh')], f=9, loop=24)],
     after=dict(pose='stand', face='sad', drot=5, dy=0, period=20, rot_=-2),
-    front=[sway('props/rope-bow', DX, FY - 88, period=20, a=5, s=0.78)],
+    front=[sway('props/rope-bow', DX + 4, FY - 40, period=20, a=5, s=0.78)],
     loop=rise('fx/sweat', DX + 44, FY - 168, period=24, n=2, s=0.8, dx=10, dy=30))
 
 gag('FAILMetalFist_312',   # metal fist into the floor -> the floor holds -> the arm rings like a bell
