@@ -515,7 +515,7 @@ gag('FAILWrongTrousers_355',   # techno trousers -> they walk off with him -> ba
     loop=[blink('fx/sparkle', 752, 330, period=6, on=3, scale=0.45), blink('fx/sparkle', 772, 344, f=12, period=6, on=3, scale=0.45)])
 
 gag('FAILJetboots_474',   # jet boots across the vent room -> the fans suck him up the shaft -> spat out on the roof
-    place='vents',
+    place='vents', aplace='sky',
     gadget=('props/jet-boots.svg', 'feet', {'size': 0.5, 'dy': -8, 't': 6}),
     set=[spin('props/vent-fan', 700, 100, f=1, period=4, s=0.9) | {'to': 8}],
     try_=[(1, 'stand', 'smug', {'x': 480}), (2, 'crouch', 'smug'), (3, 'cheer', 'happy', {'y': 330}), (4, 'cheer', 'happy', {'x': 540, 'y': 310})],
@@ -832,12 +832,12 @@ FY2 = 230      # a raised floor over a pit
 gag('FAILRemoteAccess_681',   # hacks the ramp by remote access -> password incorrect -> tipped into the pit
     place='hangar',
     gadget=('props/laptop.svg', 'hand', {'size': 0.5, 'dy': -10, 't': 3}),
-    set=[S('bg/pit', 620, FY2)],
+    set=[S('bg/pit', 630, FY2)],
     behind=[S('props/hover-platform', 0, 0, 1, 8, scale=[1.25, 1], keys=[K(1, x=620, y=FY2 + 14, rot=0, ease='hold'), K(5, rot=0, ease='in'), K(6, rot=35), K(7, rot=70)])],
     try_=[(1, 'use-gadget', 'smug', {'x': 600, 'y': FY2}), (2, 'use-gadget', 'happy'), (3, 'use-gadget', 'think'), (4, 'use-gadget', 'shock')],
     twist=[(5, 'shock', 'shock'), (6, 'flail', 'shock', {'x': 640, 'y': FY2 + 50, 'rot': 30}), (7, 'flail', 'shock', {'x': 650, 'y': FY2 + 130, 'rot': 60, 'scale': 0.6}), (8, 'flail', 'pain', {'y': FY2 + 170, 'rot': 0})],
     fx=[S('props/laptop-denied', 0, 0, 4, 8, scale=0.5, keys=[K(4, x=636, y=FY2 - 80), K(6, x=660, y=FY2 + 20, rot=80), K(8, x=620, y=FY2 + 120, rot=200)])],
-    aset=[S('bg/pit', 620, FY2, 9), S('props/hover-platform', 522, FY2 + 70, 9, rot=84, scale=[0.8, 1])],
+    aset=[S('bg/pit', 630, FY2, 9), S('props/hover-platform', 522, FY2 + 70, 9, rot=84, scale=[0.8, 1])],
     after=dict(pose='sit', face='dizzy', x=590, y=FY2 + 156, s=0.6, drot=3, period=24, dy=0),
     wear=[('props/laptop-denied.svg', 'head', {'size': 0.5, 'dy': 24})],
     front=[],
@@ -1074,7 +1074,7 @@ gag('FAILPencil_842',   # draws a door with a magic pencil -> wrong wall -> it o
     aset=[S('bg/wall', 760, FY, 9, scale=[3, 1]), S('props/door-open', 740, FY, 9, scale=[0.66, 0.66]),
           S('fx/water-gush', 720, 0, 9, flip=True, loop=8, keys=[L(0, y=300, scale=[1.2, 1], ease='inout'), L(4, y=296, scale=[1.3, 1.1], ease='inout'), L(7, y=300, scale=[1.2, 1])])],
     after=dict(pose='flail', face='worried', x=520, y=330, pose2='shock', period=20, dy=-8),
-    front=[S('fx/water-pool', 0, 0, 9, loop=20, keys=[L(0, x=620, y=FY - 20, ease='inout'), L(10, x=600, y=FY - 26, ease='inout'), L(19, x=620, y=FY - 20)]),
+    front=[S('fx/water-pool', 0, 0, 9, loop=20, scale=[0.9, 1], keys=[L(0, x=632, y=FY - 20, ease='inout'), L(10, x=626, y=FY - 26, ease='inout'), L(19, x=632, y=FY - 20)]),
            S('props/shark-fin', 0, 340, 9, loop=48, keys=[L(0, x=760, flip=True, ease='inout'), L(22, x=600, ease='hold'), L(24, flip=False, ease='inout'), L(46, x=760, ease='hold'), L(47, flip=True)])],
     loop=[blink('fx/sweat', 560, 190, period=12, on=8, scale=0.9)])
 
