@@ -504,13 +504,14 @@ gag('FAILMetalBend_344',   # pulls on the prison bars -> the bars bend Dave inst
 
 gag('FAILWrongTrousers_355',   # techno trousers -> they walk off with him -> back into his cell, still walking
     place='prison',
-    gadget=('props/techno-trousers.svg', 'waist', {'size': 0.55, 'dy': 50, 't': 2}),
+    gadget=('props/techno-trousers.svg', 'waist', {'size': 0.5, 'dy': 44}),
     set=[],
     try_=[(1, 'crouch', 'smug', {'x': 440}), (2, 'stand', 'happy'), (3, 'tiptoe', 'smug'), (4, 'walk-a', 'happy', {'x': 470})],
     twist=[(5, 'walk-b', 'shock', {'x': 540}), (6, 'walk-a', 'shock', {'x': 610}), (7, 'walk-b', 'worried', {'x': 680}), (8, 'walk-a', 'worried', {'x': 740})],
     fx=[blink('fx/sparkle', 440, 330, f=3, period=4, on=2, scale=0.5) | {'to': 8}],
     aset=[],
     after=dict(pose='walk-a', face='sad', x=760, pose2='walk-b', period=12, dy=0),
+    wear=[('props/techno-trousers.svg', 'waist', {'size': 0.5, 'dy': 44})],
     front=[S('props/cell-bars', 760, FY, 9)],
     loop=[blink('fx/sparkle', 752, 330, period=6, on=3, scale=0.45), blink('fx/sparkle', 772, 344, f=12, period=6, on=3, scale=0.45)])
 
