@@ -1,7 +1,8 @@
 """Check that no two fail screens share their gag picture at the frame the fail is counted on:
 each screen's counting frame is rendered small (with preview_rig.py's reading of the tracks and
-rsvg-convert), and every pair must differ by more than a threshold (mean absolute difference of
-the pixels, 0-255). Prints the closest pairs; exits 1 if a pair is too alike.
+rsvg-convert), and in every pair more than a threshold share of the pixels (in percent) must
+differ clearly (by more than 48 in a channel). Prints the closest pairs; exits 1 if a pair is
+too alike.
 Run: python3 content/art/tools/check_gags_differ.py [--threshold T]"""
 import json, os, struct, subprocess, sys, tempfile, zlib
 
@@ -53,7 +54,7 @@ def png_pixels(path, alpha=False):
 
 
 def main(argv):
-    threshold = float(argv[argv.index('--threshold') + 1]) if '--threshold' in argv else 3.0
+    threshold = float(argv[argv.index('--threshold') + 1]) if '--threshold' in argv else 1.5
     doc = pr.load()
     fails = json.load(open(os.path.join(pr.CONTENT, 'fails.json')))
     names = [n for n, c in fails['clips'].items() if c.get('template') == 'FailScreen']
@@ -72,12 +73,13 @@ def main(argv):
     for i, a in enumerate(names):
         for b in names[i + 1:]:
             pa, pb = pics[a], pics[b]
-            pairs.append((sum(abs(x - y) for x, y in zip(pa, pb)) / len(pa), a, b))
+            differ = sum(1 for i in range(0, len(pa), 3) if max(abs(pa[i] - pb[i]), abs(pa[i + 1] - pb[i + 1]), abs(pa[i + 2] - pb[i + 2])) > 48)
+            pairs.append((100 * differ / (len(pa) // 3), a, b))
     pairs.sort()
     for d, a, b in pairs[:int(os.environ.get("SHOW", "5"))]:
-        print(f'{d:6.2f}  {a}  {b}')
+        print(f'{d:6.2f}%  {a}  {b}')
     bad = [p for p in pairs if p[0] <= threshold]
-    print(f'{len(names)} fail screens, {len(pairs)} pairs; {len(bad)} pairs differ by {threshold} or less')
+    print(f'{len(names)} fail screens, {len(pairs)} pairs; {len(bad)} pairs differ in {threshold}% of the picture or less')
     return 1 if bad else 0
 
 

@@ -503,7 +503,7 @@ gag('FAILMetalBend_344',   # pulls on the prison bars -> the bars bend Dave inst
     loop=stars(540, 176) + rise('fx/sweat', 590, 190, period=26, n=2, s=0.8, dx=14, dy=30))
 
 gag('FAILWrongTrousers_355',   # techno trousers -> they walk off with him -> back into his cell, still walking
-    place='prison',
+    place='cell',
     gadget=('props/techno-trousers.svg', 'waist', {'size': 0.5, 'dy': 44}),
     set=[],
     try_=[(1, 'crouch', 'smug', {'x': 440}), (2, 'stand', 'happy'), (3, 'tiptoe', 'smug'), (4, 'walk-a', 'happy', {'x': 470})],
@@ -1119,7 +1119,7 @@ gag('FAILPowerGlove_873',   # pulls on the power glove -> it has a mind of its o
     fx=[S('fx/speed-lines', 560, 270, 5, 7, rot=20, scale=[0.8, 0.6]), POP('fx/bang-lines', 7, 8, 420, 280, 1.0)],
     aset=[],
     after=dict(pose='sit', face='dizzy', x=420, drot=3, period=24, dy=-2),
-    front=[S('props/cell-bars', 420, FY, 9), sway('props/power-glove', 600, 280, period=10, a=14, s=0.5)],
+    front=[S('props/cell-bars', 420, FY, 9), sway('props/power-glove', 590, 300, period=10, a=16, s=1.0), POP('fx/bang-lines', 9, 12, 590, 290, 1.0)],
     loop=stars(430, 190))
 
 gag('FAILClawpack_893',   # climbs with a claw pack -> the claws grab the villain's cat -> the cat wins

@@ -572,3 +572,7 @@ room('vault', '#5a5040', '#48402f', '#3e3628',
      circle(320, 180, 150, '#8a7a50', w=6) + circle(320, 180, 110, '#a08a58', w=5) + ''.join(circle(320 + 130 * math.cos(a), 180 + 130 * math.sin(a), 8, YEL, w=3) for a in [i * math.pi / 4 for i in range(8)])
      + circle(320, 180, 26, '#6a5a3a', w=5) + line('M320 130L320 230M270 180L370 180', '#6a5a3a', 8))
 P('fx/flash-panel.svg', (0, 0, 640, 390), rect(0, 0, 640, 390, '#fffbe6', rx=18, stroke=None))
+room('cell', '#4a4e66', '#3a3d52', '#34374a',
+     rect(40, 250, 200, 24, '#8a6a4a', w=4) + rect(40, 230, 200, 24, '#e8e0d0', rx=8, w=4) + line('M50 274L50 358M230 274L230 358', OL, 8)
+     + rect(420, 60, 70, 60, '#1f2433', w=4) + ''.join(line(f'M{x} 60L{x} 120', '#8a94a8', 6) for x in (438, 455, 472))
+     + ''.join(line(f'M{x} 160L{x} 200', '#6a6e88', 5) for x in (300, 312, 324, 336)) + line('M294 190L342 170', '#6a6e88', 5))
