@@ -77,9 +77,10 @@ int main(int argc, char** argv) {
   using namespace corv;
   CLI::App app{"Corvantile"};
   bool tty = false;
-  std::string ads = "house", saveDir, devDump;
+  // No ad network is configured: the gate runs its calls, the request fails and play goes on.
+  std::string ads = "offline", saveDir, devDump;
   app.add_flag("--tty", tty, "play in the terminal");
-  app.add_option("--ads", ads, "advertising: none, offline or house")->check(CLI::IsMember({"none", "offline", "house"}));
+  app.add_option("--ads", ads, "advertising: none, offline (the default) or house")->check(CLI::IsMember({"none", "offline", "house"}));
   app.add_option("--save-dir", saveDir, "where the record is kept (default: the user's data directory)");
   app.add_option("--dev-dump", devDump, "developer: write what the window shows to FILE as JSON after every frame");
   CLI11_PARSE(app, argc, argv);

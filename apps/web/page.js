@@ -505,7 +505,9 @@
 
   fit();
   window.createCorvantile().then((Module) => {
-    const g = new Module.Game("house");
+    // No ad network is configured; ?ads=house shows our own interstitial instead.
+    const adsParam = new URLSearchParams(location.search).get("ads");
+    const g = new Module.Game(["none", "offline", "house"].includes(adsParam) ? adsParam : "offline");
     if (!g.ok()) {
       console.error("[corvantile] the content does not match the game:\n" + g.problems());
       return;

@@ -35,6 +35,8 @@ class Session {
   bool tap(const std::string& path);
   bool tapAt(float x, float y);  // the topmost button under a point of the stage
   void focus(bool gained);
+  // Whether any button on screen answers a tap now (the house ad's close button included).
+  bool anyTappable() const;
   // The application ends: the storage layer stores what is pending.
   void end();
   // Ends and starts again on the same storage, from frame 1.

@@ -75,13 +75,13 @@ after(async () => {
 });
 
 // A page of the game with its console lines and page errors collected.
-async function open(context) {
+async function open(context, query = "?ads=house") {
   const page = await context.newPage();
   page.logs = [];
   page.errors = [];
   page.on("console", (m) => page.logs.push(m.text()));
   page.on("pageerror", (e) => page.errors.push(e.message));
-  await page.goto(server.url);
+  await page.goto(server.url + query);
   await page.evaluate(() => window.corvantile.ready);
   return page;
 }
