@@ -24,6 +24,9 @@ ojson dump(const DisplayList& dl, const std::vector<Painted>& painted, const Dum
   j["active"] = c.active;
   j["overlay"] = c.overlay;
   j["volume"] = c.volume;
+  j["paused"] = c.paused;
+  j["muted"] = c.muted;
+  j["hurrying"] = c.hurrying;
   j["sounds"] = c.sounds;
   ojson items = ojson::array();
   for (size_t i = 0; i < dl.items.size(); ++i) {

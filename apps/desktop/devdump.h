@@ -22,6 +22,7 @@ struct DumpContext {
   bool overlay = false;
   double volume = 1;
   std::vector<std::string> sounds;
+  bool paused = false, muted = false, hurrying = false;  // the host's own pause, mute and hurry
 };
 
 nlohmann::ordered_json dump(const DisplayList& dl, const std::vector<Painted>& painted, const DumpContext& c);
