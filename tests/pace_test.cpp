@@ -125,5 +125,17 @@ TEST(Pacer, WhilePausedNoFramePlaysAndResumingGoesOnFromTheSameFrame) {
   EXPECT_EQ(r.session->frame(), at + 1);
 }
 
+// A returning player, with the ads of a player started plainly: the splash, the title, Play, and
+// Skip as soon as it is offered, and the first decision is there within 15 seconds of play.
+TEST(Pacer, AReturningPlayerReachesTheFirstDecisionWithin15Seconds) {
+  test::Run r(test::builtIn(), "offline");
+  r.untilTappable("playbutton");
+  r.tap("playbutton");
+  r.untilTappable("skipbutton");
+  r.tap("skipbutton");
+  r.untilTappable("stickyhand");
+  EXPECT_LE(r.session->frame(), static_cast<uint64_t>(15 * r.session->content().frameRate));
+}
+
 }  // namespace
 }  // namespace corv

@@ -96,6 +96,7 @@ TEST(TerminalMode, NumbersOnlyLiveButtonsAnswersAWrongNumberAndEndsOnEndOfInput)
   // The title numbers its buttons; a number past the list gets a note and changes nothing.
   const size_t title = t.waitFor("[1] ");
   ASSERT_NE(title, std::string::npos) << t.seen();
+  EXPECT_EQ(t.seen().find("Advertisement"), std::string::npos) << "started with the offline ads, no house ad";
   from = t.size();
   t.type("99999999999999999999\r");
   ASSERT_NE(t.waitFor("No button 99999999999999999999 here", from), std::string::npos) << t.seen().substr(from);

@@ -307,6 +307,14 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
         c.paused = pacer.paused();
         c.muted = settings.muted;
         c.hurrying = pacer.hurrying();
+        using H = HostControls::Hit;
+        const auto shownControls = pacer.paused()
+                                       ? std::vector<std::pair<std::string, H>>{{"resume", H::Resume}, {"sound", H::Sound}, {"quit", H::Quit}}
+                                       : std::vector<std::pair<std::string, H>>{{"pause", H::Pause}, {"mute", H::Mute}, {"hurry", H::Hurry}};
+        for (const auto& [name, h] : shownControls) {
+          const SDL_Rect r = controls.rectOf(h);
+          c.controls.push_back({name, View::Pixels{r.x, r.y, r.w, r.h}});
+        }
         c.sounds = names;
         writeDump(options.devDump, dump(dl, painter.painted(), c));
       }

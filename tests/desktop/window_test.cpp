@@ -270,8 +270,19 @@ TEST_F(DesktopWindow, ComesUpOnTheSplashThenTheHouseAdThenTheTitleKeepsItsShapeW
     game.tap(squareSettled, "playbutton");
     game.waitFor("the intro", [](const json& d) { return rootLabel(d) == "gamestart"; });
 
+    // M mutes, a setting of the host kept beside the record, never in it.
     x_->focusWindowAt(300, 300);
+    x_->key("m");
+    game.waitFor("the mute", [](const json& d) { return d["muted"] == true; });
+    // Esc asks rather than quits: play holds on the pause overlay, and its Quit ends the game.
     x_->key("Escape");
+    const json paused = game.waitFor("the pause overlay", [](const json& d) { return d["paused"] == true; });
+    std::this_thread::sleep_for(500ms);
+    const json later = game.waitFor("a dump", [](const json&) { return true; });
+    EXPECT_EQ(later["frame"], paused["frame"]) << "no frame ticks while paused";
+    ASSERT_TRUE(paused["controls"].contains("quit"));
+    const Rect4 quit = Rect4::of(paused["controls"]["quit"]);
+    x_->click(quit.cx(), quit.cy());
     EXPECT_EQ(game.waitExit(), 0) << game.log();
   } catch (const std::runtime_error&) {
     return;
@@ -282,6 +293,9 @@ TEST_F(DesktopWindow, ComesUpOnTheSplashThenTheHouseAdThenTheTitleKeepsItsShapeW
   EXPECT_EQ(stored->size(), 81u);
   EXPECT_EQ(stored->at("totalfails"), 0);
   EXPECT_EQ(stored->at("gapiach"), 0);
+  std::ifstream settings(game.save() + "/settings.json");
+  const json kept = json::parse(settings, nullptr, false);
+  EXPECT_EQ(kept, json({{"muted", true}}));
 }
 
 TEST_F(DesktopWindow, ClosingTheWindowRightAfterTheEraseLeavesTheEraseStored) {
