@@ -129,6 +129,7 @@ TEST(Pacer, WhilePausedNoFramePlaysAndResumingGoesOnFromTheSameFrame) {
 // Skip as soon as it is offered, and the first decision is there within 15 seconds of play.
 TEST(Pacer, AReturningPlayerReachesTheFirstDecisionWithin15Seconds) {
   test::Run r(test::builtIn(), "offline");
+  r.session->start();
   r.untilTappable("playbutton");
   r.tap("playbutton");
   r.untilTappable("skipbutton");
