@@ -5,13 +5,17 @@
 #include <emscripten.h>
 #include <emscripten/bind.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "host/pace.h"
 #include "host/session.h"
+#include "host/sound.h"
 #include "platform/record.h"
 #include "progress/keys.h"
 #include "web_store.h"
@@ -63,6 +67,7 @@ class WebGame {
     session_ = std::make_unique<Session>(
         *loaded_.content, HostServices{store_, browser_, random_, log_, trace_, ads});
     for (const auto& p : session_->problems()) problems_.push_back(p.text());
+    sound_ = std::make_unique<SoundHost>(*loaded_.content);
   }
 
   // Content problems, one per line; a game with problems does not start.
@@ -75,15 +80,81 @@ class WebGame {
 
   int frameRate() const { return loaded_.content ? loaded_.content->frameRate : 24; }
   void start() {
-    if (ok()) session_->start();
+    if (!ok()) return;
+    session_->start();
+    sound_->update(*session_);
   }
   void step() {
-    if (ok()) session_->step();
+    if (!ok()) return;
+    session_->step();
+    sound_->update(*session_);
   }
-  bool tapAt(float x, float y) { return ok() && session_->tapAt(x, y); }
-  bool tap(const std::string& path) { return ok() && session_->tap(path); }
+  // Plays the frames due at `ms` (the page's clock) on the host's frame clock, with its pause and
+  // hurry; returns the frames played.
+  int advance(double ms) {
+    if (!ok()) return 0;
+    const auto now = static_cast<FrameClock::Nanos>(ms * 1e6);
+    if (!pacer_) pacer_ = std::make_unique<Pacer>(*session_, now);
+    const int n = pacer_->run(now);
+    if (n > 0) sound_->update(*session_);
+    return n;
+  }
+  // While paused no frame plays, no sound is heard and no tap reaches the stage.
+  void setPaused(bool paused, double ms) {
+    if (!ok()) return;
+    if (!pacer_) pacer_ = std::make_unique<Pacer>(*session_, static_cast<FrameClock::Nanos>(ms * 1e6));
+    pacer_->setPaused(paused, static_cast<FrameClock::Nanos>(ms * 1e6));
+    sound_->setPaused(paused);
+  }
+  bool paused() const { return pacer_ && pacer_->paused(); }
+  void holdHurry(bool held, double ms) {
+    if (ok() && pacer_) pacer_->holdHurry(held, static_cast<FrameClock::Nanos>(ms * 1e6));
+  }
+  bool hurrying() const { return pacer_ && pacer_->hurrying(); }
+  bool tapAt(float x, float y) {
+    if (!ok() || paused()) return false;
+    // The click answers a tap that reaches a button with a handler.
+    const DisplayList dl = session_->display();
+    const DisplayItem* b = dl.buttonAt(x, y);
+    const bool answers = b && !b->handlers.empty() && (!session_->ads().showing() || b->path == "ad/close");
+    const bool tapped = session_->tapAt(x, y);
+    if (tapped && answers) sound_->click();
+    sound_->update(*session_);
+    return tapped;
+  }
+  bool tap(const std::string& path) {
+    if (!ok() || paused()) return false;
+    const bool tapped = session_->tap(path);
+    sound_->update(*session_);
+    return tapped;
+  }
   void focus(bool gained) {
-    if (ok()) session_->focus(gained);
+    if (!ok()) return;
+    session_->focus(gained);
+    sound_->update(*session_);
+  }
+  void setMuted(bool muted) {
+    if (sound_) sound_->setMuted(muted);
+  }
+  bool muted() const { return sound_ && sound_->muted(); }
+  // The next `count` samples of sound at 44.1 kHz, as a view of the game's memory that is good
+  // until the next call.
+  emscripten::val renderAudio(int count) {
+    audioBuffer_.assign(static_cast<size_t>(std::max(0, count)), 0.0f);
+    if (sound_) sound_->render(audioBuffer_.data(), count);
+    return emscripten::val(emscripten::typed_memory_view(audioBuffer_.size(), audioBuffer_.data()));
+  }
+  int sampleRate() const { return Synth::kSampleRate; }
+  // The stage's sounds that the synth is playing now (by their ids) and the gain heard now.
+  std::string audioState() const {
+    ojson voices = ojson::array();
+    double gain = 1;
+    if (sound_) {
+      for (uint64_t k : sound_->synth().keys())
+        if (k < (1ULL << 53)) voices.push_back(k);
+      gain = sound_->synth().gain();
+    }
+    return ojson{{"voices", voices}, {"gain", gain}}.dump();
   }
   // The page is being hidden or left: store what is pending. The run goes on (the page may be
   // shown again), so the open record stays open.
@@ -144,6 +215,9 @@ class WebGame {
   WindowBrowser browser_;
   NullTrace trace_;
   std::unique_ptr<Session> session_;
+  std::unique_ptr<SoundHost> sound_;
+  std::unique_ptr<Pacer> pacer_;
+  std::vector<float> audioBuffer_;
 };
 
 }  // namespace corv::web
@@ -157,6 +231,16 @@ EMSCRIPTEN_BINDINGS(corvantile) {
       .function("frameRate", &WebGame::frameRate)
       .function("start", &WebGame::start)
       .function("step", &WebGame::step)
+      .function("advance", &WebGame::advance)
+      .function("setPaused", &WebGame::setPaused)
+      .function("paused", &WebGame::paused)
+      .function("holdHurry", &WebGame::holdHurry)
+      .function("hurrying", &WebGame::hurrying)
+      .function("setMuted", &WebGame::setMuted)
+      .function("muted", &WebGame::muted)
+      .function("renderAudio", &WebGame::renderAudio)
+      .function("sampleRate", &WebGame::sampleRate)
+      .function("audioState", &WebGame::audioState)
       .function("tapAt", &WebGame::tapAt)
       .function("tap", &WebGame::tap)
       .function("focus", &WebGame::focus)

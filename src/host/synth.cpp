@@ -87,6 +87,13 @@ void Synth::start(uint64_t key, const SoundDef* def) {
   voices_.push_back(std::move(v));
 }
 
+std::vector<uint64_t> Synth::keys() const {
+  std::vector<uint64_t> k;
+  for (const auto& v : voices_)
+    if (!v.released) k.push_back(v.key);
+  return k;
+}
+
 void Synth::setGain(double gain) { target_ = std::clamp(gain, 0.0, 1.0); }
 
 void Synth::stopAll() {

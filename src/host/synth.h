@@ -41,6 +41,9 @@ class Synth {
 
   int sampleRate() const { return rate_; }
   size_t voices() const { return voices_.size(); }
+  // The keys of the voices sounding or fading now, and the master gain as it is heard now.
+  std::vector<uint64_t> keys() const;
+  double gain() const { return gain_; }
   // Samples that a stop or a change of gain takes to be heard in full.
   int rampSamples() const { return ramp_; }
   // Samples of one pass of a sound.
