@@ -4,6 +4,8 @@ list(SORT files)
 set(body "// Generated from content/ at build time; do not edit.\n#include \"platform/embedded.h\"\nnamespace corv {\nconst std::vector<EmbeddedFile>& embeddedContent() {\n  static const std::vector<EmbeddedFile> files = {\n")
 foreach(f ${files})
   file(READ ${DIR}/${f} text)
+  # Indentation is only for people; dropped, every line keeps its number for the loader's messages.
+  string(REGEX REPLACE "\n[ \t]+" "\n" text "${text}")
   # Split into chunks: compilers cap the length of one string literal.
   string(LENGTH "${text}" len)
   set(pos 0)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 namespace corv {
 
@@ -28,6 +27,23 @@ double pitchOfMidi(int m) {
   const int k = m - 69;
   const int oct = k >= 0 ? k / 12 : -((-k + 11) / 12);
   return std::ldexp(440.0 * kSemitone[k - oct * 12], oct);
+}
+
+// Words separated by white space, or by one character.
+std::vector<std::string> split(const std::string& text, char sep = 0) {
+  std::vector<std::string> out;
+  std::string word;
+  auto end = [&] {
+    if (!word.empty() || sep) out.push_back(word);
+    word.clear();
+  };
+  for (char ch : text) {
+    if (sep ? ch == sep : (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r')) end();
+    else word += ch;
+  }
+  end();
+  if (!sep) std::erase(out, std::string());
+  return out;
 }
 
 class Reader {
@@ -122,29 +138,28 @@ class Reader {
     }
     double at = 0;
     std::vector<size_t> held;  // notes the last step started, which "-" lengthens
-    std::istringstream order(o["play"].get<std::string>());
-    for (std::string name; order >> name;) {
+    for (const std::string& name : split(o["play"].get<std::string>())) {
       if (!o["patterns"].contains(name) || !o["patterns"][name].is_string()) {
         problem(w + ".play", "no pattern named \"" + name + "\"");
         continue;
       }
-      std::istringstream steps(o["patterns"][name].get<std::string>());
-      for (std::string tok; steps >> tok; at += step) {
+      for (const std::string& tok : split(o["patterns"][name].get<std::string>())) {
+        const double start = at;
+        at += step;
         if (tok == "-") {
           for (size_t i : held) t.notes[i].length += step;
           continue;
         }
         held.clear();
         if (tok == ".") continue;
-        std::istringstream chord(tok);
-        for (std::string n; std::getline(chord, n, '+');) {
+        for (const std::string& n : split(tok, '+')) {
           const double f = n == "x" ? pitch : notePitch(n);
           if (f <= 0) {
             problem(w + ".patterns." + name, "\"" + n + "\" is not a note (C4, F#3, Bb2), x, - or .");
             continue;
           }
           held.push_back(t.notes.size());
-          t.notes.push_back({at, step, f});
+          t.notes.push_back({start, step, f});
         }
       }
     }
