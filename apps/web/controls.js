@@ -173,6 +173,7 @@
       setInterval(label, 250);
     },
     paused: () => !!(game && game.paused()),
+    hurrying: () => !!(game && game.hurrying()),
     muted: () => muted,
   };
 })();

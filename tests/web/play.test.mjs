@@ -385,6 +385,14 @@ test("started plainly the page goes past the ad gate to the title; pause, mute a
   assert.ok(!(await page.locator("#pause").isVisible()));
   await page.waitForFunction((f) => window.corvantile.display().frame > f, at, { timeout: WAIT });
 
+  // Space held hurries the intro's lead-in, where nothing can be tapped, and play drops back to
+  // 1x by itself once the Skip comes alive, though Space is still held.
+  await page.keyboard.down(" ");
+  await page.waitForFunction(() => window.corvantileControls.hurrying(), null, { timeout: WAIT, polling: 20 });
+  await tappable(page, "skipbutton");
+  await page.waitForFunction(() => !window.corvantileControls.hurrying(), null, { timeout: WAIT, polling: 20 });
+  await page.keyboard.up(" ");
+
   // The sound button mutes; the setting has a key of its own and comes back after a reload.
   await page.locator("#mutebutton").tap();
   await page.waitForFunction(() => window.corvantile.audio().gain < 0.01, null, { timeout: WAIT });
