@@ -18,6 +18,7 @@
 
 #include "desktop.h"
 #include "host/pace.h"
+#include "host/text_screen.h"
 
 namespace corv {
 namespace {
@@ -49,88 +50,7 @@ class RawTerminal {
   bool active_ = false;
 };
 
-struct Screen {
-  std::string caption;       // the caption of the topmost clip that fills most of the stage
-  std::vector<std::string> extras;  // captions of smaller clips on top of it (pages, props)
-  std::string banner;        // the banner's caption while it plays
-  std::vector<std::pair<std::string, std::string>> buttons;  // path, label: those that answer now
-  int secondsLeft = -1;      // on a timed screen, the whole seconds before it runs out
-  bool ad = false;
-  bool paused = false;
-  bool operator==(const Screen&) const = default;
-};
-
-Rect rectOf(const DisplayList& dl, const std::string& path) {
-  for (const auto& it : dl.items)
-    if (it.path == path) return it.rect;
-  return {};
-}
-
-// Frames before a timed screen runs out: its live buttons leave with their placement while the
-// clip that carries them plays on. -1 when no live button is on a playing clip.
-int framesLeft(const Stage& stage) {
-  int best = -1;
-  std::function<void(const Clip&)> walk = [&](const Clip& c) {
-    if (!c.attached()) return;
-    if (c.isPlaying())
-      for (const auto& b : c.buttons())
-        if (!b.handlers.empty()) {
-          const int left = b.def->to.value - c.currentFrame().value + 1;
-          if (left > 0 && (best < 0 || left < best)) best = left;
-        }
-    for (const auto& child : c.children()) walk(*child);
-  };
-  if (const Clip* root = stage.rootOrNull()) walk(*root);
-  return best;
-}
-
-Screen read(const DisplayList& dl) {
-  Screen s;
-  struct Field {
-    Rect rect;
-    std::string text;
-  };
-  std::vector<Field> texts;
-  for (const auto& it : dl.items) {
-    if (it.kind == DisplayItem::Kind::Ad) s.ad = true;
-    if (it.kind == DisplayItem::Kind::Clip && !it.text.empty()) {
-      const bool large = it.rect.w * it.rect.h >= 0.5f * dl.width * dl.height;
-      if (it.drawKind == "banner") {
-        s.banner = it.text;
-      } else if (large) {
-        s.caption = it.text;
-        s.extras.clear();  // what lay under the new full-screen clip is hidden by it
-      } else if (it.drawKind == "icon" && it.frames > 1 && it.frame == it.frames) {
-        s.extras.push_back("\u2713 " + it.text);  // an icon on its last frame shows an earned medal
-      } else {
-        s.extras.push_back(it.text);
-      }
-    }
-    if (it.kind == DisplayItem::Kind::Text && !it.text.empty()) texts.push_back({it.rect, it.text});
-    // A button without a handler does nothing yet; numbering it would invite a tap that is lost.
-    if (it.kind == DisplayItem::Kind::Button && !it.handlers.empty()) s.buttons.emplace_back(it.path, it.text);
-  }
-  // Text fields stacked in one column read as one line ("0" above "failures in all").
-  std::stable_sort(texts.begin(), texts.end(), [](const Field& a, const Field& b) {
-    return std::make_pair(a.rect.x, a.rect.y) < std::make_pair(b.rect.x, b.rect.y);
-  });
-  for (size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0 && texts[i].rect.x == texts[i - 1].rect.x) s.extras.back() += " " + texts[i].text;
-    else s.extras.push_back(texts[i].text);
-  }
-  // Reading order, as a player scans the screen: top to bottom, left to right.
-  std::stable_sort(s.buttons.begin(), s.buttons.end(), [&](const auto& a, const auto& b) {
-    return std::make_pair(rectOf(dl, a.first).y, rectOf(dl, a.first).x) <
-           std::make_pair(rectOf(dl, b.first).y, rectOf(dl, b.first).x);
-  });
-  if (s.ad) {  // the interstitial covers everything: only its close button is there
-    s.caption = "Advertisement";
-    std::erase_if(s.buttons, [](const auto& b) { return b.first != "ad/close"; });
-  }
-  return s;
-}
-
-void draw(const Screen& s, const std::string& typed, const std::vector<std::string>& notes, bool clear) {
+void draw(const TextScreen& s, const std::string& typed, const std::vector<std::string>& notes, bool clear) {
   std::string out;
   if (clear) out += "\x1b[H\x1b[2J";
   out += "\x1b[1m  CORVANTILE\x1b[0m\n\n";
@@ -173,8 +93,7 @@ int runTerminal(Session& session, SystemBrowser& browser) {
   RawTerminal term;
   // Pages are printed for the player to open; nothing is started from the terminal.
   browser.opener = [](const std::string&) { return true; };
-  const int fps = std::max(1, session.content().frameRate);
-  Screen shown;
+  TextScreen shown;
   bool first = true, ended = false;
   std::string typed, pending;  // pending: bytes of an escape sequence being read
   std::vector<std::string> notes;
@@ -240,9 +159,7 @@ int runTerminal(Session& session, SystemBrowser& browser) {
       dirty = true;
     }
     if (played > 0 || dirty || first) {
-      Screen now = read(session.display());
-      const int left = now.buttons.empty() ? -1 : framesLeft(session.stage());
-      now.secondsLeft = left < 0 ? -1 : (left + fps - 1) / fps;
+      TextScreen now = readTextScreen(session);
       now.paused = pacer.paused();
       if (first || dirty || !(now == shown)) {
         draw(now, typed, notes, term.interactive());
@@ -259,7 +176,7 @@ int runTerminal(Session& session, SystemBrowser& browser) {
   if (ended) {
     // Whoever piped the input sees what their last line did.
     note("End of input; what was pending is stored.");
-    Screen last = read(session.display());
+    TextScreen last = readTextScreen(session);
     last.paused = pacer.paused();
     draw(last, typed, notes, false);
   }

@@ -43,6 +43,7 @@ class Session {
   void restart();
 
   Stage& stage() { return *stage_; }
+  const Stage& stage() const { return *stage_; }
   Game& game() { return *game_; }
   AdService& ads() { return *ads_; }
   DisplayList display() const { return buildDisplayList(*stage_, ads_.get()); }
