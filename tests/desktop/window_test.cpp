@@ -235,8 +235,16 @@ TEST_F(DesktopWindow, ComesUpOnTheSplashThenTheHouseAdThenTheTitleKeepsItsShapeW
   Game game(*x_, "title");
   game.start("house", false);
   try {
-    game.waitFor("the splash", [](const json& d) { return find(d, "Sponsors_1") != nullptr; });
+    const json splash = game.waitFor("the splash", [](const json& d) { return find(d, "Sponsors_1") != nullptr; });
+    // Space held over the splash, where nothing can be tapped, hurries it; the ad's close button
+    // brings play back to 1x by itself.
+    const Rect4 at = Rect4::of(splash["stage"]);
+    x_->focusWindowAt(at.cx(), at.cy());
+    x_->hold("space", true);
+    game.waitFor("hurry", [](const json& d) { return d["hurrying"] == true; });
     json ad = game.waitFor("the house ad", [](const json& d) { return tappable(d, "ad/close"); });
+    EXPECT_EQ(game.framesLater(ad, 0)["hurrying"], false) << "back to 1x with a button to tap";
+    x_->hold("space", false);
     EXPECT_FALSE(ad["items"].empty());
     const Picture adShot = x_->screenshot();
     const Rect4 close = Rect4::of((*find(ad, "ad/close"))["screen"]);

@@ -206,6 +206,12 @@ void Xvfb::key(const char* keysym) {
   XSync(d, False);
 }
 
+void Xvfb::hold(const char* keysym, bool down) {
+  Display* d = dpy(display_);
+  XTestFakeKeyEvent(d, XKeysymToKeycode(d, XStringToKeysym(keysym)), down ? True : False, CurrentTime);
+  XSync(d, False);
+}
+
 namespace {
 unsigned long topLevelAt(Display* d, int x, int y) {
   Window root = DefaultRootWindow(d), parent = 0, *kids = nullptr;

@@ -59,6 +59,8 @@ class Xvfb {
   void moveTo(int x, int y);
   void click(int x, int y);
   void key(const char* keysym);
+  // Presses (down) or lets go of a key, for keys that act while held.
+  void hold(const char* keysym, bool down);
   // Gives the keyboard focus to the top-level window under a point, or takes it from all.
   void focusWindowAt(int x, int y);
   void focusNothing();
