@@ -276,6 +276,7 @@ TEST(SoundDesign, TheLoaderReportsFaultsInPatchesMusicAndScoreWithTheirPlace) {
       {R"({"a": {"frames": 4, "patch": {"echo": [3, 0.5]}}})", "[]", "sounds.a.patch.echo"},
       {R"({"a": {"frames": 4, "patch": {"volume": 1}}})", "[]", "sounds.a.patch: unknown field \"volume\""},
       {R"({"a": {"frames": 4, "patch": {}, "music": {}}})", "[]", "a patch or music, not both"},
+      {R"({"a": {"frames": 20000, "patch": {}}})", "[]", "sounds.a.frames: a sound lasts at most 600 seconds"},
       {R"({"a": {"frames": 8, "music": {"bpm": 120, "tracks": [{"patterns": {"p": "C4 - H4 ."}, "play": "p"}]}}})", "[]",
        "sounds.a.music.tracks[0].patterns.p: \"H4\" is not a note"},
       {R"({"a": {"frames": 8, "music": {"tracks": [{"patterns": {"p": "C4"}, "play": "p q"}]}}})", "[]",

@@ -220,11 +220,15 @@ void Synth::render(float* out, int count) {
 std::vector<int16_t> renderSound(const SoundDef& def, int frameRate, int sampleRate) {
   Synth s(frameRate, sampleRate);
   s.sync({{1, &def}});
-  std::vector<float> buf(static_cast<size_t>(s.lengthOf(def)));
-  s.render(buf.data(), static_cast<int>(buf.size()));
-  std::vector<int16_t> out(buf.size());
-  for (size_t i = 0; i < buf.size(); ++i)
-    out[i] = static_cast<int16_t>(std::clamp(std::floor(static_cast<double>(buf[i]) * 32767 + 0.5), -32768.0, 32767.0));
+  std::vector<int16_t> out(static_cast<size_t>(s.lengthOf(def)));
+  std::vector<float> buf(4096);
+  for (size_t at = 0; at < out.size(); at += buf.size()) {
+    const size_t n = std::min(buf.size(), out.size() - at);
+    s.render(buf.data(), static_cast<int>(n));
+    for (size_t i = 0; i < n; ++i)
+      out[at + i] =
+          static_cast<int16_t>(std::clamp(std::floor(static_cast<double>(buf[i]) * 32767 + 0.5), -32768.0, 32767.0));
+  }
   return out;
 }
 

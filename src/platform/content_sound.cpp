@@ -9,6 +9,8 @@ using nlohmann::json;
 
 namespace {
 
+constexpr int kMaxSoundSeconds = 600;
+
 // 2^(k/12), written out so every build computes the same pitches to the last bit.
 constexpr double kSemitone[12] = {1.0,
                                   1.0594630943592953,
@@ -120,7 +122,7 @@ class Reader {
   }
 
   // A track of music: patterns of steps played in the order of "play".
-  void track(const json& o, const std::string& w, double step, double basePitch, SoundTrack& t) {
+  void track(const json& o, const std::string& w, double step, double basePitch, double seconds, SoundTrack& t) {
     if (!o.is_object()) {
       problem(w, "a track must be an object");
       return;
@@ -144,6 +146,7 @@ class Reader {
         continue;
       }
       for (const std::string& tok : split(o["patterns"][name].get<std::string>())) {
+        if (at >= seconds) break;  // past the sound's end nothing is heard
         const double start = at;
         at += step;
         if (tok == "-") {
@@ -215,6 +218,12 @@ void readSound(const json& body, const std::string& w, int frameRate, SoundDef& 
   s.pitch = r.number(body, "pitch", w, s.pitch, 1, 20000);
   if (body.contains("voice") && body["voice"].is_string()) s.voice = body["voice"].get<std::string>();
   const double seconds = static_cast<double>(s.frames) / std::max(1, frameRate);
+  // Authors render every sound whole; a sound longer than this is a slip of a digit.
+  if (seconds > kMaxSoundSeconds) {
+    r.problem(w + ".frames", "a sound lasts at most " + std::to_string(kMaxSoundSeconds) + " seconds");
+    s.frames = 1;
+    return;
+  }
   if (body.contains("patch")) {
     SoundTrack t;
     t.patch = r.patch(body["patch"], w + ".patch");
@@ -236,7 +245,7 @@ void readSound(const json& body, const std::string& w, int frameRate, SoundDef& 
     }
     for (size_t i = 0; i < m["tracks"].size(); ++i) {
       SoundTrack t;
-      r.track(m["tracks"][i], mw + ".tracks[" + std::to_string(i) + "]", 60.0 / bpm / steps, s.pitch, t);
+      r.track(m["tracks"][i], mw + ".tracks[" + std::to_string(i) + "]", 60.0 / bpm / steps, s.pitch, seconds, t);
       s.tracks.push_back(std::move(t));
     }
   } else {
