@@ -23,7 +23,8 @@ TEST(TextScreen, ListsOnlyButtonsThatAnswerATapNow) {
   r.toTitle();
   const TextScreen title = readTextScreen(*r.session);
   EXPECT_FALSE(title.buttons.empty());
-  for (const auto& [path, label] : title.buttons) {
+  for (const auto& button : title.buttons) {
+    const std::string& path = button.first;
     const DisplayList dl = r.session->display();
     const auto it = std::find_if(dl.items.begin(), dl.items.end(), [&](const DisplayItem& i) { return i.path == path; });
     ASSERT_NE(it, dl.items.end());

@@ -42,21 +42,40 @@ constexpr uint32_t kFace = 0x1c222c, kIcon = 0xf4f4f4, kDown = 0x39424f, kAccent
 
 }  // namespace
 
-void HostControls::layout(const View& v, int targetW, int targetH, float stageW, float stageH) {
+void HostControls::layout(const View& v, int targetW, int targetH, const DisplayList& dl) {
   targetW_ = targetW;
   targetH_ = targetH;
-  const float stageRight = v.x + stageW * v.scale, stageH_px = stageH * v.scale;
+  const float stageRight = v.x + dl.width * v.scale, stageH_px = dl.height * v.scale;
   const int s = static_cast<int>(std::clamp(stageH_px * 0.1f, 32.0f, 72.0f));
   const int gap = s / 4;
-  const float bar = static_cast<float>(targetW) - stageRight;
-  // Beside the stage when the window leaves a bar wide enough; else over its right edge, below
-  // the captions and above the row of choices.
-  const int x = bar >= s + 2 * gap ? static_cast<int>(stageRight + (bar - s) / 2) : static_cast<int>(stageRight) - s - gap;
   const int column = 3 * s + 2 * gap;
-  const int y = static_cast<int>(v.y + stageH_px * 0.5f) - column / 2;
-  pause_ = {x, y, s, s};
-  mute_ = {x, y + s + gap, s, s};
-  hurry_ = {x, y + 2 * (s + gap), s, s};
+  const float bar = static_cast<float>(targetW) - stageRight;
+  auto place = [&](int x, int y) {
+    pause_ = {x, y, s, s};
+    mute_ = {x, y + s + gap, s, s};
+    hurry_ = {x, y + 2 * (s + gap), s, s};
+  };
+  const int mid = static_cast<int>(v.y + stageH_px * 0.5f) - column / 2;
+  if (bar >= s + 2 * gap) {
+    place(static_cast<int>(stageRight + (bar - s) / 2), mid);
+  } else {
+    // Over the stage: the first spot, below the caption band, that no button covers.
+    const int right = static_cast<int>(stageRight) - s - gap, left = static_cast<int>(v.x) + gap;
+    const int low = static_cast<int>(v.y + stageH_px) - column - gap;
+    const std::pair<int, int> spots[] = {{right, mid}, {left, mid}, {right, low}, {left, low}};
+    auto clear = [&](int x, int y) {
+      const SDL_Rect c{x - gap, y - gap, s + 2 * gap, column + 2 * gap};
+      for (const auto& it : dl.items) {
+        if (it.kind != DisplayItem::Kind::Button) continue;
+        const View::Pixels p = v.toPixels(it.rect);
+        if (p.x < c.x + c.w && p.x + p.w > c.x && p.y < c.y + c.h && p.y + p.h > c.y) return false;
+      }
+      return true;
+    };
+    auto spot = std::find_if(std::begin(spots), std::end(spots), [&](const auto& p) { return clear(p.first, p.second); });
+    if (spot == std::end(spots)) spot = std::begin(spots);
+    place(spot->first, spot->second);
+  }
 
   const int bw = std::clamp(targetW / 3, 160, 420), bh = std::clamp(targetH / 9, 40, 80);
   const int bx = (targetW - bw) / 2, gap2 = bh / 2, total = 3 * bh + 2 * gap2;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "painter.h"
+#include "platform/display.h"
 #include "view.h"
 
 namespace corv::desktop {
@@ -17,7 +18,9 @@ class HostControls {
  public:
   enum class Hit { None, Pause, Mute, Hurry, Resume, Sound, Quit };
 
-  void layout(const View& view, int targetW, int targetH, float stageW, float stageH);
+  // Beside the stage when the target leaves a bar wide enough; else over the stage where no
+  // button of `dl` lies (right edge first, then left), so a control never takes a button's tap.
+  void layout(const View& view, int targetW, int targetH, const DisplayList& dl);
   // The control under a point of the target; while paused only the overlay's buttons answer.
   Hit hit(float x, float y, bool paused) const;
   void paint(SDL_Renderer* r, Fonts& fonts, bool paused, bool muted, bool hurrying, Hit pressed) const;

@@ -206,8 +206,7 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
       int ow, oh;
       float ratio;
       geometry(ow, oh, ratio);
-      controls.layout(View::fit(ow, oh, session.content().width, session.content().height), ow, oh,
-                      session.content().width, session.content().height);
+      controls.layout(View::fit(ow, oh, session.content().width, session.content().height), ow, oh, session.display());
       return controls.hit(wx * ratio, wy * ratio, pacer.paused());
     };
     auto press = [&](int64_t id, float wx, float wy) {
@@ -291,7 +290,7 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
             "F3 overlay   F11 fullscreen   Esc/P pause   M sound   Space hurry"};
       }
       painter.paint(in);
-      controls.layout(in.view, ow, oh, dl.width, dl.height);
+      controls.layout(in.view, ow, oh, dl);
       controls.paint(renderer, fonts, pacer.paused(), settings.muted, pacer.hurrying(), controlDown);
       SDL_RenderPresent(renderer);
       if (!options.devDump.empty()) {

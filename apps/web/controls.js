@@ -87,15 +87,27 @@
     hurryButton.classList.toggle("on", !!(game && game.hurrying()));
   }
 
-  // Beside the stage when the screen leaves a bar wide enough, else over its right edge, mid-height.
+  // Beside the stage when the screen leaves a bar wide enough; else over the stage where no
+  // button lies (right edge first, then left, below the caption band), so a control never takes
+  // a button's tap.
   function place() {
     if (!bar || !window.corvantile) return;
     const v = window.corvantile.view(), d = window.corvantile.display();
     const sw = (d && d.width) || 960, sh = (d && d.height) || 540;
-    const right = v.x + sw * v.scale, barW = window.innerWidth - right;
-    const x = barW >= 60 ? right + (barW - 44) / 2 : right - 44 - 8;
-    bar.style.left = Math.round(x) + "px";
-    bar.style.top = Math.round(v.y + (sh * v.scale) / 2 - (3 * 44 + 20) / 2) + "px";
+    const right = v.x + sw * v.scale, barW = window.innerWidth - right, column = 3 * 44 + 20;
+    const mid = v.y + (sh * v.scale) / 2 - column / 2, low = v.y + sh * v.scale - column - 8;
+    let spot = [right + (barW - 44) / 2, mid];
+    if (barW < 60) {
+      const spots = [[right - 52, mid], [v.x + 8, mid], [right - 52, low], [v.x + 8, low]];
+      const clear = ([x, y]) => !(d ? d.items : []).some((i) => {
+        if (i.kind !== "button") return false;
+        const bx = v.x + i.rect[0] * v.scale, by = v.y + i.rect[1] * v.scale;
+        return bx < x + 52 && bx + i.rect[2] * v.scale > x - 8 && by < y + column + 8 && by + i.rect[3] * v.scale > y - 8;
+      });
+      spot = spots.find(clear) || spots[0];
+    }
+    bar.style.left = Math.round(spot[0]) + "px";
+    bar.style.top = Math.round(spot[1]) + "px";
   }
 
   function setPaused(paused) {
@@ -170,7 +182,10 @@
       build();
       watchStage();
       // The hurry button lights while play runs faster, which the game decides frame by frame.
-      setInterval(label, 250);
+      setInterval(() => {
+        label();
+        place();
+      }, 250);
     },
     paused: () => !!(game && game.paused()),
     hurrying: () => !!(game && game.hurrying()),

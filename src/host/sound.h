@@ -1,6 +1,6 @@
 // What every front end hears: the stage's sounds, the content's score (music chosen by what is
 // on the stage) and the host's click on a tap that reaches a handler, through the one synth, at
-// the spec's volume times the player's mute. Front ends call update() after every frame, tap and
+// the game's volume times the player's mute. Front ends call update() after every frame, tap and
 // notification, and render() from their audio output; both under the audio lock where there is
 // one.
 #pragma once
