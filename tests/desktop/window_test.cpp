@@ -236,12 +236,17 @@ TEST_F(DesktopWindow, ComesUpOnTheSplashThenTheHouseAdThenTheTitleKeepsItsShapeW
   game.start("house", false);
   try {
     const json splash = game.waitFor("the splash", [](const json& d) { return find(d, "Sponsors_1") != nullptr; });
-    // Space held over the splash, where nothing can be tapped, hurries it; the ad's close button
-    // brings play back to 1x by itself.
+    // A long press on the stage away from every button, held over the splash, where nothing can
+    // be tapped, hurries it; so does Space held, and the ad's close button brings play back to 1x
+    // by itself.
     const Rect4 at = Rect4::of(splash["stage"]);
+    x_->press(at.cx(), at.cy(), true);
+    game.waitFor("hurry by a long press", [](const json& d) { return d["hurrying"] == true; });
+    x_->press(at.cx(), at.cy(), false);
+    game.waitFor("hurry let go", [](const json& d) { return d["hurrying"] == false; });
     x_->focusWindowAt(at.cx(), at.cy());
     x_->hold("space", true);
-    game.waitFor("hurry", [](const json& d) { return d["hurrying"] == true; });
+    game.waitFor("hurry by Space", [](const json& d) { return d["hurrying"] == true; });
     json ad = game.waitFor("the house ad", [](const json& d) { return tappable(d, "ad/close"); });
     EXPECT_EQ(game.framesLater(ad, 0)["hurrying"], false) << "back to 1x with a button to tap";
     x_->hold("space", false);

@@ -393,6 +393,12 @@ test("started plainly the page goes past the ad gate to the title; pause, mute a
   await page.waitForFunction(() => !window.corvantileControls.hurrying(), null, { timeout: WAIT, polling: 20 });
   await page.keyboard.up(" ");
 
+  // Held upright, the turn hint holds the game and the sound with it; turned back, both go on.
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.waitForFunction(() => window.corvantile.audio().state === "suspended", null, { timeout: WAIT });
+  await page.setViewportSize(PHONE.viewport);
+  await page.waitForFunction(() => window.corvantile.audio().state === "running", null, { timeout: WAIT });
+
   // The sound button mutes; the setting has a key of its own and comes back after a reload.
   await page.locator("#mutebutton").tap();
   await page.waitForFunction(() => window.corvantile.audio().gain < 0.01, null, { timeout: WAIT });
