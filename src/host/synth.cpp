@@ -100,22 +100,22 @@ void Synth::stopAll() {
   for (auto& v : voices_) v.released = true;
 }
 
+double Synth::envelope(const Patch& p, const Note& n, double at) const {
+  if (at < n.attack) return at / n.attack;
+  const double x = at - n.attack;
+  if (x < n.decay) {
+    const double k = 1 - x / n.decay;
+    return p.sustain + (1 - p.sustain) * k * k;
+  }
+  return p.sustain;
+}
+
 double Synth::noteSample(const Patch& p, Note& n, int64_t age) {
   const double r = rate_;
   const double len = static_cast<double>(n.length);
-  const double a = p.attack * r, d = p.decay * r, rel = p.release * r;
-  auto env = [&](double at) {
-    if (at < a) return at / a;
-    const double x = at - a;
-    if (x < d) {
-      const double k = 1 - x / d;
-      return p.sustain + (1 - p.sustain) * k * k;
-    }
-    return static_cast<double>(p.sustain);
-  };
   double e;
-  if (age < n.length) e = env(static_cast<double>(age));
-  else e = rel > 0 ? env(len) * (1 - (static_cast<double>(age) - len) / rel) : 0;
+  if (age < n.length) e = envelope(p, n, static_cast<double>(age));
+  else e = n.release > 0 ? n.endLevel * (1 - (static_cast<double>(age) - len) / n.release) : 0;
   if (e <= 0) return 0;
 
   const double through = std::min(1.0, static_cast<double>(age) / std::max(1.0, len));
@@ -142,9 +142,12 @@ double Synth::noteSample(const Patch& p, Note& n, int64_t age) {
   double x = wave(n.phase, f);
   if (p.detune != 0 && p.wave != Patch::Wave::Noise) x = 0.5 * (x + wave(n.phase2, f * n.detune));
   if (p.cutoff > 0) {
-    const double fc = p.cutoff + (p.cutoffEnd - p.cutoff) * through;
-    const double w = 2 * 3.141592653589793 * fc / r;
-    const double k = w / (1 + w);
+    double k = n.k;
+    if (k < 0) {
+      const double fc = p.cutoff + (p.cutoffEnd - p.cutoff) * through;
+      const double w = 2 * 3.141592653589793 * fc / r;
+      k = w / (1 + w);
+    }
     n.lp1 += k * (x - n.lp1);
     n.lp2 += k * (n.lp1 - n.lp2);
     x = n.lp2;
@@ -176,6 +179,15 @@ double Synth::sample(Voice& v) {
       n.end = n.length + static_cast<int64_t>(std::floor(def.patch.release * rate_ + 0.5));
       n.detune = exp2(def.patch.detune / 1200.0);
       n.noise = 0x9e3779b9u ^ static_cast<uint32_t>((tr.next + 1) * 2654435761u);
+      const Patch& p = def.patch;
+      n.attack = p.attack * static_cast<double>(rate_);
+      n.decay = p.decay * static_cast<double>(rate_);
+      n.release = p.release * static_cast<double>(rate_);
+      n.endLevel = envelope(p, n, static_cast<double>(n.length));
+      if (p.cutoff > 0 && p.cutoffEnd == p.cutoff) {
+        const double w = 2 * 3.141592653589793 * p.cutoff / rate_;
+        n.k = w / (1 + w);
+      }
       tr.active.push_back(n);
       ++tr.next;
     }

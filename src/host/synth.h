@@ -56,6 +56,9 @@ class Synth {
     double phase = 0, phase2 = 0, detune = 1;
     double lp1 = 0, lp2 = 0;
     uint32_t noise;
+    // Worked out once per note: the envelope's stretches in samples, its level where the note
+    // ends, and the filter's coefficient when the cutoff does not move (-1 when it does).
+    double attack = 0, decay = 0, release = 0, endLevel = 0, k = -1;
   };
   struct Track {
     size_t next = 0;
@@ -76,6 +79,7 @@ class Synth {
   Voice make(uint64_t key, const SoundDef* def) const;
   double sample(Voice& v);
   double noteSample(const Patch& p, Note& n, int64_t age);
+  double envelope(const Patch& p, const Note& n, double at) const;
 
   int rate_, frameRate_, ramp_;
   double gain_ = 1, target_ = 1;
