@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """One table of every benchmark figure: its value, its baseline measured in the same run, their
 ratio, and its target with pass or fail. Reads the benchmark programs' JSON from a directory
-(runtime.json, record.json, player.json, desktop.json from Google Benchmark; web.json from
+(runtime.json, record.json, player.json, synth.json, desktop.json from Google Benchmark; web.json from
 bench/web_size.sh, web_first_frame.json from bench/web_first_frame.mjs) and prints the table; with --markdown FILE it also writes the table with the
 machine it ran on. Exits 1 when a figure misses its target.
 
@@ -21,7 +21,7 @@ NS, US, MS = 1e-9, 1e-6, 1e-3
 class Results:
     def __init__(self, directory):
         self.runs = {}
-        for name in ("runtime", "record", "player", "desktop"):
+        for name in ("runtime", "record", "player", "synth", "desktop"):
             path = os.path.join(directory, name + ".json")
             if os.path.exists(path):
                 with open(path) as f:
@@ -170,6 +170,12 @@ def rows(r):
                    None if fps is None else f"{fps:,.0f} frames/s", fmt=lambda x: x, baseline=None,
                    ratio=None if times is None else f"{times:,.0f}× real time", target="≥ 10,000× real time",
                    ok=None if times is None else times >= 10000))
+    # Sound: the busiest mix, as a multiple of real time (a tenth of a core at most).
+    block, quiet = r.mean("busiestMix"), r.mean("silentMix")
+    times = r.counter("busiestMix", "times_real_time")
+    out.append(Row("synth, 10 ms of the busiest mix (base: nothing playing)", block, baseline=quiet,
+                   target="≥ 10× real time", ok=None if times is None else times >= 10,
+                   ratio=None if times is None else f"{times:,.0f}× real time"))
     for size in ("1040/480", "1920/1080"):
         empty = r.counter(f"EmptyFrame/{size}", "ms_p50", MS)
         for place, what in (("Title", "title"), ("Intro", "intro"), ("FailScreen", "fail screen"),

@@ -20,6 +20,9 @@ foreach(f ${files})
     endif()
   elseif(COMPACT AND f MATCHES "\\.json$")
     string(REGEX REPLACE "\r?\n[ \t]*" "" text "${text}")
+  elseif(f MATCHES "\\.json$")
+    # Indentation is only for people; dropped, every line keeps its number for the loader's messages.
+    string(REGEX REPLACE "\n[ \t]+" "\n" text "${text}")
   endif()
   # Split into chunks: compilers cap the length of one string literal.
   string(LENGTH "${text}" len)

@@ -147,6 +147,23 @@ TEST(Intro, ASkipBeforeTheDrawsStopsSoundsThenLeavesForTheMainChoiceWithFirstVar
   EXPECT_EQ(r.root().currentFrame(), at("mainchoice"));
 }
 
+TEST(Intro, TheSkipIsShownOnlyFromTheFrameItsHandlerComes) {
+  Play r;
+  r.toTitle();
+  r.tap("playbutton");
+  r.untilFrame(test::placeOf(r.session->content(), "Intro_120").value, 200);
+  const Clip* intro = onStage(r, "Intro_120");
+  ASSERT_NE(intro, nullptr);
+  // A button drawn before it answers would invite taps that do nothing.
+  while (intro->currentFrame() < Frame{102}) {
+    ASSERT_FALSE(r.onScreen("skipbutton")) << "shown on the intro's frame " << intro->currentFrame().value;
+    r.frames(1);
+    intro = onStage(r, "Intro_120");
+    ASSERT_NE(intro, nullptr);
+  }
+  EXPECT_EQ(r.handlersOf("skipbutton"), std::vector<std::string>{"skipbuttonClicked"});
+}
+
 // The intro is the only user of random numbers, so a twin of the run's generator knows the draws.
 // The seed is one whose two games draw different picks, and whose first and third picks differ
 // so that drawing them out of order shows.

@@ -23,6 +23,16 @@ struct WindowOptions {
   RecordStore& records;  // stored when the system suspends the program
   std::string devDump;   // developer: write what is on screen to this file after every frame
   std::string notice;    // said once in the window's title bar (a second game on one save directory)
+  std::string settingsFile;  // the host's own settings (sound on or off), beside the record
+};
+
+// The player's settings of the host, never part of the game's record: a small JSON file.
+struct HostSettings {
+  bool muted = false;
+  // A missing or unreadable file gives the defaults.
+  static HostSettings read(const std::string& path);
+  // Written whole to a temporary file and renamed; a failure keeps the setting for this run only.
+  bool write(const std::string& path) const;
 };
 
 // The record's directory: $XDG_DATA_HOME/corvantile, else ~/.local/share/corvantile.

@@ -24,7 +24,13 @@ ojson dump(const Stage& stage, const DisplayList& dl, const std::vector<Painted>
   j["active"] = c.active;
   j["overlay"] = c.overlay;
   j["volume"] = c.volume;
+  j["paused"] = c.paused;
+  j["muted"] = c.muted;
+  j["hurrying"] = c.hurrying;
   j["sounds"] = c.sounds;
+  ojson controls = ojson::object();
+  for (const auto& [name, px] : c.controls) controls[name] = screen(px);
+  j["controls"] = std::move(controls);
   ojson items = ojson::array();
   for (size_t i = 0; i < dl.items.size(); ++i) {
     const DisplayItem& it = dl.items[i];

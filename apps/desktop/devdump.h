@@ -22,6 +22,8 @@ struct DumpContext {
   bool overlay = false;
   double volume = 1;
   std::vector<std::string> sounds;
+  bool paused = false, muted = false, hurrying = false;  // the host's own pause, mute and hurry
+  std::vector<std::pair<std::string, View::Pixels>> controls;  // the host's buttons shown now, by name
 };
 
 nlohmann::ordered_json dump(const Stage& stage, const DisplayList& dl, const std::vector<Painted>& painted, const DumpContext& c);

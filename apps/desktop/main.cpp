@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "desktop.h"
 #include "progress/keys.h"
 
@@ -66,6 +68,33 @@ class PlayerLog final : public DevLog {
   bool quiet_ = false;
 };
 
+HostSettings HostSettings::read(const std::string& path) {
+  HostSettings s;
+  FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+  if (!f) return s;
+  std::string text;
+  char buf[512];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() < 65536;) text.append(buf, n);
+  std::fclose(f);
+  const auto j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_object() && j.contains("muted") && j["muted"].is_boolean()) s.muted = j["muted"].get<bool>();
+  return s;
+}
+
+bool HostSettings::write(const std::string& path) const {
+  if (path.empty()) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  const std::string tmp = path + ".tmp";
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return false;
+  const std::string text = nlohmann::json{{"muted", muted}}.dump() + "\n";
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (std::fclose(f) != 0 || !ok) return false;
+  std::filesystem::rename(tmp, path, ec);
+  return !ec;
+}
+
 std::string defaultSaveDir() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/corvantile";
   if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/corvantile";
@@ -80,9 +109,10 @@ int main(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);
   CLI::App app{"Corvantile"};
   bool tty = false;
-  std::string ads = "house", saveDir, devDump;
+  // No ad network is configured: the gate runs its calls, the request fails and play goes on.
+  std::string ads = "offline", saveDir, devDump;
   app.add_flag("--tty", tty, "play in the terminal");
-  app.add_option("--ads", ads, "advertising: none, offline or house")->check(CLI::IsMember({"none", "offline", "house"}));
+  app.add_option("--ads", ads, "advertising: none, offline (the default) or house")->check(CLI::IsMember({"none", "offline", "house"}));
   app.add_option("--save-dir", saveDir, "where the record is kept (default: the user's data directory)");
   app.add_option("--dev-dump", devDump, "developer: write what the window shows to FILE as JSON after every frame");
   CLI11_PARSE(app, argc, argv);
@@ -115,7 +145,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Corvantile: %s (%s). Progress made here is not saved.\n", notice.c_str(), saveDir.c_str());
   }
   if (window) {
-    const int rc = runWindow(session, browser, WindowOptions{*store, devDump, notice});
+    const int rc = runWindow(session, browser, WindowOptions{*store, devDump, notice, saveDir + "/settings.json"});
     if (rc >= 0) return rc;
   }
   if (window) log.toFileIn(saveDir);  // no window after all

@@ -1,6 +1,7 @@
-// The desktop window: SDL2 video, input and audio around one Session. The loop steps the game at
-// exactly the content's frame rate by absolute deadlines, whatever the display refreshes at, and
-// handles input between frames; it draws after each frame and whenever input changes the picture.
+// The desktop window: SDL2 video, input and audio around one Session. The loop steps the game on
+// the host's frame clock (the content's frame rate whatever the display refreshes at, a capped
+// catch-up after a stall, pause and hurry) and handles input between frames; it draws after each
+// frame and whenever input changes the picture. Esc or P pauses, M mutes, Space held hurries.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -10,12 +11,15 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <optional>
 
 #include "desktop.h"
 #include "devdump.h"
 #include "input.h"
 #include "painter.h"
-#include "synth.h"
+#include "host/pace.h"
+#include "host/sound.h"
+#include "pause.h"
 
 namespace corv {
 namespace {
@@ -25,24 +29,28 @@ using Clock = std::chrono::steady_clock;
 
 // A phone held sideways (19.5:9), at a size that fits most desktop screens.
 constexpr int kDefaultW = 1040, kDefaultH = 480;
-// After a stall longer than this many frames (a dragged window, a debugger) the lost frames are
-// dropped rather than played at full speed.
-constexpr int kMaxCatchUp = 8;
+// A press on the stage held this long, away from every button, hurries play until it lifts.
+constexpr auto kLongPress = std::chrono::milliseconds(450);
+
+int64_t nanosOf(Clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
 
 class Audio {
  public:
-  explicit Audio(int frameRate) : synth_(48000, frameRate) {
+  explicit Audio(const Content& content) : sound_(content) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       std::fprintf(stderr, "corvantile: no sound (%s)\n", SDL_GetError());
       return;
     }
     SDL_AudioSpec want{}, have{};
-    want.freq = synth_.sampleRate();
+    want.freq = Synth::kSampleRate;
     want.format = AUDIO_F32SYS;
     want.channels = 1;
     want.samples = 512;  // about 10 ms, so a stop or a mute is heard at once
     want.callback = &Audio::callback;
-    want.userdata = &synth_;
+    want.userdata = &sound_;
+    // The synth's own rate and format, so the window plays the very samples every front end makes.
     dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!dev_) {
       std::fprintf(stderr, "corvantile: no sound (%s)\n", SDL_GetError());
@@ -53,18 +61,22 @@ class Audio {
   ~Audio() {
     if (dev_) SDL_CloseAudioDevice(dev_);
   }
-  void sync(const Stage& stage) {
-    if (!dev_) return;
-    SDL_LockAudioDevice(dev_);
-    synth_.sync(stage.sounds(), stage.volume());
-    SDL_UnlockAudioDevice(dev_);
+  // Runs `fn` on the sound host with the audio callback held off.
+  template <typename F>
+  void with(F&& fn) {
+    if (dev_) SDL_LockAudioDevice(dev_);
+    fn(sound_);
+    if (dev_) SDL_UnlockAudioDevice(dev_);
+  }
+  void sync(Session& session) {
+    with([&](SoundHost& s) { s.update(session); });
   }
 
  private:
   static void callback(void* user, Uint8* stream, int len) {
-    static_cast<Synth*>(user)->render(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)));
+    static_cast<SoundHost*>(user)->render(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)));
   }
-  Synth synth_;
+  SoundHost sound_;
   SDL_AudioDeviceID dev_ = 0;
 };
 
@@ -164,7 +176,15 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
   browser.opener = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
   {
     Painter painter(renderer, fonts);
-    Audio audio(session.content().frameRate);
+    Audio audio(session.content());
+    HostSettings settings = HostSettings::read(options.settingsFile);
+    audio.with([&](SoundHost& s) { s.setMuted(settings.muted); });
+    HostControls controls;
+    HostControls::Hit controlDown = HostControls::Hit::None;
+    Pacer pacer(session, nanosOf(Clock::now()));
+    bool spaceHeld = false, hurryButtonHeld = false;
+    std::optional<Clock::time_point> stagePressSince;  // a press away from every button
+    bool longPress = false;
     Pointers pointers;
     FocusTracker focus;
     StepRate rate;
@@ -175,9 +195,24 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
     std::optional<ButtonHandle> hovered;
 
     const int64_t fps = std::max(1, session.content().frameRate);
-    Clock::time_point epoch = Clock::now();
-    int64_t stepped = 0;  // frames since epoch
-    auto deadline = [&](int64_t n) { return epoch + std::chrono::nanoseconds(n * 1'000'000'000LL / fps); };
+    auto setHurry = [&] { pacer.holdHurry(spaceHeld || hurryButtonHeld || longPress, nanosOf(Clock::now())); };
+    auto setPaused = [&](bool paused) {
+      pacer.setPaused(paused, nanosOf(Clock::now()));
+      audio.with([&](SoundHost& s) { s.setPaused(paused); });
+      if (paused) {
+        pointers.cancelAll();
+        spaceHeld = hurryButtonHeld = longPress = false;
+        stagePressSince.reset();
+        setHurry();
+      }
+      dirty = true;
+    };
+    auto toggleMute = [&] {
+      settings.muted = !settings.muted;
+      audio.with([&](SoundHost& s) { s.setMuted(settings.muted); });
+      settings.write(options.settingsFile);
+      dirty = true;
+    };
 
     // Window pixels ↔ stage units.
     auto geometry = [&](int& ow, int& oh, float& ratio) {
@@ -194,18 +229,52 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
       sx = v.toStageX(wx * ratio);
       sy = v.toStageY(wy * ratio);
     };
+    // The host's controls come before the stage: they lie beside it or over its edge.
+    auto controlAt = [&](float wx, float wy) {
+      int ow, oh;
+      float ratio;
+      geometry(ow, oh, ratio);
+      controls.layout(View::fit(ow, oh, session.content().width, session.content().height), ow, oh, session.display());
+      return controls.hit(wx * ratio, wy * ratio, pacer.paused());
+    };
     auto press = [&](int64_t id, float wx, float wy) {
+      dirty = true;
+      if (const auto c = controlAt(wx, wy); c != HostControls::Hit::None || pacer.paused()) {
+        controlDown = c;
+        if (c == HostControls::Hit::Hurry) hurryButtonHeld = true, setHurry();
+        return;
+      }
       float x, y;
       toStage(wx, wy, x, y);
-      pointers.press(id, session.display(), x, y);
-      dirty = true;
+      const DisplayList dl = session.display();
+      pointers.press(id, dl, x, y);
+      if (!buttonUnder(dl, x, y)) stagePressSince = Clock::now();
     };
     auto release = [&](int64_t id, float wx, float wy) {
+      dirty = true;
+      if (controlDown != HostControls::Hit::None || pacer.paused()) {
+        const auto was = controlDown;
+        controlDown = HostControls::Hit::None;
+        if (was == HostControls::Hit::Hurry) hurryButtonHeld = false, setHurry();
+        if (was == HostControls::Hit::None || controlAt(wx, wy) != was) return;
+        if (was == HostControls::Hit::Pause) setPaused(true);
+        else if (was == HostControls::Hit::Resume) setPaused(false);
+        else if (was == HostControls::Hit::Mute || was == HostControls::Hit::Sound) toggleMute();
+        else if (was == HostControls::Hit::Quit) running = false;
+        return;
+      }
+      if (stagePressSince) {
+        stagePressSince.reset();
+        if (longPress) longPress = false, setHurry();
+      }
       float x, y;
       toStage(wx, wy, x, y);
       const DisplayList dl = session.display();
       if (auto h = pointers.release(id, dl, x, y))
-        if (const DisplayItem* b = findButton(dl, *h)) session.tapItem(*b);
+        if (const DisplayItem* b = findButton(dl, *h)) {
+          const bool answers = b->hasHandlers();
+          if (session.tapItem(*b) && answers) audio.with([](SoundHost& s) { s.click(); });
+        }
       dirty = true;
     };
     auto hover = [&](float wx, float wy) {
@@ -246,9 +315,11 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
                 std::to_string(fps) + " frames a second   volume " +
                 std::to_string(static_cast<int>(session.stage().volume())) + (focus.active() ? "" : "   (no focus)"),
             "sounds: " + (sounds.empty() ? std::string("none") : sounds),
-            "F3 overlay   F11 fullscreen   Esc quit"};
+            "F3 overlay   F11 fullscreen   Esc/P pause   M sound   Space hurry"};
       }
       painter.paint(in);
+      controls.layout(in.view, ow, oh, dl);
+      controls.paint(renderer, fonts, pacer.paused(), settings.muted, pacer.hurrying(), controlDown);
       SDL_RenderPresent(renderer);
       if (!options.devDump.empty()) {
         DumpContext c;
@@ -260,6 +331,17 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
         c.active = focus.active();
         c.overlay = overlay;
         c.volume = session.stage().volume();
+        c.paused = pacer.paused();
+        c.muted = settings.muted;
+        c.hurrying = pacer.hurrying();
+        using H = HostControls::Hit;
+        const auto shownControls = pacer.paused()
+                                       ? std::vector<std::pair<std::string, H>>{{"resume", H::Resume}, {"sound", H::Sound}, {"quit", H::Quit}}
+                                       : std::vector<std::pair<std::string, H>>{{"pause", H::Pause}, {"mute", H::Mute}, {"hurry", H::Hurry}};
+        for (const auto& [name, h] : shownControls) {
+          const SDL_Rect r = controls.rectOf(h);
+          c.controls.push_back({name, View::Pixels{r.x, r.y, r.w, r.h}});
+        }
         c.sounds = names;
         writeDump(options.devDump, dump(session.stage(), dl, painter.painted(), c));
       }
@@ -272,9 +354,15 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
         // Where the system suspends the program (it may never come back), store what is pending;
         // play resumes with the record still open if it does come back.
         case SDL_APP_WILLENTERBACKGROUND: options.records.storePending(); break;
+        case SDL_KEYUP:
+          if (e.key.keysym.sym == SDLK_SPACE) spaceHeld = false, setHurry(), dirty = true;
+          break;
         case SDL_KEYDOWN:
           if (e.key.repeat) break;
-          if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
+          if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_p) setPaused(!pacer.paused());
+          else if (e.key.keysym.sym == SDLK_m) toggleMute();
+          else if (e.key.keysym.sym == SDLK_SPACE && !pacer.paused()) spaceHeld = true, setHurry(), dirty = true;
+          else if (e.key.keysym.sym == SDLK_q && pacer.paused()) running = false;
           else if (e.key.keysym.sym == SDLK_F3) overlay = !overlay, dirty = true;
           else if (e.key.keysym.sym == SDLK_F11 ||
                    (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
@@ -287,7 +375,13 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
           if (auto change = focus.onWindowEvent(e.window.event)) {
             // Focus only sets the volume (through the game's handlers); nothing pauses or stores.
             session.focus(*change);
-            if (!*change) pointers.cancelAll();
+            if (!*change) {
+              pointers.cancelAll();
+              spaceHeld = hurryButtonHeld = longPress = false;
+              stagePressSince.reset();
+              controlDown = HostControls::Hit::None;
+              setHurry();
+            }
           }
           dirty = true;
           break;
@@ -318,30 +412,29 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
     };
 
     session.start();
-    audio.sync(session.stage());
+    audio.sync(session);
     draw();
     while (running) {
       const auto now = Clock::now();
-      const auto next = deadline(stepped + 1);
-      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+      int64_t waitNs = pacer.paused() ? 250'000'000 : pacer.nextAt() - nanosOf(now);
+      if (stagePressSince && !longPress) waitNs = std::min<int64_t>(waitNs, std::chrono::nanoseconds(*stagePressSince + kLongPress - now).count());
+      const auto wait = (std::max<int64_t>(0, waitNs) + 999'999) / 1'000'000;
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, static_cast<int>(std::clamp<int64_t>(wait, 0, 1000)))) {
         handle(e);
         while (running && SDL_PollEvent(&e)) handle(e);
-        audio.sync(session.stage());  // a tap or a focus change may have stopped or muted sound
+        audio.sync(session);  // a tap or a focus change may have stopped or muted sound
       }
       if (!running) break;
-      int steps = 0;
-      for (auto t = Clock::now(); t >= deadline(stepped + 1) && steps < kMaxCatchUp; ++steps) {
-        session.step();
-        ++stepped;
-        rate.step(t);
+      if (stagePressSince && !longPress && Clock::now() - *stagePressSince >= kLongPress) {
+        longPress = true;
+        setHurry();
+        dirty = true;
       }
-      if (steps == kMaxCatchUp && Clock::now() >= deadline(stepped + 1)) {
-        epoch = Clock::now();
-        stepped = 0;
-      }
-      if (steps > 0) audio.sync(session.stage());
+      const auto t = Clock::now();
+      const int steps = pacer.run(nanosOf(t));
+      for (int i = 0; i < steps; ++i) rate.step(t);
+      if (steps > 0) audio.sync(session);
       if (steps > 0 || dirty) draw();
     }
     session.end();

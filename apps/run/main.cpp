@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,12 +19,55 @@
 
 #include "host/explore.h"
 #include "host/session.h"
+#include "host/synth.h"
 #include "platform/record.h"
 #include "shell/story_check.h"
 #include "script.h"
 
 namespace corv {
 namespace {
+
+// A RIFF WAVE file of 16-bit mono samples.
+bool writeWav(const std::filesystem::path& path, const std::vector<int16_t>& samples, int rate) {
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 255)); };
+  auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) out.put(static_cast<char>((v >> (8 * i)) & 255)); };
+  const uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
+  out.write("RIFF", 4);
+  u32(36 + bytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(static_cast<uint32_t>(rate));
+  u32(static_cast<uint32_t>(rate) * 2);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(bytes);
+  for (int16_t v : samples) u16(static_cast<uint16_t>(v));
+  return static_cast<bool>(out);
+}
+
+// Every sound of the content by the synth of the players, for authors to listen to.
+int renderSounds(const Content& content, const std::string& dir, JsonLinesTrace& trace) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  int status = 0;
+  for (const auto& [name, def] : content.sounds) {
+    const auto samples = renderSound(def, content.frameRate);
+    const auto path = std::filesystem::path(dir) / (name + ".wav");
+    int peak = 0;
+    for (int16_t v : samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    if (!writeWav(path, samples, Synth::kSampleRate)) {
+      trace.emit("error", {{"message", "cannot write " + path.string()}, {"line", 0}});
+      status = 1;
+      continue;
+    }
+    trace.emit("rendered", {{"sound", name}, {"file", path.string()}, {"samples", samples.size()}, {"peak", peak}});
+  }
+  return status;
+}
 
 int main(int argc, char** argv) {
   // A file-size limit (ulimit -f) makes a store fail like a full disk, not end the player.
@@ -32,6 +76,7 @@ int main(int argc, char** argv) {
   std::string saveDir, ads = "offline", contentPath, scriptPath;
   std::optional<uint64_t> seed;
   bool checkContent = false, exploreAll = false;
+  std::string renderDir;
   app.add_option("--save-dir", saveDir, "keep the record in an SQLite database in DIR");
   app.add_option("--seed", seed, "seed of the random numbers (default: from the system)");
   app.add_option("--ads", ads, "advertising: none, offline, house or scripted")
@@ -39,10 +84,12 @@ int main(int argc, char** argv) {
   app.add_option("--content", contentPath, "the content's top file (default: the built-in content)");
   app.add_flag("--check-content", checkContent, "check the content against the story's rules and exit");
   app.add_flag("--explore", exploreAll, "play every way through the content, report what it reached and exit");
+  app.add_option("--render-sounds", renderDir,
+                 "write every sound of the content to DIR/<sound>.wav (16-bit, 44.1 kHz) and exit");
   app.add_option("script", scriptPath, "the script file, or - for standard input");
   try {
     app.parse(argc, argv);
-    if (!checkContent && !exploreAll && scriptPath.empty()) throw CLI::RequiredError("script");
+    if (!checkContent && !exploreAll && renderDir.empty() && scriptPath.empty()) throw CLI::RequiredError("script");
   } catch (const CLI::ParseError& e) {
     const int rc = app.exit(e);
     return rc == 0 ? 0 : 2;
@@ -73,6 +120,7 @@ int main(int argc, char** argv) {
   }
   const Content& content = *loaded.content;
   if (exploreAll) return runExplore(content, ExploreOptions{seed.value_or(1)}, stdout);
+  if (!renderDir.empty()) return renderSounds(content, renderDir, trace);
 
   std::vector<Command> script;
   {

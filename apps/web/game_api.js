@@ -9,6 +9,20 @@ Module["Game"] = class Game {
   frameRate() { return _corv_game_frame_rate(this.g); }
   start() { _corv_game_start(this.g); }
   step() { _corv_game_step(this.g); }
+  advance(ms) { return _corv_game_advance(this.g, ms); }
+  setPaused(paused, ms) { _corv_game_set_paused(this.g, paused ? 1 : 0, ms); }
+  paused() { return !!_corv_game_paused(this.g); }
+  holdHurry(held, ms) { _corv_game_hold_hurry(this.g, held ? 1 : 0, ms); }
+  hurrying() { return !!_corv_game_hurrying(this.g); }
+  setMuted(muted) { _corv_game_set_muted(this.g, muted ? 1 : 0); }
+  muted() { return !!_corv_game_muted(this.g); }
+  // A view of the game's memory, good until the next call.
+  renderAudio(n) {
+    const p = _corv_game_render_audio(this.g, n) >> 2;
+    return HEAPF32.subarray(p, p + n);
+  }
+  sampleRate() { return _corv_game_sample_rate(this.g); }
+  audioState() { return UTF8ToString(_corv_game_audio_state(this.g)); }
   tapAt(x, y) { return !!_corv_game_tap_at(this.g, x, y); }
   tap(path) { return !!withText(path, (p) => _corv_game_tap(this.g, p)); }
   focus(gained) { _corv_game_focus(this.g, gained ? 1 : 0); }

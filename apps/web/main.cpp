@@ -6,13 +6,17 @@
 // of the game.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "host/pace.h"
 #include "host/session.h"
+#include "host/sound.h"
 #include "platform/record.h"
 #include "progress/keys.h"
 #include "web_store.h"
@@ -64,6 +68,7 @@ class WebGame {
     session_ = std::make_unique<Session>(
         *loaded_.content, HostServices{store_, browser_, random_, log_, trace_, ads});
     for (const auto& p : session_->problems()) problems_.push_back(p.text());
+    sound_ = std::make_unique<SoundHost>(*loaded_.content);
   }
 
   // Content problems, one per line; a game with problems does not start.
@@ -76,31 +81,97 @@ class WebGame {
 
   int frameRate() const { return loaded_.content ? loaded_.content->frameRate : 24; }
   void start() {
-    if (ok()) session_->start();
+    if (!ok()) return;
+    session_->start();
+    sound_->update(*session_);
   }
   void step() {
-    if (ok()) session_->step();
+    if (!ok()) return;
+    session_->step();
+    sound_->update(*session_);
   }
-  bool tapAt(float x, float y) { return ok() && session_->tapAt(x, y); }
-  bool tap(const std::string& path) { return ok() && session_->tap(path); }
+  // Plays the frames due at `ms` (the page's clock) on the host's frame clock, with its pause and
+  // hurry; returns the frames played.
+  int advance(double ms) {
+    if (!ok()) return 0;
+    const auto now = static_cast<FrameClock::Nanos>(ms * 1e6);
+    if (!pacer_) pacer_ = std::make_unique<Pacer>(*session_, now);
+    const int n = pacer_->run(now);
+    if (n > 0) sound_->update(*session_);
+    return n;
+  }
+  // While paused no frame plays, no sound is heard and no tap reaches the stage.
+  void setPaused(bool paused, double ms) {
+    if (!ok()) return;
+    if (!pacer_) pacer_ = std::make_unique<Pacer>(*session_, static_cast<FrameClock::Nanos>(ms * 1e6));
+    pacer_->setPaused(paused, static_cast<FrameClock::Nanos>(ms * 1e6));
+    sound_->setPaused(paused);
+  }
+  bool paused() const { return pacer_ && pacer_->paused(); }
+  void holdHurry(bool held, double ms) {
+    if (ok() && pacer_) pacer_->holdHurry(held, static_cast<FrameClock::Nanos>(ms * 1e6));
+  }
+  bool hurrying() const { return pacer_ && pacer_->hurrying(); }
+  bool tapAt(float x, float y) {
+    if (!ok() || paused()) return false;
+    // The click answers a tap that reaches a button with a handler.
+    session_->display(list_);
+    const DisplayItem* b = list_.buttonAt(x, y);
+    const bool answers = b && b->hasHandlers() && (!session_->ads().showing() || (!b->clip && !b->cls));
+    const bool tapped = b && session_->tapItem(*b);
+    if (tapped && answers) sound_->click();
+    sound_->update(*session_);
+    return tapped;
+  }
+  bool tap(const std::string& path) {
+    if (!ok() || paused()) return false;
+    const bool tapped = session_->tap(path);
+    sound_->update(*session_);
+    return tapped;
+  }
   void focus(bool gained) {
-    if (ok()) session_->focus(gained);
+    if (!ok()) return;
+    session_->focus(gained);
+    sound_->update(*session_);
+  }
+  void setMuted(bool muted) {
+    if (sound_) sound_->setMuted(muted);
+  }
+  bool muted() const { return sound_ && sound_->muted(); }
+  // The next `count` samples of sound at 44.1 kHz, as a view of the game's memory that is good
+  // until the next call.
+  const float* renderAudio(int count) {
+    audioBuffer_.assign(static_cast<size_t>(std::max(0, count)), 0.0f);
+    if (sound_) sound_->render(audioBuffer_.data(), count);
+    return audioBuffer_.data();
+  }
+  int sampleRate() const { return Synth::kSampleRate; }
+  // The stage's sounds that the synth is playing now (by their ids) and the gain heard now.
+  std::string audioState() const {
+    ojson voices = ojson::array();
+    double gain = 1;
+    if (sound_) {
+      for (uint64_t k : sound_->synth().keys())
+        if (k < (1ULL << 53)) voices.push_back(k);
+      gain = sound_->synth().gain();
+    }
+    return ojson{{"voices", voices}, {"gain", gain}}.dump();
   }
   // The page is being hidden or left: store what is pending. The run goes on (the page may be
   // shown again), so the open record stays open.
   void storePending() { store_.storePending(); }
 
   // What is on screen, back to front, in stage coordinates.
-  std::string display() const {
+  std::string display() {
     ojson items = ojson::array();
     if (!ok()) return ojson{{"width", 0}, {"height", 0}, {"items", items}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    const DisplayList dl = session_->display();
+    session_->display(list_);
+    const DisplayList& dl = list_;
     for (const auto& it : dl.items) {
-      ojson o = displayItemJson(it);
+      ojson o = displayItemJson(session_->stage(), dl, it);
       // The banner slides in and out over the caption stretch it shows.
-      if (it.kind == DisplayItem::Kind::Clip && it.drawKind == "banner")
-        if (const ClipClass* cls = session_->content().find(it.className))
-          if (const CaptionDef* cap = cls->captionAt(Frame{it.frame})) o["stretch"] = {cap->from.value, cap->to.value};
+      if (it.kind == DisplayItem::Kind::Clip && it.cls && it.cls->kind == "banner")
+        if (const CaptionDef* cap = it.cls->captionAt(Frame{it.frame})) o["stretch"] = {cap->from.value, cap->to.value};
       items.push_back(std::move(o));
     }
     const Clip& root = session_->stage().root();
@@ -152,6 +223,10 @@ class WebGame {
   WindowBrowser browser_;
   NullTrace trace_;
   std::unique_ptr<Session> session_;
+  std::unique_ptr<SoundHost> sound_;
+  std::unique_ptr<Pacer> pacer_;
+  std::vector<float> audioBuffer_;
+  DisplayList list_;  // rebuilt in place for every display and tap
 };
 
 }  // namespace corv::web
@@ -170,6 +245,16 @@ EMSCRIPTEN_KEEPALIVE int corv_game_ok(void* g) { return game(g)->ok(); }
 EMSCRIPTEN_KEEPALIVE int corv_game_frame_rate(void* g) { return game(g)->frameRate(); }
 EMSCRIPTEN_KEEPALIVE void corv_game_start(void* g) { game(g)->start(); }
 EMSCRIPTEN_KEEPALIVE void corv_game_step(void* g) { game(g)->step(); }
+EMSCRIPTEN_KEEPALIVE int corv_game_advance(void* g, double ms) { return game(g)->advance(ms); }
+EMSCRIPTEN_KEEPALIVE void corv_game_set_paused(void* g, int paused, double ms) { game(g)->setPaused(paused != 0, ms); }
+EMSCRIPTEN_KEEPALIVE int corv_game_paused(void* g) { return game(g)->paused(); }
+EMSCRIPTEN_KEEPALIVE void corv_game_hold_hurry(void* g, int held, double ms) { game(g)->holdHurry(held != 0, ms); }
+EMSCRIPTEN_KEEPALIVE int corv_game_hurrying(void* g) { return game(g)->hurrying(); }
+EMSCRIPTEN_KEEPALIVE void corv_game_set_muted(void* g, int muted) { game(g)->setMuted(muted != 0); }
+EMSCRIPTEN_KEEPALIVE int corv_game_muted(void* g) { return game(g)->muted(); }
+EMSCRIPTEN_KEEPALIVE const float* corv_game_render_audio(void* g, int count) { return game(g)->renderAudio(count); }
+EMSCRIPTEN_KEEPALIVE int corv_game_sample_rate(void* g) { return game(g)->sampleRate(); }
+EMSCRIPTEN_KEEPALIVE const char* corv_game_audio_state(void* g) { return keep(g, game(g)->audioState()); }
 EMSCRIPTEN_KEEPALIVE int corv_game_tap_at(void* g, float x, float y) { return game(g)->tapAt(x, y); }
 EMSCRIPTEN_KEEPALIVE int corv_game_tap(void* g, const char* path) { return game(g)->tap(path); }
 EMSCRIPTEN_KEEPALIVE void corv_game_focus(void* g, int gained) { game(g)->focus(gained != 0); }

@@ -1,9 +1,10 @@
 // The web player's page: shows a loading screen while it fetches the game built to WebAssembly
-// (corvantile.js and its .wasm), steps the game at the content's frame rate, draws its display
-// list on a 2D canvas, turns pointer taps into taps on the stage, plays its sounds through Web
-// Audio, and tells it about focus. The storage layer's own store of pending changes runs when the
-// page is hidden or left. Once the game runs, a service worker (sw.js) keeps the app for offline
-// play; the first tap asks for fullscreen and a landscape lock.
+// (corvantile.js and its .wasm), plays it on the host's frame clock, draws its display list on a
+// 2D canvas, turns pointer taps into taps on the stage, and tells it about focus. Its sound is
+// the game's own synth, played by audio.js; pause, mute and hurry are controls.js. The storage
+// layer's own store of pending changes runs when the page is hidden or left. Once the game runs,
+// a service worker (sw.js) keeps the app for offline play; the first tap asks for fullscreen and
+// a landscape lock.
 "use strict";
 
 (() => {
@@ -11,8 +12,6 @@
   const ctx = canvas.getContext("2d");
   // Phones held upright see the "turn your phone" hint (style.css) and the game waits.
   const portrait = window.matchMedia("(orientation: portrait) and (pointer: coarse)");
-  // A slow or paused display does not make the game race to catch up afterwards.
-  const MAX_CATCH_UP = 4;
 
   let game = null;
   let frameRate = 24;
@@ -276,144 +275,13 @@
     if (!game) return;
     shown = JSON.parse(game.display());
     draw();
-    syncSounds();
   }
 
   // ---- Sound -------------------------------------------------------------------------------
 
-  // Browsers start audio only from a user gesture, so the context is made on the first tap.
-  // Every sound the stage plays is a small synthesized voice; sounds that leave the stage's
-  // list (ended, or stopped all at once) fade out, and the master gain follows the volume.
-  const audio = { ctx: null, master: null, voices: new Map(), noise: null, volume: 1 };
-
+  // The game renders its own samples; audio.js plays them once a gesture lets audio start.
   function unlockAudio() {
-    const AC = window.AudioContext || window.webkitAudioContext;
-    if (!AC) return;
-    try {
-      if (!audio.ctx) {
-        audio.ctx = new AC();
-        audio.master = audio.ctx.createGain();
-        audio.master.gain.value = audio.volume;
-        audio.master.connect(audio.ctx.destination);
-      }
-      if (audio.ctx.state === "suspended") audio.ctx.resume().then(syncSounds, () => {});
-    } catch (e) {
-      devLog("no sound: " + e);
-    }
-  }
-
-  function noiseBuffer() {
-    if (!audio.noise) {
-      const n = audio.ctx.sampleRate;
-      audio.noise = audio.ctx.createBuffer(1, n, n);
-      const d = audio.noise.getChannelData(0);
-      for (let i = 0; i < n; ++i) d[i] = Math.random() * 2 - 1;
-    }
-    return audio.noise;
-  }
-
-  const JINGLE = [1, 1.25, 1.5, 2, 1.5, 1.25];  // steps of the jingle's little tune
-  const JINGLE_STEP = 0.14;                       // seconds per note
-
-  function startVoice(s) {
-    const c = audio.ctx, t = c.currentTime;
-    const out = c.createGain();
-    out.connect(audio.master);
-    const v = { out, sources: [], def: s, until: 0 };
-    const level = { beep: 0.12, pad: 0.08, jingle: 0.12, noise: 0.06 }[s.voice] || 0.1;
-    const pass = Math.max(0.05, s.frames / frameRate);
-    out.gain.setValueAtTime(0, t);
-    out.gain.linearRampToValueAtTime(level, t + (s.voice === "pad" ? 0.4 : 0.01));
-    if (s.voice === "pad") {
-      const lp = c.createBiquadFilter();
-      lp.type = "lowpass";
-      lp.frequency.value = 900;
-      lp.connect(out);
-      for (const cents of [-7, 7]) {
-        const o = c.createOscillator();
-        o.type = "sawtooth";
-        o.frequency.value = s.pitch;
-        o.detune.value = cents;
-        o.connect(lp);
-        v.sources.push(o);
-      }
-    } else if (s.voice === "noise") {
-      const src = c.createBufferSource();
-      src.buffer = noiseBuffer();
-      src.loop = true;
-      const bp = c.createBiquadFilter();
-      bp.type = "bandpass";
-      bp.frequency.value = s.pitch;
-      bp.Q.value = 0.8;
-      src.connect(bp);
-      bp.connect(out);
-      v.sources.push(src);
-    } else {
-      const o = c.createOscillator();
-      o.type = s.voice === "jingle" ? "triangle" : "square";
-      o.frequency.value = s.pitch;
-      o.connect(out);
-      v.sources.push(o);
-      if (s.voice === "jingle") {
-        v.jingle = o;
-        v.until = t;
-        scheduleJingle(v);
-      } else if (!s.loop) {
-        // A beep fades over its length rather than droning flat.
-        out.gain.setTargetAtTime(level * 0.25, t + 0.05, pass / 3);
-      }
-    }
-    for (const src of v.sources) {
-      src.start(t);
-      if (!s.loop) src.stop(t + pass + 0.05);
-    }
-    return v;
-  }
-
-  // Jingle notes are scheduled a second ahead and topped up on every sync, so a looping jingle
-  // goes on for as long as it plays.
-  function scheduleJingle(v) {
-    const f = v.jingle.frequency, end = audio.ctx.currentTime + 1;
-    while (v.until < end) {
-      const step = Math.round(v.until / JINGLE_STEP) % JINGLE.length;
-      f.setValueAtTime(v.def.pitch * JINGLE[step], v.until);
-      v.until += JINGLE_STEP;
-    }
-  }
-
-  function stopVoice(v) {
-    const t = audio.ctx.currentTime;
-    v.out.gain.cancelScheduledValues(t);
-    v.out.gain.setTargetAtTime(0, t, 0.01);
-    for (const src of v.sources) {
-      try {
-        src.stop(t + 0.1);
-      } catch (e) {
-        // already stopped
-      }
-    }
-    setTimeout(() => v.out.disconnect(), 300);
-  }
-
-  function syncSounds() {
-    if (!game) return;
-    const s = JSON.parse(game.sounds());
-    audio.volume = s.volume;
-    if (!audio.ctx || audio.ctx.state !== "running") return;
-    audio.master.gain.setTargetAtTime(s.volume, audio.ctx.currentTime, 0.01);
-    const live = new Set();
-    for (const p of s.playing) {
-      live.add(p.id);
-      const v = audio.voices.get(p.id);
-      if (!v) audio.voices.set(p.id, startVoice(p));
-      else if (v.jingle) scheduleJingle(v);
-    }
-    for (const [id, v] of audio.voices) {
-      if (!live.has(id)) {
-        stopVoice(v);
-        audio.voices.delete(id);
-      }
-    }
+    if (window.corvantileAudio) window.corvantileAudio.unlock();
   }
 
   // ---- Input, focus and suspension ---------------------------------------------------------
@@ -515,26 +383,12 @@
 
   // ---- Frame loop --------------------------------------------------------------------------
 
-  // Steps at the content's frame rate whatever the display's refresh rate: time accumulates and
-  // each whole frame period is one step.
-  let last = null, owed = 0;
+  // The host's frame clock in the game decides how many frames are due: the content's frame rate
+  // whatever the display's refresh rate, a capped catch-up after a stall, pause and hurry.
   function loop(now) {
     requestAnimationFrame(loop);
-    if (last === null || portrait.matches) {
-      last = now;
-      return;
-    }
-    const period = 1000 / frameRate;
-    owed += now - last;
-    last = now;
-    let steps = 0;
-    while (owed >= period && steps < MAX_CATCH_UP) {
-      game.step();
-      owed -= period;
-      ++steps;
-    }
-    if (owed >= period) owed = 0;
-    if (steps) refresh();
+    if (portrait.matches) return;
+    if (game.advance(now)) refresh();
   }
 
   // ---- Start -------------------------------------------------------------------------------
@@ -549,12 +403,8 @@
     record: () => (game ? JSON.parse(game.record()) : null),
     sounds: () => (game ? JSON.parse(game.sounds()) : null),
     view: () => ({ x: view.x, y: view.y, scale: view.scale }),
-    // The voices the page is playing, by the stage's sound ids, and the master gain now.
-    audio: () => ({
-      state: audio.ctx ? audio.ctx.state : "none",
-      gain: audio.master ? audio.master.gain.value : audio.volume,
-      voices: [...audio.voices.keys()],
-    }),
+    // The stage's sounds the synth is playing, by their ids, the gain heard now and the context's state.
+    audio: () => (window.corvantileAudio ? window.corvantileAudio.state() : { state: "none", gain: 1, voices: [] }),
   };
 
   // ---- Loading, offline and updates -------------------------------------------------------
@@ -643,7 +493,9 @@
     return wasm.then((res) => window.createCorvantile({ instantiateWasm: (imports, done) => instantiate(res, imports, done) }));
   }).then((Module) => {
     if (!Module) return;
-    const g = new Module.Game("house");
+    // No ad network is configured; ?ads=house shows our own interstitial instead.
+    const adsParam = new URLSearchParams(location.search).get("ads");
+    const g = new Module.Game(["none", "offline", "house"].includes(adsParam) ? adsParam : "offline");
     if (!g.ok()) {
       console.error("[corvantile] the content does not match the game:\n" + g.problems());
       return;
@@ -652,6 +504,8 @@
     frameRate = game.frameRate();
     performance.mark("corvantile-game-made");
     game.start();
+    if (window.corvantileAudio) window.corvantileAudio.attach(game);
+    if (window.corvantileControls) window.corvantileControls.attach(game, refresh);
     shown = JSON.parse(game.display());
     fit();
     firstFrame();

@@ -48,6 +48,23 @@ bool Session::tapAt(float x, float y) {
 
 bool Session::tapItem(const DisplayItem& it) { return corv::tapItem(*stage_, ads_.get(), it); }
 
+namespace {
+bool anyLive(const Clip& c) {
+  if (!c.attached()) return false;
+  for (const auto& b : c.buttons())
+    if (!b.handlers.empty()) return true;
+  for (const auto& child : c.children())
+    if (anyLive(*child)) return true;
+  return false;
+}
+}  // namespace
+
+bool Session::anyTappable() const {
+  if (ads_->showing()) return true;
+  const Clip* root = stage_->rootOrNull();
+  return root && anyLive(*root);
+}
+
 void Session::focus(bool gained) {
   stage_->deliver([&] { shell_.notifyFocus(gained); });
 }

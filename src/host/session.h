@@ -37,12 +37,15 @@ class Session {
   // Taps the button an item of the list built since the last tick stands for.
   bool tapItem(const DisplayItem& it);
   void focus(bool gained);
+  // Whether any button on screen answers a tap now (the house ad's close button included).
+  bool anyTappable() const;
   // The application ends: the storage layer stores what is pending.
   void end();
   // Ends and starts again on the same storage, from frame 1.
   void restart();
 
   Stage& stage() { return *stage_; }
+  const Stage& stage() const { return *stage_; }
   Game& game() { return *game_; }
   AdService& ads() { return *ads_; }
   DisplayList display() const { return buildDisplayList(*stage_, ads_.get()); }

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/content_limits.h"
+#include "platform/content_sound.h"
 #include "platform/embedded.h"
 
 namespace corv {
@@ -460,7 +461,7 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
   auto top = L.parse(topFile);
   if (top) {
     const auto& t = *top;
-    L.checkKeys(t, topFile.name, {"frameRate", "stage", "root", "include", "templates", "clips", "sounds", "rigs"});
+    L.checkKeys(t, topFile.name, {"frameRate", "stage", "root", "include", "templates", "clips", "sounds", "rigs", "score"});
     if (auto r = L.integer(t.value("frameRate", json()), topFile.name + ": frameRate", "frameRate")) {
       if (*r < 1 || *r > 240) L.problem(topFile.name + ": frameRate", "frameRate must be 1 to 240");
       else content->frameRate = *r;
@@ -483,7 +484,9 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
     }
   }
 
+  std::vector<json> scoreBounds;
   auto collect = [&](const SourceFile& f, const json& j) {
+    if (j.contains("score")) readScore(j["score"], f.name + ": score", content->score, scoreBounds, L.problems);
     for (const char* section : {"templates", "clips", "sounds", "rigs"}) {
       if (!j.contains(section)) continue;
       if (!j[section].is_object()) {
@@ -505,13 +508,11 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
           if (!seenClipNames.insert(name).second) L.problem(w, "clip \"" + name + "\" is defined twice");
           else clips.push_back(Def{name, f.name, body});
         } else {
-          L.checkKeys(body, w, {"frames", "loop", "pitch", "voice"});
           SoundDef s;
           s.name = name;
           if (auto n = L.integer(body.value("frames", json()), w + ".frames", "frames")) s.frames = std::max(1, *n);
           s.loop = L.flag(body, "loop", w);
-          if (body.contains("pitch") && body["pitch"].is_number()) s.pitch = body["pitch"].get<float>();
-          if (body.contains("voice") && body["voice"].is_string()) s.voice = body["voice"].get<std::string>();
+          readSound(body, w, content->frameRate, s, L.problems);
           if (content->sounds.count(name)) L.problem(w, "sound \"" + name + "\" is defined twice");
           else content->sounds.emplace(name, std::move(s));
         }
@@ -573,6 +574,7 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
   for (auto& cls : content->classes)
     if (state[cls.get()] == 0) visit(cls.get());
 
+  resolveScore(*content, scoreBounds, L.problems);
   if (top && !content->rootName.empty() && !content->find(content->rootName))
     L.problem(topFile.name + ": root", "no clip class \"" + content->rootName + "\" for the root");
 

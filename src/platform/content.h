@@ -85,12 +85,48 @@ struct Action {
   std::string where;
 };
 
+// How a sound is made (content/FORMAT.md, "Sound design"): an instrument that plays notes.
+struct Patch {
+  enum class Wave : uint8_t { Sine, Triangle, Square, Saw, Noise };
+  Wave wave = Wave::Sine;
+  float attack = 0.005f, decay = 0.2f, sustain = 0.6f, release = 0.08f;  // seconds; sustain a level
+  float glide = 0;                          // semitones the pitch moves over a note
+  float vibratoRate = 0, vibratoDepth = 0;  // Hz, semitones
+  float detune = 0;                         // cents of a second oscillator; 0 for one
+  float cutoff = 0, cutoffEnd = 0;          // low-pass in Hz, swept over a note; 0 leaves it open
+  float echoTime = 0, echoFeedback = 0;     // seconds, 0 to 0.9
+  float gain = 0.5f;
+};
+
+struct SoundNote {
+  double start = 0, length = 0;  // seconds from the sound's start
+  double pitch = 440;            // Hz
+};
+
+struct SoundTrack {
+  Patch patch;
+  std::vector<SoundNote> notes;  // by start
+};
+
 struct SoundDef {
   std::string name;
   int32_t frames = 24;
   bool loop = false;
   float pitch = 440;
   std::string voice = "beep";
+  // What the synth plays: the designed patch or music, or the voice's own plain patch.
+  std::vector<SoundTrack> tracks;
+};
+
+// Music the host plays while a clip of a class stands on a stretch of its frames (a title theme,
+// a bed per place, a sting per kind of fail). Like art, it is never runtime state.
+struct ScoreEntry {
+  std::string clip;
+  const ClipClass* cls = nullptr;
+  Frame from{1}, to{1};
+  std::string sound;
+  const SoundDef* def = nullptr;
+  std::string where;
 };
 
 // Where a clip's caption is laid out: a band across its bottom or top, or centred inside its
@@ -159,6 +195,7 @@ struct Content {
   std::vector<std::unique_ptr<ArtPiece>> pieces;  // every piece the content names, once
   std::map<std::string, const ArtPiece*, std::less<>> pieceByFile;
   std::map<std::string, std::unique_ptr<Rig>, std::less<>> rigs;
+  std::vector<ScoreEntry> score;
 
   const ClipClass* find(std::string_view name) const;
   const ClipClass& root() const { return *find(rootName); }

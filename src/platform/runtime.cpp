@@ -415,6 +415,7 @@ void Stage::post(std::function<void()> notification) {
 
 void Stage::stopAllSounds() {
   sounds_.clear();
+  ++soundStops_;
   trace_.emit("stopsounds");
 }
 

@@ -198,6 +198,8 @@ class Stage final : public NotificationQueue {
   void setVolume(double v);
   double volume() const { return volume_; }
   const std::vector<PlayingSound>& sounds() const { return sounds_; }
+  // How many times every sound was stopped at once; the host's own music stops with them.
+  uint64_t soundStops() const { return soundStops_; }
 
   // The path of a clip ("root/MEPower/MEChoices_700"); of a button or text field on it, with
   // its name appended.
@@ -240,6 +242,7 @@ class Stage final : public NotificationQueue {
   std::vector<std::function<void()>> queue_;
   std::vector<PlayingSound> sounds_;
   uint64_t nextSoundId_ = 1;
+  uint64_t soundStops_ = 0;
   double volume_ = 1;
   uint64_t nextSerial_ = 1;
   DevLog* log_ = nullptr;

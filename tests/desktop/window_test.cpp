@@ -241,8 +241,21 @@ TEST_F(DesktopWindow, ComesUpOnTheSplashThenTheHouseAdThenTheTitleKeepsItsShapeW
   Game game(*x_, "title");
   game.start("house", false);
   try {
-    game.waitFor("the splash", [](const json& d) { return find(d, "Sponsors_1") != nullptr; });
+    const json splash = game.waitFor("the splash", [](const json& d) { return find(d, "Sponsors_1") != nullptr; });
+    // A long press on the stage away from every button, held over the splash, where nothing can
+    // be tapped, hurries it; so does Space held, and the ad's close button brings play back to 1x
+    // by itself.
+    const Rect4 at = Rect4::of(splash["stage"]);
+    x_->press(at.cx(), at.cy(), true);
+    game.waitFor("hurry by a long press", [](const json& d) { return d["hurrying"] == true; });
+    x_->press(at.cx(), at.cy(), false);
+    game.waitFor("hurry let go", [](const json& d) { return d["hurrying"] == false; });
+    x_->focusWindowAt(at.cx(), at.cy());
+    x_->hold("space", true);
+    game.waitFor("hurry by Space", [](const json& d) { return d["hurrying"] == true; });
     json ad = game.waitFor("the house ad", [](const json& d) { return tappable(d, "ad/close"); });
+    EXPECT_EQ(game.framesLater(ad, 0)["hurrying"], false) << "back to 1x with a button to tap";
+    x_->hold("space", false);
     EXPECT_FALSE(ad["items"].empty());
     const Picture adShot = x_->screenshot();
     const Rect4 close = Rect4::of((*find(ad, "ad/close"))["screen"]);
@@ -276,8 +289,19 @@ TEST_F(DesktopWindow, ComesUpOnTheSplashThenTheHouseAdThenTheTitleKeepsItsShapeW
     game.tap(squareSettled, "playbutton");
     game.waitFor("the intro", [](const json& d) { return rootLabel(d) == "gamestart"; });
 
+    // M mutes, a setting of the host kept beside the record, never in it.
     x_->focusWindowAt(300, 300);
+    x_->key("m");
+    game.waitFor("the mute", [](const json& d) { return d["muted"] == true; });
+    // Esc asks rather than quits: play holds on the pause overlay, and its Quit ends the game.
     x_->key("Escape");
+    const json paused = game.waitFor("the pause overlay", [](const json& d) { return d["paused"] == true; });
+    std::this_thread::sleep_for(500ms);
+    const json later = game.waitFor("a dump", [](const json&) { return true; });
+    EXPECT_EQ(later["frame"], paused["frame"]) << "no frame ticks while paused";
+    ASSERT_TRUE(paused["controls"].contains("quit"));
+    const Rect4 quit = Rect4::of(paused["controls"]["quit"]);
+    x_->click(quit.cx(), quit.cy());
     EXPECT_EQ(game.waitExit(), 0) << game.log();
   } catch (const std::runtime_error&) {
     return;
@@ -288,6 +312,9 @@ TEST_F(DesktopWindow, ComesUpOnTheSplashThenTheHouseAdThenTheTitleKeepsItsShapeW
   EXPECT_EQ(stored->size(), 81u);
   EXPECT_EQ(stored->at("totalfails"), 0);
   EXPECT_EQ(stored->at("gapiach"), 0);
+  std::ifstream settings(game.save() + "/settings.json");
+  const json kept = json::parse(settings, nullptr, false);
+  EXPECT_EQ(kept, json({{"muted", true}}));
 }
 
 TEST_F(DesktopWindow, ClosingTheWindowRightAfterTheEraseLeavesTheEraseStored) {

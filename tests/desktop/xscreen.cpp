@@ -198,11 +198,24 @@ void Xvfb::click(int x, int y) {
   XSync(d, False);
 }
 
+void Xvfb::press(int x, int y, bool down) {
+  Display* d = dpy(display_);
+  moveTo(x, y);
+  XTestFakeButtonEvent(d, 1, down ? True : False, CurrentTime);
+  XSync(d, False);
+}
+
 void Xvfb::key(const char* keysym) {
   Display* d = dpy(display_);
   const KeyCode k = XKeysymToKeycode(d, XStringToKeysym(keysym));
   XTestFakeKeyEvent(d, k, True, CurrentTime);
   XTestFakeKeyEvent(d, k, False, CurrentTime);
+  XSync(d, False);
+}
+
+void Xvfb::hold(const char* keysym, bool down) {
+  Display* d = dpy(display_);
+  XTestFakeKeyEvent(d, XKeysymToKeycode(d, XStringToKeysym(keysym)), down ? True : False, CurrentTime);
   XSync(d, False);
 }
 

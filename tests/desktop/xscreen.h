@@ -58,7 +58,11 @@ class Xvfb {
   Picture screenshot();
   void moveTo(int x, int y);
   void click(int x, int y);
+  // Presses (down) or lets go of the left button at a point, for presses that act while held.
+  void press(int x, int y, bool down);
   void key(const char* keysym);
+  // Presses (down) or lets go of a key, for keys that act while held.
+  void hold(const char* keysym, bool down);
   // Gives the keyboard focus to the top-level window under a point, or takes it from all.
   void focusWindowAt(int x, int y);
   void focusNothing();

@@ -58,7 +58,7 @@ test("the app installs, plays offline, and updates at the next launch with the r
   }
 
   const context = await browser.newContext(PHONE);
-  const page = await open(context, server.url);
+  const page = await open(context, server.url + "?ads=house");
   assert.ok(await page.evaluate(() => document.querySelector('link[rel="manifest"]') !== null));
   // The first visit keeps the app: the worker is active and controls the page.
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: WAIT });

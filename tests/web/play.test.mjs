@@ -29,7 +29,8 @@ after(async () => {
   await server?.close();
 });
 
-const open = (context) => openAt(context, server.url);
+// Our own interstitial shows only when asked for (?ads=house); these tests play through it.
+const open = (context, query = "?ads=house") => openAt(context, server.url + query);
 
 test("a game from the splash to a fail screen, kept through a reload and a closed tab", { timeout: 200_000 }, async () => {
   const context = await browser.newContext(PHONE);
@@ -289,5 +290,81 @@ test("a phone held upright shows the turn hint and the game waits", { timeout: 6
   assert.ok(!(await hint.isVisible()));
   await page.waitForFunction(() => window.corvantile.display().items.find((i) => i.path === "root/Sponsors_1").frame > 1,
     null, { timeout: WAIT });
+  await context.close();
+});
+
+test("started plainly the page goes past the ad gate to the title; pause, mute and the audio context", { timeout: 200_000 }, async () => {
+  const context = await browser.newContext(PHONE);
+  const page = await open(context, "");
+  // No ad network: the gate's request fails and play goes on to the title, no house ad shown.
+  await tappable(page, "playbutton");
+  assert.ok(!(await display(page)).items.some((i) => i.kind === "ad"));
+
+  // The first tap makes the context. A context the system interrupted (as Safari reports after a
+  // phone call) is resumed by the next tap.
+  await page.touchscreen.tap(5, 5);
+  await page.waitForFunction(() => window.corvantile.audio().state === "running", null, { timeout: WAIT });
+  await page.evaluate(() => {
+    const c = window.corvantileAudio.context();
+    const resume = c.resume.bind(c);
+    window.resumes = 0;
+    let interrupted = true;
+    Object.defineProperty(c, "state", { get: () => (interrupted ? "interrupted" : "running"), configurable: true });
+    c.resume = () => {
+      window.resumes += 1;
+      interrupted = false;
+      return resume();
+    };
+  });
+  assert.equal((await page.evaluate(() => window.corvantile.audio())).state, "interrupted");
+  await page.touchscreen.tap(5, 5);
+  assert.equal(await page.evaluate(() => window.resumes), 1, "the tap resumed the interrupted context");
+  assert.equal((await page.evaluate(() => window.corvantile.audio())).state, "running");
+  await page.evaluate(() => delete window.corvantileAudio.context().state);
+
+  // Hidden, the context is suspended; shown again, resumed.
+  await hide(page);
+  await page.waitForFunction(() => window.corvantile.audio().state === "suspended", null, { timeout: WAIT });
+  await page.evaluate(() => {
+    Object.defineProperty(document, "visibilityState", { value: "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  await page.waitForFunction(() => window.corvantile.audio().state === "running", null, { timeout: WAIT });
+
+  // Esc pauses: the overlay shows and no frame plays; Resume goes on from the same frame.
+  await tapName(page, "playbutton");
+  await page.keyboard.press("Escape");
+  assert.ok(await page.locator("#pause").isVisible());
+  const at = (await display(page)).frame;
+  await page.waitForTimeout(700);
+  assert.equal((await display(page)).frame, at, "no frame plays while paused");
+  await page.locator("#resumebutton").tap();
+  assert.ok(!(await page.locator("#pause").isVisible()));
+  await page.waitForFunction((f) => window.corvantile.display().frame > f, at, { timeout: WAIT });
+
+  // Space held hurries the intro's lead-in, where nothing can be tapped, and play drops back to
+  // 1x by itself once the Skip comes alive, though Space is still held.
+  await page.keyboard.down(" ");
+  await page.waitForFunction(() => window.corvantileControls.hurrying(), null, { timeout: WAIT, polling: 20 });
+  await tappable(page, "skipbutton");
+  await page.waitForFunction(() => !window.corvantileControls.hurrying(), null, { timeout: WAIT, polling: 20 });
+  await page.keyboard.up(" ");
+
+  // Held upright, the turn hint holds the game and the sound with it; turned back, both go on.
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.waitForFunction(() => window.corvantile.audio().state === "suspended", null, { timeout: WAIT });
+  await page.setViewportSize(PHONE.viewport);
+  await page.waitForFunction(() => window.corvantile.audio().state === "running", null, { timeout: WAIT });
+
+  // The sound button mutes; the setting has a key of its own and comes back after a reload.
+  await page.locator("#mutebutton").tap();
+  await page.waitForFunction(() => window.corvantile.audio().gain < 0.01, null, { timeout: WAIT });
+  assert.deepEqual(JSON.parse(await page.evaluate(() => localStorage.getItem("corvantile-settings"))), { muted: true });
+  await page.reload();
+  await page.evaluate(() => window.corvantile.ready);
+  assert.equal(await page.evaluate(() => window.corvantileControls.muted()), true);
+  const rec = await stored(page);
+  assert.ok(rec === null || !("muted" in rec.values), "the setting is never in the record");
+  assert.deepEqual(page.errors, []);
   await context.close();
 });

@@ -75,7 +75,7 @@ async function everyScreen(v) {
   const { name, turned, ...options } = v;
   const context = await browser.newContext({ ...touch, ...options });
   await context.addInitScript(watchText);
-  const page = await open(context, server.url);
+  const page = await open(context, server.url + "?ads=house");
   const problems = [];
   if (v.turned) {
     // Upright, the hint is all there is; its text is the page's own.

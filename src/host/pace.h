@@ -1,0 +1,69 @@
+// The pace of play on a wall clock, one for every real-time front end (window, terminal, web):
+// frames are due at the content's frame rate; after a stall only a few are caught up and the
+// rest of the lost time is dropped; pause stops the clock; hurry plays at 4x while nothing on the
+// stage can be tapped and drops back to 1x by itself the moment something can.
+#pragma once
+
+#include <cstdint>
+
+namespace corv {
+
+class Session;
+
+class FrameClock {
+ public:
+  using Nanos = int64_t;  // wall time, any fixed origin
+  // Frames played at once after a stall before the rest of the lost time is dropped.
+  static constexpr int kMaxCatchUp = 4;
+
+  FrameClock(int frameRate, Nanos now);
+  // Frames due by `now`, at most kMaxCatchUp periods' worth; each one returned is owed no more.
+  int due(Nanos now);
+  // When the next frame is due (at the current speed); meaningless while paused.
+  Nanos nextAt() const;
+  void setPaused(bool paused, Nanos now);
+  bool paused() const { return paused_; }
+  // Frames per frame period: 1, or more in hurry. Time already owed keeps the speed it had.
+  void setSpeed(int speed, Nanos now);
+  int speed() const { return speed_; }
+  // Forgets the time owed, so no frame is due before one whole period from `now`.
+  void settle(Nanos now);
+  Nanos period() const { return period_; }
+
+ private:
+  void accrue(Nanos now);
+  Nanos period_;
+  Nanos anchor_;    // wall time up to which owed_ is counted
+  Nanos owed_ = 0;  // play time due and not yet played, in nanoseconds of play
+  int speed_ = 1;
+  bool paused_ = false;
+};
+
+// A session played against the clock, with the player's pause and hurry.
+class Pacer {
+ public:
+  static constexpr int kHurrySpeed = 4;
+
+  Pacer(Session& session, FrameClock::Nanos now);
+  // Plays the frames due by `now`, each entered in order. In hurry it stops at the frame that
+  // brings a button to life and goes on at 1x from there. Returns the frames played.
+  int run(FrameClock::Nanos now);
+  FrameClock::Nanos nextAt() const { return clock_.nextAt(); }
+
+  void setPaused(bool paused, FrameClock::Nanos now);
+  bool paused() const { return clock_.paused(); }
+  // Space held, a long press on the stage, or the hurry button held.
+  void holdHurry(bool held, FrameClock::Nanos now);
+  bool hurryHeld() const { return held_; }
+  // Playing at 4x now: hurry held and nothing on the stage to tap.
+  bool hurrying() const { return clock_.speed() > 1; }
+  const FrameClock& clock() const { return clock_; }
+
+ private:
+  void choose(FrameClock::Nanos now);
+  Session& session_;
+  FrameClock clock_;
+  bool held_ = false;
+};
+
+}  // namespace corv
