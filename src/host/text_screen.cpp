@@ -48,7 +48,13 @@ TextScreen readDisplay(const Session& session, const DisplayList& dl) {
   std::vector<Owner> clips;
   for (const auto& it : dl.items) {
     if (it.kind == DisplayItem::Kind::Ad) s.ad = true;
-    if (it.kind == DisplayItem::Kind::Clip) clips.push_back({it.serial, it.rect, &it});
+    if (it.kind == DisplayItem::Kind::Clip) {
+      clips.push_back({it.serial, it.rect, &it});
+      // A clip with a caption that fills most of the stage hides what lay under it; its own
+      // children come after it, and its caption band after them.
+      if (!it.text.empty() && it.rect.w * it.rect.h >= 0.5f * dl.width * dl.height && !(it.cls && it.cls->kind == "banner"))
+        s.extras.clear();
+    }
     if (it.kind == DisplayItem::Kind::Band && !it.text.empty()) {
       const DisplayItem* owner = nullptr;
       for (const auto& o : clips)
@@ -61,7 +67,6 @@ TextScreen readDisplay(const Session& session, const DisplayList& dl) {
         s.banner = text;
       } else if (large) {
         s.caption = text;
-        s.extras.clear();  // what lay under the new full-screen clip is hidden by it
       } else if (kind == "icon" && owner && owner->frames > 1 && owner->frame == owner->frames) {
         s.extras.push_back("\u2713 " + text);  // an icon on its last frame shows an earned medal
       } else {
