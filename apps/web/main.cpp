@@ -1,7 +1,8 @@
 // The web player's side of the game: one Session on the built-in content with the browser's
 // services (localStorage, window.open, the console), handed to the page's script through embind.
-// The page ticks, taps, passes focus changes and draws; everything it draws comes from display()
-// and sounds(), as JSON text, so the page knows nothing of the game.
+// The page ticks, taps, passes focus changes and paints; everything it paints comes from display()
+// and sounds(), as JSON text, so the page knows nothing of the game. The art is not in the wasm:
+// the page fetches the SVG files that pieces() names.
 #include <emscripten.h>
 #include <emscripten/bind.h>
 
@@ -89,27 +90,42 @@ class WebGame {
   // shown again), so the open record stays open.
   void storePending() { store_.storePending(); }
 
-  // What is on screen, back to front, in stage coordinates.
-  std::string display() const {
+  // What is on screen, back to front, in stage coordinates. The list is rebuilt into storage kept
+  // from frame to frame; each item is the JSON form every front end's scripts read.
+  std::string display() {
     ojson items = ojson::array();
     if (!ok()) return ojson{{"width", 0}, {"height", 0}, {"items", items}}.dump();
-    const DisplayList dl = session_->display();
-    for (const auto& it : dl.items) {
-      ojson o = displayItemJson(it);
-      // The banner slides in and out over the caption stretch it shows.
-      if (it.kind == DisplayItem::Kind::Clip && it.drawKind == "banner")
-        if (const ClipClass* cls = session_->content().find(it.className))
-          if (const CaptionDef* cap = cls->captionAt(Frame{it.frame})) o["stretch"] = {cap->from.value, cap->to.value};
-      items.push_back(std::move(o));
-    }
+    session_->display(dl_);
+    for (const auto& it : dl_.items) items.push_back(displayItemJson(session_->stage(), dl_, it));
     const Clip& root = session_->stage().root();
     const std::string* label = root.cls().labelAtOrBefore(root.currentFrame());
-    return ojson{{"width", dl.width},
-                 {"height", dl.height},
+    return ojson{{"width", dl_.width},
+                 {"height", dl_.height},
                  {"frame", session_->frame()},
                  {"root", {{"frame", root.currentFrame().value}, {"label", label ? *label : ""}}},
                  {"items", std::move(items)}}
         .dump();
+  }
+
+  // Taps the button a list item's handle names ([serial, index]): the same button wherever it has
+  // moved since that list was drawn, and nothing when it has left the stage.
+  bool tapHandle(double serial, int index) {
+    if (!ok() || serial < 0 || index < 0) return false;
+    session_->display(dl_);
+    for (const auto& it : dl_.items)
+      if (it.kind == DisplayItem::Kind::Button && it.serial == static_cast<uint64_t>(serial) &&
+          it.index == static_cast<uint32_t>(index))
+        return session_->tapItem(it);
+    return false;
+  }
+
+  // Every art file the content names, with its size, so the page can fetch and decode them in
+  // the background before they are first drawn.
+  std::string pieces() const {
+    ojson out = ojson::array();
+    if (loaded_.content)
+      for (const auto& p : loaded_.content->pieces) out.push_back({{"file", p->file}, {"size", {p->width, p->height}}});
+    return out.dump();
   }
 
   // The sounds playing now and the global volume; the page synthesizes each sound by its id.
@@ -144,6 +160,7 @@ class WebGame {
   WindowBrowser browser_;
   NullTrace trace_;
   std::unique_ptr<Session> session_;
+  DisplayList dl_;
 };
 
 }  // namespace corv::web
@@ -159,6 +176,8 @@ EMSCRIPTEN_BINDINGS(corvantile) {
       .function("step", &WebGame::step)
       .function("tapAt", &WebGame::tapAt)
       .function("tap", &WebGame::tap)
+      .function("tapHandle", &WebGame::tapHandle)
+      .function("pieces", &WebGame::pieces)
       .function("focus", &WebGame::focus)
       .function("storePending", &WebGame::storePending)
       .function("display", &WebGame::display)
