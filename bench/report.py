@@ -181,6 +181,18 @@ def rows(r):
                        baseline=w.get("empty_raw"), target="< 500 KB", ok=w["raw"] < 500e3))
         out.append(Row("web .wasm + script, gzip -9 (base: empty)", w["gzip"], fmt=fmt_bytes,
                        baseline=w.get("empty_gzip"), target="< 200 KB", ok=w["gzip"] < 200e3))
+        # The page with and without its art, as sent compressed: figures to watch, no target.
+        for key, what in (("page", "html, css, scripts, wasm"), ("font", "caption font"), ("art", "art pieces"),
+                          ("with_art", "all of it")):
+            g = w.get(key)
+            if not g:
+                continue
+            files = f"{g['files']} file{'' if g['files'] == 1 else 's'}"
+            out.append(Row(f"web {what}, {files}, gzip -9 (base: raw)", g["gzip"], fmt=fmt_bytes,
+                           baseline=g["raw"] or None))
+            if g.get("brotli") is not None:
+                out.append(Row(f"web {what}, {files}, brotli -q 11 (base: raw)", g["brotli"], fmt=fmt_bytes,
+                               baseline=g["raw"] or None))
     else:
         out.append(Row(f"web .wasm + script: not measured ({w.get('why', 'unknown')})", None, fmt=fmt_bytes,
                        target="< 500 KB, < 200 KB gzipped", optional=True))

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The web player's download: the .wasm and its generated script, as stored and as sent compressed
 # (gzip -9, as a web server would), beside an empty program linked with the same flags (what
-# emscripten's own runtime weighs). Writes the figures as JSON to the file given with --json;
-# where emscripten is missing it says so there and does not fail.
+# emscripten's own runtime weighs). Then the whole page with and without its art: the page's own
+# files (html, css, scripts, wasm), the caption font, and the art pieces (served from art/, each
+# file compressed on its own as a server sends it), each raw, gzip -9 and brotli -q 11.
+# Writes the figures as JSON to the file given with --json; where emscripten is missing it says so
+# there and does not fail.
 # Run by scripts/bench, or alone: bash bench/web_size.sh [--no-build] [--json FILE]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -46,6 +49,32 @@ sizes() {  # raw and gzipped bytes of a .wasm and its script together, or nulls
 }
 read -r code_raw code_gz < <(sizes "$site/corvantile")
 read -r empty_raw empty_gz < <(sizes "$empty/empty")
+
+# Raw, gzip and brotli bytes of a list of files, each compressed alone; brotli is null without
+# the brotli program (Debian package brotli).
+group() {
+  local n=0 r=0 g=0 b=0 f
+  for f in "$@"; do
+    [ -f "$f" ] || continue
+    n=$((n + 1)) r=$((r + $(raw "$f"))) g=$((g + $(gz "$f")))
+    if command -v brotli >/dev/null; then b=$((b + $(brotli -c -q 11 "$f" | wc -c))); fi
+  done
+  command -v brotli >/dev/null || b=null
+  echo "{\"files\": $n, \"raw\": $r, \"gzip\": $g, \"brotli\": $b}"
+}
+# The page's own files at the top of the site (named as built, or by content hash when packed),
+# not the compressed copies a packed site keeps beside them.
+mapfile -t page < <(find "$site" -maxdepth 1 -type f \( -name '*.html' -o -name '*.css' -o -name '*.js' -o -name '*.wasm' \) | sort)
+mapfile -t font < <(find "$site/fonts" -type f -name '*.woff*' 2>/dev/null | sort)
+# The art as the page fetches it; content/art itself where the site has none yet.
+art_dir="$site/art"
+[ -d "$art_dir" ] || art_dir="$root/content/art"
+mapfile -t art < <(find "$art_dir" -type f -name '*.svg' 2>/dev/null | sort)
+page_json=$(group "${page[@]}")
+font_json=$(group "${font[@]}")
+art_json=$(group "${art[@]}")
+all_json=$(group "${page[@]}" "${font[@]}" "${art[@]}")
 cat > "$json" <<JSON
-{"available": true, "raw": $code_raw, "gzip": $code_gz, "empty_raw": $empty_raw, "empty_gzip": $empty_gz}
+{"available": true, "raw": $code_raw, "gzip": $code_gz, "empty_raw": $empty_raw, "empty_gzip": $empty_gz,
+ "page": $page_json, "font": $font_json, "art": $art_json, "with_art": $all_json}
 JSON

@@ -27,13 +27,9 @@ const FONT = process.env.CORVANTILE_WEB_FONT || "/usr/share/fonts-comic-neue/wof
 const TOLERANCE = 40;
 const SHARE = 0.97;
 
-// The golden pictures of the fixture, by file name, and the class, frame and ticks held each shows.
-const GOLDENS = [
-  { file: "demo-f1.png", spec: "Demo@1" },
-  { file: "demo-f6.png", spec: "Demo@6" },
-  { file: "demo-f12.png", spec: "Demo@12" },
-  { file: "demo-f24-held3.png", spec: "Demo@24+3" },
-];
+// The golden pictures of the fixture are named by what they show: "demo-f24-held07.png" is the
+// class Demo at frame 24, held there 7 ticks.
+const GOLDEN_NAME = /^([a-z0-9]+)-f(\d+)(?:-held(\d+))?\.png$/i;
 
 function skip(why) {
   console.log("SKIPPED: " + why);
@@ -124,9 +120,15 @@ async function painterPage(options = {}, { hold = null } = {}) {
 const rgb = (hex) => [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
 
 test("the fixture painted in the browser matches the desktop painter's golden pictures", async () => {
-  const present = GOLDENS.filter((g) => fs.existsSync(path.join(goldenDir, g.file)));
-  assert.ok(present.length > 0, `golden pictures of the fixture in ${goldenDir}`);
-  const made = lists(Object.fromEntries(present.map((g) => [g.file, g.spec])));
+  const files = fs.existsSync(goldenDir) ? fs.readdirSync(goldenDir).filter((f) => f.endsWith(".png")).sort() : [];
+  assert.ok(files.length > 0, `golden pictures of the fixture in ${goldenDir}`);
+  const classes = Object.keys(JSON.parse(fs.readFileSync(path.join(fixture, "game.json"), "utf8")).clips);
+  const present = files.map((file) => {
+    const m = file.match(GOLDEN_NAME);
+    const cls = m && classes.find((c) => c.toLowerCase() === m[1].toLowerCase());
+    assert.ok(cls, `${file} names a class of the fixture, a frame and the ticks held`);
+    return { file, spec: `${cls}@${Number(m[2])}+${Number(m[3] || 0)}` };
+  });
   const { page, context } = await painterPage();
   const failures = [];
   for (const g of present) {
