@@ -9,6 +9,13 @@ if(CORVANTILE_NODE)
     TIMEOUT 300
     SKIP_RETURN_CODE 77
     ENVIRONMENT "CORVANTILE_WEB_DIR=${CMAKE_SOURCE_DIR}/build-web;CORVANTILE_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output/web")
+  # The same page with its art: pieces fetched in the background, taps by handle.
+  add_test(NAME web_art COMMAND ${CORVANTILE_NODE} ${CMAKE_SOURCE_DIR}/tests/web/art.test.mjs
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/web)
+  set_tests_properties(web_art PROPERTIES
+    TIMEOUT 300
+    SKIP_RETURN_CODE 77
+    ENVIRONMENT "CORVANTILE_WEB_DIR=${CMAKE_SOURCE_DIR}/build-web")
 endif()
 
 # The web painter against the desktop's golden pictures of the art fixture (tests/web/paint.test.mjs):

@@ -107,13 +107,13 @@ class WebGame {
         .dump();
   }
 
-  // Taps the button a list item's handle names ([serial, index]): the same button wherever it has
-  // moved since that list was drawn, and nothing when it has left the stage.
+  // Taps the button a handle ([serial, index]) of the list display() last gave names: that
+  // button of that clip, even if it has moved since, and nothing once it has left the stage (the
+  // stage checks the clip, the index and the button's definition).
   bool tapHandle(double serial, int index) {
-    if (!ok() || serial < 0 || index < 0) return false;
-    session_->display(dl_);
+    if (!ok()) return false;
     for (const auto& it : dl_.items)
-      if (it.kind == DisplayItem::Kind::Button && it.serial == static_cast<uint64_t>(serial) &&
+      if (it.kind == DisplayItem::Kind::Button && static_cast<double>(it.serial) == serial &&
           it.index == static_cast<uint32_t>(index))
         return session_->tapItem(it);
     return false;
