@@ -129,6 +129,7 @@ test("the fixture painted in the browser matches the desktop painter's golden pi
     assert.ok(cls, `${file} names a class of the fixture, a frame and the ticks held`);
     return { file, spec: `${cls}@${Number(m[2])}+${Number(m[3] || 0)}` };
   });
+  const made = lists(Object.fromEntries(present.map((g) => [g.file, g.spec])));
   const { page, context } = await painterPage();
   const failures = [];
   for (const g of present) {
