@@ -122,7 +122,8 @@
     }
 
     // Decoded pieces go to bitmaps through a canvas of the bitmap's size, so the SVG is
-    // rasterised at the size it is shown at rather than scaled from another.
+    // rasterised at the size it is shown at rather than scaled from another (createImageBitmap
+    // straight from an SVG image gives an empty bitmap in Chromium).
     function rasterise(p, w, h) {
       const c = typeof OffscreenCanvas === "function" ? new OffscreenCanvas(w, h) : Object.assign(document.createElement("canvas"), { width: w, height: h });
       c.getContext("2d").drawImage(p.img, 0, 0, w, h);
