@@ -48,17 +48,16 @@ struct Game {
     }
     return false;
   }
-  static bool tappable(const DisplayList& dl, const std::string& name) {
+  bool tappable(const DisplayList& dl, const std::string& name) const {
     for (const auto& it : dl.items)
-      if (it.kind == DisplayItem::Kind::Button && !it.handlers.empty() &&
-          (it.path.size() > name.size() && it.path.ends_with("/" + name)))
+      if (it.kind == DisplayItem::Kind::Button && it.hasHandlers() && session->pathOf(it).ends_with("/" + name))
         return true;
     return false;
   }
   bool tapWhenReady(const std::string& name) {
     if (!until([&](const DisplayList& dl) { return tappable(dl, name); })) return false;
     for (const auto& it : session->display().items)
-      if (it.kind == DisplayItem::Kind::Button && it.path.ends_with("/" + name)) return session->tap(it.path);
+      if (it.kind == DisplayItem::Kind::Button && session->pathOf(it).ends_with("/" + name)) return session->tapItem(it);
     return false;
   }
 };
@@ -69,9 +68,9 @@ enum class Place { Title, Intro, Fail };
 bool reach(Game& g, Place p) {
   if (!g.tapWhenReady("playbutton") && p != Place::Title) return false;
   if (p == Place::Title) return true;
-  if (p == Place::Intro) return g.until([](const DisplayList& dl) { return Game::tappable(dl, "skipbutton"); });
+  if (p == Place::Intro) return g.until([&](const DisplayList& dl) { return g.tappable(dl, "skipbutton"); });
   return g.tapWhenReady("skipbutton") && g.tapWhenReady("cannonball") && g.tapWhenReady("laser") &&
-         g.until([](const DisplayList& dl) { return Game::tappable(dl, "retry"); });
+         g.until([&](const DisplayList& dl) { return g.tappable(dl, "retry"); });
 }
 
 // A window of that size on the X server, drawn by SDL's software renderer.
@@ -106,7 +105,7 @@ void frame(benchmark::State& state, Place place, bool overlay) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   Game g;
   if (place == Place::Title) {
-    g.until([](const DisplayList& dl) { return Game::tappable(dl, "playbutton"); });
+    g.until([&](const DisplayList& dl) { return g.tappable(dl, "playbutton"); });
   } else if (!reach(g, place)) {
     return state.SkipWithError("the story did not reach the place to measure");
   }

@@ -1,5 +1,6 @@
-# The desktop window's tests: its sound, input and drawing, and the real program under an Xvfb
-# server that the tests start themselves. Screenshots go to test-output/ in the build directory.
+# The desktop window's tests: its sound, input and drawing, the gallery and the golden images of
+# the art fixture, and the real program under an Xvfb server that the tests start themselves.
+# Screenshots go to test-output/ in the build directory.
 find_package(X11)
 find_package(ZLIB)
 if(NOT X11_FOUND OR NOT X11_Xtst_FOUND OR NOT ZLIB_FOUND)
@@ -13,6 +14,8 @@ target_link_libraries(corvantile_desktop_tests PRIVATE corvantile_native corvant
                       X11::X11 X11::Xtst ZLIB::ZLIB)
 target_compile_definitions(corvantile_desktop_tests PRIVATE
   CORVANTILE_GAME="$<TARGET_FILE:corvantile>"
+  CORVANTILE_GALLERY="$<TARGET_FILE:corvantile-gallery>"
+  CORVANTILE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   CORVANTILE_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")
-add_dependencies(corvantile_desktop_tests corvantile)
+add_dependencies(corvantile_desktop_tests corvantile corvantile-gallery)
 gtest_discover_tests(corvantile_desktop_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 400)

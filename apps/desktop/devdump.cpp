@@ -11,7 +11,7 @@ using ojson = nlohmann::ordered_json;
 
 }  // namespace
 
-ojson dump(const DisplayList& dl, const std::vector<Painted>& painted, const DumpContext& c) {
+ojson dump(const Stage& stage, const DisplayList& dl, const std::vector<Painted>& painted, const DumpContext& c) {
   auto screen = [&](const View::Pixels& p) {
     const auto s = [&](int v) { return static_cast<int>(std::lround(v / c.pixelRatio)); };
     return ojson::array({c.windowX + s(p.x), c.windowY + s(p.y), s(p.w), s(p.h)});
@@ -28,7 +28,7 @@ ojson dump(const DisplayList& dl, const std::vector<Painted>& painted, const Dum
   ojson items = ojson::array();
   for (size_t i = 0; i < dl.items.size(); ++i) {
     const DisplayItem& it = dl.items[i];
-    ojson o = displayItemJson(it);
+    ojson o = displayItemJson(stage, dl, it);
     if (i < painted.size()) {
       const Painted& p = painted[i];
       o["fill"] = p.fill ? ojson(colorHex(*p.fill)) : ojson(nullptr);

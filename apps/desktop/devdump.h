@@ -24,7 +24,7 @@ struct DumpContext {
   std::vector<std::string> sounds;
 };
 
-nlohmann::ordered_json dump(const DisplayList& dl, const std::vector<Painted>& painted, const DumpContext& c);
+nlohmann::ordered_json dump(const Stage& stage, const DisplayList& dl, const std::vector<Painted>& painted, const DumpContext& c);
 // Written to a temporary file and renamed, so a reader never sees half a dump.
 bool writeDump(const std::string& path, const nlohmann::ordered_json& j);
 

@@ -8,14 +8,27 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <string>
 
 #include "platform/display.h"
 
 namespace corv::desktop {
 
+// A button of the list by handle: its clip's serial and its index there. Serial 0 is the house
+// ad's close button, the one button no clip carries.
+struct ButtonHandle {
+  uint64_t serial = 0;
+  uint32_t index = 0;
+  static ButtonHandle of(const DisplayItem& it) { return {it.serial, it.index}; }
+  bool is(const DisplayItem& it) const {
+    return it.kind == DisplayItem::Kind::Button && it.serial == serial && it.index == index;
+  }
+  bool operator==(const ButtonHandle&) const = default;
+};
+
 // The button a point would tap: the topmost one, and only the ad's own while the ad covers all.
 const DisplayItem* buttonUnder(const DisplayList& dl, float stageX, float stageY);
+// The button of the list with this handle, or null when it has gone.
+const DisplayItem* findButton(const DisplayList& dl, const ButtonHandle& h);
 
 class Pointers {
  public:
@@ -24,13 +37,13 @@ class Pointers {
 
   void press(int64_t id, const DisplayList& dl, float x, float y);
   // The button to tap, when the pointer comes up on the button it went down on.
-  std::optional<std::string> release(int64_t id, const DisplayList& dl, float x, float y);
+  std::optional<ButtonHandle> release(int64_t id, const DisplayList& dl, float x, float y);
   void cancelAll() { down_.clear(); }
-  // A button held down by any pointer, for the pressed look; empty when none.
-  std::string held() const;
+  // A button held down by any pointer, for the pressed look.
+  std::optional<ButtonHandle> held() const;
 
  private:
-  std::map<int64_t, std::string> down_;  // pointer → path of the button it went down on
+  std::map<int64_t, ButtonHandle> down_;  // pointer → the button it went down on
 };
 
 // Active means focused and not minimised; the game hears only changes of it.

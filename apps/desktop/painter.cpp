@@ -1,26 +1,19 @@
 #include "painter.h"
 
+#include <SDL_image.h>
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
-#include <filesystem>
+#include <regex>
+
+#include "platform/font_metrics.h"
+#include "platform/runtime.h"
 
 namespace corv::desktop {
 namespace {
-
-// Where Debian's fonts-dejavu-core puts the font, and where other systems tend to.
-constexpr const char* kFontDirs[] = {
-    "/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF", "/usr/share/fonts/dejavu",
-    "/usr/local/share/fonts", "/usr/share/fonts/truetype"};
-
-std::string findFont(const char* file) {
-  for (const char* d : kFontDirs) {
-    std::filesystem::path p = std::filesystem::path(d) / file;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(p, ec)) return p.string();
-  }
-  return {};
-}
 
 uint8_t red(uint32_t c) { return static_cast<uint8_t>(c >> 16); }
 uint8_t green(uint32_t c) { return static_cast<uint8_t>(c >> 8); }
@@ -31,51 +24,258 @@ uint32_t textOn(uint32_t background) { return light(background) ? 0x1a1a1a : 0xf
 
 int px(float stageUnits, const View& v) { return std::max(1, static_cast<int>(std::lround(stageUnits * v.scale))); }
 
-View::Pixels inset(View::Pixels r, int dx, int dy) { return {r.x + dx, r.y + dy, r.w - 2 * dx, r.h - 2 * dy}; }
-
 SDL_Rect sdl(View::Pixels r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
 
-double ease01(double x) {
-  x = std::clamp(x, 0.0, 1.0);
-  return 1 - (1 - x) * (1 - x) * (1 - x);
+View::Pixels unite(const std::optional<View::Pixels>& a, View::Pixels b) {
+  if (!a) return b;
+  const int x0 = std::min(a->x, b.x), y0 = std::min(a->y, b.y);
+  const int x1 = std::max(a->x + a->w, b.x + b.w), y1 = std::max(a->y + a->h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
-std::string lastSegment(const std::string& path) {
-  const size_t s = path.rfind('/');
-  return s == std::string::npos ? path : path.substr(s + 1);
+// Where a line's baseline sits below the top of its line box, in ems: the caption font's ascent
+// and descent centred in the line height, as every front end places it.
+constexpr float kBaselineEm =
+    (kLineHeight - static_cast<float>(font::kAscent - font::kDescent) / font::kUnitsPerEm) / 2 +
+    static_cast<float>(font::kAscent) / font::kUnitsPerEm;
+
+bool panelKind(const ClipClass* cls) {
+  return cls && (cls->kind == "panel" || cls->kind == "prop" || cls->kind == "icon" || cls->kind == "banner");
 }
 
-// Frames a toast takes to slide in, and to slide out again at the end of its stretch.
-constexpr int kToastSlideFrames = 6;
+bool contains(std::string_view hay, std::string_view needle) {
+  return std::search(hay.begin(), hay.end(), needle.begin(), needle.end(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         }) != hay.end();
+}
+
+// The scale of a drawn box per unit, each way, from a matrix.
+float scaleX(const Affine& m) { return std::hypot(m.a, m.b); }
+float scaleY(const Affine& m) { return std::hypot(m.c, m.d); }
 
 }  // namespace
 
-Fonts::Fonts() : regular_(findFont("DejaVuSans.ttf")), bold_(findFont("DejaVuSans-Bold.ttf")) {}
+std::optional<FontMatch> matchFont(const char* pattern) {
+  if (!FcInit()) return std::nullopt;
+  FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+  if (!p) return std::nullopt;
+  FcConfigSubstitute(nullptr, p, FcMatchPattern);
+  FcDefaultSubstitute(p);
+  FcResult result = FcResultNoMatch;
+  FcPattern* m = FcFontMatch(nullptr, p, &result);
+  FcPatternDestroy(p);
+  if (!m) return std::nullopt;
+  std::optional<FontMatch> out;
+  FcChar8* file = nullptr;
+  FcChar8* family = nullptr;
+  if (FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch && file) {
+    out = FontMatch{reinterpret_cast<const char*>(file), ""};
+    if (FcPatternGetString(m, FC_FAMILY, 0, &family) == FcResultMatch && family)
+      out->family = reinterpret_cast<const char*>(family);
+  }
+  FcPatternDestroy(m);
+  return out;
+}
+
+Fonts::Fonts() {
+  // fontconfig always answers with some font: take it only when it is the family asked for.
+  if (auto m = matchFont("Comic Neue:bold"); m && contains(m->family, "Comic Neue")) {
+    path_ = m->file;
+    caption_ = true;
+  } else if (auto d = matchFont("DejaVu Sans:bold"); d && contains(d->family, "DejaVu")) {
+    path_ = d->file;
+  }
+}
 
 Fonts::~Fonts() {
   for (auto& [k, f] : open_)
     if (f) TTF_CloseFont(f);
 }
 
-TTF_Font* Fonts::get(int size, bool bold) {
-  size = std::clamp(size, 6, 400);
-  const bool useBold = bold && !bold_.empty();
-  auto key = std::make_pair(size, useBold);
-  auto it = open_.find(key);
+TTF_Font* Fonts::get(int size) {
+  size = std::clamp(size, 4, 400);
+  auto it = open_.find(size);
   if (it != open_.end()) return it->second;
-  TTF_Font* f = regular_.empty() ? nullptr : TTF_OpenFont((useBold ? bold_ : regular_).c_str(), size);
-  if (f && bold && !useBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-  if (f) TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);
-  open_[key] = f;
+  TTF_Font* f = path_.empty() ? nullptr : TTF_OpenFont(path_.c_str(), size);
+  if (f) {
+    // The library measured its lines by plain advance widths: no kerning, no snapping of them.
+    TTF_SetFontKerning(f, 0);
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT_SUBPIXEL);
+  }
+  open_[size] = f;
   return f;
 }
 
-Painter::Painter(SDL_Renderer* renderer, const Content& content, Fonts& fonts)
-    : r_(renderer), content_(content), fonts_(fonts) {}
+// ---- pieces
+
+std::string withBoxFractionsAsPercent(std::string_view svg) {
+  // In a gradient measured on its shape's box (the default), a plain number is a fraction of the
+  // box, as browsers draw it; SDL_image's rasteriser takes it for user units, so such numbers are
+  // given to it as percentages.
+  static const std::regex kTag(R"(<(linear|radial)Gradient\b[^>]*>)");
+  static const std::regex kAttr(R"((\s(?:x1|y1|x2|y2|cx|cy|fx|fy|r)\s*=\s*)(["'])\s*([+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)\s*\2)");
+  std::string out;
+  out.reserve(svg.size() + 32);
+  auto begin = svg.begin();
+  for (std::cregex_iterator it(svg.data(), svg.data() + svg.size(), kTag), end; it != end; ++it) {
+    const auto& m = *it;
+    out.append(begin, svg.begin() + m.position(0));
+    std::string tag = m.str(0);
+    if (tag.find("userSpaceOnUse") == std::string::npos) {
+      std::string fixed;
+      auto from = tag.cbegin();
+      for (std::sregex_iterator a(tag.cbegin(), tag.cend(), kAttr), e; a != e; ++a) {
+        fixed.append(from, tag.cbegin() + a->position(0));
+        char pct[32];
+        std::snprintf(pct, sizeof pct, "%g%%", std::stod((*a)[3].str()) * 100);
+        fixed += (*a)[1].str() + (*a)[2].str() + pct + (*a)[2].str();
+        from = tag.cbegin() + a->position(0) + a->length(0);
+      }
+      fixed.append(from, tag.cend());
+      tag = std::move(fixed);
+    }
+    out += tag;
+    begin = svg.begin() + m.position(0) + m.length(0);
+  }
+  out.append(begin, svg.end());
+  return out;
+}
+
+PieceCache::~PieceCache() {
+  for (auto& e : entries_) SDL_DestroyTexture(e.raster.texture);
+}
+
+int PieceCache::step(float ppu) {
+  if (!(ppu > 0)) return -64;
+  // Rounded up, so a piece is never drawn larger than it was rasterised.
+  return static_cast<int>(std::ceil(4 * std::log2(ppu) - 1e-3));
+}
+
+float PieceCache::stepScale(int s) { return std::exp2(static_cast<float>(s) / 4); }
+
+PieceCache::Key PieceCache::keyOf(const ArtPiece& piece, float w, float h, int step) {
+  const float q = stepScale(step);
+  const float pw = std::max(piece.width, 1.f), ph = std::max(piece.height, 1.f);
+  // The piece keeps its own shape when it is rasterised; enough pixels for the drawn box both ways.
+  float k = std::max(w * q / pw, h * q / ph);
+  constexpr float kMaxSide = 4096;
+  k = std::min({k, kMaxSide / pw, kMaxSide / ph});
+  return Key{piece.index, step, std::max(1, static_cast<int>(std::ceil(pw * k - 1e-3f))),
+             std::max(1, static_cast<int>(std::ceil(ph * k - 1e-3f)))};
+}
+
+bool PieceCache::has(const ArtPiece& piece, float w, float h, int step) const {
+  return index_.count(keyOf(piece, w, h, step)) != 0;
+}
+
+void PieceCache::evictFor(size_t bytes) {
+  while (!entries_.empty() && bytes_ + bytes > budget_) {
+    Entry& e = entries_.back();
+    SDL_DestroyTexture(e.raster.texture);
+    bytes_ -= e.bytes;
+    index_.erase(e.key);
+    entries_.pop_back();
+  }
+}
+
+const PieceCache::Raster* PieceCache::get(const ArtPiece& piece, float w, float h, int step) {
+  const Key key = keyOf(piece, w, h, step);
+  if (auto it = index_.find(key); it != index_.end()) {
+    entries_.splice(entries_.begin(), entries_, it->second);
+    return it->second->raster.texture ? &it->second->raster : nullptr;
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  Entry e;
+  e.key = key;
+  if (!piece.svg.empty()) {
+    const std::string svg = withBoxFractionsAsPercent(piece.svg);
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, key.w, key.h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (s) {
+      // A piece with no see-through pixel (a background) is copied instead of blended.
+      bool opaque = SDL_ISPIXELFORMAT_ALPHA(s->format->format) && SDL_LockSurface(s) == 0;
+      if (opaque) {
+        const uint32_t amask = s->format->Amask;
+        for (int y = 0; y < s->h && opaque; ++y) {
+          const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+          for (int x = 0; x < s->w; ++x)
+            if ((row[x] & amask) != amask) {
+              opaque = false;
+              break;
+            }
+        }
+        SDL_UnlockSurface(s);
+      }
+      e.raster.texture = SDL_CreateTextureFromSurface(r_, s);
+      e.raster.w = s->w;
+      e.raster.h = s->h;
+      e.raster.opaque = opaque;
+      SDL_FreeSurface(s);
+      if (e.raster.texture) SDL_SetTextureScaleMode(e.raster.texture, SDL_ScaleModeLinear);
+    }
+  }
+  // A piece that cannot be drawn is remembered as such, so it is not tried again every frame.
+  e.bytes = static_cast<size_t>(e.raster.w) * e.raster.h * 4 + 64;
+  evictFor(e.bytes);
+  bytes_ += e.bytes;
+  entries_.push_front(e);
+  index_[key] = entries_.begin();
+  ++rasterised_;
+  rasterMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  return entries_.front().raster.texture ? &entries_.front().raster : nullptr;
+}
+
+// ---- the painter
+
+Painter::Painter(SDL_Renderer* renderer, const Content& content, Fonts& fonts, size_t budgetBytes)
+    : r_(renderer), content_(content), fonts_(fonts), pieces_(renderer, budgetBytes) {}
 
 Painter::~Painter() {
   for (auto& [k, c] : texts_) SDL_DestroyTexture(c.texture);
   for (auto& [k, c] : shapes_) SDL_DestroyTexture(c.texture);
+}
+
+namespace {
+
+// The range of scales a track (and what hangs from it) is drawn at, as the keys move it: eased
+// values stay between their keys, so the keys' own values bound them.
+void scaleRange(const ArtTrack& t, float& lo, float& hi) {
+  auto mag = [](const ArtPose& p) { return std::max(std::fabs(p.sx), std::fabs(p.sy)); };
+  lo = hi = mag(t.base);
+  for (const auto& k : t.keys) {
+    lo = std::min(lo, mag(k.v));
+    hi = std::max(hi, mag(k.v));
+  }
+}
+
+template <typename F>
+void eachPiece(const ArtTrack& t, float lo, float hi, const F& f) {
+  float tlo, thi;
+  scaleRange(t, tlo, thi);
+  lo *= tlo;
+  hi *= thi;
+  if (t.piece) f(*t.piece, t.w, t.h, lo, hi);
+  for (const ArtPiece* s : t.swaps)
+    if (s) f(*s, t.w, t.h, lo, hi);
+  for (const auto& p : t.parts) eachPiece(p, lo, hi, f);
+  if (t.kind == ArtTrack::Kind::Rig && t.rig)
+    for (const auto& p : t.rig->parts) eachPiece(p, lo, hi, f);
+}
+
+}  // namespace
+
+void Painter::prepare(const ClipClass& cls, const View& view) {
+  auto make = [&](const ArtPiece& p, float w, float h, float lo, float hi) {
+    const int s0 = PieceCache::step(lo * view.scale), s1 = PieceCache::step(hi * view.scale);
+    for (int s = s0; s <= s1 && s - s0 < 16; ++s) pieces_.get(p, w, h, s);
+  };
+  for (const auto& t : cls.art) eachPiece(t, 1, 1, make);
+  for (const auto& b : cls.buttons) {
+    if (!b.picture) continue;
+    const float k = std::min(b.pictureBox.w / b.picture->width, b.pictureBox.h / b.picture->height);
+    make(*b.picture, b.picture->width, b.picture->height, k, k);
+  }
 }
 
 void Painter::fill(View::Pixels r, uint32_t rgb, uint8_t alpha) {
@@ -133,12 +333,10 @@ void Painter::rounded(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha) {
   }
 }
 
-Painter::Cached* Painter::textTexture(const std::string& s, int size, bool bold, int wrap, uint32_t rgb, uint8_t alpha,
-                                      std::optional<uint32_t> onto) {
-  std::string key = s;
+Painter::Cached* Painter::lineTexture(std::string_view s, int size, uint32_t rgb) {
+  std::string key(s);
   key += '\x1f';
-  key += std::to_string(size) + (bold ? "b" : "r") + std::to_string(wrap) + ':' + std::to_string(rgb & 0xffffffu) + ':' +
-         std::to_string(alpha) + (onto ? "on" + std::to_string(*onto & 0xffffffu) : "");
+  key += std::to_string(size) + ':' + std::to_string(rgb & 0xffffffu);
   auto it = texts_.find(key);
   if (it != texts_.end()) {
     it->second.used = paints_;
@@ -146,192 +344,170 @@ Painter::Cached* Painter::textTexture(const std::string& s, int size, bool bold,
   }
   Cached c;
   c.used = paints_;
-  if (TTF_Font* f = fonts_.get(size, bold)) {
-    // Rendered in its colour, with any transparency made part of it, so drawing it is a plain blend.
+  if (TTF_Font* f = fonts_.get(size); f && !s.empty()) {
     const SDL_Color colour{red(rgb), green(rgb), blue(rgb), 255};
-    SDL_Surface* surf = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), colour, static_cast<Uint32>(wrap))
-                                 : TTF_RenderUTF8_Blended(f, s.c_str(), colour);
-    if (surf && alpha != 255 && surf->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(surf) == 0) {
-      for (int y = 0; y < surf->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surf->pixels) + y * surf->pitch);
-        for (int x = 0; x < surf->w; ++x)
-          row[x] = ((((row[x] >> 24) * alpha + 127) / 255) << 24) | (row[x] & 0xffffffu);
-      }
-      SDL_UnlockSurface(surf);
-    }
-    // On a known solid colour the text is blended once, here, and then drawn as a plain copy.
-    const bool opaque = onto && surf && surf->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(surf) == 0;
-    if (opaque) {
-      const uint32_t bg = *onto;
-      for (int y = 0; y < surf->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surf->pixels) + y * surf->pitch);
-        for (int x = 0; x < surf->w; ++x) {
-          const uint32_t a = row[x] >> 24, p = row[x];
-          auto mix = [&](int shift) { return ((((p >> shift) & 0xff) * a + ((bg >> shift) & 0xff) * (255 - a) + 127) / 255) << shift; };
-          row[x] = 0xff000000u | mix(16) | mix(8) | mix(0);
-        }
-      }
-      SDL_UnlockSurface(surf);
-    }
-    if (surf) {
+    const std::string text(s);
+    if (SDL_Surface* surf = TTF_RenderUTF8_Blended(f, text.c_str(), colour)) {
       c.texture = SDL_CreateTextureFromSurface(r_, surf);
       c.w = surf->w;
       c.h = surf->h;
+      c.ascent = TTF_FontAscent(f);
       SDL_FreeSurface(surf);
-      if (c.texture) SDL_SetTextureBlendMode(c.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
     }
   }
   auto& stored = texts_[key] = c;
   return stored.texture ? &stored : nullptr;
 }
 
-int Painter::fitSize(const std::string& s, int size, bool bold, int width, int minPx) {
-  TTF_Font* f = fonts_.get(size, bold);
-  int w = 0, h = 0;
-  if (!f || width <= 0 || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0 || w <= width) return size;
-  return std::max(minPx, size * width / w);
-}
-
-View::Pixels Painter::text(const std::string& s, int size, bool bold, uint32_t rgb, View::Pixels box, bool top,
-                           bool shadow, std::optional<uint32_t> onto, View::Pixels within) {
-  if (s.empty() || box.w <= 0) return {};
-  const int wrap = std::max(1, box.w);
-  Cached* c = textTexture(s, size, bold, wrap, rgb, 255, onto);
-  if (!c) return {};
-  View::Pixels at{box.x + (box.w - c->w) / 2, top ? box.y : box.y + (box.h - c->h) / 2, c->w, c->h};
-  // The solid colour lies under the text only inside `within`; text that spills out is blended.
-  if (onto && !(at.x >= within.x && at.y >= within.y && at.x + at.w <= within.x + within.w &&
-                at.y + at.h <= within.y + within.h)) {
-    c = textTexture(s, size, bold, wrap, rgb, 255);
-    if (!c) return {};
-  }
-  if (shadow) {
-    if (Cached* sh = textTexture(s, size, bold, std::max(1, box.w), 0x000000, 150)) {
-      const int off = std::max(1, size / 18);
-      const SDL_Rect d{at.x + off, at.y + off, sh->w, sh->h};
-      SDL_RenderCopy(r_, sh->texture, nullptr, &d);
+std::optional<View::Pixels> Painter::lines(const DisplayItem& it, const View& v, uint32_t rgb, bool shadow, float dy) {
+  if (it.lineCount == 0 || it.fontPx <= 0) return std::nullopt;
+  const DisplayList& dl = *list_;
+  const int size = std::max(1, static_cast<int>(std::lround(it.fontPx * v.scale)));
+  const float lh = it.fontPx * kLineHeight;
+  const float top = it.textBox.y + (it.textBox.h - static_cast<float>(it.lineCount) * lh) / 2 + dy;
+  std::optional<View::Pixels> drawn;
+  for (uint32_t i = 0; i < it.lineCount; ++i) {
+    const std::string_view s = dl.line(it, i);
+    Cached* c = lineTexture(s, size, rgb);
+    if (!c) continue;
+    // Centred by the width the library measured, so every front end puts a line in one place;
+    // with a fallback font only its own width centres it.
+    const float width = fonts_.captionFont() ? dl.lines[it.firstLine + i].width : c->w / v.scale;
+    const float x = v.x + v.scale * (it.textBox.x + (it.textBox.w - width) / 2);
+    const float baseline = v.y + v.scale * (top + static_cast<float>(i) * lh + kBaselineEm * it.fontPx);
+    const View::Pixels at{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(baseline)) - c->ascent, c->w,
+                          c->h};
+    if (shadow) {
+      if (Cached* sh = lineTexture(s, size, 0x000000)) {
+        const int off = std::max(1, size / 18);
+        const SDL_Rect d{at.x + off, at.y + off, sh->w, sh->h};
+        SDL_SetTextureAlphaMod(sh->texture, 150);
+        SDL_RenderCopy(r_, sh->texture, nullptr, &d);
+        SDL_SetTextureAlphaMod(sh->texture, 255);
+      }
     }
+    const SDL_Rect d = sdl(at);
+    SDL_RenderCopy(r_, c->texture, nullptr, &d);
+    drawn = unite(drawn, at);
   }
-  const SDL_Rect d = sdl(at);
-  SDL_RenderCopy(r_, c->texture, nullptr, &d);
-  return at;
+  return drawn;
 }
 
-void Painter::clip(const DisplayItem& it, const PaintInput& in, Painted& out) {
-  const View& v = in.view;
+void Painter::piece(const ArtPiece& p, const Affine& m, float w, float h, float alpha, const View& v) {
+  if (alpha <= 0 || w <= 0 || h <= 0) return;
+  const int step = PieceCache::step(std::max(scaleX(m), scaleY(m)) * v.scale);
+  if (!pieces_.has(p, w, h, step)) ++late_;
+  const PieceCache::Raster* r = pieces_.get(p, w, h, step);
+  if (!r) return;
+  const uint8_t a = static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.f, 1.f) * 255));
+  SDL_SetTextureBlendMode(r->texture, r->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureAlphaMod(r->texture, a);
+  // A turn by whole turns leaves rounding in the matrix; that is still upright.
+  const float tiny = 1e-5f * std::max(std::fabs(m.a), std::fabs(m.d));
+  if (std::fabs(m.b) <= tiny && std::fabs(m.c) <= tiny && m.a > 0 && m.d > 0) {
+    // Upright: a scaled copy, the software renderer's fastest way to draw a texture.
+    const SDL_FRect d{v.x + v.scale * m.e, v.y + v.scale * m.f, v.scale * m.a * w, v.scale * m.d * h};
+    SDL_RenderCopyF(r_, r->texture, nullptr, &d);
+    return;
+  }
+  // Turned or flipped: a textured quad, the matrix giving its corners. SDL's software renderer
+  // takes two triangles that make an upright rectangle for a copy, which loses a quarter turn; a
+  // turned quad is therefore drawn as four triangles about its centre.
+  const bool flipOnly = std::fabs(m.b) <= tiny && std::fabs(m.c) <= tiny;
+  const float us[5] = {0, 1, 0, 1, 0.5f}, vs[5] = {0, 0, 1, 1, 0.5f};
+  SDL_Vertex q[5];
+  for (int i = 0; i < 5; ++i) {
+    float x, y;
+    m.apply(us[i] * w, vs[i] * h, x, y);
+    q[i].position = {v.x + v.scale * x, v.y + v.scale * y};
+    q[i].color = {255, 255, 255, a};
+    q[i].tex_coord = {us[i], vs[i]};
+  }
+  static const int kQuad[6] = {0, 1, 2, 1, 3, 2};
+  static const int kFan[12] = {4, 0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0};
+  if (flipOnly) SDL_RenderGeometry(r_, r->texture, q, 4, kQuad, 6);
+  else SDL_RenderGeometry(r_, r->texture, q, 5, kFan, 12);
+}
+
+void Painter::art(const DisplayItem& it, const View& v, Painted& out) {
+  if (!it.piece) return;
+  out.area = v.toPixels(it.rect);
+  piece(*it.piece, it.m, it.w, it.h, it.alpha, v);
+}
+
+void Painter::clip(const DisplayItem& it, const View& v, Painted& out) {
   const View::Pixels area = v.toPixels(it.rect);
   out.area = area;
-  const bool panel = it.drawKind == "panel" || it.drawKind == "prop" || it.drawKind == "icon";
-  if (it.color) {
-    if (panel) rounded(area, px(10, v), *it.color);
-    else fill(area, *it.color);
-    out.fill = it.color;
-  }
-  if (!it.text.empty()) {
-    const float h = it.rect.h, w = it.rect.w;
-    const int size = px(std::clamp(std::min(h * 0.07f, w * 0.05f), 15.0f, 38.0f), v);
-    const View::Pixels box = inset(area, px(16, v), 0);
-    // Small clips centre their caption; screens keep it near the top, clear of their buttons.
-    const bool small = h <= 140;
-    const View::Pixels place = small ? box : View::Pixels{box.x, area.y + px(std::max(16.0f, h * 0.1f), v), box.w, area.h};
-    // Drawn right after the clip's own fill, the caption lies on its colour wherever it is inside.
-    out.textArea = text(it.text, size, !small, it.color ? textOn(*it.color) : 0xf4f4f4, place, !small, !it.color,
-                        it.color, area);
-  }
-  if (it.progress && it.frames > 0) {
-    const int thick = std::max(2, px(4, v));
-    const View::Pixels track{area.x, area.y + area.h - thick, area.w, thick};
-    fill(track, 0xffffff, 40);
-    const int done = static_cast<int>(std::lround(static_cast<double>(area.w) * std::clamp(it.frame, 0, it.frames) / it.frames));
-    fill({track.x, track.y, done, thick}, 0xffffff, 150);
-  }
+  if (!it.color) return;
+  if (panelKind(it.cls)) rounded(area, px(10, v), *it.color);
+  else fill(area, *it.color);
+  out.fill = it.color;
 }
 
-void Painter::banner(const DisplayItem& it, const PaintInput& in, Painted& out) {
-  if (it.text.empty() && !it.color) return;  // idle between medals
-  const View& v = in.view;
-  // The toast follows the caption stretch it shows: in over its first frames, out over its last.
-  double slide = 1;
-  if (const ClipClass* cls = content_.find(it.className)) {
-    if (const CaptionDef* cap = cls->captionAt(Frame{it.frame})) {
-      const int in0 = it.frame - cap->from.value + 1, out0 = cap->to.value - it.frame + 1;
-      slide = ease01(static_cast<double>(std::min(in0, out0)) / kToastSlideFrames);
-    }
+void Painter::band(const DisplayItem& it, const View& v, std::optional<uint32_t> under, Painted& out) {
+  if (it.color) {
+    const View::Pixels area = v.toPixels(it.rect);
+    rounded(area, px(std::min(14.f, it.rect.h / 3), v), *it.color, palette::kBandAlpha);
+    out.area = area;
+    out.fill = it.color;
+    out.textArea = lines(it, v, palette::kBandText);
+    return;
   }
-  Rect r = it.rect;
-  r.y -= static_cast<float>((1 - slide) * (it.rect.y + it.rect.h + 16));
-  const View::Pixels area = v.toPixels(r);
-  const uint32_t colour = it.color.value_or(palette::kBanner);
-  const int radius = px(std::min(18.0f, it.rect.h * 0.35f), v);
-  rounded({area.x + px(3, v), area.y + px(5, v), area.w, area.h}, radius, 0x000000, 110);
-  rounded(area, radius, colour);
-  out.area = area;
-  out.fill = colour;
-  if (!it.text.empty()) {
-    const std::string s = "\u2605 " + it.text;
-    const View::Pixels box = inset(area, px(14, v), px(4, v));
-    int size = px(std::clamp(it.rect.h * 0.3f, 13.0f, 26.0f), v);
-    size = fitSize(s, size, true, box.w * 2, std::max(8, size * 2 / 3));
-    out.textArea = text(s, size, true, textOn(colour), box);
+  // A caption inside its clip lies on the clip's own colour, or on its art.
+  out.area = v.toPixels(it.textBox);
+  out.textArea = under ? lines(it, v, textOn(*under)) : lines(it, v, palette::kBandText, true);
+}
+
+void Painter::progress(const DisplayItem& c, const DisplayItem* b, const View& v) {
+  if (c.frames <= 0) return;
+  // Along the inner edge of the clip's caption band, where nothing covers it; else its bottom.
+  const float t = 4;
+  Rect line{c.rect.x, c.rect.y + c.rect.h - t, c.rect.w, t};
+  if (b && b->color) {
+    const bool bottom = b->rect.y > c.rect.y + c.rect.h / 2;
+    line = Rect{b->rect.x, bottom ? b->rect.y : b->rect.y + b->rect.h - t, b->rect.w, t};
   }
+  const View::Pixels track = v.toPixels(line);
+  fill(track, 0xffffff, 40);
+  const int done =
+      static_cast<int>(std::lround(static_cast<double>(track.w) * std::clamp(c.frame, 0, c.frames) / c.frames));
+  fill({track.x, track.y, done, track.h}, 0xffffff, 150);
 }
 
 void Painter::button(const DisplayItem& it, const PaintInput& in, Painted& out) {
   const View& v = in.view;
   const View::Pixels area = v.toPixels(it.rect);
-  const bool pressed = !in.pressed.empty() && in.pressed == it.path;
-  const bool hovered = !pressed && !in.hovered.empty() && in.hovered == it.path;
+  const bool pressed = in.pressed && in.pressed->is(it);
+  const bool hovered = !pressed && in.hovered && in.hovered->is(it);
+  const int t = px(4, v);     // the outline
+  const int lift = px(4, v);  // the card's edge below its face; pressed, the face sinks onto it
   const int radius = px(std::min(18.0f, it.rect.h * 0.3f), v);
-  const int lift = std::max(1, px(4, v));
-  // The face sits on a darker edge; pressed, it sinks onto it.
-  const View::Pixels face{area.x, area.y + (pressed ? lift : 0), area.w, area.h - lift};
-  const View::Pixels edge{area.x, area.y + lift, area.w, area.h - lift};
-  if (pressed) {
-    rounded(edge, radius, palette::kButtonEdge);
-  } else {
-    // Above the face's lower corners the face hides the edge; rows not drawn cost nothing.
-    const int k = std::clamp(radius, 0, std::min(face.w, face.h) / 2);
-    const int top = face.y + face.h - k;
-    SDL_Rect shows{area.x, top, area.w, area.y + area.h - top}, clipped;
-    if (SDL_IntersectRect(&shows, &stageClip_, &clipped)) {
-      SDL_RenderSetClipRect(r_, &clipped);
-      rounded(edge, radius, palette::kButtonEdge);
-      SDL_RenderSetClipRect(r_, &stageClip_);
-    }
-  }
+  rounded(area, radius, palette::kOutline);
+  const View::Pixels face{area.x + t, area.y + t + (pressed ? lift : 0), area.w - 2 * t, area.h - 2 * t - lift};
   const uint32_t colour = pressed ? palette::kButtonPressed : hovered ? palette::kButtonHover : palette::kButton;
-  rounded(face, radius, colour);
+  rounded(face, std::max(0, radius - t), colour);
   out.area = face;
   out.fill = colour;
-  if (!it.text.empty()) {
-    const View::Pixels box = inset(face, px(10, v), 0);
-    int size = px(std::clamp(it.rect.h * 0.36f, 13.0f, 30.0f), v);
-    size = fitSize(it.text, size, true, box.w, std::max(8, px(12, v)));
-    out.textArea = text(it.text, size, true, palette::kButtonText, box);
-  }
+  const float sink = pressed ? static_cast<float>(lift) / v.scale : 0;
+  if (it.piece) piece(*it.piece, Affine::translate(0, sink) * it.m, it.w, it.h, 1, v);
+  out.textArea = lines(it, v, palette::kButtonText, false, sink);
 }
 
-void Painter::field(const DisplayItem& it, const PaintInput& in, Painted& out) {
-  const View& v = in.view;
+void Painter::field(const DisplayItem& it, const View& v, Painted& out) {
   const View::Pixels area = v.toPixels(it.rect);
   out.area = area;
   rounded(area, px(8, v), 0xffffff, 28);
-  if (!it.text.empty()) {
-    const int size = px(std::clamp(it.rect.h * 0.5f, 14.0f, 48.0f), v);
-    out.textArea = text(it.text, fitSize(it.text, size, false, area.w - px(12, v), std::max(8, size / 2)), false,
-                        0xf4f4f4, inset(area, px(6, v), 0), false, true);
-  }
+  out.textArea = lines(it, v, 0xf4f4f4, true);
 }
 
-void Painter::ad(const DisplayItem& it, const PaintInput& in, Painted& out) {
-  const View& v = in.view;
+void Painter::ad(const DisplayItem& it, const View& v, Painted& out) {
   const View::Pixels area = v.toPixels(it.rect);
   const uint32_t colour = it.color.value_or(0x202830);
   fill(area, colour);
   out.area = area;
   out.fill = colour;
-  text("Advertisement", px(16, v), false, 0x9aa4b0, {area.x + px(20, v), area.y + px(30, v), px(200, v), px(30, v)});
-  out.textArea = text(it.text, px(34, v), true, textOn(colour), inset(area, px(80, v), px(120, v)));
+  out.textArea = lines(it, v, textOn(colour));
 }
 
 void Painter::overlay(const PaintInput& in) {
@@ -347,7 +523,7 @@ void Painter::overlay(const PaintInput& in) {
       const bool digit = std::isdigit(static_cast<unsigned char>(s[i])) != 0;
       size_t j = i + 1;
       while (!digit && j < s.size() && !std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
-      if (Cached* c = textTexture(s.substr(i, j - i), size, false, 0, rgb, 255)) {
+      if (Cached* c = lineTexture(std::string_view(s).substr(i, j - i), size, rgb)) {
         pieces.push_back(c);
         w += c->w;
         h = std::max(h, c->h);
@@ -372,24 +548,30 @@ void Painter::overlay(const PaintInput& in) {
     switch (it.kind) {
       case DisplayItem::Kind::Clip:
         colour = 0x4dd0e1;
-        s = it.className + (it.label.empty() ? "" : " \u201c" + it.label + "\u201d") + "  " + std::to_string(it.frame) +
+        s = (it.cls ? it.cls->name : std::string("?")) +
+            (it.label.empty() ? "" : " \u201c" + std::string(it.label) + "\u201d") + "  " + std::to_string(it.frame) +
             "/" + std::to_string(it.frames) + (it.playing ? " \u25b6" : " \u25a0");
         row = it.depth;
         break;
       case DisplayItem::Kind::Button: {
         colour = 0xff6fe0;
         std::string hs;
-        for (const auto& h : it.handlers) hs += (hs.empty() ? "" : ", ") + h;
-        s = lastSegment(it.path) + ": " + (hs.empty() ? "no handlers" : hs);
+        if (it.handlers)
+          for (const auto& h : *it.handlers) hs += (hs.empty() ? "" : ", ") + h;
+        s = (it.button ? it.button->name : std::string("close")) + ": " + (hs.empty() ? "no handlers" : hs);
         break;
       }
-      case DisplayItem::Kind::Text:
+      case DisplayItem::Kind::Text: {
         colour = 0xffe14d;
-        s = lastSegment(it.path) + ": \u201c" + it.text + "\u201d";
+        const TextDef* def = it.clip && it.index < it.clip->texts().size() ? it.clip->texts()[it.index].def
+                             : it.cls && it.index < it.cls->texts.size() ? &it.cls->texts[it.index]
+                                                                         : nullptr;
+        s = (def ? def->name : std::string("?")) + ": \u201c" + std::string(it.text) + "\u201d";
         break;
-      case DisplayItem::Kind::Ad:
-        s = "house ad";
-        break;
+      }
+      case DisplayItem::Kind::Ad: s = "house ad"; break;
+      case DisplayItem::Kind::Art:
+      case DisplayItem::Kind::Band: continue;  // their clip's tag says enough
     }
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r_, red(colour), green(colour), blue(colour), 255);
@@ -420,23 +602,41 @@ void Painter::evict() {
 void Painter::paint(const PaintInput& in) {
   ++paints_;
   const DisplayList& dl = *in.list;
-  painted_.assign(dl.items.size(), Painted{});
+  list_ = &dl;
+  const View& v = in.view;
+  if (v.scale != preparedScale_) {
+    prepared_.clear();
+    preparedScale_ = v.scale;
+  }
+  const size_t n = dl.items.size();
+  painted_.assign(n, Painted{});
   SDL_RenderSetClipRect(r_, nullptr);
-  const View::Pixels stage = in.view.toPixels(Rect{0, 0, dl.width, dl.height});
+  const View::Pixels stage = v.toPixels(Rect{0, 0, dl.width, dl.height});
   // Bars around the stage only: filling whole screens is most of a frame's cost in software.
   fill({0, 0, in.targetW, stage.y}, palette::kBars);
   fill({0, stage.y + stage.h, in.targetW, in.targetH - stage.y - stage.h}, palette::kBars);
   fill({0, stage.y, stage.x, stage.h}, palette::kBars);
   fill({stage.x + stage.w, stage.y, in.targetW - stage.x - stage.w, stage.h}, palette::kBars);
-  // Whatever lies below the topmost clip that fills the whole stage with its colour is hidden.
+
+  // Whatever lies below the topmost item that hides the whole stage is not drawn.
+  auto coversStage = [&](const Rect& r) {
+    return r.x <= 0 && r.y <= 0 && r.x + r.w >= dl.width && r.y + r.h >= dl.height;
+  };
   size_t first = 0;
   bool covered = false;
-  for (size_t i = 0; i < dl.items.size(); ++i) {
+  for (size_t i = 0; i < n; ++i) {
     const DisplayItem& it = dl.items[i];
-    const bool panel = it.drawKind == "panel" || it.drawKind == "prop" || it.drawKind == "icon" || it.drawKind == "banner";
-    if (it.kind == DisplayItem::Kind::Ad ||
-        (it.kind == DisplayItem::Kind::Clip && it.color && !panel && it.rect.x <= 0 && it.rect.y <= 0 &&
-         it.rect.x + it.rect.w >= dl.width && it.rect.y + it.rect.h >= dl.height)) {
+    bool hides = it.kind == DisplayItem::Kind::Ad ||
+                 (it.kind == DisplayItem::Kind::Clip && it.color && !panelKind(it.cls) && coversStage(it.rect));
+    if (!hides && it.kind == DisplayItem::Kind::Art && it.piece && it.alpha >= 1 && it.m.b == 0 && it.m.c == 0 &&
+        it.m.a > 0 && it.m.d > 0 && coversStage(it.rect)) {
+      const int step = PieceCache::step(std::max(it.m.a, it.m.d) * v.scale);
+      if (pieces_.has(*it.piece, it.w, it.h, step)) {
+        const PieceCache::Raster* r = pieces_.get(*it.piece, it.w, it.h, step);
+        hides = r && r->opaque;
+      }
+    }
+    if (hides) {
       first = i;
       covered = true;
     }
@@ -444,16 +644,48 @@ void Painter::paint(const PaintInput& in) {
   if (!covered) fill(stage, palette::kStage);
   stageClip_ = sdl(stage);
   SDL_RenderSetClipRect(r_, &stageClip_);
-  for (size_t i = first; i < dl.items.size(); ++i) {
+
+  // Each clip's own items follow it until the next item at its depth or above; its progress line
+  // is drawn when they are done, on its caption band.
+  ends_.assign(n, n);
+  for (size_t i = 0; i < n; ++i) {
+    if (dl.items[i].kind != DisplayItem::Kind::Clip || !dl.items[i].progress) continue;
+    size_t j = i + 1;
+    while (j < n && dl.items[j].depth > dl.items[i].depth && dl.items[j].top == dl.items[i].top) ++j;
+    ends_[i] = j;
+  }
+  std::vector<size_t>& pending = pendingScratch_;
+  pending.clear();
+  std::optional<uint32_t> colourAt[64];  // the colour of the clip open at each depth
+
+  for (size_t i = first; i < n; ++i) {
     const DisplayItem& it = dl.items[i];
+    const size_t d = static_cast<size_t>(std::clamp(it.depth, 0, 63));
     switch (it.kind) {
       case DisplayItem::Kind::Clip:
-        if (it.drawKind == "banner") banner(it, in, painted_[i]);
-        else clip(it, in, painted_[i]);
+        if (it.cls && !prepared_.count(it.cls)) {
+          prepare(*it.cls, v);
+          prepared_.insert(it.cls);
+        }
+        clip(it, v, painted_[i]);
+        colourAt[d] = it.color;
+        if (it.progress) pending.push_back(i);
         break;
+      case DisplayItem::Kind::Art: art(it, v, painted_[i]); break;
+      case DisplayItem::Kind::Band: band(it, v, d > 0 ? colourAt[d - 1] : std::nullopt, painted_[i]); break;
       case DisplayItem::Kind::Button: button(it, in, painted_[i]); break;
-      case DisplayItem::Kind::Text: field(it, in, painted_[i]); break;
-      case DisplayItem::Kind::Ad: ad(it, in, painted_[i]); break;
+      case DisplayItem::Kind::Text: field(it, v, painted_[i]); break;
+      case DisplayItem::Kind::Ad: ad(it, v, painted_[i]); break;
+    }
+    while (!pending.empty() && ends_[pending.back()] == i + 1) {
+      const size_t c = pending.back();
+      pending.pop_back();
+      const DisplayItem* b = nullptr;
+      for (size_t j = c + 1; j <= i; ++j)
+        if (dl.items[j].kind == DisplayItem::Kind::Band && dl.items[j].depth == dl.items[c].depth + 1 &&
+            dl.items[j].serial == dl.items[c].serial && dl.items[j].cls == dl.items[c].cls)
+          b = &dl.items[j];
+      progress(dl.items[c], b, v);
     }
   }
   if (in.overlay) overlay(in);

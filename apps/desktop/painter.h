@@ -1,47 +1,61 @@
-// Draws the display list as placeholder art: coloured panels with captions, a thin progress line
-// on scenes and fail screens, rounded buttons with a pressed state, text fields, the medal banner
-// as a toast that slides in, the house ad, and on request a developer overlay of labels, frames
-// and handlers. It knows nothing of the game: everything comes from the list and the content.
+// Draws the display list: clip panels, art pieces rasterised from their SVG once per size step and
+// drawn as textured quads, caption bands on a dark backing, button cards with their pictures and
+// labels (pressed and hovered looks), text fields, the house ad, a thin progress line on scenes,
+// and on request a developer overlay of labels, frames and handlers. It lays nothing out: every
+// place, line break and font size comes from the list.
 #pragma once
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "input.h"
 #include "platform/content.h"
 #include "platform/display.h"
 #include "view.h"
 
 namespace corv::desktop {
 
-// DejaVu Sans from the system, opened once per pixel size.
+// The caption font (Comic Neue Bold) as fontconfig finds it, else DejaVu Sans Bold; opened once
+// per pixel size.
 class Fonts {
  public:
   Fonts();
   ~Fonts();
   Fonts(const Fonts&) = delete;
   Fonts& operator=(const Fonts&) = delete;
-  bool ok() const { return !regular_.empty(); }
-  const std::string& path() const { return regular_; }
-  TTF_Font* get(int px, bool bold);
+  bool ok() const { return !path_.empty(); }
+  const std::string& path() const { return path_; }
+  // Whether the font is the one the library measured its line breaks with.
+  bool captionFont() const { return caption_; }
+  TTF_Font* get(int px);
 
  private:
-  std::string regular_, bold_;
-  std::map<std::pair<int, bool>, TTF_Font*> open_;
+  std::string path_;
+  bool caption_ = false;
+  std::map<int, TTF_Font*> open_;
 };
+
+// Where fontconfig finds a font for a pattern ("Comic Neue:bold"), and the family it gave.
+struct FontMatch {
+  std::string file, family;
+};
+std::optional<FontMatch> matchFont(const char* pattern);
 
 struct PaintInput {
   const DisplayList* list = nullptr;
   View view;               // stage units to target pixels
   int targetW = 0, targetH = 0;
-  std::string pressed;     // the button held down, by path
-  std::string hovered;     // the button under the mouse
+  std::optional<ButtonHandle> pressed;  // the button held down
+  std::optional<ButtonHandle> hovered;  // the button under the mouse
   bool overlay = false;    // the developer overlay
   float pixelRatio = 1;    // target pixels per window unit, for the overlay's fixed-size text
   std::vector<std::string> overlayHeader;
@@ -50,7 +64,7 @@ struct PaintInput {
 // What one item of the list became on the target, for the developer dump and its tests.
 struct Painted {
   std::optional<uint32_t> fill;               // the colour its area was filled with
-  std::optional<View::Pixels> area;           // where it was drawn (the banner moves)
+  std::optional<View::Pixels> area;           // where it was drawn
   std::optional<View::Pixels> textArea;       // where its text was drawn
 };
 
@@ -58,60 +72,134 @@ struct Painted {
 namespace palette {
 constexpr uint32_t kBars = 0x0a0c10;
 constexpr uint32_t kStage = 0x000000;
+constexpr uint32_t kOutline = 0x1b1b24;
 constexpr uint32_t kButton = 0xf4b63f;
 constexpr uint32_t kButtonHover = 0xffc95c;
 constexpr uint32_t kButtonPressed = 0xcf8d16;
-constexpr uint32_t kButtonEdge = 0x8a5a08;
 constexpr uint32_t kButtonText = 0x2b1d00;
-constexpr uint32_t kBanner = 0xc9a227;
+constexpr uint32_t kBandText = 0xf4f4f4;
+constexpr uint8_t kBandAlpha = 217;  // about 85 %: the picture shows a little through the band
 }  // namespace palette
+
+// The SVG as SDL_image must be given it to draw it as a browser does.
+std::string withBoxFractionsAsPercent(std::string_view svg);
+
+// Rasterised pieces by piece and size step. Sizes go up in steps of a quarter octave, so a piece
+// that scales smoothly is rasterised a few times, not every frame; the cache holds at most
+// `budget` bytes and lets the least recently drawn go first.
+class PieceCache {
+ public:
+  PieceCache(SDL_Renderer* r, size_t budgetBytes) : r_(r), budget_(budgetBytes) {}
+  ~PieceCache();
+  PieceCache(const PieceCache&) = delete;
+  PieceCache& operator=(const PieceCache&) = delete;
+
+  struct Raster {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    bool opaque = false;  // every pixel solid: drawn as a copy, not a blend
+  };
+  // The step for drawing at `pixelsPerUnit` target pixels per unit of the drawn box.
+  static int step(float pixelsPerUnit);
+  static float stepScale(int step);
+  // The raster of a piece drawn `w` × `h` at this step, made now if it is not cached.
+  const Raster* get(const ArtPiece& piece, float w, float h, int step);
+  bool has(const ArtPiece& piece, float w, float h, int step) const;
+
+  size_t bytes() const { return bytes_; }
+  size_t count() const { return entries_.size(); }
+  uint64_t rasterised() const { return rasterised_; }  // made since the cache was created
+  double rasterMs() const { return rasterMs_; }        // time spent making them
+
+ private:
+  struct Key {
+    uint32_t piece;
+    int step;
+    int w, h;  // the raster size, which the drawn box's shape decides
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return (static_cast<size_t>(k.piece) * 1315423911u) ^ (static_cast<size_t>(k.step + 64) << 20) ^
+             (static_cast<size_t>(k.w) << 8) ^ static_cast<size_t>(k.h);
+    }
+  };
+  struct Entry {
+    Key key;
+    Raster raster;
+    size_t bytes = 0;
+  };
+  static Key keyOf(const ArtPiece& piece, float w, float h, int step);
+  void evictFor(size_t bytes);
+
+  SDL_Renderer* r_;
+  size_t budget_;
+  size_t bytes_ = 0;
+  uint64_t rasterised_ = 0;
+  double rasterMs_ = 0;
+  std::list<Entry> entries_;  // most recently drawn first
+  std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+};
 
 class Painter {
  public:
-  Painter(SDL_Renderer* renderer, const Content& content, Fonts& fonts);
+  // `budgetBytes` bounds the memory of rasterised pieces.
+  Painter(SDL_Renderer* renderer, const Content& content, Fonts& fonts, size_t budgetBytes = 192u << 20);
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
   void paint(const PaintInput& in);
+  // Rasterises every piece a class can show, at every size step its tracks reach under this
+  // view, so its frames draw without rasterising. Paint calls it for each class when it first
+  // appears at a view scale.
+  void prepare(const ClipClass& cls, const View& view);
   // Parallel to the items of the last painted list.
   const std::vector<Painted>& painted() const { return painted_; }
+  const PieceCache& pieces() const { return pieces_; }
+  // Pieces rasterised while painting because prepare had not made them (ideally none).
+  uint64_t lateRasters() const { return late_; }
 
  private:
   struct Cached {
     SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;
+    int w = 0, h = 0, ascent = 0;
     uint64_t used = 0;
   };
   void fill(View::Pixels r, uint32_t rgb, uint8_t alpha = 255);
   void rounded(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha = 255);
-  // Draws text centred in `box` (or from its top when `top`), wrapped to the box's width; `onto`
-  // is the solid colour already drawn under it within `within`, when there is one. Returns where
-  // it landed.
-  View::Pixels text(const std::string& s, int px, bool bold, uint32_t rgb, View::Pixels box, bool top = false,
-                    bool shadow = false, std::optional<uint32_t> onto = std::nullopt, View::Pixels within = {});
-  // The text rendered in its colour and transparency (or blended onto a solid colour), cached;
-  // the cache forgets what has not been drawn for a while.
-  Cached* textTexture(const std::string& s, int px, bool bold, int wrap, uint32_t rgb, uint8_t alpha,
-                      std::optional<uint32_t> onto = std::nullopt);
-  // A size at which the line fits the width, never below `minPx`.
-  int fitSize(const std::string& s, int px, bool bold, int width, int minPx);
-  void clip(const DisplayItem& it, const PaintInput& in, Painted& out);
-  void banner(const DisplayItem& it, const PaintInput& in, Painted& out);
+  // One line of text, rendered by SDL_ttf in its colour, cached.
+  Cached* lineTexture(std::string_view s, int px, uint32_t rgb);
+  // An item's lines, each centred in its text box at the item's font size; returns where they
+  // landed. `shadow` draws a soft dark copy under them.
+  std::optional<View::Pixels> lines(const DisplayItem& it, const View& v, uint32_t rgb, bool shadow = false,
+                                    float dy = 0);
+  void art(const DisplayItem& it, const View& v, Painted& out);
+  void piece(const ArtPiece& p, const Affine& m, float w, float h, float alpha, const View& v);
+  void clip(const DisplayItem& it, const View& v, Painted& out);
+  void band(const DisplayItem& it, const View& v, std::optional<uint32_t> under, Painted& out);
+  void progress(const DisplayItem& clip, const DisplayItem* band, const View& v);
   void button(const DisplayItem& it, const PaintInput& in, Painted& out);
-  void field(const DisplayItem& it, const PaintInput& in, Painted& out);
-  void ad(const DisplayItem& it, const PaintInput& in, Painted& out);
+  void field(const DisplayItem& it, const View& v, Painted& out);
+  void ad(const DisplayItem& it, const View& v, Painted& out);
   void overlay(const PaintInput& in);
   void evict();
 
   SDL_Renderer* r_;
   const Content& content_;
   Fonts& fonts_;
+  PieceCache pieces_;
   uint64_t paints_ = 0;
+  uint64_t late_ = 0;
   SDL_Rect stageClip_{};  // what a paint may draw on: the stage's area of the target
+  float preparedScale_ = 0;
+  std::unordered_set<const ClipClass*> prepared_;  // at preparedScale_
   std::unordered_map<std::string, Cached> texts_;
   std::unordered_map<uint64_t, Cached> shapes_;  // corner circles by radius, colour and alpha
   std::vector<Painted> painted_;
+  std::vector<size_t> ends_;  // per Clip item: the index just past its own items
+  std::vector<size_t> pendingScratch_;
+  const DisplayList* list_ = nullptr;  // the list being painted
 };
 
 }  // namespace corv::desktop

@@ -54,34 +54,39 @@ struct Screen {
   bool operator==(const Screen&) const = default;
 };
 
-Rect rectOf(const DisplayList& dl, const std::string& path) {
+Rect rectOf(const Session& session, const DisplayList& dl, const std::string& path) {
   for (const auto& it : dl.items)
-    if (it.path == path) return it.rect;
+    if (it.kind == DisplayItem::Kind::Button && session.pathOf(it) == path) return it.rect;
   return {};
 }
 
-Screen read(const DisplayList& dl) {
+Screen read(const Session& session, const DisplayList& dl) {
   Screen s;
   struct Field {
     Rect rect;
     std::string text;
   };
   std::vector<Field> texts;
+  std::vector<std::pair<uint64_t, Rect>> clips;  // each clip's rect, by serial, for its caption band
   for (const auto& it : dl.items) {
     if (it.kind == DisplayItem::Kind::Ad) s.ad = true;
-    if (it.kind == DisplayItem::Kind::Clip && !it.text.empty()) {
-      const bool large = it.rect.w * it.rect.h >= 0.5f * dl.width * dl.height;
-      if (it.drawKind == "banner") {
-        s.banner = it.text;
+    if (it.kind == DisplayItem::Kind::Clip) clips.emplace_back(it.serial, it.rect);
+    if (it.kind == DisplayItem::Kind::Band && !it.text.empty()) {
+      Rect area = it.rect;
+      for (const auto& [serial, r] : clips)
+        if (serial == it.serial) area = r;
+      const bool large = area.w * area.h >= 0.5f * dl.width * dl.height;
+      if (it.cls && it.cls->kind == "banner") {
+        s.banner = std::string(it.text);
       } else if (large) {
-        s.caption = it.text;
+        s.caption = std::string(it.text);
         s.extras.clear();  // what lay under the new full-screen clip is hidden by it
       } else {
-        s.extras.push_back(it.text);
+        s.extras.push_back(std::string(it.text));
       }
     }
-    if (it.kind == DisplayItem::Kind::Text && !it.text.empty()) texts.push_back({it.rect, it.text});
-    if (it.kind == DisplayItem::Kind::Button) s.buttons.emplace_back(it.path, it.text);
+    if (it.kind == DisplayItem::Kind::Text && !it.text.empty()) texts.push_back({it.rect, std::string(it.text)});
+    if (it.kind == DisplayItem::Kind::Button) s.buttons.emplace_back(session.pathOf(it), std::string(it.text));
   }
   // Text fields stacked in one column read as one line ("0" above "failures in all").
   std::stable_sort(texts.begin(), texts.end(), [](const Field& a, const Field& b) {
@@ -93,8 +98,8 @@ Screen read(const DisplayList& dl) {
   }
   // Reading order, as a player scans the screen: top to bottom, left to right.
   std::stable_sort(s.buttons.begin(), s.buttons.end(), [&](const auto& a, const auto& b) {
-    return std::make_pair(rectOf(dl, a.first).y, rectOf(dl, a.first).x) <
-           std::make_pair(rectOf(dl, b.first).y, rectOf(dl, b.first).x);
+    return std::make_pair(rectOf(session, dl, a.first).y, rectOf(session, dl, a.first).x) <
+           std::make_pair(rectOf(session, dl, b.first).y, rectOf(session, dl, b.first).x);
   });
   if (s.ad) {  // the interstitial covers everything: only its close button is there
     s.caption = "Advertisement";
@@ -156,7 +161,7 @@ int runTerminal(Session& session, SystemBrowser& browser) {
         else if (ch >= '0' && ch <= '9') typed += ch, dirty = true;
         else if ((ch == 127 || ch == '\b') && !typed.empty()) typed.pop_back(), dirty = true;
         else if (ch == '\n' || ch == '\r') {
-          const Screen now = read(session.display());
+          const Screen now = read(session, session.display());
           const size_t k = typed.empty() ? 0 : std::stoul(typed);
           if (k >= 1 && k <= now.buttons.size()) session.tap(now.buttons[k - 1].first);
           typed.clear();
@@ -170,7 +175,7 @@ int runTerminal(Session& session, SystemBrowser& browser) {
       if (notes.size() > 3) notes.erase(notes.begin(), notes.end() - 3);
       dirty = true;
     }
-    const Screen now = read(session.display());
+    const Screen now = read(session, session.display());
     if (first || dirty || !(now == shown)) {
       draw(now, typed, notes, term.interactive());
       shown = now;

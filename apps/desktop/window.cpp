@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <string>
 
 #include "desktop.h"
 #include "devdump.h"
@@ -100,6 +101,23 @@ struct Sdl {
   }
 };
 
+// Whether an accelerated renderer is OpenGL drawn by the CPU (llvmpipe, softpipe, swrast).
+bool emulatedGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+  const std::string name = info.name;
+  if (name.rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* s = get ? get(kGlRenderer) : nullptr;
+  if (!s) return false;
+  const std::string gl = reinterpret_cast<const char*>(s);
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (gl.find(soft) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& options) {
@@ -107,7 +125,7 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
   if (!sdl.ok) return -1;
   Fonts fonts;
   if (!fonts.ok()) {
-    std::fprintf(stderr, "corvantile: DejaVu Sans was not found (Debian: fonts-dejavu-core); playing in the terminal\n");
+    std::fprintf(stderr, "corvantile: neither Comic Neue nor DejaVu Sans was found (Debian: fonts-comic-neue); playing in the terminal\n");
     return -1;
   }
   int w = kDefaultW, h = kDefaultH;
@@ -125,7 +143,16 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
   }
   SDL_SetWindowMinimumSize(window, 320, 180);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer && emulatedGl(renderer)) {
+    // OpenGL on the CPU only adds a copy to what SDL's own software renderer does; that one draws
+    // straight into the window's framebuffer.
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+  }
+  if (!renderer) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer) {
     std::fprintf(stderr, "corvantile: no renderer (%s)\n", SDL_GetError());
     SDL_DestroyWindow(window);
@@ -144,7 +171,7 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
     SDL_Cursor* hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     SDL_Cursor* shownCursor = nullptr;
     bool overlay = false, running = true, dirty = true;
-    std::string hovered;
+    std::optional<ButtonHandle> hovered;
 
     const int64_t fps = std::max(1, session.content().frameRate);
     Clock::time_point epoch = Clock::now();
@@ -175,7 +202,9 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
     auto release = [&](int64_t id, float wx, float wy) {
       float x, y;
       toStage(wx, wy, x, y);
-      if (pointers.release(id, session.display(), x, y)) session.tapAt(x, y);
+      const DisplayList dl = session.display();
+      if (auto h = pointers.release(id, dl, x, y))
+        if (const DisplayItem* b = findButton(dl, *h)) session.tapItem(*b);
       dirty = true;
     };
     auto hover = [&](float wx, float wy) {
@@ -183,7 +212,7 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
       toStage(wx, wy, x, y);
       const DisplayList dl = session.display();
       const DisplayItem* b = buttonUnder(dl, x, y);
-      const std::string now = b ? b->path : "";
+      const std::optional<ButtonHandle> now = b ? std::optional(ButtonHandle::of(*b)) : std::nullopt;
       if (now != hovered) hovered = now, dirty = true;
     };
     auto draw = [&] {
@@ -193,9 +222,7 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
       geometry(ow, oh, ratio);
       const DisplayList dl = session.display();
       // The hovered button may have gone with the frame that carried it.
-      const DisplayItem* stillThere = nullptr;
-      for (const auto& it : dl.items)
-        if (it.kind == DisplayItem::Kind::Button && it.path == hovered) stillThere = &it;
+      const DisplayItem* stillThere = hovered ? findButton(dl, *hovered) : nullptr;
       SDL_Cursor* want = stillThere ? hand : arrow;
       if (want && want != shownCursor) SDL_SetCursor(shownCursor = want);
 
@@ -205,7 +232,7 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
       in.targetW = ow;
       in.targetH = oh;
       in.pressed = pointers.held();
-      in.hovered = stillThere ? hovered : "";
+      if (stillThere) in.hovered = hovered;
       in.overlay = overlay;
       in.pixelRatio = ratio;
       std::vector<std::string> names;
@@ -233,7 +260,7 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
         c.overlay = overlay;
         c.volume = session.stage().volume();
         c.sounds = names;
-        writeDump(options.devDump, dump(dl, painter.painted(), c));
+        writeDump(options.devDump, dump(session.stage(), dl, painter.painted(), c));
       }
       dirty = false;
     };

@@ -8,6 +8,7 @@
 namespace corv {
 namespace {
 
+using desktop::ButtonHandle;
 using desktop::FocusTracker;
 using desktop::Pointers;
 using desktop::View;
@@ -34,48 +35,61 @@ TEST(View, FitsTheStageWithItsAspectAndMapsPointsBack) {
   }
 }
 
-DisplayItem button(const std::string& path, Rect r) {
+// A button of a clip on the stage (serial 1), or with serial 0 the house ad's close button.
+DisplayItem button(uint64_t serial, uint32_t index, Rect r) {
+  static const ClipClass kScreen;
   DisplayItem b;
   b.kind = DisplayItem::Kind::Button;
-  b.path = path;
+  b.serial = serial;
+  b.index = index;
+  if (serial != 0) b.cls = &kScreen;
   b.rect = r;
   return b;
 }
 
 TEST(Pointers, ATapIsAPressAndAReleaseOnTheSameTopmostButton) {
+  const ButtonHandle a{1, 0}, b{1, 1}, close{0, 0};
   DisplayList dl;
   dl.width = 960;
   dl.height = 540;
-  dl.items = {button("root/a", {100, 100, 200, 100}), button("root/b", {250, 100, 200, 100})};
+  dl.items = {button(1, 0, {100, 100, 200, 100}), button(1, 1, {250, 100, 200, 100})};
 
   Pointers p;
   p.press(Pointers::kMouse, dl, 280, 150);  // where a and b overlap: b is drawn above
-  EXPECT_EQ(p.held(), "root/b");
-  EXPECT_EQ(p.release(Pointers::kMouse, dl, 290, 160), "root/b");
-  EXPECT_EQ(p.held(), "");
+  EXPECT_EQ(p.held(), b);
+  EXPECT_EQ(p.release(Pointers::kMouse, dl, 290, 160), b);
+  EXPECT_EQ(p.held(), std::nullopt);
 
   p.press(Pointers::kMouse, dl, 150, 150);  // slid off a onto b: no tap
   EXPECT_EQ(p.release(Pointers::kMouse, dl, 400, 150), std::nullopt);
   p.press(Pointers::kMouse, dl, 700, 400);  // empty space
-  EXPECT_EQ(p.held(), "");
+  EXPECT_EQ(p.held(), std::nullopt);
   EXPECT_EQ(p.release(Pointers::kMouse, dl, 700, 400), std::nullopt);
 
   // Two fingers at once each tap their own button.
   p.press(7, dl, 150, 150);
   p.press(8, dl, 400, 150);
-  EXPECT_EQ(p.release(8, dl, 400, 150), "root/b");
-  EXPECT_EQ(p.release(7, dl, 150, 150), "root/a");
+  EXPECT_EQ(p.release(8, dl, 400, 150), b);
+  EXPECT_EQ(p.release(7, dl, 150, 150), a);
+
+  // A button that went with its frame while held is not tapped, even by one now in its place.
+  p.press(Pointers::kMouse, dl, 150, 150);
+  DisplayList next = dl;
+  next.items = {button(2, 0, {100, 100, 200, 100})};
+  EXPECT_EQ(p.release(Pointers::kMouse, next, 150, 150), std::nullopt);
+  EXPECT_EQ(findButton(next, a), nullptr);
+  EXPECT_EQ(findButton(dl, a), &dl.items[0]);
 
   // The house ad covers the stage: only its own close button can be pressed.
   DisplayItem ad;
   ad.kind = DisplayItem::Kind::Ad;
   ad.rect = {0, 0, 960, 540};
   dl.items.push_back(ad);
-  dl.items.push_back(button("ad/close", {810, 20, 130, 56}));
+  dl.items.push_back(button(0, 0, {810, 20, 130, 56}));
   p.press(Pointers::kMouse, dl, 150, 150);
-  EXPECT_EQ(p.held(), "");
+  EXPECT_EQ(p.held(), std::nullopt);
   p.press(Pointers::kMouse, dl, 850, 40);
-  EXPECT_EQ(p.release(Pointers::kMouse, dl, 850, 40), "ad/close");
+  EXPECT_EQ(p.release(Pointers::kMouse, dl, 850, 40), close);
 }
 
 TEST(FocusTracker, OnlyChangesOfFocusedAndNotMinimisedReachTheGame) {

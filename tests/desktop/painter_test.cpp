@@ -1,6 +1,6 @@
 // Drawing the display list into an offscreen surface: buttons look the same with or without
-// handlers and differ when pressed, captions and fills land where the list says, and the medal
-// banner slides in and out as a toast.
+// handlers and differ when pressed, a caption is drawn on its band where the list says, and the
+// medal banner draws above the stage when it shows and nothing when it is idle.
 #include <gtest/gtest.h>
 
 #include "painter.h"
@@ -34,7 +34,7 @@ struct Offscreen {
       for (int x = r.x; x < r.x + r.w; ++x) out.push_back(at(x, y));
     return out;
   }
-  void paint(Painter& p, const DisplayList& dl, const std::string& pressed = "") {
+  void paint(Painter& p, const DisplayList& dl, std::optional<ButtonHandle> pressed = std::nullopt) {
     PaintInput in;
     in.list = &dl;
     in.view = View::fit(960, 540, dl.width, dl.height);
@@ -48,98 +48,95 @@ struct Offscreen {
 constexpr const char* kContent = R"({
   "frameRate": 24, "stage": {"width": 960, "height": 540}, "root": "R",
   "clips": {
-    "R": {"frames": 1, "color": "#223344", "caption": "Title here",
-          "children": [{"class": "B", "name": "ach", "from": 1, "to": 1, "rect": [300, 8, 360, 64], "top": true}]},
-    "B": {"frames": 60, "kind": "banner", "caption": "",
+    "R": {"frames": 60, "color": "#223344", "caption": "Title here",
+          "buttons": [{"name": "b0", "from": 1, "to": "end", "text": "Go", "rect": [100, 200, 200, 90]},
+                      {"name": "b1", "from": 1, "to": "end", "text": "Go", "rect": [500, 200, 200, 90]}],
+          "children": [{"class": "B", "name": "ach", "from": 1, "to": "end", "rect": [300, 8, 360, 64], "top": true}]},
+    "B": {"frames": 60, "kind": "banner", "caption": "", "band": "inside",
           "captions": [{"from": 2, "to": 49, "text": "Medal earned: Testing", "color": "#c9a227"}]}
   }
 })";
 
-DisplayList titleList() {
-  DisplayList dl;
-  dl.width = 960;
-  dl.height = 540;
-  DisplayItem root;
-  root.kind = DisplayItem::Kind::Clip;
-  root.path = "root";
-  root.className = "R";
-  root.rect = {0, 0, 960, 540};
-  root.color = 0x223344;
-  root.text = "Title here";
-  dl.items.push_back(root);
-  for (int i = 0; i < 2; ++i) {
-    DisplayItem b;
-    b.kind = DisplayItem::Kind::Button;
-    b.path = "root/b" + std::to_string(i);
-    b.rect = {100.0f + 400 * i, 300, 200, 64};
-    b.text = "Go";
-    if (i == 0) b.handlers = {"bClicked"};
-    dl.items.push_back(b);
-  }
-  return dl;
+size_t indexOf(const DisplayList& dl, DisplayItem::Kind kind, size_t nth = 0) {
+  for (size_t i = 0; i < dl.items.size(); ++i)
+    if (dl.items[i].kind == kind && nth-- == 0) return i;
+  ADD_FAILURE() << "no such item";
+  return 0;
 }
 
 TEST(Painter, ButtonsLookAlikeWithOrWithoutHandlersAndSinkWhenPressed) {
   Offscreen o;
   auto content = test::fixture({kContent});
   Painter p(o.renderer, *content, o.fonts);
-  const DisplayList dl = titleList();
+  DisplayList dl;
+  buildClassPicture(*content, *content->find("R"), Frame{1}, 0, dl);
+  const size_t i0 = indexOf(dl, DisplayItem::Kind::Button, 0), i1 = indexOf(dl, DisplayItem::Kind::Button, 1);
+  const std::vector<std::string> handlers = {"b0Clicked"};
+  dl.items[i0].handlers = &handlers;
   o.paint(p, dl);
-  ASSERT_TRUE(p.painted()[1].area && p.painted()[2].area);
-  const auto a = *p.painted()[1].area, b = *p.painted()[2].area;
-  EXPECT_EQ(p.painted()[1].fill, palette::kButton);
+  ASSERT_TRUE(p.painted()[i0].area && p.painted()[i1].area);
+  const auto a = *p.painted()[i0].area, b = *p.painted()[i1].area;
+  EXPECT_EQ(p.painted()[i0].fill, palette::kButton);
   EXPECT_EQ(o.at(a.x + 12, a.y + a.h / 2), palette::kButton);
+  EXPECT_EQ(o.at(a.x - 2, a.y + a.h / 2), palette::kOutline);  // the card's dark outline
   EXPECT_EQ(o.pixels(a), o.pixels(b));  // same size, label and place within; only handlers differ
+  ASSERT_TRUE(p.painted()[i0].textArea);
+  const auto label = *p.painted()[i0].textArea;
+  EXPECT_GT(label.w, 15);
+  EXPECT_NEAR(label.x + label.w / 2.0, a.x + a.w / 2.0, 3);  // centred
 
-  o.paint(p, dl, "root/b0");
-  EXPECT_EQ(p.painted()[1].fill, palette::kButtonPressed);
-  EXPECT_GT(p.painted()[1].area->y, a.y);
+  o.paint(p, dl, ButtonHandle::of(dl.items[i0]));
+  EXPECT_EQ(p.painted()[i0].fill, palette::kButtonPressed);
+  EXPECT_GT(p.painted()[i0].area->y, a.y);
+  EXPECT_GT(p.painted()[i0].textArea->y, label.y);  // the label sinks with the face
   EXPECT_EQ(o.at(a.x + 12, a.y + a.h / 2 + 4), palette::kButtonPressed);
-  EXPECT_EQ(o.pixels(*p.painted()[2].area), o.pixels(b));
+  EXPECT_EQ(o.pixels(*p.painted()[i1].area), o.pixels(b));
 }
 
-TEST(Painter, TheCaptionIsDrawnInsideItsClipOverTheClipsColour) {
+TEST(Painter, TheCaptionIsDrawnOnItsBandWhereTheListPutsIt) {
   Offscreen o;
   auto content = test::fixture({kContent});
   Painter p(o.renderer, *content, o.fonts);
-  o.paint(p, titleList());
-  ASSERT_TRUE(p.painted()[0].textArea);
-  const auto t = *p.painted()[0].textArea;
+  DisplayList dl;
+  buildClassPicture(*content, *content->find("R"), Frame{1}, 0, dl);
+  const size_t bi = indexOf(dl, DisplayItem::Kind::Band);
+  const DisplayItem& band = dl.items[bi];
+  ASSERT_TRUE(band.color);
+  o.paint(p, dl);
+  ASSERT_TRUE(p.painted()[bi].area && p.painted()[bi].textArea);
+  const auto area = *p.painted()[bi].area, t = *p.painted()[bi].textArea;
+  EXPECT_EQ(area.y + area.h, 540);  // across the bottom
   EXPECT_GT(t.w, 50);
-  EXPECT_LT(t.y + t.h, 300);  // above the buttons
+  EXPECT_TRUE(t.y >= area.y && t.y + t.h <= area.y + area.h);
+  // The band's dark backing, with the clip's colour a little through it, and light lines on it.
+  const uint32_t backing = o.at(area.x + 30, area.y + area.h / 2);
+  EXPECT_LT(backing & 0xff, 0x44u);
+  EXPECT_NE(backing, 0x223344u);
   const auto px = o.pixels(t);
-  const auto inked = std::count_if(px.begin(), px.end(), [](uint32_t c) { return c != 0x223344; });
-  EXPECT_GT(inked, static_cast<long>(px.size() / 30));
-  EXPECT_EQ(o.at(20, 500), 0x223344u);  // nothing drawn where nothing is placed
+  const auto inked = std::count_if(px.begin(), px.end(), [](uint32_t c) { return (c & 0xff) > 0xa0; });
+  EXPECT_GT(inked, static_cast<long>(px.size() / 20));
+  EXPECT_EQ(o.at(20, 100), 0x223344u);  // nothing drawn where nothing is placed
 }
 
-TEST(Painter, TheBannerSlidesInOverItsFirstFramesAndOutOverItsLast) {
+TEST(Painter, TheBannerDrawsAboveTheStageWhileItShowsAndNothingWhenIdle) {
   Offscreen o;
   auto content = test::fixture({kContent});
   Painter p(o.renderer, *content, o.fonts);
   auto bannerAt = [&](int frame) {
-    DisplayList dl = titleList();
-    DisplayItem b;
-    b.kind = DisplayItem::Kind::Clip;
-    b.path = "root/ach";
-    b.className = "B";
-    b.drawKind = "banner";
-    b.rect = {300, 8, 360, 64};
-    b.frame = frame;
-    b.frames = 60;
-    if (frame >= 2 && frame <= 49) b.text = "Medal earned: Testing", b.color = 0xc9a227;
-    dl.items.push_back(b);
+    DisplayList dl;
+    buildClassPicture(*content, *content->find("R"), Frame{frame}, 0, dl);
     o.paint(p, dl);
-    return p.painted().back();
+    for (size_t i = 0; i < dl.items.size(); ++i)
+      if (dl.items[i].kind == DisplayItem::Kind::Band && dl.items[i].top) return p.painted()[i];
+    return Painted{};
   };
-  EXPECT_FALSE(bannerAt(1).area);  // idle: nothing drawn
-  const int first = bannerAt(2).area->y, second = bannerAt(4).area->y, rest = bannerAt(20).area->y, last = bannerAt(49).area->y;
-  EXPECT_EQ(rest, 8);
-  EXPECT_LT(first, second);
-  EXPECT_LT(second, rest);
-  EXPECT_LT(last, rest);
-  bannerAt(20);
-  EXPECT_EQ(o.at(325, 40), 0xc9a227u);  // the toast at rest, drawn above the root
+  EXPECT_FALSE(bannerAt(1).textArea);  // idle: no caption, no panel
+  EXPECT_EQ(o.at(325, 40), 0x223344u);
+  const Painted shown = bannerAt(20);
+  ASSERT_TRUE(shown.textArea);
+  EXPECT_EQ(o.at(325, 40), 0xc9a227u);  // the banner's panel, drawn above the root
+  EXPECT_GT(shown.textArea->x, 300);
+  EXPECT_LT(shown.textArea->x + shown.textArea->w, 660);
 }
 
 }  // namespace

@@ -172,8 +172,8 @@ std::optional<RecordValues> storedRecord(const std::string& dir) {
 }
 
 // The picture agrees with the dump: the stage is letterboxed in the window, the button has its
-// colour, the main clip's caption is drawn, and wherever nothing drawn above the main clip lies,
-// its own colour shows.
+// colour, the main clip's caption is drawn on its band, and wherever nothing drawn above the main
+// clip lies, its own colour shows.
 void expectPictureMatches(const Picture& shot, const json& dump, const std::string& mainPath, const std::string& buttonName) {
   const Rect4 win = Rect4::of(dump["window"]), stage = Rect4::of(dump["stage"]);
   const float sw = dump["stageSize"][0], sh = dump["stageSize"][1];
@@ -203,11 +203,17 @@ void expectPictureMatches(const Picture& shot, const json& dump, const std::stri
   const Rect4 band{face.x + face.w / 16, face.y + face.h / 3, face.w / 6, face.h / 3};
   EXPECT_GT(share(shot, band, colour((*b)["fill"])), 0.95) << buttonName << " is not drawn in its colour";
 
-  // The caption: a fair share of its box differs from the background, and it lies on the stage.
-  ASSERT_FALSE(main["textScreen"].is_null()) << "no caption drawn";
-  const Rect4 cap = Rect4::of(main["textScreen"]);
+  // The caption, on the main clip's band: a fair share of its box differs from the backing
+  // beside it, and it lies on the stage.
+  const json* capBand = nullptr;
+  for (size_t i = mainIndex + 1; i < dump["items"].size() && !capBand; ++i)
+    if (dump["items"][i]["kind"] == "capBand" && dump["items"][i]["path"] == mainPath) capBand = &dump["items"][i];
+  ASSERT_TRUE(capBand && !(*capBand)["textScreen"].is_null()) << "no caption drawn";
+  const Rect4 cap = Rect4::of((*capBand)["textScreen"]);
   EXPECT_TRUE(stage.contains(cap.x, cap.y) && stage.contains(cap.x + cap.w - 1, cap.y + cap.h - 1));
-  EXPECT_LT(share(shot, cap, fill), 0.97) << "the caption " << main["text"] << " is not drawn";
+  const Rect4 backing = (*capBand)["screen"].is_null() ? cap : Rect4::of((*capBand)["screen"]);
+  const uint32_t beside = shot.at(std::max(backing.x + 2, cap.x - 6), cap.cy());
+  EXPECT_LT(share(shot, cap, beside), 0.97) << "the caption " << main["text"] << " is not drawn";
 
   const Rect4 area = Rect4::of(main["screen"]);
   long free = 0, plain = 0;

@@ -1,0 +1,238 @@
+// The painter's art: pieces rasterised once per size step and kept within a memory bound, drawn
+// at their matrix (flipped and turned too), gradients drawn as a browser draws them, and the art
+// fixture drawn as its golden images show it (tests/golden/art, made by corvantile-gallery --golden).
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "picture.h"
+#include "support/harness.h"
+
+namespace corv {
+namespace {
+
+using namespace desktop;
+namespace fs = std::filesystem;
+
+const fs::path kSource = CORVANTILE_SOURCE_DIR;
+
+const Content& artFixture() {
+  static std::unique_ptr<Content> c = [] {
+    LoadResult r = loadContentFile(kSource / "tests/fixtures/art/game.json");
+    for (const auto& p : r.problems) ADD_FAILURE() << p.text();
+    return std::move(r.content);
+  }();
+  return *c;
+}
+
+TEST(PieceCache, SizesGoUpInQuarterOctavesAndNeverBelowTheDrawnSize) {
+  struct Case {
+    float pixelsPerUnit;
+    int step;
+  } cases[] = {{1, 0}, {2, 4}, {0.5f, -4}, {1.1f, 1}, {1.18f, 1}, {1.2f, 2}, {0.6f, -2}, {0.889f, 0}, {3, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pixelsPerUnit);
+    EXPECT_EQ(PieceCache::step(c.pixelsPerUnit), c.step);
+    EXPECT_GE(PieceCache::stepScale(c.step) * 1.0001f, c.pixelsPerUnit);
+    EXPECT_LT(PieceCache::stepScale(c.step - 1), c.pixelsPerUnit);
+  }
+}
+
+struct Surface {
+  Surface(int w = 960, int h = 540) : ttf(TTF_Init() == 0) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+  }
+  ~Surface() {
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    if (ttf) TTF_Quit();
+  }
+  uint32_t at(int x, int y) const {
+    return static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] & 0xffffff;
+  }
+  bool ttf;
+  SDL_Surface* surface;
+  SDL_Renderer* renderer;
+};
+
+ArtPiece inlinePiece(std::string svg, float w, float h, uint32_t index) {
+  ArtPiece p;
+  p.file = "test.svg";
+  p.svg = std::move(svg);
+  p.width = w;
+  p.height = h;
+  p.index = index;
+  return p;
+}
+
+TEST(PieceCache, KeepsWithinItsBudgetLettingTheLeastRecentlyDrawnGo) {
+  Surface s;
+  const ArtPiece a = inlinePiece(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100"><rect width="100" height="100" fill="#f00"/></svg>)", 100, 100, 0);
+  const ArtPiece b = inlinePiece(a.svg, 100, 100, 1);
+  const ArtPiece c = inlinePiece(a.svg, 100, 100, 2);
+  // Room for two 100 × 100 rasters, not three.
+  PieceCache cache(s.renderer, 2 * (100 * 100 * 4 + 64) + 100);
+  ASSERT_TRUE(cache.get(a, 100, 100, 0));
+  ASSERT_TRUE(cache.get(b, 100, 100, 0));
+  EXPECT_TRUE(cache.get(a, 100, 100, 0)->opaque);
+  EXPECT_EQ(cache.rasterised(), 2u);  // the second get of a was the cached one
+  ASSERT_TRUE(cache.get(c, 100, 100, 0));
+  EXPECT_TRUE(cache.has(a, 100, 100, 0));  // drawn more lately than b
+  EXPECT_FALSE(cache.has(b, 100, 100, 0));
+  EXPECT_TRUE(cache.has(c, 100, 100, 0));
+  EXPECT_LE(cache.bytes(), 2 * (100 * 100 * 4 + 64) + 100u);
+  // A raster made for a step has the drawn size at that step, not the piece's own.
+  const PieceCache::Raster* big = cache.get(a, 50, 50, 4);
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->w, 100);
+  EXPECT_EQ(big->h, 100);
+}
+
+TEST(Painter, APieceIsDrawnWhereItsMatrixPutsItFlippedAndTurned) {
+  Surface s;
+  Fonts fonts;
+  Content content;
+  Painter painter(s.renderer, content, fonts);
+  // Left half red, right half blue, 200 × 100.
+  const ArtPiece p = inlinePiece(
+      R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 200 100"><rect width="100" height="100" fill="#ff0000"/><rect x="100" width="100" height="100" fill="#0000ff"/></svg>)",
+      200, 100, 0);
+  struct Case {
+    const char* what;
+    Affine m;
+    int redX, redY, blueX, blueY;
+  } cases[] = {
+      {"upright at (100, 50)", {1, 0, 0, 1, 100, 50}, 150, 100, 250, 100},
+      {"flipped left to right", {-1, 0, 0, 1, 300, 50}, 250, 100, 150, 100},
+      {"turned a quarter clockwise", {0, 1, -1, 0, 300, 50}, 250, 100, 250, 200},
+      {"twice the size", {2, 0, 0, 2, 100, 50}, 200, 150, 400, 150},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DisplayList dl;
+    dl.width = 960;
+    dl.height = 540;
+    DisplayItem it;
+    it.kind = DisplayItem::Kind::Art;
+    it.piece = &p;
+    it.m = c.m;
+    it.w = 200;
+    it.h = 100;
+    dl.items.push_back(it);
+    PaintInput in;
+    in.list = &dl;
+    in.view = View::fit(960, 540, 960, 540);
+    in.targetW = 960;
+    in.targetH = 540;
+    painter.paint(in);
+    EXPECT_EQ(s.at(c.redX, c.redY), 0xff0000u);
+    EXPECT_EQ(s.at(c.blueX, c.blueY), 0x0000ffu);
+    EXPECT_EQ(s.at(20, 20), palette::kStage);
+  }
+}
+
+TEST(PieceSvg, GradientFractionsOfTheShapesBoxAreGivenAsPercentages) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {R"(<linearGradient id="g" x1="0" y1="0" x2="0" y2="1">)", R"(<linearGradient id="g" x1="0%" y1="0%" x2="0%" y2="100%">)"},
+      {R"(<radialGradient id='r' cx='.5' cy="0.25" r="0.5" fx="50%">)", R"(<radialGradient id='r' cx='50%' cy="25%" r="50%" fx="50%">)"},
+      // Measured in user space, or not a gradient: left as it is.
+      {R"(<linearGradient gradientUnits="userSpaceOnUse" x2="960">)", R"(<linearGradient gradientUnits="userSpaceOnUse" x2="960">)"},
+      {R"(<line x1="0" y1="1" x2="5"/>)", R"(<line x1="0" y1="1" x2="5"/>)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(withBoxFractionsAsPercent(c.in), c.out);
+}
+
+TEST(Painter, EveryFrameOfAClassDrawsFromWhatWasPreparedWhenItFirstAppeared) {
+  const Content& content = artFixture();
+  PictureRenderer r(content, 2);  // a full-HD target: other sizes than the stage's own
+  ASSERT_TRUE(r.ok());
+  const ClipClass& demo = *content.find("Demo");
+  r.draw(demo, Frame{1}, 0);
+  const uint64_t made = r.painter().pieces().rasterised();
+  EXPECT_GT(made, 5u);
+  for (int f = 1; f <= demo.frames; ++f)
+    for (uint32_t held : {0u, 3u, 7u, 21u}) r.draw(demo, Frame{f}, held);
+  EXPECT_EQ(r.painter().lateRasters(), 0u);
+  EXPECT_EQ(r.painter().pieces().rasterised(), made);
+}
+
+// The share of pixels whose channels all lie within `tolerance` of the golden image's, and the
+// 32 × 32 block with the most pixels outside it.
+struct Comparison {
+  double within = 0;
+  int worstX = 0, worstY = 0, worstCount = 0;
+};
+
+Comparison compare(SDL_Surface* a, SDL_Surface* b, int tolerance) {
+  Comparison c;
+  const int bw = (a->w + 31) / 32, bh = (a->h + 31) / 32;
+  std::vector<int> blocks(static_cast<size_t>(bw) * bh);
+  long ok = 0;
+  for (int y = 0; y < a->h; ++y) {
+    const auto* ra = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(a->pixels) + y * a->pitch);
+    const auto* rb = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(b->pixels) + y * b->pitch);
+    for (int x = 0; x < a->w; ++x) {
+      bool near = true;
+      for (int sh : {16, 8, 0})
+        near &= std::abs(static_cast<int>((ra[x] >> sh) & 0xff) - static_cast<int>((rb[x] >> sh) & 0xff)) <= tolerance;
+      if (near) ++ok;
+      else ++blocks[static_cast<size_t>(y / 32) * bw + x / 32];
+    }
+  }
+  c.within = static_cast<double>(ok) / (static_cast<double>(a->w) * a->h);
+  const auto worst = std::max_element(blocks.begin(), blocks.end());
+  c.worstCount = *worst;
+  c.worstX = static_cast<int>((worst - blocks.begin()) % bw) * 32;
+  c.worstY = static_cast<int>((worst - blocks.begin()) / bw) * 32;
+  return c;
+}
+
+TEST(GoldenImages, TheArtFixtureDrawsAsItsGoldenImagesShow) {
+  const Content& content = artFixture();
+  PictureRenderer r(content, 1);
+  ASSERT_TRUE(r.ok());
+  const fs::path out = fs::path(CORVANTILE_TEST_OUTPUT) / "golden-art";
+  fs::create_directories(out);
+  for (const auto& g : kGoldenCases) {
+    SCOPED_TRACE(g.name);
+    const fs::path file = kSource / "tests/golden/art" / (std::string(g.name) + ".png");
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    ASSERT_TRUE(loaded) << file << ": " << IMG_GetError();
+    SDL_Surface* golden = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_TRUE(golden);
+    SDL_Surface* drawn = r.draw(*content.find(g.cls), Frame{g.frame}, g.held);
+    ASSERT_TRUE(drawn);
+    ASSERT_EQ(drawn->w, golden->w);
+    ASSERT_EQ(drawn->h, golden->h);
+    const Comparison c = compare(drawn, golden, 8);
+    EXPECT_GE(c.within, 0.995) << g.shows << "\nworst: the 32×32 block at (" << c.worstX << ", " << c.worstY
+                               << ") with " << c.worstCount << " pixels off; the drawing is in " << out;
+    if (c.within < 0.995) IMG_SavePNG(drawn, (out / (std::string(g.name) + ".png")).string().c_str());
+    SDL_FreeSurface(golden);
+  }
+}
+
+// Guards the images themselves: each case shows something the others do not.
+TEST(GoldenImages, EachCaseDiffersFromTheOthers) {
+  std::vector<SDL_Surface*> all;
+  for (const auto& g : kGoldenCases) {
+    SDL_Surface* s = IMG_Load((kSource / "tests/golden/art" / (std::string(g.name) + ".png")).string().c_str());
+    ASSERT_TRUE(s) << g.name;
+    all.push_back(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0));
+    SDL_FreeSurface(s);
+  }
+  for (size_t i = 0; i < all.size(); ++i)
+    for (size_t j = i + 1; j < all.size(); ++j)
+      EXPECT_LT(compare(all[i], all[j], 8).within, 0.9995) << kGoldenCases[i].name << " and " << kGoldenCases[j].name;
+  for (SDL_Surface* s : all) SDL_FreeSurface(s);
+}
+
+}  // namespace
+}  // namespace corv

@@ -1,0 +1,137 @@
+// corvantile-gallery as its users run it: every class of a content at its key frames to PNG, and
+// index.json saying for each picture its class, frame, label, file, art pieces and covered texts.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "xscreen.h"
+
+namespace corv {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+fs::path outputDir(const std::string& name) {
+  const fs::path d = fs::path(CORVANTILE_TEST_OUTPUT) / name;
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+// Runs the gallery; its exit status.
+int runGallery(const std::vector<std::string>& args, const fs::path& log) {
+  std::vector<std::string> argv = {CORVANTILE_GALLERY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  // No display is needed: none is given.
+  xtest::Child child(argv, {"DISPLAY=", "WAYLAND_DISPLAY="}, log.string());
+  return child.wait(120s).value_or(-1);
+}
+
+json readJson(const fs::path& p) {
+  std::ifstream f(p);
+  return json::parse(f);
+}
+
+std::pair<int, int> pngSize(const fs::path& p) {
+  SDL_Surface* s = IMG_Load(p.string().c_str());
+  if (!s) return {0, 0};
+  const std::pair<int, int> wh{s->w, s->h};
+  SDL_FreeSurface(s);
+  return wh;
+}
+
+TEST(Gallery, DrawsTheArtFixtureAtItsKeyFramesAndCountsItsPieces) {
+  const fs::path dir = outputDir("gallery-art");
+  ASSERT_EQ(runGallery({dir.string(), "--content", std::string(CORVANTILE_SOURCE_DIR) + "/tests/fixtures/art/game.json",
+                        "--scale", "0.5"},
+                       dir / "gallery.log"),
+            0);
+  const json index = readJson(dir / "index.json");
+  ASSERT_TRUE(index.is_array());
+  // Demo: its first frame; 24 is its last, the root's first 24th, and its stop.
+  std::vector<int> frames;
+  for (const auto& p : index) {
+    EXPECT_EQ(p["class"], "Demo");
+    EXPECT_EQ(p["label"], "");
+    EXPECT_EQ(p["covered"], 0) << p["frame"];
+    // The background, the ball, the rig's body and head and the star, and the two buttons' pictures.
+    EXPECT_EQ(p["pieces"], 7) << p["frame"];
+    EXPECT_EQ(pngSize(dir / p["file"].get<std::string>()), std::make_pair(480, 270)) << p["file"];
+    frames.push_back(p["frame"]);
+  }
+  EXPECT_EQ(frames, (std::vector<int>{1, 24}));
+  std::ifstream sheet(dir / "index.html");
+  const std::string html((std::istreambuf_iterator<char>(sheet)), std::istreambuf_iterator<char>());
+  EXPECT_NE(html.find("src=\"Demo-00001.png\""), std::string::npos);
+  EXPECT_NE(html.find("src=\"Demo-00024.png\""), std::string::npos);
+}
+
+// A screen whose panel comes over a note's caption on frame 3, with a label on frame 2 and a
+// field from frame 4: the gallery shows every frame where something starts, and what covers what.
+constexpr const char* kCovering = R"({
+  "frameRate": 24, "stage": {"width": 960, "height": 540}, "root": "Screen",
+  "clips": {
+    "Screen": {"frames": 30, "color": "#334455", "caption": "The caption of the screen",
+               "labels": {"middle": 2},
+               "children": [{"class": "Note", "from": 1, "to": "end", "rect": [100, 100, 300, 100]},
+                            {"class": "Panel", "from": 3, "to": 3, "rect": [80, 90, 340, 120]}],
+               "texts": [{"name": "score", "from": 4, "to": "end", "text": "12", "rect": [500, 40, 200, 60]}]},
+    "Note": {"frames": 1, "kind": "panel", "band": "inside", "color": "#ddddcc", "caption": "A note"},
+    "Panel": {"frames": 5, "kind": "panel", "color": "#aa3322"}
+  }
+})";
+
+TEST(Gallery, ListsLabelsAndEveryFrameWhereSomethingStartsAndCountsCoveredTexts) {
+  const fs::path dir = outputDir("gallery-covering");
+  {
+    std::ofstream(dir / "game.json") << kCovering;
+  }
+  ASSERT_EQ(runGallery({(dir / "out").string(), "--content", (dir / "game.json").string()}, dir / "gallery.log"), 0)
+      << std::ifstream(dir / "gallery.log").rdbuf();
+  const json index = readJson(dir / "out" / "index.json");
+  struct Row {
+    std::string cls;
+    int frame;
+    std::string label;
+    int covered;
+  };
+  std::vector<Row> rows;
+  for (const auto& p : index) rows.push_back({p["class"], p["frame"], p["label"], p["covered"]});
+  const std::vector<Row> expected = {
+      {"Screen", 1, "", 0},       {"Screen", 2, "middle", 0}, {"Screen", 3, "middle", 1},
+      {"Screen", 4, "middle", 0}, {"Screen", 24, "middle", 0}, {"Screen", 30, "middle", 0},
+      {"Note", 1, "", 0},         {"Panel", 1, "", 0},        {"Panel", 5, "", 0},
+  };
+  ASSERT_EQ(rows.size(), expected.size()) << index.dump(1);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i].cls, expected[i].cls);
+    EXPECT_EQ(rows[i].frame, expected[i].frame);
+    EXPECT_EQ(rows[i].label, expected[i].label);
+    EXPECT_EQ(rows[i].covered, expected[i].covered);
+  }
+  for (const auto& p : index) {
+    EXPECT_EQ(p["pieces"], 0);
+    EXPECT_EQ(pngSize(dir / "out" / p["file"].get<std::string>()), std::make_pair(960, 540));
+  }
+}
+
+TEST(Gallery, RefusesAContentWithProblems) {
+  const fs::path dir = outputDir("gallery-bad");
+  {
+    std::ofstream(dir / "game.json") << R"({"frameRate": 24, "stage": {"width": 960, "height": 540}, "root": "Missing", "clips": {}})";
+  }
+  EXPECT_EQ(runGallery({(dir / "out").string(), "--content", (dir / "game.json").string()}, dir / "gallery.log"), 2);
+  EXPECT_FALSE(fs::exists(dir / "out" / "index.json"));
+}
+
+}  // namespace
+}  // namespace corv
