@@ -324,10 +324,11 @@
     game = g;
     frameRate = game.frameRate();
     game.start();
-    // The splash paints at once; every piece the content names is fetched meanwhile.
-    painter.preload(JSON.parse(game.pieces()));
     shown = JSON.parse(game.display());
     fit();
+    // The splash paints at once, its pieces asked for first; every other piece the content names
+    // is fetched meanwhile, while the splash and the intro play.
+    painter.preload(JSON.parse(game.pieces()));
     requestAnimationFrame(loop);
     if (navigator.storage && navigator.storage.persist) {
       navigator.storage.persist().then(

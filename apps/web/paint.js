@@ -229,16 +229,21 @@
     let view = [1, 0, 0, 1, 0, 0];  // stage to device px
     let missing = 0;                // pieces skipped or stood in for in the paint under way
 
-    function mul(p, m) {
-      return [p[0] * m[0] + p[2] * m[1], p[1] * m[0] + p[3] * m[1], p[0] * m[2] + p[2] * m[3], p[1] * m[2] + p[3] * m[3],
-              p[0] * m[4] + p[2] * m[5] + p[4], p[1] * m[4] + p[3] * m[5] + p[5]];
+    // p · m into `out`: kept arrays, so a paint makes no garbage per piece.
+    const t = [1, 0, 0, 1, 0, 0];
+    function mul(p, m, out) {
+      const a = p[0] * m[0] + p[2] * m[1], b = p[1] * m[0] + p[3] * m[1];
+      const c = p[0] * m[2] + p[2] * m[3], d = p[1] * m[2] + p[3] * m[3];
+      const e = p[0] * m[4] + p[2] * m[5] + p[4], f = p[1] * m[4] + p[3] * m[5] + p[5];
+      out[0] = a; out[1] = b; out[2] = c; out[3] = d; out[4] = e; out[5] = f;
+      return out;
     }
     const stageTransform = () => ctx.setTransform(view[0], view[1], view[2], view[3], view[4], view[5]);
 
     function art(file, m, size, alpha) {
       const [w, h] = size;
       if (!(alpha > 0) || !(w > 0) || !(h > 0)) return;
-      const t = mul(view, m);
+      mul(view, m, t);
       const dw = w * Math.hypot(t[0], t[1]), dh = h * Math.hypot(t[2], t[3]);
       if (!(dw >= 0.5 && dh >= 0.5)) return;
       // No bitmap takes more than half the bound: a larger one is made smaller and scaled up.
@@ -290,7 +295,8 @@
       ctx.textBaseline = "alphabetic";
       const cx = bx + bw / 2;
       const off = Math.max(1 / view[0], px / 18);
-      ls.forEach((l, i) => {
+      for (let i = 0; i < ls.length; ++i) {
+        const l = ls[i];
         const y = top + i * lh + drop;
         if (shadow) {
           ctx.globalAlpha = SHADOW_ALPHA;
@@ -300,7 +306,7 @@
         }
         ctx.fillStyle = colour;
         ctx.fillText(l, cx, y);
-      });
+      }
     }
 
     const panelKinds = new Set(["panel", "prop", "icon", "banner"]);
@@ -342,6 +348,7 @@
       }
     }
 
+    const pictureM = [1, 0, 0, 1, 0, 0];
     // A card with a dark outline; its face stands on an edge and sinks onto it when pressed.
     function button(it, pressed) {
       const [x, y, w, h] = it.rect;
@@ -352,7 +359,9 @@
         pressed ? COLOURS.buttonPressed : COLOURS.button);
       if (it.piece) {
         const m = it.m;
-        art(it.piece, [m[0], m[1], m[2], m[3], m[4], m[5] + sink], it.size, 1);
+        pictureM[0] = m[0]; pictureM[1] = m[1]; pictureM[2] = m[2]; pictureM[3] = m[3];
+        pictureM[4] = m[4]; pictureM[5] = m[5] + sink;
+        art(it.piece, pictureM, it.size, 1);
       }
       lines(it, COLOURS.buttonText, false, sink);
     }
@@ -370,6 +379,9 @@
       ctx.fillRect(it.rect[0], it.rect[1], it.rect[2], it.rect[3]);
       lines(it, textOn(colour));
     }
+
+    const colourAt = [];  // the panel colour of the clip open at each depth
+    const open = [];      // clips with a progress line, and the index their items end before
 
     // Paints the list. view: the stage's place in CSS px ({x, y, scale}), the device pixel ratio
     // (dpr) and the path of a button held down (pressed). Returns how many pieces were not drawn
@@ -391,8 +403,8 @@
       ctx.fillStyle = COLOURS.stage;
       ctx.fillRect(0, 0, list.width, list.height);
       const items = list.items, n = items.length;
-      const colourAt = [];  // the panel colour of the clip open at each depth
-      const open = [];      // clips with a progress line, and the index their items end before
+      colourAt.length = 0;
+      open.length = 0;
       for (let i = 0; i < n; ++i) {
         const it = items[i];
         const d = it.depth || 0;
@@ -403,7 +415,7 @@
             if (it.progress) {
               let j = i + 1;
               while (j < n && (items[j].depth || 0) > d && !!items[j].top === !!it.top) ++j;
-              open.push({ i, end: j });
+              open.push(i, j);
             }
             break;
           case "art": art(it.piece, it.m, it.size, it.alpha); break;
@@ -412,12 +424,13 @@
           case "text": field(it); break;
           case "ad": ad(it); break;
         }
-        while (open.length && open[open.length - 1].end === i + 1) {
+        while (open.length && open[open.length - 1] === i + 1) {
+          open.pop();
           const c = open.pop();
-          const cd = items[c.i].depth || 0;
+          const cd = items[c].depth || 0;
           let b = null;
-          for (let j = c.i + 1; j <= i; ++j) if (items[j].kind === "band" && (items[j].depth || 0) === cd + 1) b = items[j];
-          progress(items[c.i], b);
+          for (let j = c + 1; j <= i; ++j) if (items[j].kind === "band" && (items[j].depth || 0) === cd + 1) b = items[j];
+          progress(items[c], b);
         }
       }
       ctx.restore();
