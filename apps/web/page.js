@@ -1,12 +1,11 @@
 // The web player's page: runs the game built to WebAssembly (corvantile.js), steps it at the
-// content's frame rate, has paint.js paint its display list on a 2D canvas, turns pointer taps into taps on the
-// stage, plays its sounds through Web Audio, and tells it about focus. The storage layer's own
-// store of pending changes runs when the page is hidden or left.
+// content's frame rate, has paint.js paint its display list on a 2D canvas, turns pointer taps
+// into taps on the stage, plays its sounds through Web Audio, and tells it about focus. The
+// storage layer's own store of pending changes runs when the page is hidden or left.
 "use strict";
 
 (() => {
   const canvas = document.getElementById("stage");
-  const ctx = canvas.getContext("2d");
   // Phones held upright see the "turn your phone" hint (style.css) and the game waits.
   const portrait = window.matchMedia("(orientation: portrait) and (pointer: coarse)");
   // A slow or paused display does not make the game race to catch up afterwards.
