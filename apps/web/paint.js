@@ -160,7 +160,8 @@
         e = { piece: p, key, bitmap: null, bytes: w * h * 4, w };
         bitmaps.set(key, e);
         p.sizes.set(key, e);
-        track(rasterise(p, w, h).then((bmp) => {
+        // After this paint, and a failure of the canvas is a rejection rather than a throw in it.
+        track(Promise.resolve().then(() => rasterise(p, w, h)).then((bmp) => {
           if (bitmaps.get(key) !== e) {
             bmp.close();  // evicted before it was ready
             return;
