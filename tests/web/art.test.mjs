@@ -82,8 +82,11 @@ async function open({ hold = null } = {}) {
     if (hold) await hold;
     await route.continue().catch(() => {});
   });
+  // A game that cannot start says so on the console at once; the test ends there too.
+  const refused = new Promise((_, reject) =>
+    page.on("console", (m) => m.type() === "error" && reject(new Error(m.text()))));
   await page.goto(server.url);
-  await page.evaluate(() => window.corvantile.ready);
+  await Promise.race([page.evaluate(() => window.corvantile.ready), refused]);
   return { page, context };
 }
 
