@@ -29,6 +29,8 @@ class Results:
                         self.runs[b["name"]] = b
         path = os.path.join(directory, "web.json")
         self.web = json.load(open(path)) if os.path.exists(path) else {"available": False, "why": "not measured"}
+        path = os.path.join(directory, "web_paint.json")
+        self.web_paint = json.load(open(path)) if os.path.exists(path) else {"available": False, "why": "not measured"}
 
     def find(self, name):
         for key, b in self.runs.items():
@@ -196,6 +198,16 @@ def rows(r):
     else:
         out.append(Row(f"web .wasm + script: not measured ({w.get('why', 'unknown')})", None, fmt=fmt_bytes,
                        target="< 500 KB, < 200 KB gzipped", optional=True))
+    wp = r.web_paint
+    if wp.get("available"):
+        for name, sc in wp["screens"].items():
+            p99 = sc["ms_p99"] * MS
+            out.append(Row(f"web paint, {name} ({sc['items']} items, {sc['pieces']} pieces), {wp['device']}, "
+                           f"{sc['bitmap_bytes'] / 1e6:.1f} MB of bitmaps", sc["ms_p50"] * MS, p99=p99,
+                           target="p99 < 41.7 ms (a frame at 24 fps)", ok=p99 < 41.7e-3))
+    else:
+        out.append(Row(f"web paint: not measured ({wp.get('why', 'unknown')})", None, target="p99 < 41.7 ms",
+                       optional=True))
     return out
 
 

@@ -241,6 +241,11 @@
     }
     const stageTransform = () => ctx.setTransform(view[0], view[1], view[2], view[3], view[4], view[5]);
 
+    // Upright pieces drawn at one device size two paints running are drawn from a bitmap of
+    // exactly that size, copied pixel for pixel: a scaled draw costs ten times a copy on a
+    // phone-sized canvas, and is softer. A piece whose size moves keeps to the stepped sizes.
+    let seenBefore = new Set(), seenNow = new Set();
+
     function art(file, m, size, alpha) {
       const [w, h] = size;
       if (!(alpha > 0) || !(w > 0) || !(h > 0)) return;
@@ -249,11 +254,29 @@
       if (!(dw >= 0.5 && dh >= 0.5)) return;
       // No bitmap takes more than half the bound: a larger one is made smaller and scaled up.
       const fit = Math.min(1, Math.sqrt(memory / 2 / (4 * dw * dh)));
-      const bmp = bitmapFor(file, stepped(dw * fit), stepped(dh * fit));
-      if (!bmp) return;
-      ctx.setTransform(t[0], t[1], t[2], t[3], t[4], t[5]);
       ctx.globalAlpha = Math.min(1, alpha);
-      ctx.drawImage(bmp, 0, 0, w, h);
+      let bmp = null;
+      if (fit === 1 && t[1] === 0 && t[2] === 0 && t[0] > 0 && t[3] > 0) {
+        const ew = Math.max(1, Math.round(dw)), eh = Math.max(1, Math.round(dh));
+        // The same size to a hundredth of a pixel: still, not growing by less than a pixel a paint.
+        const key = `${file}|${dw.toFixed(2)}|${dh.toFixed(2)}`;
+        seenNow.add(key);
+        if (seenBefore.has(key)) {
+          bmp = bitmapFor(file, ew, eh);
+          if (bmp && bmp.width === ew && bmp.height === eh) {
+            ctx.setTransform(1, 0, 0, 1, 0, 0);
+            ctx.drawImage(bmp, Math.round(t[4]), Math.round(t[5]));
+            ctx.globalAlpha = 1;
+            stageTransform();
+            return;
+          }
+        }
+      }
+      if (!bmp) bmp = bitmapFor(file, stepped(dw * fit), stepped(dh * fit));
+      if (bmp) {
+        ctx.setTransform(t[0], t[1], t[2], t[3], t[4], t[5]);
+        ctx.drawImage(bmp, 0, 0, w, h);
+      }
       ctx.globalAlpha = 1;
       stageTransform();
     }
@@ -389,6 +412,8 @@
     // at their own size this time (not decoded yet, or their bitmap still being made).
     function paint(list, v = {}) {
       missing = 0;
+      [seenBefore, seenNow] = [seenNow, seenBefore];
+      seenNow.clear();
       const dpr = v.dpr || 1, scale = v.scale || 1;
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.globalAlpha = 1;

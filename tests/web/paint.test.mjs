@@ -204,6 +204,41 @@ test("bitmaps stay within the painter's memory bound, the least recently drawn g
   await context.close();
 });
 
+test("a piece held at one size gets a bitmap of that size; a piece whose size moves keeps to a few steps", async () => {
+  const { page, context } = await painterPage();
+  const { f1 } = lists({ f1: "Demo@1" });
+  const ball = f1.items.find((i) => i.kind === "art" && i.piece === "ball.svg");
+  const one = (scale) => ({ width: 960, height: 540, items: [{ ...ball, m: [scale, 0, 0, scale, 100, 100] }] });
+  const rasterised = () => page.evaluate(() => window.paintTest.stats().rasterised);
+  // One paint, then whatever it asked for made.
+  const paint = async (list) => {
+    await page.evaluate((l) => window.paintTest.paintNow(l), list);
+    await page.waitForFunction(() => window.paintTest.stats().pending === 0);
+  };
+
+  // Held at 1.3: a stepped bitmap first, then one of its own size, then nothing new.
+  await page.evaluate((l) => window.paintTest.paintSettled(l), one(1));  // the piece decoded
+  const before = await rasterised();
+  await paint(one(1.3));
+  assert.equal(await rasterised(), before + 1, "the first paint at a size makes a stepped bitmap");
+  await paint(one(1.3));
+  assert.equal(await rasterised(), before + 2, "the same size again: a bitmap of exactly that size");
+  for (let i = 0; i < 3; ++i) await paint(one(1.3));
+  assert.equal(await rasterised(), before + 2, "held there, nothing more is made");
+  assert.equal(await page.evaluate((l) => window.paintTest.paintNow(l), one(1.3)), 0);
+  // Its outline (4 units wide, 36 from its centre) and its red where the matrix puts them.
+  const at = (x, y) => page.evaluate(([a, b]) => window.paintTest.pixel(a, b), [Math.round(100 + x * 1.3), Math.round(100 + y * 1.3)]);
+  assert.deepEqual((await at(4, 40)).slice(0, 3), rgb("#1b1b24"), "its outline");
+  assert.deepEqual((await at(20, 20)).slice(0, 3), rgb("#e8483b"), "its fill");
+
+  // Growing a little every paint: the stepped sizes only, a few for a growth of a fifth.
+  const held = await rasterised();
+  for (let k = 0; k <= 40; ++k) await paint(one(1.5 + k * 0.0075));
+  const grown = (await rasterised()) - held;
+  assert.ok(grown >= 2 && grown <= 4, `${grown} bitmaps for a scale from 1.5 to 1.8`);
+  await context.close();
+});
+
 test("a piece that cannot be fetched or decoded is skipped and the rest is drawn", async () => {
   const { page, context } = await painterPage();
   fs.writeFileSync(path.join(siteDir, "art", "broken.svg"), "<svg this is not");
