@@ -10,7 +10,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 site="$root/build-web"
-build=1 json=/dev/stdout
+build=1 json=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --no-build) build=0 ;;
@@ -19,13 +19,16 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+# Without --json the figures go to stdout as it is (a redirect to /dev/stdout would truncate a
+# file that stdout already writes to).
+emit() { if [ -n "$json" ]; then cat > "$json"; else cat; fi; }
 
 if ! command -v em++ >/dev/null; then
-  echo '{"available": false, "why": "emscripten is not installed"}' > "$json"
+  echo '{"available": false, "why": "emscripten is not installed"}' | emit
   exit 0
 fi
 if [ "$build" = 1 ] && ! bash "$root/scripts/build-web" >/dev/null 2>&1; then
-  echo '{"available": false, "why": "scripts/build-web failed"}' > "$json"
+  echo '{"available": false, "why": "scripts/build-web failed"}' | emit
   exit 0
 fi
 
@@ -74,7 +77,7 @@ page_json=$(group "${page[@]}")
 font_json=$(group "${font[@]}")
 art_json=$(group "${art[@]}")
 all_json=$(group "${page[@]}" "${font[@]}" "${art[@]}")
-cat > "$json" <<JSON
+emit <<JSON
 {"available": true, "raw": $code_raw, "gzip": $code_gz, "empty_raw": $empty_raw, "empty_gzip": $empty_gz,
  "page": $page_json, "font": $font_json, "art": $art_json, "with_art": $all_json}
 JSON
