@@ -106,8 +106,20 @@ test("the splash paints at once; the content's pieces arrive in the background, 
   const held = await call(page, "painter");
   assert.equal(held.ready, 0, "no piece has arrived yet");
   assert.ok(held.pending > 0, "pieces are on their way");
-  const shot = await page.screenshot();
-  assert.ok(shot.length > 0);
+  // The splash's caption is on the canvas all the same: light text in its band's text box.
+  const band = (await call(page, "display")).items.find((i) => i.kind === "band" && i.lines.length);
+  assert.ok(band, "the splash has a caption");
+  const brightest = await page.evaluate((box) => {
+    const v = window.corvantile.view();
+    const c = document.getElementById("stage");
+    const dpr = c.width / c.getBoundingClientRect().width;
+    const [x, y, w, h] = box.map((n, i) => Math.round(((i < 2 ? (i ? v.y : v.x) : 0) + n * v.scale) * dpr));
+    const d = c.getContext("2d").getImageData(x, y, Math.max(1, w), Math.max(1, h)).data;
+    let best = 0;
+    for (let k = 0; k < d.length; k += 4) best = Math.max(best, Math.min(d[k], d[k + 1], d[k + 2]));
+    return best;
+  }, band.textBox);
+  assert.ok(brightest > 200, `the caption's light text is painted before any art (brightest ${brightest})`);
 
   release();
   await page.waitForFunction((n) => window.corvantile.painter().ready + window.corvantile.painter().failed >= n,
