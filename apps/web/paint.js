@@ -4,10 +4,12 @@
 // is drawn centred in its box at its size, in the caption font shipped beside the page.
 //
 // Art pieces are the SVG files in art/: each is fetched and decoded once, then rasterised into a
-// bitmap per drawn size (sizes rounded up to steps, so a moving piece reuses a few), and the
-// bitmaps are kept under a memory bound, least recently drawn first out. A piece not decoded yet
-// is skipped (or drawn from another size of it while the exact one is made); onChange is called
-// when something new is ready, so the page can paint again without waiting for a frame.
+// bitmap per drawn size in device pixels: a piece that holds its size gets a bitmap of exactly
+// that size, copied pixel for pixel; one whose size moves is drawn from sizes rounded up to steps,
+// so it reuses a few. The bitmaps are kept under a memory bound, least recently drawn first out.
+// A piece not decoded yet is skipped (or drawn from another size of it while the one it needs is
+// made); onChange is called when something new is ready, so the page can paint again without
+// waiting for a frame.
 "use strict";
 
 (() => {
@@ -230,7 +232,7 @@
     let view = [1, 0, 0, 1, 0, 0];  // stage to device px
     let missing = 0;                // pieces skipped or stood in for in the paint under way
 
-    // p · m into `out`: kept arrays, so a paint makes no garbage per piece.
+    // p · m into `out`: a kept array, not a new one per piece.
     const t = [1, 0, 0, 1, 0, 0];
     function mul(p, m, out) {
       const a = p[0] * m[0] + p[2] * m[1], b = p[1] * m[0] + p[3] * m[1];
@@ -256,7 +258,7 @@
       const fit = Math.min(1, Math.sqrt(memory / 2 / (4 * dw * dh)));
       ctx.globalAlpha = Math.min(1, alpha);
       let bmp = null;
-      if (fit === 1 && t[1] === 0 && t[2] === 0 && t[0] > 0 && t[3] > 0) {
+      if (fit === 1 && t[1] === 0 && t[2] === 0 && t[0] > 0 && t[3] > 0 && dw <= MAX_SIDE && dh <= MAX_SIDE) {
         const ew = Math.max(1, Math.round(dw)), eh = Math.max(1, Math.round(dh));
         // The same size to a hundredth of a pixel: still, not growing by less than a pixel a paint.
         const key = `${file}|${dw.toFixed(2)}|${dh.toFixed(2)}`;
