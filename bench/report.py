@@ -31,6 +31,8 @@ class Results:
         self.web = json.load(open(path)) if os.path.exists(path) else {"available": False, "why": "not measured"}
         path = os.path.join(directory, "web_first_frame.json")
         self.first = json.load(open(path)) if os.path.exists(path) else {"available": False, "why": "not measured"}
+        path = os.path.join(directory, "web_paint.json")
+        self.web_paint = json.load(open(path)) if os.path.exists(path) else {"available": False, "why": "not measured"}
 
     def find(self, name):
         for key, b in self.runs.items():
@@ -204,6 +206,16 @@ def rows(r):
                        ok=None if w.get("brotli") is None else w["brotli"] <= 110e3))
         out.append(Row("web page, gzip -9 as served (base: empty)", w["gzip"], fmt=fmt_bytes,
                        baseline=w.get("empty_gzip")))
+        # The page's font and art, as sent compressed: the art's budget is for all of it.
+        for key, what in (("font", "caption font"), ("art", "art pieces"), ("with_art", "page, font and art")):
+            g = w.get(key)
+            if not g:
+                continue
+            files = f"{g['files']} file{'' if g['files'] == 1 else 's'}"
+            ok = None if key != "art" or g.get("brotli") is None else g["brotli"] <= 300e3
+            out.append(Row(f"web {what}, {files}, brotli as served (base: raw)", g.get("brotli"), fmt=fmt_bytes,
+                           baseline=g["raw"] or None, target="≤ 300 KB" if key == "art" else "—", ok=ok))
+            out.append(Row(f"web {what}, {files}, gzip -9 (base: raw)", g["gzip"], fmt=fmt_bytes, baseline=g["raw"] or None))
     else:
         out.append(Row(f"web page: not measured ({w.get('why', 'unknown')})", None, fmt=fmt_bytes,
                        target="≤ 400 KB, ≤ 110 KB brotli", optional=True))
@@ -217,6 +229,16 @@ def rows(r):
     else:
         out.append(Row(f"web first drawn frame: not measured ({f.get('why', 'unknown')})", None,
                        target="≤ 1.5 s", optional=True))
+    wp = r.web_paint
+    if wp.get("available"):
+        for name, sc in wp["screens"].items():
+            p99 = sc["ms_p99"] * MS
+            out.append(Row(f"web paint, {name} ({sc['items']} items, {sc['pieces']} pieces), {wp['device']}, "
+                           f"{sc['bitmap_bytes'] / 1e6:.1f} MB of bitmaps", sc["ms_p50"] * MS, p99=p99,
+                           target="p99 < 41.7 ms (a frame at 24 fps)", ok=p99 < 41.7e-3))
+    else:
+        out.append(Row(f"web paint: not measured ({wp.get('why', 'unknown')})", None, target="p99 < 41.7 ms",
+                       optional=True))
     return out
 
 

@@ -2,13 +2,14 @@
 # The web player's download: what a phone fetches to play (index.html, the style, the scripts and
 # the .wasm, as scripts/build-web packs them into build-web/), as stored and as sent compressed
 # (the .gz and .br files written beside them), beside an empty program linked with the same flags
-# (what emscripten's own runtime weighs). Icons and art are not counted here. Writes the figures as
+# (what emscripten's own runtime weighs). Icons are not counted; the caption font and the art
+# pieces (served from art/, each compressed on its own) are counted apart, and all of it together. Writes the figures as
 # JSON to the file given with --json; where emscripten is missing it says so there and does not fail.
 # Run by scripts/bench, or alone: bash bench/web_size.sh [--no-build] [--json FILE]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 site="$root/build-web"
-build=1 json=/dev/stdout
+build=1 json=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --no-build) build=0 ;;
@@ -17,13 +18,16 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+# Without --json the figures go to stdout as it is (a redirect to /dev/stdout would truncate a
+# file that stdout already writes to).
+emit() { if [ -n "$json" ]; then cat > "$json"; else cat; fi; }
 
 if ! command -v em++ >/dev/null; then
-  echo '{"available": false, "why": "emscripten is not installed"}' > "$json"
+  echo '{"available": false, "why": "emscripten is not installed"}' | emit
   exit 0
 fi
 if [ "$build" = 1 ] && ! bash "$root/scripts/build-web" >/dev/null 2>&1; then
-  echo '{"available": false, "why": "scripts/build-web failed"}' > "$json"
+  echo '{"available": false, "why": "scripts/build-web failed"}' | emit
   exit 0
 fi
 
@@ -57,6 +61,17 @@ if (emptyFiles.every((f) => fs.existsSync(f))) {
   const e = measure(emptyFiles);
   Object.assign(out, { empty_raw: e.raw, empty_gzip: e.gzip, empty_brotli: e.brotli });
 }
+// The caption font and the art pieces, as the page fetches them, and everything together.
+function walk(dir, re) {
+  if (!fs.existsSync(dir)) return [];
+  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
+    e.isDirectory() ? walk(path.join(dir, e.name), re) : re.test(e.name) ? [path.join(dir, e.name)] : []);
+}
+const font = walk(path.join(site, "fonts"), /\.woff2?$/);
+const art = walk(path.join(site, "art"), /\.svg$/);
+out.font = { files: font.length, ...measure(font) };
+out.art = { files: art.length, ...measure(art) };
+out.with_art = { files: page.length + font.length + art.length, ...measure([...page, ...font, ...art]) };
 if (!out.available) out.why = "build-web/ holds no .wasm";
 console.log(JSON.stringify(out));
 NODE

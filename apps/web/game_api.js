@@ -25,6 +25,8 @@ Module["Game"] = class Game {
   audioState() { return UTF8ToString(_corv_game_audio_state(this.g)); }
   tapAt(x, y) { return !!_corv_game_tap_at(this.g, x, y); }
   tap(path) { return !!withText(path, (p) => _corv_game_tap(this.g, p)); }
+  tapHandle(serial, index) { return !!_corv_game_tap_handle(this.g, serial, index); }
+  pieces() { return UTF8ToString(_corv_game_pieces(this.g)); }
   focus(gained) { _corv_game_focus(this.g, gained ? 1 : 0); }
   storePending() { _corv_game_store_pending(this.g); }
   display() { return UTF8ToString(_corv_game_display(this.g)); }

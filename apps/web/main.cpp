@@ -4,6 +4,7 @@
 // weigh more than the rest of the script). The page ticks, taps, passes focus changes and draws;
 // everything it draws comes from display() and sounds(), as JSON text, so the page knows nothing
 // of the game.
+// The art is not in the wasm: the page fetches the SVG files that pieces() names.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -161,27 +162,42 @@ class WebGame {
   // shown again), so the open record stays open.
   void storePending() { store_.storePending(); }
 
-  // What is on screen, back to front, in stage coordinates.
+  // What is on screen, back to front, in stage coordinates. The list is rebuilt into storage kept
+  // from frame to frame; each item is the JSON form every front end's scripts read.
   std::string display() {
     ojson items = ojson::array();
     if (!ok()) return ojson{{"width", 0}, {"height", 0}, {"items", items}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    session_->display(list_);
-    const DisplayList& dl = list_;
-    for (const auto& it : dl.items) {
-      ojson o = displayItemJson(session_->stage(), dl, it);
-      // The banner slides in and out over the caption stretch it shows.
-      if (it.kind == DisplayItem::Kind::Clip && it.cls && it.cls->kind == "banner")
-        if (const CaptionDef* cap = it.cls->captionAt(Frame{it.frame})) o["stretch"] = {cap->from.value, cap->to.value};
-      items.push_back(std::move(o));
-    }
+    session_->display(dl_);
+    for (const auto& it : dl_.items) items.push_back(displayItemJson(session_->stage(), dl_, it));
     const Clip& root = session_->stage().root();
     const std::string* label = root.cls().labelAtOrBefore(root.currentFrame());
-    return ojson{{"width", dl.width},
-                 {"height", dl.height},
+    return ojson{{"width", dl_.width},
+                 {"height", dl_.height},
                  {"frame", session_->frame()},
                  {"root", {{"frame", root.currentFrame().value}, {"label", label ? *label : ""}}},
                  {"items", std::move(items)}}
         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  }
+
+  // Taps the button a handle ([serial, index]) of the list display() last gave names: that
+  // button of that clip, even if it has moved since, and nothing once it has left the stage (the
+  // stage checks the clip, the index and the button's definition).
+  bool tapHandle(double serial, int index) {
+    if (!ok()) return false;
+    for (const auto& it : dl_.items)
+      if (it.kind == DisplayItem::Kind::Button && static_cast<double>(it.serial) == serial &&
+          it.index == static_cast<uint32_t>(index))
+        return session_->tapItem(it);
+    return false;
+  }
+
+  // Every art file the content names, with its size, so the page can fetch and decode them in
+  // the background before they are first drawn.
+  std::string pieces() const {
+    ojson out = ojson::array();
+    if (loaded_.content)
+      for (const auto& p : loaded_.content->pieces) out.push_back({{"file", p->file}, {"size", {p->width, p->height}}});
+    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }
 
   // The sounds playing now and the global volume; the page synthesizes each sound by its id.
@@ -227,6 +243,7 @@ class WebGame {
   std::unique_ptr<Pacer> pacer_;
   std::vector<float> audioBuffer_;
   DisplayList list_;  // rebuilt in place for every display and tap
+  DisplayList dl_;    // the list display() last returned, which taps by handle look in
 };
 
 }  // namespace corv::web
@@ -257,6 +274,8 @@ EMSCRIPTEN_KEEPALIVE int corv_game_sample_rate(void* g) { return game(g)->sample
 EMSCRIPTEN_KEEPALIVE const char* corv_game_audio_state(void* g) { return keep(g, game(g)->audioState()); }
 EMSCRIPTEN_KEEPALIVE int corv_game_tap_at(void* g, float x, float y) { return game(g)->tapAt(x, y); }
 EMSCRIPTEN_KEEPALIVE int corv_game_tap(void* g, const char* path) { return game(g)->tap(path); }
+EMSCRIPTEN_KEEPALIVE int corv_game_tap_handle(void* g, double serial, int index) { return game(g)->tapHandle(serial, index); }
+EMSCRIPTEN_KEEPALIVE const char* corv_game_pieces(void* g) { return keep(g, game(g)->pieces()); }
 EMSCRIPTEN_KEEPALIVE void corv_game_focus(void* g, int gained) { game(g)->focus(gained != 0); }
 EMSCRIPTEN_KEEPALIVE void corv_game_store_pending(void* g) { game(g)->storePending(); }
 EMSCRIPTEN_KEEPALIVE const char* corv_game_display(void* g) { return keep(g, game(g)->display()); }

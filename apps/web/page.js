@@ -1,6 +1,6 @@
 // The web player's page: shows a loading screen while it fetches the game built to WebAssembly
-// (corvantile.js and its .wasm), plays it on the host's frame clock, draws its display list on a
-// 2D canvas, turns pointer taps into taps on the stage, and tells it about focus. Its sound is
+// (corvantile.js and its .wasm), plays it on the host's frame clock, has paint.js paint its display
+// list on a 2D canvas, turns pointer taps into taps on the stage, and tells it about focus. Its sound is
 // the game's own synth, played by audio.js; pause, mute and hurry are controls.js. The storage
 // layer's own store of pending changes runs when the page is hidden or left. Once the game runs,
 // a service worker (sw.js) keeps the app for offline play; the first tap asks for fullscreen and
@@ -9,7 +9,6 @@
 
 (() => {
   const canvas = document.getElementById("stage");
-  const ctx = canvas.getContext("2d");
   // Phones held upright see the "turn your phone" hint (style.css) and the game waits.
   const portrait = window.matchMedia("(orientation: portrait) and (pointer: coarse)");
 
@@ -61,214 +60,13 @@
   }
 
   // ---- Drawing -----------------------------------------------------------------------------
-  // The desktop window's placeholder art, drawn in stage units: coloured panels with captions, a
-  // thin progress line on scenes and fail screens, raised buttons, text fields, the medal banner
-  // as a toast that slides in and out, and the house ad.
+  // paint.js paints the list; a piece that arrives between frames (the game held, the phone
+  // upright) is painted when it is ready.
 
-  const FONT = "'DejaVu Sans', Verdana, system-ui, sans-serif";
-  const PALETTE = {
-    bars: "#0a0c10",
-    stage: "#000000",
-    button: "#f4b63f",
-    buttonPressed: "#cf8d16",
-    buttonEdge: "#8a5a08",
-    buttonText: "#2b1d00",
-    banner: "#c9a227",
-  };
-  const TOAST_SLIDE_FRAMES = 6;  // frames the banner takes to slide in, and out again
-
-  function clamp(x, lo, hi) {
-    return Math.min(hi, Math.max(lo, x));
-  }
-
-  function light(hex) {
-    const n = parseInt(hex.slice(1), 16);
-    return 0.2126 * ((n >> 16) & 255) + 0.7152 * ((n >> 8) & 255) + 0.0722 * (n & 255) > 150;
-  }
-  const textOn = (hex) => (hex && light(hex) ? "#1a1a1a" : "#f4f4f4");
-
-  const readable = (size) => Math.max(size, MIN_TEXT_CSS / view.scale);
-
-  function setFont(size, bold) {
-    ctx.font = (bold ? "bold " : "") + readable(size) + "px " + FONT;
-  }
-
-  function wrap(text, width) {
-    const out = [];
-    for (const para of String(text).split("\n")) {
-      let line = "";
-      for (const word of para.split(/\s+/)) {
-        if (!word) continue;
-        const next = line ? line + " " + word : word;
-        if (line && ctx.measureText(next).width > width) {
-          out.push(line);
-          line = word;
-        } else {
-          line = next;
-        }
-      }
-      out.push(line);
-    }
-    return out;
-  }
-
-  // A size at which the line fits the width, never below minSize.
-  function fitSize(text, size, bold, width, minSize) {
-    setFont(size, bold);
-    const w = ctx.measureText(text).width;
-    return w <= width || width <= 0 ? size : Math.max(minSize, (size * width) / w);
-  }
-
-  // Text wrapped to the box's width, centred in it (or from its top), optionally shadowed.
-  function text(s, size, bold, colour, box, { top = false, shadow = false } = {}) {
-    if (!s || box.w <= 0) return;
-    size = readable(size);
-    setFont(size, bold);
-    const ls = wrap(s, box.w);
-    const lineH = size * 1.17;
-    let y = top ? box.y : box.y + (box.h - ls.length * lineH) / 2;
-    ctx.textAlign = "center";
-    ctx.textBaseline = "top";
-    const x = box.x + box.w / 2;
-    for (const l of ls) {
-      if (shadow) {
-        const off = Math.max(1 / view.scale, size / 18);
-        ctx.fillStyle = "rgba(0,0,0,0.59)";
-        ctx.fillText(l, x + off, y + off);
-      }
-      ctx.fillStyle = colour;
-      ctx.fillText(l, x, y);
-      y += lineH;
-    }
-  }
-
-  function rounded(r, radius, colour) {
-    const rr = clamp(radius, 0, Math.min(r.w, r.h) / 2);
-    ctx.beginPath();
-    ctx.moveTo(r.x + rr, r.y);
-    ctx.arcTo(r.x + r.w, r.y, r.x + r.w, r.y + r.h, rr);
-    ctx.arcTo(r.x + r.w, r.y + r.h, r.x, r.y + r.h, rr);
-    ctx.arcTo(r.x, r.y + r.h, r.x, r.y, rr);
-    ctx.arcTo(r.x, r.y, r.x + r.w, r.y, rr);
-    ctx.closePath();
-    ctx.fillStyle = colour;
-    ctx.fill();
-  }
-
-  const inset = (r, dx, dy) => ({ x: r.x + dx, y: r.y + dy, w: r.w - 2 * dx, h: r.h - 2 * dy });
-  const rectOf = (it) => ({ x: it.rect[0], y: it.rect[1], w: it.rect[2], h: it.rect[3] });
-  const ease01 = (x) => 1 - Math.pow(1 - clamp(x, 0, 1), 3);
-
-  function drawClip(it) {
-    const area = rectOf(it);
-    const panel = it.drawKind === "panel" || it.drawKind === "prop" || it.drawKind === "icon";
-    if (it.color) {
-      if (panel) rounded(area, 10, it.color);
-      else {
-        ctx.fillStyle = it.color;
-        ctx.fillRect(area.x, area.y, area.w, area.h);
-      }
-    }
-    if (it.text) {
-      const size = clamp(Math.min(area.h * 0.08, area.w * 0.06), 15, 44);
-      const box = inset(area, 16, 0);
-      // Small clips centre their caption; screens keep it near the top, clear of their buttons.
-      const small = area.h <= 140;
-      const place = small ? box : { x: box.x, y: area.y + Math.max(16, area.h * 0.1), w: box.w, h: area.h };
-      text(it.text, size, !small, it.color ? textOn(it.color) : "#f4f4f4", place, { top: !small, shadow: !it.color });
-    }
-    if (it.progress && it.frames > 0) {
-      const thick = Math.max(2 / view.scale, 4);
-      ctx.fillStyle = "rgba(255,255,255,0.157)";
-      ctx.fillRect(area.x, area.y + area.h - thick, area.w, thick);
-      ctx.fillStyle = "rgba(255,255,255,0.588)";
-      ctx.fillRect(area.x, area.y + area.h - thick, (area.w * clamp(it.frame, 0, it.frames)) / it.frames, thick);
-    }
-  }
-
-  function drawBanner(it) {
-    if (!it.text && !it.color) return;  // idle between medals
-    // The toast follows the caption stretch it shows: in over its first frames, out over its last.
-    let slide = 1;
-    if (it.stretch) {
-      const fromStart = it.frame - it.stretch[0] + 1, toEnd = it.stretch[1] - it.frame + 1;
-      slide = ease01(Math.min(fromStart, toEnd) / TOAST_SLIDE_FRAMES);
-    }
-    const r = rectOf(it);
-    r.y -= (1 - slide) * (it.rect[1] + it.rect[3] + 16);
-    const colour = it.color || PALETTE.banner;
-    const radius = Math.min(18, r.h * 0.35);
-    ctx.globalAlpha = 110 / 255;
-    rounded({ x: r.x + 3, y: r.y + 5, w: r.w, h: r.h }, radius, "#000000");
-    ctx.globalAlpha = 1;
-    rounded(r, radius, colour);
-    if (it.text) {
-      const s = "\u2605 " + it.text;
-      const box = inset(r, 14, 4);
-      let size = clamp(r.h * 0.3, 13, 26);
-      size = fitSize(s, size, true, box.w * 2, Math.max(8, (size * 2) / 3));
-      text(s, size, true, textOn(colour), box);
-    }
-  }
-
-  function drawButton(it) {
-    const area = rectOf(it);
-    const down = pressed === it.path;
-    const radius = Math.min(18, area.h * 0.3);
-    const lift = Math.max(1 / view.scale, 4);
-    // The face sits on a darker edge; pressed, it sinks onto it.
-    rounded({ x: area.x, y: area.y + lift, w: area.w, h: area.h - lift }, radius, PALETTE.buttonEdge);
-    const face = { x: area.x, y: area.y + (down ? lift : 0), w: area.w, h: area.h - lift };
-    rounded(face, radius, down ? PALETTE.buttonPressed : PALETTE.button);
-    if (it.text) {
-      const box = inset(face, 10, 0);
-      let size = clamp(area.h * 0.36, 13, 30);
-      size = fitSize(it.text, size, true, box.w, Math.max(8, 12));
-      text(it.text, size, true, PALETTE.buttonText, box);
-    }
-  }
-
-  function drawField(it) {
-    const area = rectOf(it);
-    ctx.globalAlpha = 28 / 255;
-    rounded(area, 8, "#ffffff");
-    ctx.globalAlpha = 1;
-    if (it.text) {
-      const size = clamp(area.h * 0.5, 14, 48);
-      text(it.text, fitSize(it.text, size, false, area.w - 12, Math.max(8, size / 2)), false, "#f4f4f4",
-        inset(area, 6, 0), { shadow: true });
-    }
-  }
-
-  function drawAd(it) {
-    const area = rectOf(it);
-    const colour = it.color || "#202830";
-    ctx.fillStyle = colour;
-    ctx.fillRect(area.x, area.y, area.w, area.h);
-    text("Advertisement", 16, false, "#9aa4b0", { x: area.x + 20, y: area.y + 30, w: 200, h: 30 });
-    text(it.text, 34, true, textOn(colour), inset(area, 80, 120));
-  }
+  const painter = window.CorvantilePainter.create(canvas, { onChange: () => draw(), log: devLog });
 
   function draw() {
-    const dpr = view.dpr || 1;
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = PALETTE.bars;
-    ctx.fillRect(0, 0, canvas.width, canvas.height);
-    if (!shown || !shown.width) return;
-    ctx.setTransform(dpr * view.scale, 0, 0, dpr * view.scale, dpr * view.x, dpr * view.y);
-    ctx.save();
-    ctx.beginPath();
-    ctx.rect(0, 0, shown.width, shown.height);
-    ctx.clip();
-    ctx.fillStyle = PALETTE.stage;
-    ctx.fillRect(0, 0, shown.width, shown.height);
-    for (const it of shown.items) {
-      if (it.kind === "clip") (it.drawKind === "banner" ? drawBanner : drawClip)(it);
-      else if (it.kind === "button") drawButton(it);
-      else if (it.kind === "text") drawField(it);
-      else if (it.kind === "ad") drawAd(it);
-    }
-    ctx.restore();
+    painter.paint(shown, { ...view, pressed });
   }
 
   function refresh() {
@@ -405,6 +203,15 @@
     view: () => ({ x: view.x, y: view.y, scale: view.scale }),
     // The stage's sounds the synth is playing, by their ids, the gain heard now and the context's state.
     audio: () => (window.corvantileAudio ? window.corvantileAudio.state() : { state: "none", gain: 1, voices: [] }),
+    // The painter's pieces, bitmaps and their bytes.
+    painter: () => painter.stats(),
+    pieces: () => (game ? JSON.parse(game.pieces()) : null),
+    // Taps the button of a list item by its handle, wherever it is drawn now.
+    tapHandle: (h) => {
+      const tapped = !!game && game.tapHandle(h[0], h[1]);
+      if (tapped) refresh();
+      return tapped;
+    },
   };
 
   // ---- Loading, offline and updates -------------------------------------------------------
@@ -509,6 +316,9 @@
     shown = JSON.parse(game.display());
     fit();
     firstFrame();
+    // The splash paints at once, its pieces asked for first; every other piece the content names
+    // is fetched meanwhile, while the splash and the intro play.
+    painter.preload(JSON.parse(game.pieces()));
     requestAnimationFrame(loop);
     keepOffline();
     if (navigator.storage && navigator.storage.persist) {

@@ -35,8 +35,9 @@ std::optional<Ease> easeNamed(const std::string& s) {
 
 void checkKeys(const json& o, const std::string& where, std::initializer_list<const char*> allowed,
                std::vector<Problem>& problems) {
-  for (const auto& [k, v] : o.items()) {
-    (void)v;
+  for (const auto& item : o.items()) {
+    // A name, not a structured binding: clang 14 (emscripten's) cannot capture those.
+    const std::string& k = item.key();
     if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
       problems.push_back({where, "unknown field \"" + k + "\""});
   }
@@ -518,7 +519,9 @@ void ArtLoader::layout() {
   for (const auto& cp : content_.classes)
     for (const auto& p : cp->children)
       if (p.cls) sizes[p.cls].insert({p.rect.w, p.rect.h});
-  for (const auto& [cls, set] : sizes) {
+  for (const auto& entry : sizes) {
+    const ClipClass* cls = entry.first;
+    const auto& set = entry.second;
     const std::string where = cls->file + ": clips." + cls->name;
     auto check = [&](const std::string& text, const std::string& w) {
       if (text.empty()) return;

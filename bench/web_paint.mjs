@@ -1,0 +1,120 @@
+// The web painter's frame time in the system's Chromium: display lists of the real game (the
+// splash, the title and the intro, taken from the built page in build-web/ as it plays) painted
+// by paint.js on a phone's canvas (844×390 CSS px at 2 device px each), once every bitmap is made.
+// Prints JSON: per screen, the median and 99th percentile of one paint, in ms, and the bitmaps'
+// bytes; where the page, the browser or playwright-core is missing it says so and does not fail.
+//   node bench/web_paint.mjs [--json FILE] [--site DIR]
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, "..");
+const argv = process.argv.slice(2);
+const opt = (name, d) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : d);
+const jsonOut = opt("--json", null);
+const site = path.resolve(opt("--site", path.join(root, "build-web")));
+const write = (o) => (jsonOut ? fs.writeFileSync(jsonOut, JSON.stringify(o) + "\n") : console.log(JSON.stringify(o)));
+
+function unavailable(why) {
+  write({ available: false, why });
+  process.exit(0);
+}
+
+const SAMPLES = 300;  // paints per screen, after the warm-up
+const PHONE = { width: 844, height: 390, dpr: 2 };
+
+if (!fs.existsSync(path.join(site, "index.html"))) unavailable(`the web page is not built in ${site}`);
+const chromiumPath = ["/usr/bin/chromium", "/usr/bin/chromium-browser"].find((p) => fs.existsSync(p));
+if (!chromiumPath) unavailable("no chromium (Debian package chromium)");
+let chromium, serve;
+try {
+  ({ chromium } = await import(path.join(root, "tests/web/node_modules/playwright-core/index.mjs")));
+  ({ serve } = await import(path.join(root, "tests/web/static-server.mjs")));
+} catch {
+  unavailable("playwright-core is not installed (npm ci in tests/web)");
+}
+
+const browser = await chromium.launch({
+  executablePath: chromiumPath,
+  chromiumSandbox: process.getuid?.() !== 0,
+  args: ["--disable-background-networking", "--disable-component-update", "--no-first-run", "--disable-sync"],
+});
+const game = await serve(site);
+const lists = {};
+try {
+  // The game's own lists, as it plays: the splash, the title and the intro.
+  const context = await browser.newContext({ viewport: { width: PHONE.width, height: PHONE.height },
+                                             deviceScaleFactor: PHONE.dpr, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  await page.goto(game.url);
+  await page.evaluate(() => window.corvantile.ready);
+  const until = async (what) => (await page.waitForFunction(what, null, { timeout: 60_000, polling: 50 })).jsonValue();
+  const button = (n) => until(`window.corvantile.display().items.find((i) => i.kind === "button" && i.path.endsWith("/${n}") && i.handlers.length) || null`);
+  await page.waitForTimeout(800);
+  lists.splash = await page.evaluate(() => window.corvantile.display());
+  await page.evaluate((h) => window.corvantile.tapHandle(h), (await button("close")).handle);
+  const play = await button("playbutton");
+  await page.waitForTimeout(500);
+  lists.title = await page.evaluate(() => window.corvantile.display());
+  await page.evaluate((h) => window.corvantile.tapHandle(h), play.handle);
+  await page.waitForTimeout(1500);
+  lists.intro = await page.evaluate(() => window.corvantile.display());
+  await context.close();
+} catch (e) {
+  await browser.close();
+  await game.close();
+  unavailable("the game did not reach its title: " + e.message);
+}
+await game.close();
+
+// paint.js alone on a page of the phone's size, with the site's art and font beside it.
+const dir = fs.mkdtempSync(path.join(os.tmpdir(), "corvantile-paint-bench-"));
+fs.copyFileSync(path.join(root, "tests/web/paint-page.html"), path.join(dir, "index.html"));
+fs.copyFileSync(path.join(root, "apps/web/paint.js"), path.join(dir, "paint.js"));
+if (fs.existsSync(path.join(site, "art"))) fs.cpSync(path.join(site, "art"), path.join(dir, "art"), { recursive: true });
+fs.cpSync(path.join(site, "fonts"), path.join(dir, "fonts"), { recursive: true });
+const bench = await serve(dir);
+const result = { available: true, device: `${PHONE.width}×${PHONE.height} CSS px at ${PHONE.dpr}×`, screens: {} };
+try {
+  const context = await browser.newContext({ viewport: { width: PHONE.width, height: PHONE.height }, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  await page.goto(bench.url);
+  await page.evaluate(({ w, h }) => {
+    const c = document.getElementById("stage");
+    c.width = w;
+    c.height = h;
+    return window.paintTest.make();
+  }, { w: PHONE.width * PHONE.dpr, h: PHONE.height * PHONE.dpr });
+  for (const [name, list] of Object.entries(lists)) {
+    const scale = Math.min(PHONE.width / list.width, PHONE.height / list.height);
+    const view = { x: (PHONE.width - list.width * scale) / 2, y: (PHONE.height - list.height * scale) / 2, scale, dpr: PHONE.dpr };
+    await page.evaluate(([l, v]) => window.paintTest.paintSettled(l, v), [list, view]);
+    const times = await page.evaluate(([l, v, n]) => {
+      const c = document.getElementById("stage").getContext("2d");
+      const t = [];
+      for (let i = 0; i < n; ++i) {
+        const t0 = performance.now();
+        window.paintTest.paintNow(l, v);
+        c.getImageData(0, 0, 1, 1);  // waits for the canvas to finish drawing
+        t.push(performance.now() - t0);
+      }
+      return t.sort((a, b) => a - b);
+    }, [list, view, SAMPLES]);
+    const s = await page.evaluate(() => window.paintTest.stats());
+    result.screens[name] = {
+      items: list.items.length,
+      pieces: list.items.filter((i) => i.piece).length,
+      ms_p50: times[Math.floor(times.length / 2)],
+      ms_p99: times[Math.floor(times.length * 0.99)],
+      bitmap_bytes: s.bytes,
+    };
+  }
+  await context.close();
+} finally {
+  await browser.close();
+  await bench.close();
+  fs.rmSync(dir, { recursive: true, force: true });
+}
+write(result);

@@ -1,0 +1,156 @@
+// The game's page with its art, in the system's Chromium: the splash paints before any piece has
+// arrived, every piece the content names is fetched once in the background and decoded, the
+// caption font is the shipped one, and a button is tapped by the handle its list item carries.
+// The page is the one scripts/build-web builds into build-web/.
+//
+// Exits 77 (skipped) when the page is not built or the browser or playwright-core is missing;
+// scripts/test provides all three, so there it always runs.
+import test, { after, before } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { serve } from "./static-server.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, "../..");
+const site = process.env.CORVANTILE_WEB_DIR || path.join(repo, "build-web");
+const WAIT = 60_000;  // frames only advance in real time, and a loaded machine is slow
+
+function skip(why) {
+  console.log("SKIPPED: " + why);
+  process.exit(77);
+}
+
+function findOnPath(names) {
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const n of names) {
+      const p = path.join(dir, n);
+      try {
+        fs.accessSync(p, fs.constants.X_OK);
+        return p;
+      } catch {
+        // not here
+      }
+    }
+  }
+  return null;
+}
+
+if (!fs.existsSync(path.join(site, "index.html")) || !fs.readdirSync(site).some((f) => f.endsWith(".wasm")))
+  skip(`the web page is not built in ${site} (scripts/build-web builds it)`);
+const chromiumPath = process.env.CORVANTILE_CHROMIUM || findOnPath(["chromium", "chromium-browser"]);
+if (!chromiumPath) skip("no chromium on PATH (Debian package chromium)");
+let chromium;
+try {
+  ({ chromium } = await import("playwright-core"));
+} catch {
+  skip("playwright-core is not installed (npm ci in tests/web)");
+}
+
+setTimeout(() => {
+  console.error("the art test took too long; giving up");
+  process.exit(1);
+}, 200_000).unref();
+
+const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
+let server, browser;
+
+before(async () => {
+  server = await serve(site);
+  browser = await chromium.launch({
+    executablePath: chromiumPath,
+    chromiumSandbox: process.getuid?.() !== 0,
+    args: ["--disable-background-networking", "--disable-component-update", "--no-first-run", "--disable-sync"],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// The game's page with every art file it asks for counted and, while `hold` is pending, held.
+async function open({ hold = null } = {}) {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  page.errors = [];
+  page.on("pageerror", (e) => page.errors.push(e.message));
+  page.fetched = [];
+  await page.route((u) => u.pathname.includes("/art/"), async (route) => {
+    page.fetched.push(decodeURIComponent(new URL(route.request().url()).pathname.replace(/^.*?\/art\//, "")));
+    if (hold) await hold;
+    await route.continue().catch(() => {});
+  });
+  // A game that cannot start says so on the console at once; the test ends there too.
+  const refused = new Promise((_, reject) =>
+    page.on("console", (m) => m.type() === "error" && reject(new Error(m.text()))));
+  await page.goto(server.url);
+  await Promise.race([page.evaluate(() => window.corvantile.ready), refused]);
+  return { page, context };
+}
+
+const call = (page, name, ...args) => page.evaluate(([n, a]) => window.corvantile[n](...a), [name, args]);
+
+test("the splash paints at once; the content's pieces arrive in the background, each fetched once", async () => {
+  let release;
+  const hold = new Promise((r) => (release = r));
+  const { page, context } = await open({ hold });
+  const pieces = await call(page, "pieces");
+  assert.ok(pieces.length > 0, "the content names art pieces");
+  assert.ok(pieces.every((p) => p.size[0] > 0 && p.size[1] > 0), "the wasm knows each piece's size");
+
+  // Nothing has arrived, and the game plays on: the splash's frames advance and are painted.
+  const first = (await call(page, "display")).frame;
+  await page.waitForFunction((f) => window.corvantile.display().frame > f + 5, first, { timeout: WAIT, polling: 50 });
+  const held = await call(page, "painter");
+  assert.equal(held.ready, 0, "no piece has arrived yet");
+  assert.ok(held.pending > 0, "pieces are on their way");
+  // The splash's caption is on the canvas all the same: light text in its band's text box.
+  const band = (await call(page, "display")).items.find((i) => i.kind === "band" && i.lines.length);
+  assert.ok(band, "the splash has a caption");
+  const brightest = await page.evaluate((box) => {
+    const v = window.corvantile.view();
+    const c = document.getElementById("stage");
+    const dpr = c.width / c.getBoundingClientRect().width;
+    const [x, y, w, h] = box.map((n, i) => Math.round(((i < 2 ? (i ? v.y : v.x) : 0) + n * v.scale) * dpr));
+    const d = c.getContext("2d").getImageData(x, y, Math.max(1, w), Math.max(1, h)).data;
+    let best = 0;
+    for (let k = 0; k < d.length; k += 4) best = Math.max(best, Math.min(d[k], d[k + 1], d[k + 2]));
+    return best;
+  }, band.textBox);
+  assert.ok(brightest > 200, `the caption's light text is painted before any art (brightest ${brightest})`);
+
+  release();
+  await page.waitForFunction((n) => window.corvantile.painter().ready + window.corvantile.painter().failed >= n,
+    pieces.length, { timeout: WAIT, polling: 100 });
+  const s = await call(page, "painter");
+  assert.equal(s.failed, 0, "every piece the content names is served beside the page and decodes");
+  assert.equal(s.ready, pieces.length);
+  assert.equal(s.font, "ready", "the shipped caption font");
+  assert.deepEqual([...page.fetched].sort(), pieces.map((p) => p.file).sort(), "each piece fetched once");
+  assert.ok(s.bytes <= s.limit);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test("a button is tapped by the handle of its list item, and a handle whose button has gone taps nothing", async () => {
+  const { page, context } = await open();
+  const button = async (name) => {
+    const h = await page.waitForFunction((n) => window.corvantile.display().items.find((i) =>
+      i.kind === "button" && i.path.slice(i.path.lastIndexOf("/") + 1) === n && i.handlers.length) || null,
+    name, { timeout: WAIT, polling: 50 });
+    return h.jsonValue();
+  };
+  const close = await button("close");
+  assert.equal(close.path, "ad/close");
+  assert.equal(await call(page, "tapHandle", close.handle), true, "the house ad's close button");
+  const play = await button("playbutton");
+  assert.equal(await call(page, "tapHandle", play.handle), true);
+  await button("skipbutton");
+  assert.equal((await call(page, "display")).root.label !== "title", true, "the tap moved play on");
+  assert.equal(await call(page, "tapHandle", play.handle), false, "the title's button is no longer on the stage");
+  assert.equal(await call(page, "tapHandle", [1e12, 0]), false, "no such clip");
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
