@@ -349,16 +349,24 @@ def banner_art():
                     'keys': [{'frame': k(8), 'x': 40, 'ease': 'inout'}, {'frame': k(20), 'x': 320}]})
         for side in (-1, 1):
             art.append({'piece': f'medals/{key}.svg', 'from': a, 'to': b, 'pivot': [39, 39], 'y': 40,
-                        'x': 180 + side * 140,
+                        'x': 180 + side * 146,
                         'keys': [{'frame': k(0), 'scale': 0.05, 'rot': side * 90, 'ease': 'out'},
-                                 {'frame': k(6), 'scale': 0.9, 'rot': side * -12, 'ease': 'inout'},
-                                 {'frame': k(10), 'scale': 0.78, 'rot': 0, 'ease': 'hold'}, {'frame': k(36), 'ease': 'in'},
+                                 {'frame': k(6), 'scale': 0.8, 'rot': side * -12, 'ease': 'inout'},
+                                 {'frame': k(10), 'scale': 0.68, 'rot': 0, 'ease': 'hold'}, {'frame': k(36), 'ease': 'in'},
                                  {'frame': k(42), 'scale': 0.05, 'rot': side * 180}]})
         art.append({'piece': 'medals/spark.svg', 'from': k(6), 'to': k(30), 'pivot': [12, 12], 'x': 356 - 30, 'y': 12, 'loop': 12,
                     'keys': [{'tick': 0, 'scale': 0.3, 'rot': 0, 'ease': 'out'}, {'tick': 5, 'scale': 1, 'rot': 45, 'ease': 'in'}, {'tick': 11, 'scale': 0.1, 'rot': 90}]})
         art.append({'piece': 'medals/spark.svg', 'from': k(9), 'to': k(33), 'pivot': [12, 12], 'x': 30, 'y': 68, 'loop': 12,
                     'keys': [{'tick': 0, 'scale': 0.3, 'rot': 0, 'ease': 'out'}, {'tick': 5, 'scale': 1, 'rot': 45, 'ease': 'in'}, {'tick': 11, 'scale': 0.1, 'rot': 90}]})
     return art
+
+
+def two_lines(name):
+    w = name.split(' ')
+    if len(name) <= 12 or len(w) == 1:
+        return name
+    best = min(range(1, len(w)), key=lambda i: max(len(' '.join(w[:i])), len(' '.join(w[i:]))))
+    return ' '.join(w[:best]) + '\n' + ' '.join(w[best:])
 
 
 def write_content():
@@ -379,6 +387,9 @@ def write_content():
         x = ch['rect'][0]
         ch['rect'] = [x, 220 if i % 10 < 5 else 364, 176, 60]
     clips['MedalBanner']['art'] = banner_art()
+    # the banner's words: the medal's name alone, in two short lines that sit between its medals
+    for cap, (_, clip, _, _, _) in zip(clips['MedalBanner']['captions'], MEDALS):
+        cap['text'] = two_lines(clips[clip]['captions'][0]['text'])
     contentio.save('medals.json', d, nl)
 
 
