@@ -129,9 +129,10 @@ def pieces():
     # the credits board: back panel, roll of lines, a frame in front with its heading
     s = rect(12, 52, 466, 300, '#14301f', rx=14)
     P('endings/board-back.svg', (0, 0, 490, 540), s)
-    hd, _ = word('CREDITS', 130, 10, 32, '#ffd23f', edge=5)
+    hd, _ = word('CREDITS', 150, 12, 28, '#ffd23f', edge=5)
     s = rect(12, 2, 466, 50, '#2c6b45', rx=14) + hd
-    s += rect(0, 352, 490, 188, '#1f4a2f', stroke=None) + line('M12 352L478 352', OL, 4)
+    s += rect(12, 348, 466, 200, '#2c6b45', rx=10)
+    s += rect(40, 362, 410, 10, '#1f4a2f', rx=5, stroke=None)
     s += rect(12, 2, 466, 350, 'none', rx=14)
     P('endings/board-front.svg', (0, 0, 490, 540), s)
     random.seed(7)
@@ -204,7 +205,7 @@ def firework(at, to, x, y, period, delay=0):
                       {'tick': delay, 'y': y, 'ease': 'hold'}, {'tick': delay + 1, 'alpha': 0}]}]
 
 
-def credits(c0, r0, end, music):
+def credits(c0, r0, end, music_end):
     """The credits board from c0, its roll to r0, the results card's time, THE END on the last frame."""
     roll_h = roll_height()
     art = [{'piece': 'endings/board-back.svg', 'from': c0, 'to': end,
@@ -213,10 +214,21 @@ def credits(c0, r0, end, music):
             'keys': [{'frame': c0 + 14, 'y': 352}, {'frame': r0 - 6, 'y': 52 - roll_h}]},
            {'piece': 'endings/board-front.svg', 'from': c0, 'to': end,
             'keys': [{'frame': c0, 'x': -500, 'ease': 'out'}, {'frame': c0 + 10, 'x': 12, 'ease': 'inout'}, {'frame': c0 + 14, 'x': 0}]}]
-    art += firework(c0, end, 640, 60, 40, 12) + firework(c0, end, 820, 80, 52, 30) + firework(c0, end, 900, 40, 46, 14)
-    art.append({'piece': 'endings/the-end.svg', 'from': end, 'to': end, 'pivot': [0, 60], 'x': 240, 'y': 80,
-                'loop': 48, 'keys': [{'tick': 0, 'scale': 0.9, 'rot': -2, 'ease': 'inout'}, {'tick': 24, 'scale': 0.96, 'rot': 2, 'ease': 'inout'}, {'tick': 47, 'scale': 0.9, 'rot': -2}]})
+    art += firework(c0, end, 580, 50, 40, 12) + firework(c0, end, 700, 70, 52, 30) + firework(c0, end, 640, 30, 46, 14)
+    art.append({'rig': 'dave', 'from': c0, 'to': music_end, 'x': 850, 'y': 142, 'scale': 0.6, 'step': 2, 'loop': 32,
+                'keys': [{'tick': 0, 'pose': 'cheer', 'face': 'cheer', 'rot': -6, 'ease': 'inout'}, {'tick': 8, 'pose': 'wave', 'face': 'happy', 'rot': 0, 'scale': [0.62, 0.58], 'ease': 'inout'},
+                         {'tick': 16, 'pose': 'cheer', 'face': 'cheer', 'rot': 6, 'scale': 0.6, 'ease': 'inout'}, {'tick': 24, 'pose': 'wave', 'face': 'wink', 'rot': 0, 'scale': [0.62, 0.58], 'ease': 'inout'}, {'tick': 31, 'rot': -6, 'scale': 0.6}]})
+    art.append({'rig': 'dave', 'from': music_end + 1, 'to': end, 'x': 720, 'y': GROUND, 'scale': 0.8, 'step': 2, 'loop': 96,
+                'keys': [{'tick': 0, 'pose': 'wave', 'face': 'happy', 'ease': 'hold'}, {'tick': 48, 'pose': 'cheer', 'face': 'cheer', 'ease': 'hold'}]})
+    art.append({'piece': 'endings/the-end.svg', 'from': end, 'to': end, 'pivot': [the_end_w() / 2, 60], 'x': 720, 'y': 84,
+                'loop': 48, 'keys': [{'tick': 0, 'scale': 0.62, 'rot': -2, 'ease': 'inout'}, {'tick': 24, 'scale': 0.66, 'rot': 2, 'ease': 'inout'}, {'tick': 47, 'scale': 0.62, 'rot': -2}]})
     return art
+
+
+def the_end_w():
+    import re
+    s = open(os.path.join(ART, 'endings/the-end.svg')).read()
+    return float(re.search(r'viewBox="0 0 ([\d.]+) ', s).group(1))
 
 
 def roll_height():
@@ -230,12 +242,6 @@ def dave(frm, to, x, keys, scale=0.8, flip=False):
     if flip:
         t['flip'] = True
     return t
-
-
-def cheer_loop(frm, to, x, scale=0.8):
-    return {'rig': 'dave', 'from': frm, 'to': to, 'x': x, 'y': GROUND, 'scale': scale, 'step': 2, 'loop': 24,
-            'keys': [{'tick': 0, 'pose': 'cheer', 'face': 'cheer', 'y': GROUND, 'ease': 'out'}, {'tick': 8, 'y': GROUND - 40, 'scale': [0.78, 0.84], 'ease': 'in'},
-                     {'tick': 16, 'y': GROUND, 'scale': [0.86, 0.74], 'ease': 'out'}, {'tick': 20, 'scale': 0.8, 'y': GROUND}]}
 
 
 def shadow(frm, to, x, w=1.0):
@@ -269,16 +275,14 @@ def ending_a():
         {'frame': 1, 'pose': 'laugh', 'face': 'laugh', 'ease': 'hold'}, {'frame': 12, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'},
         {'frame': 21, 'x': 560, 'rot': 0, 'ease': 'in'}, {'frame': 32, 'x': 900, 'y': GROUND - 60, 'rot': 200, 'pose': 'shock', 'ease': 'in'},
         {'frame': 42, 'x': 900, 'y': GROUND + 40, 'rot': 300, 'scale': 0.6}]})
+    a.append({'piece': 'endings/moat.svg', 'from': 30, 'to': 60, 'x': 720, 'y': 300, 'scale': [1, 0.6]})
     a.append({'piece': 'fx/splash.svg', 'from': 42, 'to': 70, 'pivot': [80, 100], 'x': 880, 'y': 330,
               'keys': [{'frame': 42, 'scale': 0.3, 'ease': 'out'}, {'frame': 48, 'scale': 1.4}, {'frame': 70, 'scale': 1.2, 'alpha': 0}]})
     a.append({'piece': 'fx/exclaim.svg', 'from': 12, 'to': 20, 'pivot': [20, 72], 'x': 560, 'y': 110, 'keys': pop(12)})
     a.append({'piece': 'fx/sweat.svg', 'from': 70, 'to': 149, 'pivot': [12, 16], 'x': 880, 'loop': 30, 'keys': [
         {'tick': 0, 'y': 330, 'alpha': 0, 'ease': 'hold'}, {'tick': 10, 'alpha': 1, 'ease': 'out'}, {'tick': 20, 'y': 300}, {'tick': 29, 'alpha': 0}]})
     a += stars_burst(72, 149, 200, 120)
-    a.append(cheer_loop(150, 'end', 860 - 600, 0.8) | {'x': 720, 'to': 'end', 'from': 'x'} if False else
-             {'rig': 'dave', 'from': 150, 'to': 'end', 'x': 560, 'y': GROUND + 2, 'scale': 0.6, 'step': 2, 'loop': 96,
-              'keys': [{'tick': 0, 'pose': 'wave', 'face': 'happy', 'ease': 'hold'}, {'tick': 48, 'pose': 'cheer', 'face': 'cheer', 'ease': 'hold'}]})
-    a += credits(150, 548, 668, 'CreditsFGunMusic_772')
+    a += credits(150, 548, 668, 660)
     return a
 
 
@@ -304,31 +308,24 @@ def ending_tank():
                  {'frame': 280, 'rot': -2, 'ease': 'inout'}, {'frame': 290, 'rot': 0, 'ease': 'hold'},
                  {'frame': 360, 'x': 400, 'ease': 'in'}, {'frame': 620, 'x': 900, 'ease': 'linear'}, {'frame': 700, 'x': 1120, 'ease': 'hold'},
                  {'frame': 701, 'x': -200, 'ease': 'out'}, {'frame': 785, 'x': 300, 'ease': 'hold'}]
-    a.append({'rig': 'dave', 'from': 151, 'to': 1533, 'x': 0, 'y': 0, 'scale': 0.55, 'step': 2, 'parts': None} if False else
-             {'parts': [{'rig': 'dave', 'x': -10, 'y': -70, 'scale': 0.6, 'step': 2, 'loop': 48,
+    a.append({'parts': [{'rig': 'dave', 'x': -10, 'y': -70, 'scale': 0.6, 'step': 2, 'loop': 48,
                          'keys': [{'tick': 0, 'pose': 'cheer', 'face': 'cheer', 'ease': 'hold'}, {'tick': 24, 'pose': 'wave', 'face': 'happy', 'ease': 'hold'}]},
                         {'piece': 'endings/tank.svg', 'pivot': [124, 140], 'loop': 4, 'keys': [{'tick': 0, 'y': 0, 'ease': 'hold'}, {'tick': 2, 'y': -2, 'ease': 'hold'}]}],
               'from': 151, 'to': 849, 'y': GROUND, 'step': 2, 'keys': tank_keys})
     a.append({'piece': 'fx/sparks.svg', 'from': 160, 'to': 259, 'pivot': [60, 60], 'x': 360, 'y': 260, 'loop': 14,
               'keys': [{'tick': 0, 'scale': 0.3, 'rot': 0, 'ease': 'out'}, {'tick': 6, 'scale': 0.8, 'rot': 40, 'ease': 'in'}, {'tick': 13, 'scale': 0.3, 'rot': 80}]})
-    a.append({'piece': 'fx/smoke-puff.svg', 'from': 260, 'to': 849, 'pivot': [60, 48], 'loop': 20, 'keys': [
-        {'tick': 0, 'x': 0, 'y': 0, 'scale': 0.2, 'alpha': 0, 'ease': 'hold'}]} if False else
-        {'piece': 'fx/smoke-puff.svg', 'from': 260, 'to': 700, 'pivot': [60, 48], 'loop': 20, 'y': 300,
+    a.append({'piece': 'fx/smoke-puff.svg', 'from': 260, 'to': 700, 'pivot': [60, 48], 'loop': 20, 'y': 300,
          'keys': [{'tick': 0, 'scale': 0.2, 'alpha': 0.9, 'ease': 'out'}, {'tick': 19, 'scale': 0.7, 'alpha': 0}],
          'x': 260})
     a.append({'piece': 'fx/speed-lines.svg', 'from': 400, 'to': 700, 'pivot': [240, 50], 'x': 300, 'y': 300, 'loop': 8,
               'keys': [{'tick': 0, 'alpha': 0.9, 'ease': 'hold'}, {'tick': 4, 'alpha': 0.4}]})
     a += stars_burst(786, 849, 300, 100)
-    a.append({'rig': 'dave', 'from': 850, 'to': 'end', 'x': 560, 'y': GROUND + 2, 'scale': 0.6, 'step': 2, 'loop': 96,
-              'keys': [{'tick': 0, 'pose': 'wave', 'face': 'happy', 'ease': 'hold'}, {'tick': 48, 'pose': 'cheer', 'face': 'cheer', 'ease': 'hold'}]})
-    a += credits(850, 1413, 1533, None)
+    a += credits(850, 1413, 1533, 1530)
     return a
 
 
 def ending_dummies():
     a = [{'piece': 'endings/control-room.svg'}]
-    a.append({'piece': 'endings/cell.svg', 'pivot': [104, 234], 'x': 840, 'y': 300,
-              'keys': [{'frame': 1, 'y': 80, 'ease': 'hold'}, {'frame': 470, 'y': 80, 'ease': 'in'}, {'frame': 478, 'y': 306, 'ease': 'out'}, {'frame': 482, 'y': 300}]})
     # Dave wakes them: a zap, then they stand up in turn
     a.append(dave(1, 499, 140, [{'frame': 1, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'hold'}, {'frame': 30, 'pose': 'point', 'face': 'smug-point', 'ease': 'hold'},
                                 {'frame': 150, 'pose': 'cheer', 'face': 'cheer', 'ease': 'hold'}, {'frame': 200, 'pose': 'point', 'face': 'point', 'ease': 'hold'},
@@ -339,6 +336,8 @@ def ending_dummies():
     a.append({'rig': 'knell', 'from': 1, 'to': 'end', 'y': GROUND - 50, 'scale': 0.62, 'step': 2, 'flip': True,
               'keys': [{'frame': 1, 'x': 700, 'pose': 'scheme', 'face': 'smug', 'ease': 'hold'}, {'frame': 150, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'},
                        ] + walk(220, 460, 700, 840, every=8) + [{'frame': 460, 'x': 840, 'pose': 'angry', 'face': 'angry', 'ease': 'hold'}]})
+    a.append({'piece': 'endings/cell.svg', 'pivot': [104, 234], 'x': 840, 'y': 300,
+              'keys': [{'frame': 1, 'y': 80, 'ease': 'hold'}, {'frame': 470, 'y': 80, 'ease': 'in'}, {'frame': 478, 'y': 306, 'ease': 'out'}, {'frame': 482, 'y': 300}]})
     for i, (x0, delay) in enumerate(((360, 60), (470, 90), (580, 120))):
         d = {'piece': 'endings/dummy.svg', 'pivot': [58, 210], 'y': GROUND - 50, 'step': 2, 'to': 499,
              'keys': [{'frame': 1, 'x': x0, 'rot': -90, 'scale': [0.9, 0.9], 'y': GROUND - 30, 'ease': 'hold'},
@@ -353,17 +352,17 @@ def ending_dummies():
         a.append(d)
     a.append({'piece': 'fx/exclaim.svg', 'from': 150, 'to': 170, 'pivot': [20, 72], 'x': 680, 'y': 70, 'keys': pop(150)})
     # Dave on their shoulders, carried out
-    crowd = {'parts': [{'rig': 'dave', 'x': 0, 'y': -180, 'scale': 0.7, 'step': 2, 'loop': 24,
-                        'keys': [{'tick': 0, 'pose': 'cheer', 'face': 'cheer', 'ease': 'hold'}, {'tick': 12, 'pose': 'wave', 'face': 'happy', 'ease': 'hold'}]}] +
-                      [{'piece': 'endings/dummy.svg', 'pivot': [58, 210], 'x': dx, 'scale': 0.85, 'loop': 12, 'step': 2,
-                        'keys': [{'tick': 0, 'rot': -4, 'y': 0, 'ease': 'hold'}, {'tick': 6, 'rot': 4, 'y': -6, 'ease': 'hold'}]} for dx in (-60, 60, 0)],
+    crowd = {'parts': [{'piece': 'endings/dummy.svg', 'pivot': [58, 210], 'x': dx, 'scale': 0.85, 'loop': 12, 'step': 2,
+                        'keys': [{'tick': 0, 'rot': -4, 'y': 0, 'ease': 'hold'}, {'tick': 6, 'rot': 4, 'y': -6, 'ease': 'hold'}]} for dx in (-60, 60)] +
+                      [{'rig': 'dave', 'x': 0, 'y': -125, 'scale': 0.7, 'step': 2, 'loop': 24,
+                        'keys': [{'tick': 0, 'pose': 'cheer', 'face': 'cheer', 'ease': 'hold'}, {'tick': 12, 'pose': 'wave', 'face': 'happy', 'ease': 'hold'}]},
+                       {'piece': 'endings/dummy.svg', 'pivot': [58, 210], 'x': 0, 'scale': 0.85, 'loop': 12, 'step': 2,
+                        'keys': [{'tick': 0, 'rot': 4, 'y': -4, 'ease': 'hold'}, {'tick': 6, 'rot': -4, 'y': 0, 'ease': 'hold'}]}],
              'from': 500, 'to': 699, 'y': GROUND,
              'keys': [{'frame': 500, 'x': 300, 'ease': 'hold'}, {'frame': 520, 'x': 300, 'ease': 'linear'}, {'frame': 646, 'x': 120, 'ease': 'hold'}]}
     a.append(crowd)
     a += stars_burst(647, 699, 120, 60)
-    a.append({'rig': 'dave', 'from': 700, 'to': 'end', 'x': 560, 'y': GROUND + 2, 'scale': 0.6, 'step': 2, 'loop': 96,
-              'keys': [{'tick': 0, 'pose': 'wave', 'face': 'happy', 'ease': 'hold'}, {'tick': 48, 'pose': 'cheer', 'face': 'cheer', 'ease': 'hold'}]})
-    a += credits(700, 1203, 1323, None)
+    a += credits(700, 1203, 1323, 1320)
     return a
 
 
@@ -384,11 +383,11 @@ def ending_prototype():
               'keys': [{'frame': 60, 'y': 150, 'scale': 0.5, 'rot': 0, 'ease': 'out'}, {'frame': 120, 'y': 140, 'rot': 20, 'ease': 'in'},
                        {'frame': 160, 'y': 236, 'scale': [0.5, 0.2], 'rot': 0, 'ease': 'hold'}, {'frame': 170, 'alpha': 0}]})
     a.append({'piece': 'fx/sparks.svg', 'from': 160, 'to': 200, 'pivot': [60, 60], 'x': 480, 'y': 230, 'keys': pop(160)})
-    a.append(dave(1, 'end', 0, walk(1, 48, -60, 300, face='smug') + [
+    a.append(dave(1, 1399, 0, walk(1, 48, -60, 300, face='smug') + [
         {'frame': 48, 'x': 300, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'hold'}, {'frame': 160, 'pose': 'point', 'face': 'smug-point', 'ease': 'hold'},
         {'frame': 220, 'pose': 'cheer', 'face': 'cheer', 'ease': 'hold'}, {'frame': 500, 'pose': 'shock', 'face': 'worried', 'ease': 'hold'},
         {'frame': 560, 'pose': 'shrug', 'face': 'smug', 'ease': 'hold'}, {'frame': 1100, 'pose': 'point', 'face': 'smug-point', 'ease': 'hold'},
-        {'frame': 1354, 'pose': 'cheer', 'face': 'cheer', 'ease': 'hold'}, {'frame': 1400, 'x': 560, 'y': GROUND + 2, 'scale': 0.6, 'pose': 'wave', 'face': 'happy'}]))
+        {'frame': 1354, 'pose': 'cheer', 'face': 'cheer', 'ease': 'hold'}]))
     # the villain walks in at the far door and gives up
     a.append({'rig': 'knell', 'from': 800, 'to': 1399, 'y': GROUND - 50, 'scale': 0.62, 'step': 2, 'flip': True,
               'keys': walk(800, 1000, 1020, 720) + [{'frame': 1000, 'x': 720, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'},
@@ -398,7 +397,7 @@ def ending_prototype():
     a.append({'piece': 'fx/sweat.svg', 'from': 1000, 'to': 1399, 'pivot': [12, 16], 'x': 760, 'loop': 30, 'keys': [
         {'tick': 0, 'y': 120, 'alpha': 1, 'ease': 'in'}, {'tick': 20, 'y': 150, 'alpha': 1}, {'tick': 29, 'alpha': 0}]})
     a += stars_burst(1354, 1399, 300, 80)
-    a += credits(1400, 1762, 1882, None)
+    a += credits(1400, 1762, 1882, 1880)
     return a
 
 
@@ -410,7 +409,6 @@ def title_credits():
     roll_h = roll_height()
     return [{'piece': 'endings/dawn.svg'},
             {'piece': 'endings/board-back.svg', 'x': 235},
-            {'piece': 'endings/roll.svg', 'x': 260, 'loop': 240, 'keys': [{'tick': 0, 'y': 352}, {'tick': 239, 'y': 52 - roll_h}]} if False else
             {'piece': 'endings/roll.svg', 'x': 260, 'keys': [{'frame': 1, 'y': 352}, {'frame': 236, 'y': 52 - roll_h}]},
             {'piece': 'endings/board-front.svg', 'x': 235},
             {'rig': 'dave', 'x': 850, 'y': GROUND, 'scale': 0.75, 'step': 2, 'loop': 96,
