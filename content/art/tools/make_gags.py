@@ -71,17 +71,17 @@ def write_content():
     ]
     # the moon: it grows, opens wide, glows, and fires across the sky
     c['FirinLazerMoon_575']['art'] = [
-        idle_wobble('gags/moon.svg', 160, 42, 0.9),
-        {'piece': 'endings/alarm-glow.svg', 'from': 61, 'pivot': [32, 32], 'x': 160, 'y': 42, 'loop': 12,
+        idle_wobble('gags/moon.svg', 140, 42, 0.9),
+        {'piece': 'endings/alarm-glow.svg', 'from': 61, 'pivot': [32, 32], 'x': 140, 'y': 42, 'loop': 12,
          'keys': [{'tick': 0, 'scale': 0.8, 'alpha': 0.4, 'ease': 'inout'}, {'tick': 6, 'scale': 1.3, 'alpha': 0.8, 'ease': 'inout'}, {'tick': 11, 'scale': 0.8, 'alpha': 0.4}]},
-        {'piece': 'gags/beam.svg', 'from': 121, 'pivot': [44, 14], 'x': 150, 'y': 48,
-         'keys': [{'frame': 121, 'scale': [0.05, 0.5], 'ease': 'out'}, {'frame': 126, 'scale': [3.3, 1.3], 'ease': 'inout'}, {'frame': 130, 'scale': [3.3, 1]},
-                  {'frame': 171, 'scale': [3.3, 1.1]}]},
-        {'piece': 'gags/moon.svg', 'from': 2, 'pivot': [30, 30], 'x': 160, 'y': 42, 'step': 2,
+        {'piece': 'gags/beam.svg', 'from': 121, 'pivot': [2, 14], 'x': 150, 'y': 52,
+         'keys': [{'frame': 121, 'scale': [0.05, 0.5], 'ease': 'out'}, {'frame': 126, 'scale': [2.0, 1.4], 'ease': 'inout'}, {'frame': 130, 'scale': [1.9, 1.1]},
+                  {'frame': 171, 'scale': [1.9, 1.2]}]},
+        {'piece': 'gags/moon.svg', 'from': 2, 'pivot': [30, 30], 'x': 140, 'y': 42, 'step': 2,
          'keys': [{'frame': 2, 'scale': 0.9, 'rot': 0, 'ease': 'out'}, {'frame': 60, 'scale': 1.2, 'rot': -8, 'ease': 'inout'},
                   {'frame': 118, 'scale': [1.35, 1.3], 'rot': -10, 'ease': 'in'}, {'frame': 121, 'scale': [1.1, 1.5], 'rot': 0, 'ease': 'out'},
                   {'frame': 126, 'scale': 1.4, 'ease': 'hold'}]},
-        {'piece': 'fx/speed-lines.svg', 'from': 126, 'pivot': [0, 50], 'x': 0, 'y': 48, 'scale': [0.6, 0.5], 'loop': 6,
+        {'piece': 'fx/speed-lines.svg', 'from': 126, 'pivot': [0, 50], 'x': 150, 'y': 52, 'scale': [0.35, 0.5], 'loop': 6,
          'keys': [{'tick': 0, 'alpha': 0.9, 'ease': 'hold'}, {'tick': 3, 'alpha': 0.4}]},
     ]
     # the golden banana: it rises, spins, is held up with sparkles
