@@ -293,11 +293,18 @@ def pieces():
         for y in (140, 284):
             x = 16 + 188 * i
             s += path(f'M{x + 14} {y + 80}L{x + 14} {y + 30}C{x + 14} {y - 6} {x + 162} {y - 6} {x + 162} {y + 30}L{x + 162} {y + 80}Z', '#2e2442', stroke=None)
-    s += rect(16, 430, 928, 56, '#2a2140', rx=12)
-    s += star(470, 458, 14, GOLD, w=3)
     defs = ('<defs><linearGradient id="wall" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#4a3a68"/>'
             '<stop offset="1" stop-color="#2b2140"/></linearGradient></defs>')
     P('medals/board.svg', (0, 0, 960, 540), defs + s)
+    P('medals/counter-bar.svg', (0, 0, 928, 56), rect(2, 2, 924, 52, '#2a2140', rx=12) + star(454, 28, 14, GOLD, w=3))
+    t = path('M-40-50L40-50C40-10 24 8 0 8C-24 8-40-10-40-50Z', GOLD)
+    t += path('M-40-40C-62-40-62-8-30-4M40-40C62-40 62-8 30-4', 'none', w=9) + path('M-40-40C-62-40-62-8-30-4M40-40C62-40 62-8 30-4', 'none', stroke=GOLD, w=4)
+    t += rect(-10, 8, 20, 20, GOLD_SH) + rect(-32, 28, 64, 18, '#8a5a3c', rx=3)
+    t += path('M-24-40C-24-20-16-8-6-4', 'none', stroke=GOLD_HI, w=5) + star(0, -26, 12, '#fff3b0', w=3)
+    P('medals/trophy.svg', (-64, -54, 128, 104), t)
+    arrow = path('M-26-10L4-10L4-24L28 0L4 24L4 10L-26 10Z', GOLD)
+    P('medals/arrow-right.svg', (-30, -28, 62, 56), arrow)
+    P('medals/arrow-left.svg', (-30, -28, 62, 56), f'<g transform="scale(-1 1) translate(-2 0)">{arrow}</g>')
     P('medals/spark.svg', (-12, -12, 24, 24), star(0, 0, 10, '#ffffff', k=0.3, pts=4, w=2.5))
     # the banner's plaque, pale so its dark words read, and a shine that sweeps across it
     s = path('M-176-30L-160-38L160-38L176-30L176 30L160 38L-160 38L-176 30Z', '#fff3c4', w=4)
@@ -326,12 +333,12 @@ def icon_art(key, clip, col):
                   {'tick': 14, 'scale': 0.1, 'rot': 90, 'ease': 'hold'}, {'tick': 59, 'scale': 0.1}]},
     ]
     if clip == 'MedalBragh_91':   # the moon fires on its loop, frames 2 to 24
-        art.insert(3, {'piece': 'medals/lazer.svg', 'from': 2, 'to': 'end', 'pivot': [2, 14], 'x': 96, 'y': -34,
+        art.insert(4, {'piece': 'medals/lazer.svg', 'from': 2, 'to': 'end', 'pivot': [2, 14], 'x': 92, 'y': -34,
                        'keys': [{'frame': 2, 'scale': [0.1, 0.4], 'alpha': 0, 'ease': 'out'}, {'frame': 8, 'scale': [0.4, 0.6], 'alpha': 1, 'ease': 'out'},
-                                {'frame': 15, 'scale': [0.8, 0.9], 'ease': 'out'}, {'frame': 22, 'scale': [1.3, 1.2]}, {'frame': 24, 'scale': [1.4, 0.3], 'alpha': 0.4}]})
-        art[4]['keys'] = [{'frame': 2, 'scale': 1, 'rot': 0, 'ease': 'out'}, {'frame': 9, 'scale': 1.06, 'rot': -6, 'ease': 'out'},
+                                {'frame': 15, 'scale': [1.2, 0.9], 'ease': 'out'}, {'frame': 22, 'scale': [1.9, 1.2]}, {'frame': 24, 'scale': [1.9, 0.3], 'alpha': 0.4}]})
+        art[3]['keys'] = [{'frame': 2, 'scale': 1, 'rot': 0, 'ease': 'out'}, {'frame': 9, 'scale': 1.06, 'rot': -6, 'ease': 'out'},
                           {'frame': 16, 'scale': 1.12, 'rot': -10, 'ease': 'out'}, {'frame': 22, 'scale': [1.2, 1.1], 'rot': -12}, {'frame': 24, 'scale': 1, 'rot': 0}]
-        del art[4]['loop']
+        del art[3]['loop']
     return art
 
 
@@ -380,12 +387,22 @@ def write_content():
             c['captions'][0]['text'] = EARNED[clip]
     clips['MedalsScreen_85']['art'] = [
         {'piece': 'medals/board.svg'},
-        {'piece': 'medals/spark.svg', 'x': 470, 'y': 458, 'loop': 90, 'pivot': [12, 12],
+        {'piece': 'medals/counter-bar.svg', 'to': 1, 'x': 16, 'y': 430},
+        {'piece': 'medals/trophy.svg', 'from': 2, 'pivot': [64, 104], 'x': 856, 'y': 420, 'loop': 96,
+         'keys': [{'tick': 0, 'rot': -3, 'ease': 'inout'}, {'tick': 48, 'rot': 3, 'ease': 'inout'}, {'tick': 95, 'rot': -3}]},
+        {'piece': 'medals/spark.svg', 'x': 470, 'y': 458, 'to': 1, 'loop': 90, 'pivot': [12, 12],
          'keys': [{'tick': 0, 'scale': 0.2, 'ease': 'out'}, {'tick': 8, 'scale': 1.6, 'rot': 45, 'ease': 'in'}, {'tick': 18, 'scale': 0.1, 'rot': 90, 'ease': 'hold'}, {'tick': 89, 'scale': 0.1}]},
+        {'piece': 'medals/spark.svg', 'from': 2, 'x': 884, 'y': 336, 'loop': 70, 'pivot': [12, 12],
+         'keys': [{'tick': 0, 'scale': 0.2, 'ease': 'out'}, {'tick': 8, 'scale': 1.4, 'rot': 45, 'ease': 'in'}, {'tick': 18, 'scale': 0.1, 'rot': 90, 'ease': 'hold'}, {'tick': 69, 'scale': 0.1}]},
     ]
     for i, ch in enumerate(clips['MedalsScreen_85']['children']):
         x = ch['rect'][0]
         ch['rect'] = [x, 220 if i % 10 < 5 else 364, 176, 60]
+    for b in clips['MedalsScreen_85']['buttons']:
+        pic = {'rightarrow': 'medals/arrow-right.svg', 'leftarrow': 'medals/arrow-left.svg'}.get(b['name'])
+        if pic:
+            b['picture'] = pic
+            b['place'] = 'left'
     clips['MedalBanner']['art'] = banner_art()
     # the banner's words: the medal's name alone, in two short lines that sit between its medals
     for cap, (_, clip, _, _, _) in zip(clips['MedalBanner']['captions'], MEDALS):
