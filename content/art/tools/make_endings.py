@@ -308,10 +308,17 @@ def ending_tank():
                  {'frame': 280, 'rot': -2, 'ease': 'inout'}, {'frame': 290, 'rot': 0, 'ease': 'hold'},
                  {'frame': 360, 'x': 400, 'ease': 'in'}, {'frame': 620, 'x': 900, 'ease': 'linear'}, {'frame': 700, 'x': 1120, 'ease': 'hold'},
                  {'frame': 701, 'x': -200, 'ease': 'out'}, {'frame': 785, 'x': 300, 'ease': 'hold'}]
-    a.append({'parts': [{'rig': 'dave', 'x': -10, 'y': -70, 'scale': 0.6, 'step': 2, 'loop': 48,
+    a.append({'parts': [{'rig': 'dave', 'from': 151, 'x': -10, 'y': -70, 'scale': 0.6, 'step': 2, 'loop': 48,
                          'keys': [{'tick': 0, 'pose': 'cheer', 'face': 'cheer', 'ease': 'hold'}, {'tick': 24, 'pose': 'wave', 'face': 'happy', 'ease': 'hold'}]},
                         {'piece': 'endings/tank.svg', 'pivot': [124, 140], 'loop': 4, 'keys': [{'tick': 0, 'y': 0, 'ease': 'hold'}, {'tick': 2, 'y': -2, 'ease': 'hold'}]}],
-              'from': 151, 'to': 849, 'y': GROUND, 'step': 2, 'keys': tank_keys})
+              'from': 1, 'to': 849, 'y': GROUND, 'step': 2, 'keys': tank_keys})
+    # the front gate, which the tank rolls straight through
+    a.append({'piece': 'endings/wall.svg', 'to': 421, 'pivot': [32, 152], 'x': 640, 'y': GROUND, 'scale': [1.4, 1.1]})
+    a.append({'piece': 'endings/wall-burst.svg', 'from': 422, 'pivot': [32, 152], 'x': 640, 'y': GROUND,
+              'keys': [{'frame': 422, 'scale': [1.8, 0.9], 'ease': 'out'}, {'frame': 428, 'scale': [1.4, 1.1]}]})
+    a.append({'piece': 'fx/smoke-puff.svg', 'from': 422, 'to': 452, 'pivot': [60, 48], 'x': 640, 'y': 270,
+              'keys': [{'frame': 422, 'scale': 0.3, 'alpha': 1, 'ease': 'out'}, {'frame': 452, 'scale': 1.3, 'alpha': 0, 'y': 230}]})
+    a.append({'piece': 'fx/impact.svg', 'from': 422, 'to': 430, 'pivot': [70, 70], 'x': 640, 'y': 260, 'keys': pop(422)})
     a.append({'piece': 'fx/sparks.svg', 'from': 160, 'to': 259, 'pivot': [60, 60], 'x': 360, 'y': 260, 'loop': 14,
               'keys': [{'tick': 0, 'scale': 0.3, 'rot': 0, 'ease': 'out'}, {'tick': 6, 'scale': 0.8, 'rot': 40, 'ease': 'in'}, {'tick': 13, 'scale': 0.3, 'rot': 80}]})
     a.append({'piece': 'fx/smoke-puff.svg', 'from': 260, 'to': 700, 'pivot': [60, 48], 'loop': 20, 'y': 300,
@@ -350,6 +357,8 @@ def ending_dummies():
             f += 8
         d['keys'].append({'frame': 460, 'rot': 0, 'ease': 'hold'})
         a.append(d)
+    a.append({'piece': 'fx/stars.svg', 'from': 482, 'pivot': [70, 30], 'x': 840, 'y': 110, 'loop': 24,
+              'keys': [{'tick': 0, 'rot': -8, 'scale': 0.7, 'ease': 'inout'}, {'tick': 12, 'rot': 8, 'scale': 0.75, 'ease': 'inout'}, {'tick': 23, 'rot': -8, 'scale': 0.7}]})
     a.append({'piece': 'fx/exclaim.svg', 'from': 150, 'to': 170, 'pivot': [20, 72], 'x': 680, 'y': 70, 'keys': pop(150)})
     # Dave on their shoulders, carried out
     crowd = {'parts': [{'piece': 'endings/dummy.svg', 'pivot': [58, 210], 'x': dx, 'scale': 0.85, 'loop': 12, 'step': 2,
@@ -378,6 +387,8 @@ def ending_prototype():
         a.append({'piece': 'endings/alarm.svg', 'pivot': [24, 32], 'x': x, 'y': 40, 'loop': 24, 'from': 500,
                   'keys': [{'tick': 0, 'rot': -10, 'ease': 'inout'}, {'tick': 12, 'rot': 10, 'ease': 'inout'}, {'tick': 23, 'rot': -10}]})
         a.append({'piece': 'endings/alarm.svg', 'pivot': [24, 32], 'x': x, 'y': 40, 'to': 499})
+    a.append({'piece': 'fx/question.svg', 'from': 500, 'to': 559, 'pivot': [24, 72], 'x': 330, 'y': 150, 'keys': [
+        {'frame': 500, 'scale': 0.05, 'ease': 'out'}, {'frame': 503, 'scale': 1.2, 'rot': 10, 'ease': 'inout'}, {'frame': 506, 'scale': 1, 'rot': 0}]})
     a.append({'piece': 'endings/console.svg', 'pivot': [154, 154], 'x': 480, 'y': 300})
     a.append({'piece': 'props/disc.svg', 'from': 60, 'to': 200, 'pivot': [60, 50], 'x': 480,
               'keys': [{'frame': 60, 'y': 150, 'scale': 0.5, 'rot': 0, 'ease': 'out'}, {'frame': 120, 'y': 140, 'rot': 20, 'ease': 'in'},
