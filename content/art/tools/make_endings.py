@@ -442,7 +442,7 @@ def write_content():
     d, nl = contentio.load('credits_music.json')
     for clip in d['clips'].values():
         clip['art'] = [{'piece': 'endings/music-frame.svg'},
-                       {'piece': 'endings/record.svg', 'pivot': [62, 62], 'x': 420, 'y': 130, 'scale': 0.4, 'loop': 48,
+                       {'piece': 'endings/record.svg', 'pivot': [62, 62], 'x': 34, 'y': -8, 'scale': 0.35, 'loop': 48,
                         'keys': [{'tick': 0, 'rot': 0}, {'tick': 47, 'rot': 352}]}]
         for b in clip['buttons']:
             b['picture'] = 'endings/note.svg'
