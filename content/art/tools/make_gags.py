@@ -129,6 +129,8 @@ def write_content():
     art.append({'piece': 'fx/star.svg', 'from': 30, 'pivot': [22, 22], 'x': 700, 'y': 100, 'loop': 20,
                 'keys': [{'tick': 0, 'scale': 0.2, 'rot': 0, 'ease': 'out'}, {'tick': 10, 'scale': 1.1, 'rot': 90, 'ease': 'in'}, {'tick': 19, 'scale': 0.2, 'rot': 180}]})
     c['MedalMulan_693']['art'] = art
+    for b in c['MedalMulan_693']['buttons']:
+        b['picture'] = f"gags/block-{b['name'][6]}.svg"
     contentio.save('medals.json', d, nl)
 
 
