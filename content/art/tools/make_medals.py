@@ -71,12 +71,12 @@ def e_rbh(c):    # the tank, rolling
 
 
 def e_master(c):  # a master's cap over a big red cross
-    s = path('M-16-16L16 16M16-16L-16 16', 'none', stroke=OL, w=15)
-    s += path('M-16-16L16 16M16-16L-16 16', 'none', stroke=c['red'], w=8)
-    s += path('M-24-18L0-28L24-18L0-8Z', c['dark'])
-    s += path('M-12-13L-12-4C-6 0 6 0 12-4L12-13', c['dark'])
-    s += path('M20-17L20-4', 'none', stroke=c['yellow'], w=4)
-    s += circle(20, -2, 4, c['yellow'], w=2.5)
+    s = path('M-13-6L13 20M13-6L-13 20', 'none', stroke=OL, w=15)
+    s += path('M-13-6L13 20M13-6L-13 20', 'none', stroke=c['red'], w=8)
+    s += path('M-12-17L-12-8C-6-4 6-4 12-8L12-17', c['dark'])
+    s += path('M-24-22L0-32L24-22L0-12Z', c['dark'])
+    s += path('M20-21L20-8', 'none', stroke=c['yellow'], w=4)
+    s += circle(20, -6, 4, c['yellow'], w=2.5)
     return s
 
 
