@@ -200,10 +200,10 @@ P('vault-door.svg', (-170, -170, 340, 340), circle(0, 0, 160, '#8b8f9c') + circl
   + ''.join(circle(math.cos(math.radians(a)) * 142, math.sin(math.radians(a)) * 142, 7, '#6c707c', stroke=None) for a in range(0, 360, 30))
   + line('M-70 0L70 0M0-70L0 70', '#6c707c', 16) + circle(0, 0, 24, '#c9a24a')
   + circle(0, 60, 12, OL, stroke=None) + path('M-8 62L8 62L12 98L-12 98Z', OL, stroke=None))
-P('vault-door-burst.svg', (-200, -200, 400, 400),
-  ''.join(path(f'M0 0L{n(math.cos(math.radians(a)) * 180)} {n(math.sin(math.radians(a)) * 180)}'
-               f'L{n(math.cos(math.radians(a + 30)) * 150)} {n(math.sin(math.radians(a + 30)) * 150)}Z', '#a9adb8')
-          for a in range(0, 360, 72)) + circle(0, 0, 70, '#2a261e'))
+P('vault-door-burst.svg', (-200, -200, 400, 400), circle(0, 0, 160, '#8b8f9c')
+  + path('M0-130L30-80L90-100L80-40L130 0L80 40L100 100L30 80L0 130L-30 80L-100 96L-80 40L-130 0L-84-36L-96-100L-34-82Z', '#2a261e')
+  + ''.join(circle(math.cos(math.radians(a)) * 142, math.sin(math.radians(a)) * 142, 7, '#6c707c', stroke=None) for a in range(0, 360, 30))
+  + path('M150-190L190-150L170-120L130-150Z', '#a9adb8') + path('M-160 150L-120 190L-150 196L-190 170Z', '#a9adb8'))
 P('gold.svg', (-110, -70, 220, 80), path('M-100 0L-70-40L-30-24L0-60L40-30L70-44L100 0Z', YEL)
   + ''.join(rect(x, -22, 40, 18, '#e0a820', rx=3) for x in (-80, -30, 20, 60)))
 
@@ -289,14 +289,19 @@ P('scrap.svg', (-80, -30, 160, 60), path('M-70 20L-50-10L-20 0L-30 24Z', '#9aa3b
   + path('M40 22L60 0L76 20Z', '#9aa3b3') + circle(0, 8, 10, RED))
 
 # the guard as a wobbly puddle (bone melt): his uniform colours, his eyes on top
-P('guard-puddle.svg', (-120, -50, 240, 60), path('M-110 4C-110-20-60-30-30-26C-10-46 30-46 40-26C80-30 110-20 110 4C60 12-60 12-110 4Z', '#4a5a8a')
-  + ellipse(0, -28, 30, 14, '#e8b08a') + circle(-10, -32, 6, '#f6f2e9', w=3) + circle(10, -32, 6, '#f6f2e9', w=3)
-  + circle(-10, -32, 2.5, OL, stroke=None) + circle(10, -32, 2.5, OL, stroke=None))
+P('guard-puddle.svg', (-120, -70, 240, 80), path('M-110 4C-110-20-60-30-30-26C-10-46 30-46 40-26C80-30 110-20 110 4C60 12-60 12-110 4Z', '#6f7f3f')
+  + path('M-60-6C-40-14-20-12 0-8', 'none', stroke='#56652c', w=5)
+  + ellipse(6, -26, 30, 12, '#e8b08a') + circle(-4, -30, 6, '#f6f2e9', w=3) + circle(16, -30, 6, '#f6f2e9', w=3)
+  + circle(-4, -30, 2.5, OL, stroke=None) + circle(16, -30, 2.5, OL, stroke=None)
+  + path('M-20-40C-20-66 34-66 34-40Z', '#56652c') + circle(7, -52, 5, RED, w=2.5))
 
 # a filing desk for the clerks (in front of their legs)
 P('clerk-desk.svg', (-130, -134, 260, 138), rect(-120, -96, 240, 22, '#8c6a4a') + rect(-110, -74, 220, 74, '#6e5038')
   + rect(-90, -60, 80, 24, '#5a4030', rx=4) + rect(10, -60, 80, 24, '#5a4030', rx=4)
-  + rect(-60, -130, 60, 36, '#e8dcc0', stroke=None) + rect(-60, -130, 60, 36, 'none', w=3))
+  + rect(-100, -112, 50, 16, '#e8dcc0', w=3))
 
 # the sticky hand's cord: a line from the joint up, stretched by the clip
 P('cord.svg', (-6, -104, 12, 108), line('M0 0L0-100', '#f0412f', 6))
+
+P('corridor-floor.svg', (0, 0, 960, 124), rect(0, 6, 960, 118, '#5a5a66', stroke=None) + rect(0, 6, 960, 10, '#46464f', stroke=None)
+  + ''.join(line(f'M{x} 36L{x - 40} 124', '#46464f', 4) for x in range(80, 1000, 160)))

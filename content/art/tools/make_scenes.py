@@ -46,7 +46,7 @@ def pc(p, a=1, b='end', **kw):
 
 
 def rig(r, a, b, keys, **kw):
-    t = {'rig': r, 'from': a, 'to': b, 'step': 2, 'keys': keys}
+    t = {'rig': r, 'from': a, 'to': b, 'y': FY, 'step': 2, 'keys': keys, '_dy': 'y' not in kw}
     t.update(kw)
     return t
 
@@ -56,6 +56,9 @@ def dave(a, b, keys, **kw):
 
 
 def group(a, b, parts, **kw):
+    for p in parts:
+        if p.pop('_dy', False):
+            p['y'] = 0
     t = {'parts': parts, 'from': a, 'to': b}
     t.update(kw)
     return t
@@ -161,7 +164,7 @@ def puffs(f, x, y, n=3, s=0.7, dur=24):
     return out
 
 
-def mark(p, f, x, y, dur=20, s=1):
+def mark(p, f, x, y, dur=20, s=1.5):
     return pc(p, f, f + dur, x=x, y=y, keys=[K(f, scale=0.4 * s, rot=-10, ease='out'), K(f + 3, scale=1.15 * s, rot=8),
                                                K(f + 5, scale=s, rot=0)])
 
@@ -248,17 +251,18 @@ def sticky(J):
     hand_y = 470
     # the cord runs from Dave's hand to the hand stuck on the window
     A += [pc('cord', 14, 24, x=420, keys=[K(14, y=hand_y - 130, scale=[1, 0.1], ease='out'), K(24, scale=[1, 1.6])]),
-          pc('cord', 25, 48, x=470, y=hand_y - 140, rot=12, keys=[K(25, scale=[1, 1.6], ease='in'), K(48, scale=[1, 0.2])]),
+          pc('cord', 25, 100, x=490, y=180, keys=[K(25, rot=196, scale=[1, 1.7], ease='in'), K(48, rot=186, scale=[1, 0.35], ease='hold'),
+                                                  K(54, rot=186, ease='inout'), K(70, rot=176, ease='inout'), K(80, rot=192, ease='inout'), K(90, rot=182, ease='inout'), K(100, rot=186)]),
           pc('props/sticky-hand.svg', 14, 24, x=420, rot=-90, keys=[K(14, y=hand_y - 130, ease='out'), K(24, x=470, y=170)]),
           pc('props/sticky-hand.svg', 24, J, x=490, y=170, rot=-90, keys=[K(24, scale=[1.3, 0.8], ease='out'), K(28, scale=1)]),
           burst(24, 490, 170, 0.6, 'fx/impact.svg', 8),
           dave(1, 30, [K(1, x=400, y=hand_y, pose='stand', face='smug', ease='inout'), K(8, pose='crouch', face='smug', ease='out'),
                        K(14, pose='point', face='smug-point', ease='hold'), K(24, pose='point', face='shock', ease='hold')], scale=0.8),
-          dave(31, 100, [K(31, x=400, y=hand_y, pose='flail', face='shock', scale=[0.75, 0.9], ease='in'), K(48, x=450, y=380, scale=[0.75, 0.9], ease='hold'),
+          dave(31, 100, [K(31, x=400, y=hand_y, pose='flail', face='shock', scale=[0.75, 0.9], ease='in'), K(48, x=460, y=330, scale=[0.75, 0.9], ease='hold'),
                          K(49, scale=[0.9, 0.7], ease='out'), K(54, scale=0.8, pose='cheer', face='worried', ease='inout'),
                          K(70, pose='flail', face='worried', rot=6, ease='inout'), K(80, rot=-6, ease='inout'), K(90, rot=4, pose='cheer', face='happy', ease='inout'),
                          K(100, rot=0)], scale=0.8),
-          pc('fx/speed-lines.svg', 32, 48, x=440, rot=90, scale=[0.6, 0.7], keys=[K(32, y=480), K(48, y=400)]),
+          pc('fx/speed-lines.svg', 32, 48, x=440, rot=90, scale=[0.6, 0.7], keys=[K(32, y=480), K(48, y=360)]),
           dave(101, J, [K(101, x=470, y=250, pose='cheer', face='happy', scale=0.7, ease='inout'), K(110, y=210, pose='wave', face='wink', ease='hold'),
                         K(118, pose='wave', ease='inout'), K(124, pose='cheer', ease='in'), K(J, y=260, scale=0.5, alpha=0)])]
     return A
@@ -266,17 +270,17 @@ def sticky(J):
 
 def chair(J):
     seat = lambda a, b, keys, face='smug': group(a, b, [
-        pc('eject-chair', a, b, x=0, y=0), dave(a, b, [K(a, pose='sit', face=face)] + keys, x=-10, y=40)], keys=None)
+        pc('eject-chair', a, b, x=0, y=0, scale=1.5), dave(a, b, [K(a, pose='sit', face=face)] + keys, x=-10, y=40)], keys=None)
     A = [bg('corridor', 1, 120), blink(130, 160, 1, 120, n=30)]
     g = seat(1, 84, [K(30, pose='sit', face='smug', ease='hold'), K(40, pose='point', face='smug-point', ease='hold'),
                      K(52, pose='sit', face='shock', ease='hold')])
     g['keys'] = [K(1, x=420, y=FY - 40, ease='hold')] + jitter(50, 70, 420, FY - 40, 4) + [K(72, x=420, y=FY - 40, ease='in'), K(84, x=420, y=820)]
-    A += [pc('fx/hole.svg', 66, 120, x=420, y=FY + 6, keys=pop(66, 1.6)), g,
+    A += [g,
           pc('flame', 56, 72, x=422, y=FY - 4, keys=[K(56, scale=0.3, ease='out'), K(60, scale=[0.8, 0.5]), K(64, scale=[1, 0.4]), K(72, scale=[1.2, 0.3])]),
-          pc('fx/speed-lines.svg', 72, 84, x=420, y=260, rot=90, scale=[0.5, 0.7])] + puffs(72, 420, 400, 3, 0.8, 30)
+          pc('corridor-floor', 1, 120, x=0, y=FY - 6), pc('fx/hole.svg', 66, 120, x=420, y=FY + 6, keys=pop(66, 1.6)), pc('fx/speed-lines.svg', 72, 84, x=420, y=260, rot=90, scale=[0.5, 0.7])] + puffs(72, 420, 400, 3, 0.8, 30)
     A += [steam(400, 420, 96, 120, 24, 0.6)]
     # down the chute: rattling, speed lines rushing up past him
-    A += [bg('vent', 121, 270), group(121, 270, [pc('eject-chair', 121, 270), dave(121, 270, idle('sit', 'shock', 'flail', 'worried', 24) [:0] + [
+    A += [bg('vent', 121, 270), group(121, 270, [pc('eject-chair', 121, 270, scale=1.5), dave(121, 270, idle('sit', 'shock', 'flail', 'worried', 24) [:0] + [
                 K(121, pose='flail', face='shock', ease='inout'), K(150, pose='sit', face='worried', ease='inout'), K(190, pose='cheer', face='cheer', ease='inout'),
                 K(230, pose='sit', face='happy', ease='inout'), K(270, pose='cheer', face='cheer')], x=-10, y=40)],
                 x=480, loop=8, keys=[T(0, y=380, rot=-4, ease='hold'), T(2, y=372, rot=3, ease='hold'), T(4, y=384, rot=-2, ease='hold'), T(6, y=376, rot=4, ease='hold')])]
@@ -286,25 +290,25 @@ def chair(J):
     # out into the boiler room, a bump, a skid
     A += [bg('boiler-room', 271, J), steam(720, 170, 271, J, 40, 0.7), steam(760, 170, 291, J, 40, 0.6), blink(740, 380, 271, J, n=20, on=10, s=1.4),
           spin('clock-hand', 740, 290, 271, J, n=30, turns=0.1), pc('chute', 271, J, x=240, y=20)]
-    g2 = group(271, 400, [pc('eject-chair'), dave(271, 400, [K(271, pose='flail', face='shock', ease='hold'), K(292, pose='sit', face='pain', ease='hold'),
+    g2 = group(271, 400, [pc('eject-chair', scale=1.5), dave(271, 400, [K(271, pose='flail', face='shock', ease='hold'), K(292, pose='sit', face='pain', ease='hold'),
                                                              K(320, pose='sit', face='dizzy', ease='hold'), K(370, pose='sit', face='happy', ease='hold')], x=-10, y=40)],
                keys=[K(271, x=240, y=60, rot=0, ease='in'), K(290, x=300, y=FY - 40, rot=20, ease='hold'), K(291, rot=-6, ease='out'), K(312, x=480, rot=0)])
     A += [g2, burst(290, 300, 400, 0.7, 'fx/impact.svg', 8)] + puffs(290, 320, 410, 3) + puffs(300, 420, 410, 2, 0.5)
     A += [stars(318, 370, 490, 190), dave(401, J, [K(401, x=470, y=FY, pose='crouch', face='happy', ease='out'), K(410, pose='cheer', face='cheer', ease='inout'),
                                                    K(424, pose='stand', face='smug', ease='hold'), K(440, pose='think', face='think', ease='hold')]
                                           + walk(460, J, 470, 880, 6)[1:]),
-          pc('eject-chair', 401, J, x=480, y=FY - 40, rot=0)]
+          pc('eject-chair', 401, J, x=480, y=FY - 40, rot=0, scale=1.5)]
     return A
 
 
 def rocket(J):
     A = [bg('prison-wall', 1, 140), blink(575, 60, 1, 140, n=30), pc('bg/searchlight.svg', 1, 140, x=575, y=60, alpha=0.5, loop=96,
                                                                     keys=[T(0, rot=160, ease='inout'), T(48, rot=200, ease='inout'), T(95, rot=160)])]
-    A += [pc('rocket', 1, 59, x=150, y=330, rot=0, keys=[K(1, x=150, ease='hold')] + jitter(36, 58, 150, 330, 3)),
+    A += [pc('rocket', 1, 59, y=270, scale=1.6, rot=0, keys=[K(1, x=150, ease='hold')] + jitter(36, 58, 150, 270, 3)),
           pc('fx/sparks.svg', 1, 59, x=150, y=440, scale=0.4, loop=6, keys=[T(0, rot=0, ease='hold'), T(3, rot=45, ease='hold')]),
           dave(1, 59, [K(1, x=170, y=FY, pose='stand', face='smug', ease='inout'), K(20, pose='think', face='worried', ease='hold'),
                        K(36, pose='shock', face='worried', ease='hold')]),
-          group(60, 100, [pc('rocket', 60, 100, x=-20, y=-90), pc('flame', 60, 100, x=-20, y=-40, loop=4, keys=[T(0, scale=[1, 1.3], ease='hold'), T(2, scale=[0.9, 1])]),
+          group(60, 100, [pc('rocket', 60, 100, x=-20, y=-150, scale=1.6), pc('flame', 60, 100, x=-20, y=-60, scale=1.5, loop=4, keys=[T(0, scale=[1, 1.3], ease='hold'), T(2, scale=[0.9, 1])]),
                           dave(60, 100, [K(60, pose='cheer', face='shock')])], keys=[K(60, x=170, y=FY, ease='in'), K(100, x=560, y=-320)]),
           burst(60, 160, 400, 1.0)] + puffs(60, 160, 410, 4, 1.0, 36) + [steam(150, 420, 90, 140, 36, 0.9)]
     # his eyebrows hang in the air where he stood, then drift down
@@ -334,7 +338,7 @@ def glider(J):
               + [K(150, y=FY, ease='out'), K(170, x=1100, y=340)]),
          shadow(1, 150, 480, keys=[K(100, x=480), K(150, x=900)])]
     # across the shaft: a long slow glide, the searchlight sweeping under him
-    ride = group(171, 640, [group(171, 640, [pc('glider', 171, 640, x=0, y=-150), dave(171, 640, [
+    ride = group(171, 640, [group(171, 640, [pc('glider', 171, 640, x=0, y=-100), dave(171, 640, [
         K(171, pose='cheer', face='shock', ease='inout'), K(200, pose='cheer', face='smug', ease='hold'), K(330, pose='cheer', face='worried', ease='hold'),
         K(380, pose='cheer', face='smug', ease='hold'), K(520, pose='cheer', face='happy')], x=0, y=80)],
         loop=72, keys=[T(0, y=0, rot=-3, ease='inout'), T(36, y=14, rot=3, ease='inout'), T(71, y=0, rot=-3)])],
@@ -393,7 +397,6 @@ def glue(J):
     for i, x in enumerate(seats):
         f = 16 + i * 38
         A.append(pc('fx/drip.svg', f, f + 8, x=x, keys=[K(f, y=260, ease='in'), K(f + 8, y=330, alpha=0.5)]))
-        A.append(pc('glue-blob', f + 8, J, x=x, y=350, keys=pop(f + 8, 0.9)))
     # the henchmen: laughing, then stuck; they heave and their chairs come with them
     for i, x in enumerate(seats):
         A.append(rig('guard', 1, 140, [K(1, pose='laugh', face='laugh', ease='inout'), K(40 + i * 10, pose='stand', face='laugh', ease='inout'),
@@ -403,6 +406,10 @@ def glue(J):
                        x=x, loop=12 + i * 2, keys=[T(0, y=FY + 20, ease='out'), T(5 + i, y=FY - 4, ease='in'), T(11 + i * 2, y=FY + 20)]))
         A.append(sweat(141, J, x + 30, 230, 30 + i * 4))
     A.append(pc('board-table', 1, J, x=480, y=FY - 60))
+    for i, x in enumerate(seats):
+        f = 16 + i * 38
+        A.append(pc('glue-blob', f + 8, 140, x=x, y=364, keys=pop(f + 8, 0.9)))
+        A.append(pc('glue-blob', 141, J, x=x, y=364, loop=12 + i * 2, keys=[T(0, scale=[0.9, 0.9], ease='out'), T(5 + i, scale=[0.8, 1.8], ease='in'), T(11 + i * 2, scale=[0.9, 0.9])]))
     A += [mark('fx/exclaim.svg', 132, 480, 200, 24), mark('fx/exclaim.svg', 134, 300, 200, 24), mark('fx/exclaim.svg', 136, 660, 200, 24)]
     # the stroll out the back
     A += [pc('props/exit-door.svg', 1, J, x=880, y=300, scale=2),
@@ -459,13 +466,13 @@ def bonemelt(J):
 def spook(J):
     # the office turned round, so the shelf with the child's glint is at the right, the door at the left
     A = [bg('office', 1, J, pivot=[480, 270], x=480, y=270, flip=True), blink(245, 210, 1, J, n=30, on=16, p='fx/star.svg', s=0.5)]
-    clerks = ((440, 1), (600, 1.15))
+    clerks = ((440, 1), (610, 1.15))
     for i, (x, s) in enumerate(clerks):
         A.append(rig('guard', 1, 150, [K(1, pose='stand', face='calm', ease='inout'), K(40 + i * 20, pose='laugh', face='laugh', ease='inout'),
-                                       K(100 + i * 10, pose='stand', face='calm', ease='hold'), K(140, pose='stand', face='calm')], x=x, y=FY, scale=0.85))
+                                       K(100 + i * 10, pose='stand', face='calm', ease='hold'), K(140, pose='stand', face='calm')], x=x, y=FY, scale=0.95))
         A.append(rig('guard', 151, 240, [K(151, x=x, y=FY, pose='alert', face='alert', ease='out'), K(154, y=FY - 50, ease='in'), K(160, y=FY, pose='alert', face='alert', ease='hold'),
-                                         K(168, x=x, flip=True, ease='hold')] + walk(170, 240, x, -200 if i == 0 else -120, 4)[1:], scale=0.85))
-        A.append(pc('clerk-desk', 1, J, x=x, y=FY))
+                                         K(168, x=x, flip=True, ease='hold')] + walk(170, 240, x, -200 if i == 0 else -120, 4)[1:], scale=0.95))
+        A.append(pc('clerk-desk', 1, J, x=x, y=FY, scale=[1, 0.8]))
     A += [mark('fx/exclaim.svg', 152, 440, 180, 24), mark('fx/exclaim.svg', 154, 610, 180, 24), burst(150, 330, 260, 0.8, 'fx/impact.svg', 10)]
     A += [pc('props/folder.svg', 156, 320, keys=[K(156, x=440, y=290, rot=0, ease='out'), K(180, x=480, y=120, rot=200, ease='inout'), K(320, x=520, y=400, rot=380)]),
           pc('props/folder.svg', 158, 330, scale=0.8, keys=[K(158, x=600, y=290, rot=0, ease='out'), K(190, x=560, y=100, rot=-160, ease='inout'), K(330, x=660, y=400, rot=-360)])]
@@ -498,7 +505,7 @@ def forcegun(J):
         A.append(pc('fx/star.svg', f0 + 56, f0 + 80, x=260 + i * 220, y=140, keys=[K(f0 + 56, scale=0.2, ease='out'), K(f0 + 62, scale=1.2, rot=45), K(f0 + 80, scale=0.1, rot=90)]))
     A += [burst(165, 480, 170, 1.0, 'fx/sparks.svg', 14), burst(168, 300, 120, 0.7, 'fx/sparks.svg', 14)]
     # the prototype waits on the console; Dave claims it
-    A += [pc('props/laser-cannon.svg', 1, 399, x=480, y=300, scale=1.1), pc('fx/star.svg', 260, 399, x=520, y=270, loop=24,
+    A += [pc('props/laser-cannon.svg', 1, 399, x=480, y=290, scale=1.7), pc('fx/star.svg', 260, 399, x=520, y=270, loop=24,
                                                                           keys=[T(0, scale=0.2, rot=0, ease='out'), T(12, scale=1, rot=45, ease='in'), T(23, scale=0.2, rot=90)])]
     A += [pc('force-gun', 60, 300, keys=[K(60, x=180, y=300, scale=0.2, ease='out'), K(64, scale=1.1), K(68, scale=1, ease='hold')] + jitter(100, 150, 180, 300, 2)
              + [K(150, x=180, y=300, ease='out'), K(156, x=160, ease='inout'), K(166, x=180, ease='hold'), K(280, x=180, ease='in'), K(300, x=180, y=300, alpha=0)]),
@@ -513,7 +520,7 @@ def forcegun(J):
     A += [group(1, J, [pc('fx/speed-lines.svg', 1, J, alpha=0.5, loop=36, keys=[T(0, x=-100, y=120), T(35, x=700, y=160)])], from_=None)] if False else []
     A += [dave(301, J, walk(301, 370, 120, 420, 6) + [K(380, pose='crouch', face='happy', ease='out'), K(392, pose='cheer', face='cheer', ease='hold'),
                                                       K(400, pose='cheer', face='cheer', ease='hold')]),
-          pc('props/laser-cannon.svg', 400, J, x=440, loop=24, keys=[T(0, y=150, rot=-8, ease='inout'), T(12, y=138, rot=8, ease='inout'), T(23, y=150, rot=-8)], scale=1.1),
+          pc('props/laser-cannon.svg', 400, J, x=440, loop=24, keys=[T(0, y=150, rot=-8, ease='inout'), T(12, y=138, rot=8, ease='inout'), T(23, y=150, rot=-8)], scale=1.6),
           pc('fx/star.svg', 400, J, x=500, y=120, loop=20, keys=[T(0, scale=0.3, rot=0, ease='out'), T(10, scale=1.1, rot=45, ease='in'), T(19, scale=0.3, rot=90)]),
           pc('fx/star.svg', 410, J, x=380, y=110, loop=26, keys=[T(0, scale=0.3, rot=0, ease='out'), T(13, scale=0.9, rot=45, ease='in'), T(25, scale=0.3, rot=90)])]
     # the body of the cheer keeps bouncing while the prototype is held high
@@ -567,9 +574,8 @@ def paperizor(J):
                        K(44, scale=[1, 1], ease='in'), K(52, scale=[1.4, 0.06], ease='hold')]),
           pc('props/gadget-box.svg', 16, 44, x=480, y=320, scale=0.6), burst(36, 430, 300, 0.8, 'fx/sparks.svg', 14)] + puffs(44, 420, 410, 3)
     # flat Dave slides to the door and under it
-    A += [pc('paper-dave', 53, 270, keys=[K(53, x=420, y=FY - 4, rot=0, scale=[0.8, 1], ease='out'), K(60, scale=1, ease='inout'), K(120, x=420, ease='inout'),
+    A += [pc('paper-dave', 53, 270, keys=[K(53, x=420, y=FY - 4, rot=0, scale=[1.2, 1.5], ease='out'), K(60, scale=1.5, ease='inout'), K(120, x=420, ease='inout'),
                                           K(200, x=640, ease='linear'), K(250, x=840)]),
-          pc('paper-dave', 53, 270, alpha=0, loop=16, keys=[T(0, x=0, alpha=0)]),
           pc('cell-door', 1, J, x=640, y=FY), stars(60, 110, 430, 360, 0.6), pc('fx/speed-lines.svg', 200, 250, x=760, y=400, scale=[0.4, 0.3], alpha=0.7)]
     A += [dave(271, J, [K(271, x=840, y=FY, pose='stand', face='dizzy', scale=[1.4, 0.06], ease='out'), K(276, scale=[0.85, 1.2], ease='inout'),
                         K(280, scale=[1.05, 0.95], ease='inout'), K(284, scale=[1, 1], ease='hold'), K(310, pose='shrug', face='happy', ease='hold'),
@@ -580,9 +586,9 @@ def paperizor(J):
 
 def shrinkgrow(J):
     A = [bg('vault'), blink(80, 40, 1, J, n=30, s=0.8), blink(880, 40, 1, J, n=36, on=20, s=0.8),
-         pc('gold', 460, J, x=480, y=FY - 10, scale=1.5)]
+         ]
     door = pc('vault-door', 1, 459, x=480, y=240, keys=[K(1, x=480, ease='hold')] + jitter(370, 400, 480, 240, 2) + jitter(400, 459, 480, 240, 5))
-    A += [door, pc('vault-door-burst', 460, J, x=480, y=240, keys=pop(460, 1.0))]
+    A += [door, pc('vault-door-burst', 460, J, x=480, y=240, keys=pop(460, 1.0)), pc('gold', 460, J, x=480, y=FY - 10, scale=1.5)]
     A += [dave(1, 200, walk(1, 60, -80, 240, 6) + [K(66, pose='think', face='think', ease='hold'), K(110, pose='use-gadget', face='smug', ease='hold'),
                                                    K(140, pose='shock', face='shock', ease='hold'), K(150, scale=1, ease='out'), K(156, scale=0.6, ease='hold'),
                                                    K(160, scale=0.64, ease='out'), K(166, scale=0.3, ease='hold'), K(170, scale=0.34, ease='out'),
@@ -618,27 +624,29 @@ def powerarmor(J):
         a = punches[i - 1] + 60
         gk += [K(a, x=bases[i - 1], y=FY, ease='out'), K(a + 10, x=(bases[i - 1] + bases[i]) / 2, y=FY - 14, ease='in'), K(a + 20, x=bases[i], y=FY, scale=[1.05, 0.95], ease='out'),
                K(a + 26, scale=[1, 1], ease='hold')]
-    fist = [K(1, x=60, y=-180, rot=0, ease='hold')]
+    fist = [K(1, x=-40, y=-170, rot=0, ease='hold')]
     for f in punches:
-        fist += [K(f - 10, x=60, ease='inout'), K(f - 4, x=20, rot=0, ease='in'), K(f, x=150, ease='hold'), K(f + 10, x=150, ease='inout'), K(f + 20, x=60, ease='hold')]
-    fist += [K(960, x=60, rot=0, ease='out'), K(970, x=40, rot=-80, ease='hold')]
+        fist += [K(f - 10, x=-40, ease='inout'), K(f - 4, x=-80, rot=0, ease='in'), K(f, x=100, ease='hold'), K(f + 10, x=100, ease='inout'), K(f + 22, x=-40, ease='hold')]
+    fist += [K(960, x=-40, rot=0, ease='out'), K(970, x=-20, y=-190, rot=-80, ease='hold')]
     suit = group(1, J, [dave(1, J, [K(1, pose='stand', face='smug', ease='hold')] + sum([[K(f - 10, face='angry', ease='hold'), K(f + 8, face='happy', ease='hold'),
                                                                                       K(f + 40, face='smug', ease='hold')] for f in punches], [])
                              + [K(962, face='cheer', ease='hold')], x=-6, y=-146, scale=0.72),
                         pc('armor'), pc('armor-fist', 1, J, keys=fist)], keys=gk)
-    A += [suit]
+    at = len(A)
     # the robot jets: one at a time they come in, hover, and go to scrap
     for i, f in enumerate(punches):
-        hx, hy = bases[i] + 230, 240
+        hx, hy = bases[i] + 250, 250
         come = f - 90
-        A.append(pc('robot-jet', come, f, flip=True, keys=[K(come, x=1120, y=120 + 40 * (i % 2), rot=-10, ease='out'), K(come + 30, x=hx, y=hy, rot=0, ease='hold')]
+        A.insert(at, pc('robot-jet', come, f, flip=True, keys=[K(come, x=1120, y=120 + 40 * (i % 2), rot=-10, ease='out'), K(come + 30, x=hx, y=hy, rot=0, ease='hold')]
                     + [K(t, y=hy + (8 if (t // 12) % 2 else -8), ease='inout') for t in range(come + 36, f - 6, 12)] + [K(f, x=hx, y=hy)]))
-        A.append(pc('fx/speed-lines.svg', come, come + 30, y=hy, scale=[0.6, 0.5], keys=[K(come, x=1120), K(come + 30, x=hx + 180)]))
+        A.insert(at, pc('fx/speed-lines.svg', come, come + 30, y=hy, scale=[0.6, 0.5], keys=[K(come, x=1120), K(come + 30, x=hx + 180)]))
+        at += 2
         A += [burst(f, hx - 40, hy, 0.8, 'fx/impact.svg', 8), burst(f + 2, hx, hy, 0.9)]
         A.append(pc('scrap', f + 1, J, keys=[K(f + 1, x=hx, y=hy, rot=0, ease='in'), K(f + 20, x=hx + 60, y=FY - 12, rot=140, ease='out'), K(f + 26, y=FY - 30, ease='in'),
                                              K(f + 32, y=FY - 12, rot=180)]))
         A.append(pc('fx/sparks.svg', f + 32, J, x=hx + 60, y=FY - 30, scale=0.3, loop=30 + i * 6, keys=[T(0, alpha=1, rot=0, ease='hold'), T(4, alpha=0, ease='hold')]))
         A.append(steam(hx + 50, FY - 20, f + 30, J, 50 + i * 6, 0.5, 80))
+    A.insert(at, suit)
     A += [pc('fx/star.svg', 970, J, x=440, y=60, loop=20, keys=[T(0, scale=0.3, rot=0, ease='out'), T(10, scale=1.1, rot=45, ease='in'), T(19, scale=0.3, rot=90)])]
     A += [group(1, J, [], keys=[K(1, x=0)])][:0]
     return A
@@ -654,6 +662,7 @@ SCENES = {
 
 
 def clean(t, J):
+    t.pop('_dy', None)
     """Frames past the clip's end come back to it; an `end` that is the clip's end is written so."""
     if 'rig' not in t:
         for k in t.get('keys', []):
