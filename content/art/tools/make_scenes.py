@@ -342,7 +342,7 @@ def glider(J):
         K(171, pose='cheer', face='shock', ease='inout'), K(200, pose='cheer', face='smug', ease='hold'), K(330, pose='cheer', face='worried', ease='hold'),
         K(380, pose='cheer', face='smug', ease='hold'), K(520, pose='cheer', face='happy')], x=0, y=80)],
         loop=72, keys=[T(0, y=0, rot=-3, ease='inout'), T(36, y=14, rot=3, ease='inout'), T(71, y=0, rot=-3)])],
-        scale=0.6, keys=[K(171, x=300, y=60, ease='out'), K(260, x=420, y=140, ease='inout'), K(450, x=620, y=110, ease='inout'), K(640, x=840, y=200)])
+        scale=0.6, keys=[K(171, x=300, y=150, ease='out'), K(260, x=420, y=210, ease='inout'), K(450, x=620, y=180, ease='inout'), K(640, x=845, y=252)])
     A += [bg('shaft', 171, 700), blink(808, 280, 171, 700, n=24, on=12, s=1.2), blink(942, 280, 171, 700, n=24, off=12, s=1.2),
           pc('bg/searchlight.svg', 171, 640, x=480, y=540, alpha=0.55, loop=120, keys=[T(0, rot=-150, ease='inout'), T(60, rot=-40, ease='inout'), T(119, rot=-150)]),
           ride, mark('fx/sweat.svg', 330, 520, 120, 40, 1.4)]
@@ -429,7 +429,7 @@ def robo(J):
     ks = [K(1, x=-80, y=FY, scale=[1, 1], ease='linear'), K(26, x=20, y=FY, scale=[1, 1], ease='hold')]
     prev = (20, FY)
     for (a, b), s in zip(times, stops[1:]):
-        ks += hop(a, b, prev[0], prev[1], s[0], s[1], 110)
+        ks += hop(a, b, prev[0], prev[1], s[0], s[1], 70)
         ks.append(K(b + 12, x=s[0], y=s[1], ease='hold'))
         prev = s
     ks += [K(170, x=600, y=370, scale=[1, 1], ease='hold')] + jitter(180, 296, 600, 370, 3, 4)
@@ -438,7 +438,7 @@ def robo(J):
                                                  K(60, pose='sit', face='happy', ease='hold'), K(90, pose='cheer', face='cheer', ease='hold'),
                                                  K(120, pose='sit', face='smug', ease='hold'), K(150, pose='cheer', face='cheer', ease='hold'),
                                                  K(180, pose='sit', face='worried', ease='hold'), K(240, pose='sit', face='happy', ease='hold'),
-                                                 K(300, pose='cheer', face='cheer')], x=-6, y=-110, scale=0.6)], keys=ks)
+                                                 K(300, pose='cheer', face='cheer')], x=-6, y=-110, scale=0.6)], scale=1.25, keys=ks)
     A += [ride]
     return A
 
@@ -627,7 +627,7 @@ def powerarmor(J):
     fist = [K(1, x=-40, y=-170, rot=0, ease='hold')]
     for f in punches:
         fist += [K(f - 10, x=-40, ease='inout'), K(f - 4, x=-80, rot=0, ease='in'), K(f, x=100, ease='hold'), K(f + 10, x=100, ease='inout'), K(f + 22, x=-40, ease='hold')]
-    fist += [K(960, x=-40, rot=0, ease='out'), K(970, x=-20, y=-190, rot=-80, ease='hold')]
+    fist += [K(960, x=-40, rot=0, ease='out'), K(970, x=80, y=-190, rot=-80, ease='hold')]
     suit = group(1, J, [dave(1, J, [K(1, pose='stand', face='smug', ease='hold')] + sum([[K(f - 10, face='angry', ease='hold'), K(f + 8, face='happy', ease='hold'),
                                                                                       K(f + 40, face='smug', ease='hold')] for f in punches], [])
                              + [K(962, face='cheer', ease='hold')], x=-6, y=-146, scale=0.72),
