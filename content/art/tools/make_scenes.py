@@ -471,7 +471,7 @@ def spook(J):
         A.append(rig('guard', 1, 150, [K(1, pose='stand', face='calm', ease='inout'), K(40 + i * 20, pose='laugh', face='laugh', ease='inout'),
                                        K(100 + i * 10, pose='stand', face='calm', ease='hold'), K(140, pose='stand', face='calm')], x=x, y=FY, scale=0.95))
         A.append(rig('guard', 151, 240, [K(151, x=x, y=FY, pose='alert', face='alert', ease='out'), K(154, y=FY - 50, ease='in'), K(160, y=FY, pose='alert', face='alert', ease='hold'),
-                                         K(168, x=x, flip=True, ease='hold')] + walk(170, 240, x, -200 if i == 0 else -120, 4)[1:], scale=0.95))
+                                         K(168, x=x, ease='hold')] + walk(170, 240, x, 1150 + i * 100, 4)[1:], scale=0.95))
         A.append(pc('clerk-desk', 1, J, x=x, y=FY, scale=[1, 0.8]))
     A += [mark('fx/exclaim.svg', 152, 440, 180, 24), mark('fx/exclaim.svg', 154, 610, 180, 24), burst(150, 330, 260, 0.8, 'fx/impact.svg', 10)]
     A += [pc('props/folder.svg', 156, 320, keys=[K(156, x=440, y=290, rot=0, ease='out'), K(180, x=480, y=120, rot=200, ease='inout'), K(320, x=520, y=400, rot=380)]),
