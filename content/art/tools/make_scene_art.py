@@ -305,3 +305,7 @@ P('cord.svg', (-6, -104, 12, 108), line('M0 0L0-100', '#f0412f', 6))
 
 P('corridor-floor.svg', (0, 0, 960, 124), rect(0, 6, 960, 118, '#5a5a66', stroke=None) + rect(0, 6, 960, 10, '#46464f', stroke=None)
   + ''.join(line(f'M{x} 36L{x - 40} 124', '#46464f', 4) for x in range(80, 1000, 160)))
+
+# the ejector chair's trapdoor: a dark hole with its flap hanging open
+P('trapdoor.svg', (-100, -30, 200, 60), ellipse(0, 0, 90, 20, '#14141c') + path('M-90 0L-70 -22L70 -22L90 0', 'none', stroke='#7a7a88', w=6)
+  + path('M60-4L96 18L80 26L50 6Z', '#7a7a88'))

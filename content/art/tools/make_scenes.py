@@ -277,7 +277,7 @@ def chair(J):
     g['keys'] = [K(1, x=420, y=FY - 40, ease='hold')] + jitter(50, 70, 420, FY - 40, 4) + [K(72, x=420, y=FY - 40, ease='in'), K(84, x=420, y=820)]
     A += [g,
           pc('flame', 56, 72, x=422, y=FY - 4, keys=[K(56, scale=0.3, ease='out'), K(60, scale=[0.8, 0.5]), K(64, scale=[1, 0.4]), K(72, scale=[1.2, 0.3])]),
-          pc('corridor-floor', 1, 120, x=0, y=FY - 6), pc('fx/hole.svg', 66, 120, x=420, y=FY + 6, keys=pop(66, 1.6)), pc('fx/speed-lines.svg', 72, 84, x=420, y=260, rot=90, scale=[0.5, 0.7])] + puffs(72, 420, 400, 3, 0.8, 30)
+          pc('corridor-floor', 1, 120, x=0, y=FY - 6), pc('trapdoor', 66, 120, x=420, y=FY + 6, keys=pop(66, 1.3)), pc('fx/speed-lines.svg', 72, 84, x=420, y=260, rot=90, scale=[0.5, 0.7])] + puffs(72, 420, 400, 3, 0.8, 30)
     A += [steam(400, 420, 96, 120, 24, 0.6)]
     # down the chute: rattling, speed lines rushing up past him
     A += [bg('vent', 121, 270), group(121, 270, [pc('eject-chair', 121, 270, scale=1.5), dave(121, 270, idle('sit', 'shock', 'flail', 'worried', 24) [:0] + [
@@ -575,11 +575,11 @@ def paperizor(J):
           pc('props/gadget-box.svg', 16, 44, x=480, y=320, scale=0.6), burst(36, 430, 300, 0.8, 'fx/sparks.svg', 14)] + puffs(44, 420, 410, 3)
     # flat Dave slides to the door and under it
     A += [pc('paper-dave', 53, 270, keys=[K(53, x=420, y=FY - 4, rot=0, scale=[1.2, 1.5], ease='out'), K(60, scale=1.5, ease='inout'), K(120, x=420, ease='inout'),
-                                          K(200, x=640, ease='linear'), K(250, x=840)]),
+                                          K(200, x=640, ease='linear'), K(250, x=800)]),
           pc('cell-door', 1, J, x=640, y=FY), stars(60, 110, 430, 360, 0.6), pc('fx/speed-lines.svg', 200, 250, x=760, y=400, scale=[0.4, 0.3], alpha=0.7)]
-    A += [dave(271, J, [K(271, x=840, y=FY, pose='stand', face='dizzy', scale=[1.4, 0.06], ease='out'), K(276, scale=[0.85, 1.2], ease='inout'),
+    A += [dave(271, J, [K(271, x=800, y=FY, pose='stand', face='dizzy', scale=[1.4, 0.06], ease='out'), K(276, scale=[0.85, 1.2], ease='inout'),
                         K(280, scale=[1.05, 0.95], ease='inout'), K(284, scale=[1, 1], ease='hold'), K(310, pose='shrug', face='happy', ease='hold'),
-                        K(340, pose='cheer', face='cheer', ease='hold'), K(360, pose='stand', face='wink', ease='hold')] + walk(380, 440, 840, 1040, 6)[1:])] + puffs(271, 840, 410, 2, 0.5)
+                        K(340, pose='cheer', face='cheer', ease='hold'), K(360, pose='stand', face='wink', ease='hold')] + walk(380, 440, 800, 1040, 6)[1:])] + puffs(271, 800, 410, 2, 0.5)
     A += [steam(840, 420, 300, 380, 40, 0.4, 40)]
     return A
 
