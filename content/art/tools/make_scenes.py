@@ -220,7 +220,10 @@ def cannonball(J):
     A = [group(1, 60, [bg('bg/fortress-outside.svg'),
                        pc('props/cannon.svg', 1, 60, x=180, y=380, rot=-12, keys=[K(1, scale=2.2, ease='inout'), K(24, scale=[2.4, 1.9], ease='out'),
                                                                                   K(36, scale=[1.9, 2.6], ease='inout'), K(42, scale=2.2)]),
-                       pc('fx/sparks.svg', 1, 36, x=120, y=430, scale=0.5, loop=6, keys=[T(0, rot=0, ease='hold'), T(3, rot=40, ease='hold')])]
+                       pc('fx/sparks.svg', 1, 36, x=120, y=430, scale=0.5, loop=6, keys=[T(0, rot=0, ease='hold'), T(3, rot=40, ease='hold')]),
+                       dave(1, 26, [K(1, x=380, y=FY, pose='stand', face='smug', scale=0.8, ease='hold'), K(6, pose='point', face='smug-point', ease='hold'),
+                                    K(12, pose='crouch', face='happy', scale=[0.88, 0.7], ease='out'), K(16, x=330, y=260, pose='cheer', face='cheer', scale=[0.7, 0.9], ease='in'),
+                                    K(22, x=250, y=330, pose='flail', rot=-40, scale=0.6, alpha=1, ease='linear'), K(26, x=235, y=360, alpha=0)])]
                  + [burst(36, 240, 300, 1.0)] + puffs(36, 230, 320, 3, 0.9)
                  + [dave(36, 60, [K(36, x=240, y=330, pose='flail', face='shock', rot=-30, ease='out'), K(60, x=620, y=-40, rot=330)], scale=0.45),
                     pc('fx/speed-lines.svg', 38, 58, scale=0.5, rot=-35, keys=[K(38, x=300, y=250), K(58, x=560, y=30)])],
