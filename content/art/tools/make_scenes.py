@@ -447,12 +447,13 @@ def robo(J):
 
 
 def bonemelt(J):
-    A = [bg('office'), blink(715, 210, 1, J, n=30, on=16, p='fx/star.svg', s=0.5), steam(300, 120, 1, J, 60, 0.3, 40)]
+    A = [bg('office'), blink(715, 210, 1, J, n=30, on=16, p='fx/star.svg', s=0.5)]
     A += [rig('guard', 1, 112, [K(1, x=560, y=FY, pose='block', face='angry', scale=[1, 1], ease='hold'), K(40, pose='alert', face='alert', ease='hold')]
               + [K(f, x=560 + (5 if f % 4 else -5), ease='hold') for f in range(42, 70, 2)]
               + [K(70, x=560, pose='knocked', face='dizzy', scale=[1, 1], ease='inout'), K(80, scale=[1.15, 0.75], ease='inout'), K(88, scale=[0.95, 0.6], ease='inout'),
                  K(98, scale=[1.3, 0.3], ease='in'), K(112, scale=[1.6, 0.05], alpha=0.4)])]
-    A += [burst(40, 560, 280, 0.7, 'fx/sparks.svg', 20), mark('fx/exclaim.svg', 44, 600, 150, 20),
+    A += [pc('force-wave', 24, 44, y=300, loop=8, keys=[T(0, x=360, scale=0.4, alpha=1, ease='out'), T(7, x=470, scale=0.8, alpha=0.2)]),
+          burst(40, 560, 280, 0.7, 'fx/sparks.svg', 20), mark('fx/exclaim.svg', 44, 600, 150, 20),
           pc('guard-puddle', 104, J, x=560, y=FY + 2, keys=[K(104, scale=[0.4, 0.6], ease='out'), K(110, scale=[1.15, 1.2], ease='inout'), K(116, scale=1)])]
     A += [pc('guard-puddle', 117, J, x=560, y=FY + 2, alpha=0, loop=30, keys=[T(0, scale=[1, 1], alpha=0, ease='inout'), T(15, scale=[1.06, 0.92], ease='inout'), T(29, scale=[1, 1])])]
     A += [sweat(120, J, 600, 370, 28)]
