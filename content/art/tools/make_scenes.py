@@ -128,17 +128,10 @@ def blink(x, y, a=1, b='end', n=24, on=14, p='bg/beacon.svg', off=0, s=1):
                                                        T(min(n - 1, (off or on) + on), alpha=1 if not off else 0.15, ease='hold')])
 
 
-def steam(x, y, a=1, b='end', n=48, s=0.6, rise=90, phase=0):
+def steam(x, y, a=1, b='end', n=48, s=0.6, rise=90):
     ks = [T(0, x=x, y=y, scale=s * 0.4, alpha=0, ease='out'), T(6, alpha=0.9, ease='linear'),
           T(n - 1, x=x + 10, y=y - rise, scale=s, alpha=0)]
-    t = pc('fx/smoke-puff.svg', a, b, loop=n, keys=ks)
-    if phase:
-        t['keys'] = [dict(k, tick=(k['tick'] + phase) % n) for k in ks]
-        t['keys'].sort(key=lambda k: k['tick'])
-        # keep the loop whole: start at the puff's own first key
-        t['keys'] = ks
-        t['from'] = a if isinstance(a, str) else a + phase
-    return t
+    return pc('fx/smoke-puff.svg', a, b, loop=n, keys=ks)
 
 
 def spin(p, x, y, a=1, b='end', n=96, turns=1, s=1):
@@ -183,12 +176,6 @@ def shadow(a, b, x, y=FY, s=1.0, keys=None):
     if keys:
         t['keys'] = keys
     return t
-
-
-def idle(pose='stand', face='calm', alt=None, altface=None, n=48):
-    """Keys of a held rig that still acts: a shift of weight or a look every n ticks."""
-    return [T(0, pose=pose, face=face, ease='inout'), T(n // 2, pose=alt or pose, face=altface or face, ease='inout'),
-            T(n - 1, pose=pose, face=face)]
 
 
 # ---- the scenes --------------------------------------------------------------------------------
@@ -283,7 +270,7 @@ def chair(J):
           pc('corridor-floor', 1, 120, x=0, y=FY - 6), pc('trapdoor', 66, 120, x=420, y=FY + 6, keys=pop(66, 1.3)), pc('fx/speed-lines.svg', 72, 84, x=420, y=260, rot=90, scale=[0.5, 0.7])] + puffs(72, 420, 400, 3, 0.8, 30)
     A += [steam(400, 420, 96, 120, 24, 0.6)]
     # down the chute: rattling, speed lines rushing up past him
-    A += [bg('vent', 121, 270), group(121, 270, [pc('eject-chair', 121, 270, scale=1.5), dave(121, 270, idle('sit', 'shock', 'flail', 'worried', 24) [:0] + [
+    A += [bg('vent', 121, 270), group(121, 270, [pc('eject-chair', 121, 270, scale=1.5), dave(121, 270, [
                 K(121, pose='flail', face='shock', ease='inout'), K(150, pose='sit', face='worried', ease='inout'), K(190, pose='cheer', face='cheer', ease='inout'),
                 K(230, pose='sit', face='happy', ease='inout'), K(270, pose='cheer', face='cheer')], x=-10, y=40)],
                 x=480, loop=8, keys=[T(0, y=380, rot=-4, ease='hold'), T(2, y=372, rot=3, ease='hold'), T(4, y=384, rot=-2, ease='hold'), T(6, y=376, rot=4, ease='hold')])]
@@ -463,7 +450,6 @@ def bonemelt(J):
                + walk(120, 150, 300, 460, 6, end='crouch')[1:]
                + hop(154, 170, 460, FY, 650, FY, 90)[1:] + [K(172, pose='cheer', face='cheer', ease='hold'), K(186, pose='stand', face='smug', ease='hold')]
                + walk(192, 205, 650, 715, 6, end='walk-a')[1:] + [K(205, alpha=1, ease='linear'), K(225, alpha=0)])]
-    # the pose keys of the hop: Dave tucks up over the puddle
     return A
 
 
@@ -481,11 +467,9 @@ def spook(J):
     A += [pc('props/folder.svg', 156, 320, keys=[K(156, x=440, y=290, rot=0, ease='out'), K(180, x=480, y=120, rot=200, ease='inout'), K(320, x=520, y=400, rot=380)]),
           pc('props/folder.svg', 158, 330, scale=0.8, keys=[K(158, x=600, y=290, rot=0, ease='out'), K(190, x=560, y=100, rot=-160, ease='inout'), K(330, x=660, y=400, rot=-360)])]
     # Dave in a sheet: glide in, BOO!, off with the sheet
-    A += [group(1, 320, [pc('ghost-sheet', 1, 320, x=0, y=0)], loop=30, x=0,
-                keys=[T(0, y=-6, ease='inout'), T(15, y=6, ease='inout'), T(29, y=-6)]) | {'loop': 30}]
-    A[-1] = {'parts': [pc('ghost-sheet', 1, 320, loop=30, keys=[T(0, y=-6, ease='inout'), T(15, y=6, ease='inout'), T(29, y=-6)])], 'from': 1, 'to': 320,
+    A.append({'parts': [pc('ghost-sheet', 1, 320, loop=30, keys=[T(0, y=-6, ease='inout'), T(15, y=6, ease='inout'), T(29, y=-6)])], 'from': 1, 'to': 320,
              'keys': [K(1, x=-100, y=FY, scale=1, ease='inout'), K(110, x=330, scale=1, ease='hold'), K(140, scale=[1.05, 0.9], ease='out'),
-                      K(150, scale=[1.3, 1.35], ease='inout'), K(158, scale=1.15, ease='hold'), K(300, y=FY, ease='in'), K(320, y=FY - 240, alpha=0)]}
+                      K(150, scale=[1.3, 1.35], ease='inout'), K(158, scale=1.15, ease='hold'), K(300, y=FY, ease='in'), K(320, y=FY - 240, alpha=0)]})
     A += [dave(300, J, [K(300, x=330, y=FY, pose='stand', face='smug', ease='hold'), K(330, pose='stand', face='wink', ease='hold'), K(350, pose='point', face='smug-point', ease='hold')]
                + walk(380, 420, 330, 245, 6, end='walk-a', flip=True)[1:] + [K(420, alpha=1, ease='linear'), K(440, alpha=0)]),
           steam(245, 360, 440, J, 40, 0.5, 60)]
@@ -521,7 +505,6 @@ def forcegun(J):
                                                    K(120, pose='use-gadget', face='angry', ease='hold'), K(150, pose='use-gadget', face='shock', ease='hold'),
                                                    K(160, pose='crouch', face='shock', ease='hold'), K(200, pose='stand', face='happy', ease='hold'),
                                                    K(260, pose='cheer', face='cheer', ease='hold')])]
-    A += [group(1, J, [pc('fx/speed-lines.svg', 1, J, alpha=0.5, loop=36, keys=[T(0, x=-100, y=120), T(35, x=700, y=160)])], from_=None)] if False else []
     A += [dave(301, J, walk(301, 370, 120, 420, 6) + [K(380, pose='crouch', face='happy', ease='out'), K(392, pose='cheer', face='cheer', ease='hold'),
                                                       K(400, pose='cheer', face='cheer', ease='hold')]),
           pc('props/laser-cannon.svg', 400, J, x=440, loop=24, keys=[T(0, y=150, rot=-8, ease='inout'), T(12, y=138, rot=8, ease='inout'), T(23, y=150, rot=-8)], scale=1.6),
@@ -617,7 +600,6 @@ def powerarmor(J):
     punches = [150, 400, 650, 900]
     bases = [300, 340, 380, 420]
     # the armour: Dave in the dome, the suit, the punching fist
-    gk = [K(1, x=-160, y=FY, ease='linear')] + [dict(k, y=FY) for k in walk(1, 100, -160, 300, 12, ('stand', 'stand'))[:-1]]
     gk = [K(1, x=-160, y=FY, scale=[1, 1], ease='hold')]
     for i, f in enumerate(range(1, 100, 12)):
         x = -160 + (f - 1) * 460 / 99
@@ -652,7 +634,6 @@ def powerarmor(J):
         A.append(steam(hx + 50, FY - 20, f + 30, J, 50 + i * 6, 0.5, 80))
     A.insert(at, suit)
     A += [pc('fx/star.svg', 970, J, x=440, y=60, loop=20, keys=[T(0, scale=0.3, rot=0, ease='out'), T(10, scale=1.1, rot=45, ease='in'), T(19, scale=0.3, rot=90)])]
-    A += [group(1, J, [], keys=[K(1, x=0)])][:0]
     return A
 
 
