@@ -309,3 +309,7 @@ P('corridor-floor.svg', (0, 0, 960, 124), rect(0, 6, 960, 118, '#5a5a66', stroke
 # the ejector chair's trapdoor: a dark hole with its flap hanging open
 P('trapdoor.svg', (-100, -30, 200, 60), ellipse(0, 0, 90, 20, '#14141c') + path('M-90 0L-70 -22L70 -22L90 0', 'none', stroke='#7a7a88', w=6)
   + path('M60-4L96 18L80 26L50 6Z', '#7a7a88'))
+
+# a thought bubble (the guard's sandwich), tail down-left
+P('thought.svg', (-80, -60, 160, 130), path('M-60 0C-80-10-70-40-44-40C-40-60 0-62 10-46C30-62 70-50 64-24C84-10 70 24 44 20C30 40-10 40-20 24C-50 34-76 20-60 0Z', '#f6f2e9')
+  + circle(-50, 44, 10, '#f6f2e9') + circle(-66, 62, 6, '#f6f2e9'))

@@ -182,10 +182,12 @@ def shadow(a, b, x, y=FY, s=1.0, keys=None):
 
 def earpiece(J):
     A = [bg('bg/fortress-outside.svg', 1, 100), blink(398, 130, 1, 100, n=30, p='bg/window-glow.svg'),
-         pc('plane', 1, 100, keys=[K(1, x=-160, y=70, rot=8, ease='inout'), K(45, x=420, y=190, rot=-2, ease='inout'),
-                                   K(70, x=700, y=150, rot=-10, ease='in'), K(100, x=1150, y=60, rot=-14)]),
+         group(1, 100, [dave(1, 57, [K(1, pose='cheer', face='happy', ease='hold'), K(40, pose='point', face='smug-point', ease='hold'),
+                                     K(52, pose='crouch', face='smug')], x=44, y=26, scale=0.3), pc('plane', 1, 100)],
+               keys=[K(1, x=-160, y=70, rot=8, ease='inout'), K(45, x=420, y=190, rot=-2, ease='inout'),
+                     K(70, x=700, y=150, rot=-10, ease='in'), K(100, x=1150, y=60, rot=-14)]),
          pc('fx/speed-lines.svg', 20, 70, scale=0.6, alpha=0.7, keys=[K(20, x=80, y=120), K(45, x=300, y=190), K(70, x=580, y=150)]),
-         dave(58, 100, [K(58, x=640, y=340, pose='flail', face='shock', rot=0, ease='in'), K(100, x=860, y=640, rot=200)], scale=0.35)]
+         dave(58, 100, [K(58, x=650, y=230, pose='flail', face='shock', rot=0, ease='in'), K(100, x=860, y=640, rot=200)], scale=0.35)]
     # the roof: Dave drops in from the sky and lands with a bump
     A += [bg('tower-roof', 101, J), blink(130, 228, 101, J, n=36), blink(760, 238, 101, J, n=36, on=18),
           pc('plane', 150, 230, scale=0.45, keys=[K(150, x=-80, y=150, rot=-6), K(230, x=1040, y=70, rot=-10)]),
@@ -525,7 +527,8 @@ def wait(J):
     A += [rig('guard', 1, 185, [K(1, x=770, y=FY, pose='stand', face='calm', ease='hold'), K(30, pose='laugh', face='calm', ease='inout'), K(44, pose='stand', face='calm', ease='hold'),
                                 K(80, pose='stand', face='calm', ease='hold'), K(100, pose='alert', face='alert', ease='hold'), K(108, flip=True, pose='stand', face='calm')]
           + walk(112, 170, 770, 1100, 6, end='walk-a')[1:])]
-    A += [mark('fx/question.svg', 86, 800, 170, 20), pc('sandwich', 94, 150, x=830, y=130, keys=pop(94, 1.2)),
+    A += [mark('fx/question.svg', 86, 800, 170, 20), pc('thought', 90, 150, y=120, keys=[K(90, x=850)] + pop(90, 1.1) + [K(112, x=850), K(150, x=1066)]),
+          pc('sandwich', 94, 150, y=108, keys=[K(94, x=852)] + pop(94, 1.0) + [K(112, x=852), K(150, x=1068)]),
           pc('fx/sweat.svg', 20, 110, loop=30, keys=[T(0, x=240, y=190, alpha=1, ease='in'), T(18, x=236, y=214, alpha=1, ease='hold'), T(19, alpha=0)])]
     A += [dave(1, 185, [K(1, x=220, y=FY, pose='stand', face='calm', ease='hold'), K(12, pose='think', face='think', ease='hold'), K(24, pose='stand', face='calm', ease='hold'),
                         K(36, pose='think', face='think', ease='hold'), K(48, pose='slump', face='sad', ease='hold'), K(60, pose='stand', face='worried', ease='hold'),
