@@ -551,6 +551,11 @@ def vent(J):
                + walk(124, J, 330, 1000, 6, ('crouch', 'sneak'), 'crouch')[1:], y=470, scale=0.8)]
     for f in range(6, 70, 12):
         A += puffs(f, -60 + (f - 1) * 390 / 69, 470, 1, 0.3, 14)
+    # dust hanging in the duct, and one mote that drifts up his nose
+    for i, (x, y, n) in enumerate(((200, 250, 90), (620, 200, 110), (760, 330, 80))):
+        A.append(pc('fx/smoke-puff.svg', 1, J, scale=0.18, alpha=0.7, loop=n,
+                    keys=[T(0, x=x, y=y, ease='inout'), T(n // 2, x=x + 40, y=y + 20, ease='inout'), T(n - 1, x=x, y=y)]))
+    A.append(pc('fx/smoke-puff.svg', 50, 86, keys=[K(50, x=470, y=250, scale=0.2, alpha=0.9, ease='inout'), K(80, x=395, y=345, scale=0.12), K(86, alpha=0)]))
     A += [burst(88, 460, 300, 0.9, 'fx/smoke-puff.svg', 30), burst(92, 520, 330, 0.7, 'fx/smoke-puff.svg', 30), mark('fx/exclaim.svg', 90, 340, 250, 20, 0.7),
           sweat(94, 124, 380, 300, 15)]
     for f in range(130, J, 12):
