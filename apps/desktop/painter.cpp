@@ -78,7 +78,13 @@ std::optional<FontMatch> matchFont(const char* pattern) {
   return out;
 }
 
+namespace {
+// fontconfig's configuration is one for the process: made by the first Fonts, let go with the last.
+int gFontUsers = 0;
+}  // namespace
+
 Fonts::Fonts() {
+  ++gFontUsers;
   // fontconfig always answers with some font: take it only when it is the family asked for.
   if (auto m = matchFont("Comic Neue:bold"); m && contains(m->family, "Comic Neue")) {
     path_ = m->file;
@@ -91,6 +97,7 @@ Fonts::Fonts() {
 Fonts::~Fonts() {
   for (auto& [k, f] : open_)
     if (f) TTF_CloseFont(f);
+  if (--gFontUsers == 0) FcFini();
 }
 
 TTF_Font* Fonts::get(int size) {
