@@ -101,6 +101,15 @@ def rows(r):
         v = r.counter(f"step/{key}", "ns_per_frame", NS)
         out.append(Row(f"step, {what} (per frame; base: tree walk)", v, baseline=r.counter(f"walk/{key}", "ns_per_frame", NS),
                        target="< 1 µs", ok=below(v, 1e-6)))
+    # The display list rebuilt in place each frame: its budget grows with what it shows.
+    for key, what in (("mainchoice", "the first decision holding"), ("fail", "a fail screen holding")):
+        name = f"displayListRebuilt/{key}"
+        v, items, allocs = r.mean(name), r.counter(name, "items"), r.counter(name, "allocs_per_frame")
+        limit = None if items is None else 1e-6 + 50e-9 * items
+        ok = None if v is None or limit is None else v <= limit and allocs == 0
+        out.append(Row(f"display list, {what} ({'?' if items is None else int(items)} items, "
+                       f"{'?' if allocs is None else allocs:g} allocations a frame)", v,
+                       target="≤ 1 µs + 50 ns an item, 0 allocations", ok=ok))
     tap99 = r.counter("tapToNextFrame", "ns_p99", NS)
     out.append(Row("tap on a choice button to the next frame run (base: a held frame)",
                    r.counter("tapToNextFrame", "ns_p50", NS), p99=tap99, baseline=r.counter("step/hold", "ns_per_frame", NS),

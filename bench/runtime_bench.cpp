@@ -2,6 +2,10 @@
 // a long story stretch, of a scene with a child playing on a held frame, and of a choice screen
 // holding, each beside an empty walk over the same clip tree; a tap on a choice button through
 // to the next frame; building the display list; loading and checking the content.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/embedded.h"
@@ -9,6 +13,9 @@
 
 namespace corv::bench {
 namespace {
+
+std::atomic<uint64_t> gAllocations{0};
+uint64_t allocations() { return gAllocations.load(std::memory_order_relaxed); }
 
 // Where a step benchmark plays, and for how many frames from there.
 struct Stretch {
@@ -105,6 +112,33 @@ void displayListOfAChoiceScreen(benchmark::State& state) {
 }
 BENCHMARK(displayListOfAChoiceScreen);
 
+// The per-frame form: one list rebuilt in place on a screen holding, its art breathing. It must
+// not allocate once warm; its cost is counted against the items it shows.
+void displayListRebuilt(benchmark::State& state, const char* screen) {
+  Game g;
+  const bool there = std::string(screen) == "mainchoice" ? g.toMainChoice() : (g.toMainChoice(), g.jump("acid"), g.until([&] {
+    return !g.tappable("retry").empty();
+  }, 2000));
+  if (!there) return state.SkipWithError("the story did not reach the screen");
+  DisplayList dl;
+  g.session->display(dl);
+  g.session->display(dl);
+  const uint64_t before = allocations();
+  size_t frames = 0;
+  for (auto _ : state) {
+    g.session->display(dl);
+    benchmark::DoNotOptimize(dl.items.data());
+    ++frames;
+  }
+  size_t art = 0;
+  for (const auto& it : dl.items) art += it.kind == DisplayItem::Kind::Art || it.piece != nullptr;
+  state.counters["items"] = static_cast<double>(dl.items.size());
+  state.counters["pieces"] = static_cast<double>(art);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations() - before) / static_cast<double>(frames);
+}
+BENCHMARK_CAPTURE(displayListRebuilt, mainchoice, "mainchoice");
+BENCHMARK_CAPTURE(displayListRebuilt, fail, "fail");
+
 // Loading the built-in content, checking it, binding the game's code to it and entering the
 // first frame: the headless player's start-up without the process around it.
 void loadAndCheckTheContent(benchmark::State& state) {
@@ -126,7 +160,8 @@ BENCHMARK(loadAndCheckTheContent)->Unit(benchmark::kMillisecond);
 // Beside it: parsing the same JSON texts and nothing more.
 void parseTheContentJson(benchmark::State& state) {
   for (auto _ : state)
-    for (const auto& f : embeddedContent()) benchmark::DoNotOptimize(nlohmann::json::parse(f.text));
+    for (const auto& f : embeddedContent())
+      if (f.name.ends_with(".json")) benchmark::DoNotOptimize(nlohmann::json::parse(f.text));
 }
 BENCHMARK(parseTheContentJson)->Unit(benchmark::kMillisecond);
 
@@ -134,3 +169,12 @@ BENCHMARK(parseTheContentJson)->Unit(benchmark::kMillisecond);
 }  // namespace corv::bench
 
 BENCHMARK_MAIN();
+
+// Every allocation of the process is counted, so a benchmark can show a loop that makes none.
+void* operator new(std::size_t n) {
+  corv::bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }

@@ -81,10 +81,10 @@ TEST(Content, NumbersOutOfRangeAndFieldsOfTheWrongTypeAreProblemsWithTheirPlace)
 TEST(Content, TemplatesGiveDefaultsAndEndMeansTheClipsLastFrame) {
   const std::string top = R"({"frameRate": 24, "stage": {"width": 100, "height": 100}, "root": "A",
     "templates": {"T": {"frames": 25, "kind": "fail",
-                        "buttons": [{"name": "retry", "from": 1, "to": "end", "rect": [0, 0, 5, 5]}]}},
+                        "buttons": [{"name": "retry", "from": 1, "to": "end", "rect": [0, 0, 80, 80]}]}},
     "clips": {"A": {"template": "T"},
               "B": {"template": "T", "frames": 65,
-                    "buttons": [{"name": "extra", "from": 2, "to": 3, "rect": [0, 0, 5, 5]}]}}})";
+                    "buttons": [{"name": "extra", "from": 2, "to": 3, "rect": [0, 0, 80, 80]}]}}})";
   auto c = test::fixture({top});
   ASSERT_TRUE(c);
   EXPECT_EQ(c->find("A")->buttons.at(0).to, Frame{25});

@@ -1,8 +1,10 @@
 // The story explorer: on the real content it reaches every label, held frame, fail screen, ending
-// and medal with no dead end; on copies of the content with one part cut off it names exactly
-// what can no longer be reached and fails; and it counts every store of a broken record.
+// and medal with no dead end and nothing covered; on copies of the content with one part cut off
+// it names exactly what can no longer be reached and fails; on copies laid out wrong it names what
+// covers what and the way there; and it counts every store of a broken record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -106,6 +108,7 @@ TEST(Explore, TheRealContentReachesEverythingAndEveryWayLeadsBackToTheTitle) {
   EXPECT_EQ(r["violations"], 0);
   EXPECT_EQ(r["unsettled"], 0);
   EXPECT_EQ(r["diverged"], 0);
+  EXPECT_EQ(r["overlaps"], 0) << "no text or button is covered anywhere";
   EXPECT_GT(r["positions"], 0);
   EXPECT_EQ(r["frames"], r["frame"]);
   EXPECT_EQ(r["ok"], true);
@@ -161,6 +164,84 @@ INSTANTIATE_TEST_SUITE_P(
         // Without the tank ending its medal is lost; the other credits still earn theirs.
         Cut{"Ending", "TankScene_557", {}, {}, {"TankScene_557"}, {"rbhach"}, true, "tank"}),
     [](const ::testing::TestParamInfo<Cut>& info) { return std::string(info.param.name); });
+
+// The built-in content with one thing of the story timeline put where it covers something.
+struct Misplaced {
+  const char* name;
+  std::function<void(nlohmann::ordered_json&)> edit;
+  size_t overlaps;  // 0: more than the notes can hold
+  // The one note expected (when `overlaps` is 1): what is covered, by what, on which frame of the
+  // story, and a tap the way there must take.
+  json covered, by;
+  int frame;
+  const char* via;
+};
+
+void PrintTo(const Misplaced& m, std::ostream* os) { *os << m.name; }
+
+class ExploreLayout : public ::testing::TestWithParam<Misplaced> {};
+
+TEST_P(ExploreLayout, NamesWhatCoversWhatAndTheWayThere) {
+  const Misplaced& m = GetParam();
+  const auto content = cutContent(m.edit);
+  ASSERT_TRUE(content);
+  const Explored e = exploreHere(*content);
+  const json& r = e.last();
+  ASSERT_EQ(r["event"], "explore");
+  // Where things are drawn changes nothing about where play can go.
+  for (const char* table : {"labels", "held", "fails", "endings", "medals"})
+    EXPECT_TRUE(r[table]["missing"].empty()) << table << ": " << r[table]["missing"].dump();
+  EXPECT_EQ(r["deadends"], 0);
+  EXPECT_EQ(r["ok"], false);
+  EXPECT_EQ(e.status, 1);
+
+  const auto notes = e.of("overlap");
+  for (const auto& n : notes) {
+    EXPECT_TRUE(n["covered"].contains("path") && n["covered"].contains("kind")) << n.dump();
+    EXPECT_TRUE(n["by"].contains("path") && n["by"].contains("kind")) << n.dump();
+    ASSERT_TRUE(n["taps"].is_array()) << n.dump();
+  }
+  if (m.overlaps == 0) {
+    EXPECT_GT(r["overlaps"], 10);
+    EXPECT_EQ(notes.size(), 10u) << "the figure counts them all, the notes show the first ten";
+    return;
+  }
+  EXPECT_EQ(r["overlaps"], m.overlaps);
+  ASSERT_EQ(notes.size(), m.overlaps);
+  const json& n = notes.front();
+  EXPECT_EQ(n["covered"], m.covered);
+  EXPECT_EQ(n["by"], m.by);
+  EXPECT_EQ(n["frame"], m.frame);
+  const auto taps = n["taps"].get<std::vector<std::string>>();
+  ASSERT_FALSE(taps.empty());
+  EXPECT_EQ(taps.front(), "root/playbutton") << "the way starts at the title";
+  EXPECT_NE(std::find(taps.begin(), taps.end(), m.via), taps.end()) << n["taps"].dump();
+  EXPECT_LE(taps.size(), 3u) << "the shortest of the ways it was met on: " << n["taps"].dump();
+}
+
+// Moves the story timeline's button of that name to `rect`.
+std::function<void(nlohmann::ordered_json&)> buttonAt(const std::string& name, std::vector<int> rect) {
+  return [name, rect](nlohmann::ordered_json& story) {
+    for (auto& b : story["buttons"])
+      if (b["name"] == name) {
+        b["rect"] = rect;
+        return;
+      }
+    ADD_FAILURE() << "no button " << name;
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneThingMisplaced, ExploreLayout,
+    ::testing::Values(
+        // The laser card pulled up into the question above it, on the first choice of path 1:
+        // the question's band is drawn over the card.
+        Misplaced{"ButtonOverTheBand", buttonAt("laser", {160, 0, 200, 130}), 1,
+                  json{{"path", "root/laser"}, {"kind", "button"}},
+                  json{{"path", "root"}, {"kind", "band"}}, 320, "root/cannonball"},
+        // The story's band back at the bottom, over every choice row and every scene's caption.
+        Misplaced{"BandAtTheBottom", [](nlohmann::ordered_json& story) { story.erase("band"); }, 0, {}, {}, 0, ""}),
+    [](const ::testing::TestParamInfo<Misplaced>& info) { return std::string(info.param.name); });
 
 TEST(Explore, StoresOfABrokenRecordAreViolations) {
   // A device record whose distinct-failure count is one ahead of its fail flags: every store

@@ -19,6 +19,7 @@ using json = nlohmann::ordered_json;
 std::vector<SourceFile> withInteractive(const std::function<void(json& clips)>& edit) {
   std::vector<SourceFile> files;
   for (const auto& f : embeddedContent()) {
+    if (f.name.rfind("art/", 0) == 0) continue;  // the pieces come from the built-in art
     std::string text = f.text;
     if (f.name == "interactive.json") {
       json j = json::parse(text);

@@ -16,8 +16,8 @@ constexpr const char* kTop = R"({"frameRate": 24, "stage": {"width": 100, "heigh
     "R": {"frames": 10, "labels": {"go": 5, "back": 2},
           "children": [{"class": "K", "name": "kid", "from": 3, "to": 6},
                        {"class": "T", "name": "t", "from": 1, "to": "end"}],
-          "buttons": [{"name": "rb", "from": 1, "to": 4, "rect": [0, 0, 10, 10]}]},
-    "K": {"frames": 4, "buttons": [{"name": "b", "from": 1, "to": "end", "rect": [0, 0, 10, 10]}]},
+          "buttons": [{"name": "rb", "from": 1, "to": 4, "rect": [0, 0, 80, 80]}]},
+    "K": {"frames": 4, "buttons": [{"name": "b", "from": 1, "to": "end", "rect": [0, 0, 80, 80]}]},
     "T": {"frames": 8, "labels": {"seg": 4}, "actions": [{"frame": 1, "do": "stop"}]}
   }})";
 

@@ -144,6 +144,8 @@ TEST(StoryCheck, TheCommandPrintsEachProblemThenTheCountAndExitsByTheResult) {
   for (const auto& f : test::builtInWithStory([](json& st) { st["labels"]["acid"] = 2560; })) {
     std::ofstream(dir / std::filesystem::path(f.name).filename()) << f.text;
   }
+  if (const auto art = std::filesystem::path(CORVANTILE_SOURCE_DIR) / "content" / "art"; std::filesystem::exists(art))
+    std::filesystem::copy(art, dir / "art", std::filesystem::copy_options::recursive);
   const Output bad = checkCommand("--content " + (dir / "game.json").string());
   std::filesystem::remove_all(dir);
   EXPECT_EQ(bad.status, 2);

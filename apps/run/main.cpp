@@ -222,7 +222,8 @@ int main(int argc, char** argv) {
       problems.insert(problems.end(), more.begin(), more.end());
     }
     for (const auto& p : problems) trace.emit("problem", {{"where", p.where}, {"message", p.message}});
-    trace.emit("check", {{"ok", problems.empty()}, {"problems", problems.size()}});
+    for (const auto& p : loaded.warnings) trace.emit("warning", {{"where", p.where}, {"message", p.message}});
+    trace.emit("check", {{"ok", problems.empty()}, {"problems", problems.size()}, {"warnings", loaded.warnings.size()}});
     return problems.empty() ? 0 : 2;
   }
 

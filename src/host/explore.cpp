@@ -6,6 +6,8 @@
 // buttons changes (a new position) or the stage settles into a state it has already shown. It
 // returns to a position through a snapshot of the stage and the record (or, before the title has
 // opened the record, by playing the way there again) and goes on until no new position is left.
+// On every frame it plays and after every tap it also lays the stage out and checks that nothing
+// covers a text or a button (the medal banner may pass over buttons).
 #include "host/explore.h"
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include "fails/fail_table.h"
 #include "host/session.h"
 #include "medals/award.h"
+#include "platform/display.h"
 #include "platform/record.h"
 #include "progress/keys.h"
 #include "shell/labels.h"
@@ -125,7 +128,8 @@ struct Edge {
 
 enum class Waited { Moved, Settled, Unsettled };
 
-// The stage hashes one wait has shown: open addressing, cleared for every wait without freeing.
+// A set of stage hashes (those one wait has shown, the layouts checked): open addressing,
+// cleared without freeing.
 class StageHashes {
  public:
   // False when the hash was there already.
@@ -211,6 +215,7 @@ class Explorer {
     }
     milestoneRun();
     findDeadEnds();
+    tellOverlapWays();
     report(r);
     r.ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     return r;
@@ -383,6 +388,105 @@ class Explorer {
       const int e = endingByClass_[k->cls().index];
       if (e >= 0 && k->currentFrame() == kEndings[e].lastFrame) endingWatched_[e] = true;
     }
+    checkLayout(l);
+  }
+
+  // --- what covers what -------------------------------------------------------------------------
+
+  // The stage as the front ends would paint it now: every text readable, every button free.
+  // The list is a pure function of what layoutKey hashes, so a layout already checked is not
+  // built again; one list is kept and rebuilt, so the check allocates nothing once it has grown.
+  void checkLayout(Lane& l) {
+    uint64_t key = mix(0x6c61, l.session.ads().showing() ? 1 : 0);
+    if (const Clip* root = l.session.stage().rootOrNull()) layoutKey(*root, key);
+    const int rootFrame = l.session.stage().rootOrNull() ? l.session.stage().rootOrNull()->currentFrame().value : 0;
+    if (!layoutsSeen_.insert(key)) {
+      // A layout with a noted overlap, shown again: another way there, perhaps a shorter one.
+      if (!notedInLayout_.empty())
+        if (auto it = notedInLayout_.find(key); it != notedInLayout_.end())
+          for (size_t i : it->second) met(i, rootFrame);
+      return;
+    }
+    l.session.display(display_);
+    const std::vector<Overlap> found = findOverlaps(display_);
+    if (found.empty()) return;
+    const Stage& st = l.session.stage();
+    for (const Overlap& o : found) {
+      ojson covered = described(st, display_.items[o.covered]);
+      ojson by = described(st, display_.items[o.by]);
+      // The same two items meet on many frames and along many ways: each pair counts once.
+      auto [it, fresh] = overlapsSeen_.try_emplace(covered.dump() + by.dump(), -1);
+      if (fresh) {
+        ++overlaps_;
+        if (overlaps_ > kNotesPerKind) continue;
+        it->second = static_cast<int>(overlapWays_.size());
+        overlapNotes_.push_back(notes_.size());
+        overlapWays_.emplace_back();
+        notes_.push_back({{"event", "overlap"}, {"covered", std::move(covered)}, {"by", std::move(by)}});
+      }
+      if (it->second < 0) continue;
+      notedInLayout_[key].push_back(static_cast<size_t>(it->second));
+      met(static_cast<size_t>(it->second), rootFrame);
+    }
+  }
+
+  // Once for each position and action it shows on, not for every frame of a wait.
+  void met(size_t noted, int rootFrame) {
+    auto& ways = overlapWays_[noted];
+    if (ways.empty() || ways.back().node != acting_ || ways.back().action != action_)
+      ways.push_back({acting_, action_, rootFrame});
+  }
+
+  // Each noted overlap with the shortest of the ways it was met on, once every way is known.
+  void tellOverlapWays() {
+    if (overlapWays_.empty()) return;
+    const std::vector<int> via = shortestWays();
+    for (size_t i = 0; i < overlapWays_.size(); ++i) {
+      ojson best;
+      size_t bestLength = SIZE_MAX;
+      int frame = 0;
+      for (const Met& m : overlapWays_[i]) {
+        ojson taps = ojson::array();
+        if (m.node >= 0) {
+          taps = tapsAlong(wayTo(via, m.node));
+          if (m.action < static_cast<int>(nodes_[m.node].taps.size())) taps.push_back(nodes_[m.node].taps[m.action]);
+        }
+        if (taps.size() < bestLength) {
+          bestLength = taps.size();
+          best = std::move(taps);
+          frame = m.rootFrame;
+        }
+      }
+      ojson& note = notes_[overlapNotes_[i]];
+      note["frame"] = frame;
+      note["taps"] = std::move(best);
+    }
+  }
+
+  // What one clip and its children put in the display list: the clip, its caption, its buttons
+  // and text fields with their texts, and, where it has art, the frame and ticks the art moves by.
+  static void layoutKey(const Clip& c, uint64_t& h) {
+    const ClipClass& cls = c.cls();
+    const Frame f = c.currentFrame();
+    h = mix(h, (static_cast<uint64_t>(cls.index) << 32) | static_cast<uint32_t>(c.placement() + 1));
+    const CaptionDef* cap = cls.captionAt(f);
+    h = mix(h, cap ? static_cast<uint64_t>(cap - cls.captions.data()) + 1 : 0);
+    if (!cls.art.empty()) h = mix(h, (static_cast<uint64_t>(f.value) << 32) | c.heldTicks());
+    for (const auto& b : c.buttons()) h = mix(h, static_cast<uint64_t>(b.def - cls.buttons.data()) + 1);
+    for (const auto& t : c.texts())
+      h = mix(mix(h, static_cast<uint64_t>(t.def - cls.texts.data()) + 1), std::hash<std::string>{}(t.text));
+    for (const auto& k : c.children()) {
+      h = mix(h, 0x28);
+      layoutKey(*k, h);
+      h = mix(h, 0x29);
+    }
+  }
+
+  static ojson described(const Stage& st, const DisplayItem& it) {
+    static constexpr const char* kKinds[] = {"clip", "button", "text", "ad", "art", "band"};
+    ojson d = {{"path", itemPath(st, it)}, {"kind", kKinds[static_cast<int>(it.kind)]}};
+    if (it.kind == DisplayItem::Kind::Art && it.piece) d["piece"] = it.piece->file;
+    return d;
   }
 
   // --- playing ----------------------------------------------------------------------------------
@@ -707,6 +811,7 @@ class Explorer {
     r.violations = violations_;
     r.unsettled = unsettled_;
     r.diverged = diverged_;
+    r.overlaps = overlaps_;
     r.notes = notes_;
   }
 
@@ -727,6 +832,17 @@ class Explorer {
   Lane* active_ = nullptr;  // the lane playing now, and the position and action it plays
   int acting_ = -1, action_ = -1;
   std::vector<int> counted_;
+  DisplayList display_;
+  StageHashes layoutsSeen_;  // for the whole exploration, never cleared
+  // Each overlap met, by what covers what: the index of its note's ways, or -1 past the notes.
+  std::unordered_map<std::string, int> overlapsSeen_;
+  struct Met {
+    int node, action;  // the position played from (-1 before the first) and what was played
+    int rootFrame;
+  };
+  std::vector<std::vector<Met>> overlapWays_;  // for each noted overlap, where it was met
+  std::vector<size_t> overlapNotes_;           // and its note
+  std::unordered_map<uint64_t, std::vector<size_t>> notedInLayout_;
 
   std::array<bool, story::kStoryLabels.size()> labelReached_{};
   std::array<bool, story::kHeldFrames.size()> heldReached_{};
@@ -735,7 +851,7 @@ class Explorer {
   std::array<bool, kMedals.size()> medalEarned_{};
   bool hidden_ = false;
   uint64_t frames_ = 0;
-  size_t deadEnds_ = 0, stores_ = 0, violations_ = 0, unsettled_ = 0, diverged_ = 0;
+  size_t deadEnds_ = 0, stores_ = 0, violations_ = 0, unsettled_ = 0, diverged_ = 0, overlaps_ = 0;
   std::vector<ojson> notes_;
 };
 
@@ -757,7 +873,7 @@ ojson coverage(const Coverage& c, const char* count) {
 bool ExploreReport::ok() const {
   return problems.empty() && labels.missing.empty() && held.missing.empty() && fails.missing.empty() &&
          endings.missing.empty() && medals.missing.empty() && hidden && deadEnds == 0 && violations == 0 &&
-         unsettled == 0 && diverged == 0;
+         unsettled == 0 && diverged == 0 && overlaps == 0;
 }
 
 nlohmann::ordered_json ExploreReport::event() const {
@@ -775,6 +891,7 @@ nlohmann::ordered_json ExploreReport::event() const {
           {"violations", violations},
           {"unsettled", unsettled},
           {"diverged", diverged},
+          {"overlaps", overlaps},
           {"ok", ok()}};
 }
 

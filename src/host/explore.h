@@ -3,7 +3,8 @@
 // position is left, then one more run that fails on every fail screen and on to the hundredth
 // failure. It reports what play reached against the game's tables (labels, held frames, fail
 // screens, endings, the hidden sequence, medals), the positions from which play cannot get back
-// to the title, and every store of the record that breaks the record's invariants.
+// to the title, every store of the record that breaks the record's invariants, and every text or
+// button something covers on a frame play showed.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,7 @@ struct ExploreReport {
   size_t violations = 0;          // stores of a record that breaks its invariants
   size_t unsettled = 0;           // waits that ran past the limit
   size_t diverged = 0;            // replays that did not reach the position they were built from
+  size_t overlaps = 0;            // pairs of items where one covers a text or a button, each pair once
   // Events that explain the figures (dead ends, violations, ...), in the order they were found.
   std::vector<nlohmann::ordered_json> notes;
 

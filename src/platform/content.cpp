@@ -467,7 +467,7 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
     return result;
   }
   auto content = std::make_unique<Content>();
-  ArtLoader art(*content, artFiles, L.problems);
+  ArtLoader art(*content, artFiles ? artFiles : &builtInArtFiles(), L.problems);
   L.art = &art;
   const SourceFile& topFile = files.front();
   content->topFile = topFile.name;
@@ -659,22 +659,31 @@ LoadResult loadContentFile(const std::filesystem::path& topFile) {
   return loadContentTexts(files, topFile.string(), &art);
 }
 
+const ArtFiles& builtInArtFiles() {
+  static const ArtFiles art = [] {
+    ArtFiles a;
+    auto pieces = std::make_shared<std::map<std::string, const std::string*, std::less<>>>();
+    for (const auto& f : embeddedContent())
+      if (f.name.rfind("art/", 0) == 0) pieces->emplace(f.name.substr(4), &f.text);
+    a.headersOnly = embeddedArtHeadersOnly();
+    a.read = [pieces](const std::string& file, size_t limit) -> std::optional<std::string> {
+      auto it = pieces->find(file);
+      if (it == pieces->end()) return std::nullopt;
+      return it->second->substr(0, limit);
+    };
+    for (const auto& [name, text] : *pieces) a.all.push_back(name);
+    return a;
+  }();
+  return art;
+}
+
 LoadResult loadBuiltInContent() {
   std::vector<SourceFile> files;
-  std::map<std::string, const std::string*, std::less<>> pieces;
   for (const auto& f : embeddedContent())
-    if (f.name.rfind("art/", 0) == 0) pieces.emplace(f.name.substr(4), &f.text);
+    if (f.name.rfind("art/", 0) == 0) continue;
     else if (f.name == "game.json") files.insert(files.begin(), {"content/" + f.name, f.text});
     else files.push_back({"content/" + f.name, f.text});
-  ArtFiles art;
-  art.headersOnly = embeddedArtHeadersOnly();
-  art.read = [&pieces](const std::string& file, size_t limit) -> std::optional<std::string> {
-    auto it = pieces.find(file);
-    if (it == pieces.end()) return std::nullopt;
-    return it->second->substr(0, limit);
-  };
-  for (const auto& [name, text] : pieces) art.all.push_back(name);
-  return loadContentTexts(files, "content", &art);
+  return loadContentTexts(files, "content", &builtInArtFiles());
 }
 
 }  // namespace corv

@@ -181,9 +181,12 @@ struct SourceFile {
 
 // Loads from a top file on disk; the files it includes are read from the same directory.
 LoadResult loadContentFile(const std::filesystem::path& topFile);
-// Loads from texts already in memory; `files` holds the top file first. Names are relative.
+// Loads from texts already in memory; `files` holds the top file first. Names are relative. Art
+// pieces are read from `art`, or from the art compiled into the binary when it is null.
 LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::string& prefix,
                             const ArtFiles* art = nullptr);
+// The art compiled into the binary.
+const ArtFiles& builtInArtFiles();
 // The art files of a content directory on disk (its art/ folder).
 ArtFiles artFilesIn(const std::filesystem::path& contentDir);
 // The content compiled into the binary.

@@ -141,7 +141,7 @@ bool ArtLoader::track(const json& o, const std::string& where, int32_t frames, A
   }
   if (o.contains("piece")) {
     t.kind = ArtTrack::Kind::Piece;
-    t.piece = piece(o["piece"], where + ".piece");
+    t.piece = piece(o["piece"], where);
     if (!t.piece) return false;
     t.w = t.piece->width;
     t.h = t.piece->height;

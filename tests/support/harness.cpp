@@ -12,6 +12,7 @@ namespace corv::test {
 std::vector<SourceFile> builtInWithStory(const std::function<void(nlohmann::ordered_json&)>& edit) {
   std::vector<SourceFile> files;
   for (const auto& f : embeddedContent()) {
+    if (f.name.rfind("art/", 0) == 0) continue;  // the pieces come from the built-in art
     std::string text = f.text;
     if (f.name == "story.json") {
       auto j = nlohmann::ordered_json::parse(text);
