@@ -512,7 +512,9 @@ void Painter::piece(const ArtPiece& p, const Affine& m, float w, float h, float 
     const double angle = std::atan2(m.b, m.a) * 180.0 / M_PI;
     float cx, cy;
     m.apply(w / 2, h / 2, cx, cy);
-    const float dw = v.scale * sx * w, dh = v.scale * sy * h;
+    float dw = v.scale * sx * w, dh = v.scale * sy * h;
+    // A raster made for this size is turned as it is, without scaling it first.
+    if (std::fabs(dw - r->w) < 1 && std::fabs(dh - r->h) < 1) dw = static_cast<float>(r->w), dh = static_cast<float>(r->h);
     const SDL_FRect d{v.x + v.scale * cx - dw / 2, v.y + v.scale * cy - dh / 2, dw, dh};
     // With a mirror the y column is the x column turned a quarter the other way: a vertical flip
     // of the turned copy.
