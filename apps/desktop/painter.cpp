@@ -233,11 +233,10 @@ const PieceCache::Raster* PieceCache::get(const ArtPiece& piece, float w, float 
       e.raster.opaque = opaque;
       SDL_FreeSurface(s);
       // Smoothed where a pixel is a stage unit or more; from two pixels a unit (a full-HD window)
-      // the edges are already finer than the eye sees, and smoothing a turned piece would cost
-      // the software renderer a third of the frame.
+      // the edges are already finer than the eye sees, and SDL turns a smoothed piece three times
+      // slower (a turned title logo: 10 ms against 3).
       if (e.raster.texture)
-        SDL_SetTextureScaleMode(e.raster.texture,
-                                unit_ * stepScale(step) < kSharpFrom ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        SDL_SetTextureScaleMode(e.raster.texture, unit_ < kSharpFrom ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
   }
   // A piece that cannot be drawn is remembered as such, so it is not tried again every frame.
