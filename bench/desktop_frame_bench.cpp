@@ -140,6 +140,8 @@ void frame(benchmark::State& state, Place place, bool overlay) {
       state.SetIterationTime(t / 1e3);
       samples.push_back(t);
     }
+    state.counters["late_rasters"] = static_cast<double>(painter.lateRasters());
+    state.counters["rasters"] = static_cast<double>(painter.pieces().rasterised());
   }
   report(state, std::move(samples), "ms_");
   report(state, std::move(presents), "present_ms_");

@@ -78,7 +78,13 @@ std::optional<FontMatch> matchFont(const char* pattern) {
   return out;
 }
 
+namespace {
+// fontconfig's configuration is one for the process: made by the first Fonts, let go with the last.
+int gFontUsers = 0;
+}  // namespace
+
 Fonts::Fonts() {
+  ++gFontUsers;
   // fontconfig always answers with some font: take it only when it is the family asked for.
   if (auto m = matchFont("Comic Neue:bold"); m && contains(m->family, "Comic Neue")) {
     path_ = m->file;
@@ -91,6 +97,7 @@ Fonts::Fonts() {
 Fonts::~Fonts() {
   for (auto& [k, f] : open_)
     if (f) TTF_CloseFont(f);
+  if (--gFontUsers == 0) FcFini();
 }
 
 TTF_Font* Fonts::get(int size) {
@@ -226,11 +233,10 @@ const PieceCache::Raster* PieceCache::get(const ArtPiece& piece, float w, float 
       e.raster.opaque = opaque;
       SDL_FreeSurface(s);
       // Smoothed where a pixel is a stage unit or more; from two pixels a unit (a full-HD window)
-      // the edges are already finer than the eye sees, and smoothing a turned piece would cost
-      // the software renderer a third of the frame.
+      // the edges are already finer than the eye sees, and SDL turns a smoothed piece three times
+      // slower (a turned title logo: 10 ms against 3).
       if (e.raster.texture)
-        SDL_SetTextureScaleMode(e.raster.texture,
-                                unit_ * stepScale(step) < kSharpFrom ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        SDL_SetTextureScaleMode(e.raster.texture, unit_ < kSharpFrom ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
   }
   // A piece that cannot be drawn is remembered as such, so it is not tried again every frame.
@@ -505,7 +511,9 @@ void Painter::piece(const ArtPiece& p, const Affine& m, float w, float h, float 
     const double angle = std::atan2(m.b, m.a) * 180.0 / M_PI;
     float cx, cy;
     m.apply(w / 2, h / 2, cx, cy);
-    const float dw = v.scale * sx * w, dh = v.scale * sy * h;
+    float dw = v.scale * sx * w, dh = v.scale * sy * h;
+    // A raster made for this size is turned as it is, without scaling it first.
+    if (std::fabs(dw - r->w) < 1 && std::fabs(dh - r->h) < 1) dw = static_cast<float>(r->w), dh = static_cast<float>(r->h);
     const SDL_FRect d{v.x + v.scale * cx - dw / 2, v.y + v.scale * cy - dh / 2, dw, dh};
     // With a mirror the y column is the x column turned a quarter the other way: a vertical flip
     // of the turned copy.

@@ -44,7 +44,8 @@ class Fonts {
   std::map<int, TTF_Font*> open_;
 };
 
-// Where fontconfig finds a font for a pattern ("Comic Neue:bold"), and the family it gave.
+// Where fontconfig finds a font for a pattern ("Comic Neue:bold"), and the family it gave. Called
+// while a Fonts lives, which holds fontconfig's configuration.
 struct FontMatch {
   std::string file, family;
 };

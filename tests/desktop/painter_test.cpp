@@ -141,6 +141,33 @@ TEST(Painter, TheBannerDrawsAboveTheStageWhileItShowsAndNothingWhenIdle) {
   EXPECT_LT(shown.textArea->x + shown.textArea->w, 660);
 }
 
+TEST(Painter, AScenesProgressLineRunsAlongItsCaptionBandsTopEdge) {
+  Offscreen o;
+  auto content = test::fixture({R"({
+    "frameRate": 24, "stage": {"width": 960, "height": 540}, "root": "S",
+    "clips": {"S": {"frames": 10, "kind": "scene", "color": "#223344", "caption": "On it goes"}}
+  })"});
+  Painter p(o.renderer, o.fonts);
+  auto lineAt = [&](int frame) {
+    DisplayList dl;
+    buildClassPicture(*content, *content->find("S"), Frame{frame}, 0, dl);
+    o.paint(p, dl);
+    const auto band = *p.painted()[indexOf(dl, DisplayItem::Kind::Band)].area;
+    // The done part is bright, the rest of its track dim on the dark band.
+    int done = 0, track = 0;
+    for (int x = band.x; x < band.x + band.w; ++x) {
+      const uint32_t b = o.at(x, band.y + 1) & 0xff;
+      done += b > 0x70;
+      track += b > 0x30 && b <= 0x70;
+    }
+    EXPECT_EQ(done + track, band.w);
+    return static_cast<double>(done) / band.w;
+  };
+  EXPECT_NEAR(lineAt(5), 0.5, 0.03);
+  EXPECT_NEAR(lineAt(10), 1.0, 0.03);
+  EXPECT_NEAR(lineAt(1), 0.1, 0.03);
+}
+
 TEST(Painter, TheOverlayOutlinesAndTagsClipsButtonsAndFields) {
   Offscreen o;
   auto content = test::fixture({R"({

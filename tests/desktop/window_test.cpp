@@ -187,27 +187,32 @@ void expectPictureMatches(const Picture& shot, const json& dump, const std::stri
   while (mainIndex < dump["items"].size() && dump["items"][mainIndex]["path"] != mainPath) ++mainIndex;
   ASSERT_LT(mainIndex, dump["items"].size()) << mainPath << " is not on screen";
   const json& main = dump["items"][mainIndex];
-  ASSERT_FALSE(main["fill"].is_null()) << mainPath << " has no colour";
-  const uint32_t fill = colour(main["fill"]);
+  // A clip under a solid picture that fills the stage is not drawn at all: it has no fill then.
+  const bool hidden = main["fill"].is_null();
+  const uint32_t fill = hidden ? 0 : colour(main["fill"]);
+  constexpr uint32_t kBars = 0x0a0c10;
   if (stage.x > win.x + 4) {
-    EXPECT_FALSE(near(shot.at(win.x + 2, win.cy()), fill)) << "no bar beside the stage";
+    EXPECT_TRUE(near(shot.at(win.x + 2, win.cy()), kBars)) << "no bar beside the stage";
   }
   if (stage.y > win.y + 4) {
-    EXPECT_FALSE(near(shot.at(win.cx(), win.y + 2), fill)) << "no bar above the stage";
+    EXPECT_TRUE(near(shot.at(win.cx(), win.y + 2), kBars)) << "no bar above the stage";
   }
 
-  // The button's face, left of its centred label.
+  // The button's face: the strip along its top between its dark outline (4 stage units) and its
+  // picture and label, which keep 8 units from the card's edge.
   const json* b = find(dump, buttonName);
   ASSERT_TRUE(b);
-  const Rect4 face = Rect4::of((*b)["screen"]);
-  const Rect4 band{face.x + face.w / 16, face.y + face.h / 3, face.w / 6, face.h / 3};
-  EXPECT_GT(share(shot, band, colour((*b)["fill"])), 0.95) << buttonName << " is not drawn in its colour";
+  const Rect4 card = Rect4::of((*b)["screen"]);
+  const int top = card.y + static_cast<int>(std::ceil(5 * scale)), bottom = card.y + static_cast<int>(7.5f * scale);
+  const int corner = static_cast<int>(std::ceil(20 * scale));
+  const Rect4 strip{card.x + corner, top, card.w - 2 * corner, std::max(1, bottom - top)};
+  EXPECT_GT(share(shot, strip, colour((*b)["fill"])), 0.95) << buttonName << " is not drawn in its colour";
 
   // The caption, on the main clip's band: a fair share of its box differs from the backing
   // beside it, and it lies on the stage.
   const json* capBand = nullptr;
   for (size_t i = mainIndex + 1; i < dump["items"].size() && !capBand; ++i)
-    if (dump["items"][i]["kind"] == "capBand" && dump["items"][i]["path"] == mainPath) capBand = &dump["items"][i];
+    if (dump["items"][i]["kind"] == "band" && dump["items"][i]["path"] == mainPath) capBand = &dump["items"][i];
   ASSERT_TRUE(capBand && !(*capBand)["textScreen"].is_null()) << "no caption drawn";
   const Rect4 cap = Rect4::of((*capBand)["textScreen"]);
   EXPECT_TRUE(stage.contains(cap.x, cap.y) && stage.contains(cap.x + cap.w - 1, cap.y + cap.h - 1));
@@ -233,7 +238,19 @@ void expectPictureMatches(const Picture& shot, const json& dump, const std::stri
       ++free;
       plain += near(shot.at(x, y), fill);
     }
-  ASSERT_GT(free, 100);
+  if (hidden || free <= 100) {
+    // Nothing of the clip's own shows: art above it must cover it.
+    bool art = false;
+    for (size_t i = mainIndex + 1; i < dump["items"].size(); ++i) {
+      const json& it = dump["items"][i];
+      if (it["kind"] == "art" && !it["screen"].is_null()) {
+        const Rect4 r = Rect4::of(it["screen"]);
+        art |= r.contains(area.x + 2, area.y + 2) && r.contains(area.x + area.w - 3, area.y + area.h - 3);
+      }
+    }
+    EXPECT_TRUE(art) << mainPath << " is hidden, yet nothing covers it";
+    return;
+  }
   EXPECT_GT(static_cast<double>(plain) / free, 0.99) << "something is drawn where the list has nothing";
 }
 
@@ -259,7 +276,7 @@ TEST_F(DesktopWindow, ComesUpOnTheSplashThenTheHouseAdThenTheTitleKeepsItsShapeW
     EXPECT_FALSE(ad["items"].empty());
     const Picture adShot = x_->screenshot();
     const Rect4 close = Rect4::of((*find(ad, "ad/close"))["screen"]);
-    EXPECT_GT(share(adShot, {close.x + 4, close.y + close.h / 3, close.w / 10, close.h / 3}, colour((*find(ad, "ad/close"))["fill"])), 0.9);
+    EXPECT_GT(share(adShot, {close.x + close.w / 8, close.y + close.h / 3, close.w / 10, close.h / 3}, colour((*find(ad, "ad/close"))["fill"])), 0.9);
     EXPECT_EQ(rootLabel(ad), "adgo");  // play waits on the gate while the ad is up
     game.tap(ad, "ad/close");
 
