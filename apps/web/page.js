@@ -18,8 +18,6 @@
   let view = { x: 0, y: 0, scale: 1 };  // the stage in CSS pixels of the canvas
   let focused = true;
   let pressed = "";  // the button under a finger that is still down, by path
-  // Text is never drawn smaller than this many CSS pixels, whatever the stage's scale.
-  const MIN_TEXT_CSS = 12;
 
   function devLog(text) {
     console.log("[corvantile] " + text);
@@ -220,7 +218,7 @@
   const wasmLink = document.getElementById("wasm");
 
   function progress(fraction) {
-    const pct = Math.round(clamp(fraction, 0, 1) * 100);
+    const pct = Math.round(Math.min(Math.max(fraction, 0), 1) * 100);
     loading.querySelector(".fill").style.width = pct + "%";
     loading.setAttribute("aria-valuenow", String(pct));
   }
