@@ -171,6 +171,8 @@ BENCHMARK(parseTheContentJson)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
 
 // Every allocation of the process is counted, so a benchmark can show a loop that makes none.
+// (GCC takes these for its own new and delete and warns that malloc and free do not pair with them.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
   corv::bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;

@@ -64,6 +64,8 @@
   const painter = window.CorvantilePainter.create(canvas, { onChange: () => draw(), log: devLog });
 
   function draw() {
+    // Upright, the hint holds the picture: nothing is painted under it at a size nobody reads.
+    if (portrait.matches) return;
     painter.paint(shown, { ...view, pressed });
   }
 

@@ -71,8 +71,10 @@ after(async () => {
 });
 
 // The game's page with every art file it asks for counted and, while `hold` is pending, held.
+// The service worker is kept out: its first-visit copy of every file is the offline test's, and
+// this one counts what the page itself asks for.
 async function open({ hold = null } = {}) {
-  const context = await browser.newContext(PHONE);
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
   const page = await context.newPage();
   page.errors = [];
   page.on("pageerror", (e) => page.errors.push(e.message));

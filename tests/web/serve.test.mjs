@@ -68,8 +68,10 @@ test("the packed page names only files that are there, each beside its .br and .
   // The worker keeps every file but itself and the page's own address ("./" stands for it).
   const sw = fs.readFileSync(path.join(site, "sw.js"), "utf8");
   const kept = JSON.parse(sw.match(/FILES=(\[[^\]]*\])/)[1]);
-  const expected = ["./", ...files.filter((f) => !/\.(br|gz)$/.test(f) && f !== "sw.js" && f !== "index.html" &&
-    fs.statSync(path.join(site, f)).isFile())].sort();
+  // Folders of the site (art/, fonts/) are kept too, file by file.
+  const walk = (dir) => fs.readdirSync(path.join(site, dir), { withFileTypes: true }).flatMap((e) =>
+    e.isDirectory() ? walk(path.posix.join(dir, e.name)) : [dir ? path.posix.join(dir, e.name) : e.name]);
+  const expected = ["./", ...walk("").filter((f) => !/\.(br|gz)$/.test(f) && f !== "sw.js" && f !== "index.html")].sort();
   assert.deepEqual([...kept].sort(), expected);
 
   for (const f of files.filter((f) => !/\.(br|gz|png)$/.test(f) && fs.statSync(path.join(site, f)).isFile())) {
