@@ -126,6 +126,28 @@ def marker(piece, f0, f1, x, y, s=0.8):
     return prop(piece, f0, f1, x, y, s, keys=pop_keys(f0, s))
 
 
+def set_of(place, f0, f1):
+    """What stands in the place while Dave tries a gadget there: the obstacle of its screen."""
+    g = lambda x, s=0.85, y=Y - 30, p='block', fc='baton': [shadow(f0, f1, x, y, s * 1.1), rig('guard', f0, f1, x, y, s, idle(p, fc, 'alert', 'angry', 60), loop=60, flip=True)]
+    return {
+        'courtyard': lambda: g(760),
+        'arcade': lambda: g(760, p='laugh', fc='laugh'),
+        'dungeon': lambda: [bob('robot', f0, f1, 760, Y - 30, 24, dy=6, scale=0.9), blink('robot-eye', f0, f1, 760, Y - 30 - 290 * 0.9, 8, off=0.4, scale=0.9)],
+        'roof': lambda: [prop('props/steel-door.svg', f0, f1, 720, 380, 1.0, pivot=[70, 200])],
+        'boardroom': lambda: g(640, 0.75, 410, 'laugh', 'laugh') + g(800, 0.75, 410, 'stand', 'calm'),
+        'engine': lambda: [spin('gear', f0, f1, 620, 520, 48, 1.0), spin('gear', f0, f1, 790, 530, 48, 0.8, -360)],
+        'ramp': lambda: g(760, 1.15, RAMPY(760)),
+        'records': lambda: g(700, 0.75, 410, 'alert', 'alert') + g(840, 0.75, 410, 'alert', 'angry'),
+        'lab': lambda: [rig('knell', f0, f1, 760, 420, 0.8, idle('scheme', 'smug', 'laugh', 'laugh', 48), loop=48, flip=True)],
+        'sidedoor': lambda: g(780),
+        'hangar': lambda: [bob('jet', f0, f1, 680, 320, 8, dy=2)],
+        'airwing': lambda: [bob('robot-jet', f0, f1, 600 + 130 * i, 280 - 40 * (i % 2), 30 + 6 * i, dy=8, flip=True) for i in range(3)],
+        'control': lambda: [rig('knell', f0, f1, 760, 420, 0.8, idle('laugh', 'laugh', 'point', 'point', 48), loop=48, flip=True)],
+        'vault': lambda: [prop('wheel', f0, f1, 620, 220, 1.3)],
+        'cell': lambda: [prop('bars-front', f0, f1, 560, 80, pivot=[0, 0], scale=[1.33, 1.0])],
+    }.get(place, lambda: [])()
+
+
 # ---- the generic stretch: Dave tries the gadget ----------------------------------------------
 
 
@@ -136,7 +158,7 @@ def attempt(f0, f1, place, gadget, x=330, y=470, s=0.9, twist='fx/sparks.svg', f
     use = f0 + max(2, min(6, n // 4))
     tw = f0 + max(use - f0 + 2, n * 2 // 3)
     hx, hy = x + 70 * s, y - 120 * s
-    out = [bg(place, f0, f1), shadow(f0, f1, x, y, s)]
+    out = [bg(place, f0, f1)] + set_of(place, f0, f1) + [shadow(f0, f1, x, y, s)]
     out.append(rig('dave', f0, f1, x, y, s, [
         {'frame': f0, 'pose': 'crouch', 'face': 'calm', 'scale': [s * 1.04, s * 0.94], 'ease': 'out'},
         {'frame': use, 'pose': 'use-gadget', 'face': 'smug', 'scale': s, 'ease': 'inout'},
@@ -152,12 +174,16 @@ def attempt(f0, f1, place, gadget, x=330, y=470, s=0.9, twist='fx/sparks.svg', f
 # frame (or first, last frame of a timed one): place, Dave (x, pose, face, pose2, face2), the
 # buttons' cards, and the set of the screen.
 
+def RAMPY(x):
+    return round(410 - 180 * x / 960, 1)
+
+
 SY, SS = 392, 0.8       # Dave's floor and scale on a screen (the cards stand below y 396)
 
 
-def screen(f0, f1, place, dx, p1, fa1, p2, fa2, cards, extra=(), flip=False):
-    out = [bg(place, f0, f1), shadow(f0, f1, dx + 4, SY, SS * 1.08),
-           rig('dave', f0, f1, dx, SY, SS, idle(p1, fa1, p2, fa2), loop=216, flip=flip)]
+def screen(f0, f1, place, dx, p1, fa1, p2, fa2, cards, extra=(), flip=False, y=SY):
+    out = [bg(place, f0, f1), shadow(f0, f1, dx + 4, y, SS * 1.08),
+           rig('dave', f0, f1, dx, y, SS, idle(p1, fa1, p2, fa2), loop=216, flip=flip)]
     return out, cards, list(extra)
 
 
@@ -196,7 +222,7 @@ def screens():
                     [blink('alarm', 2039, 2039, 480, 125, 30, off=0.3)]))
     # 2118 the arcade: two guards want a game
     S.append(screen(2118, 2118, 'arcade', 480, 'think', 'think', 'point', 'point', {'dirk': 'dirk', 'yoyo': 'yo-yo'},
-                    guard(2118, 2118, 250, 'laugh', 'laugh', 'alert', 'calm', flip=False) + guard(2118, 2118, 730, 'alert', 'calm', 'laugh', 'laugh', n=150) +
+                    guard(2118, 2118, 250, 'laugh', 'laugh', 'alert', 'calm', flip=False) + guard(2118, 2118, 730, 'alert', 'calm', 'laugh', 'laugh', s=0.6, n=150) +
                     [blink('screen-glow', 2118, 2118, 94, 180, 20, pivot=[0, 0], scale=[1.1, 1]),
                      blink('screen-glow', 2118, 2118, 834, 180, 26, pivot=[0, 0], scale=[1.1, 1])]))
     # 2287 the vent room: a wide shaft in the floor
@@ -225,12 +251,12 @@ def screens():
     # 2967 the engine room: a pit of gears
     S.append(screen(2967, 2967, 'engine', 120, 'think', 'worried', 'point', 'point',
                     {'platform': 'platform', 'gravbubble': 'grav-bubble', 'robohelper': 'robo-buddy', 'charles': 'call-charles'},
-                    [spin('gear', 2967, 2967, 360, 392, 96, 1.0), spin('gear', 2967, 2967, 490, 410, 96, 0.8, -360),
-                     spin('gear', 2967, 2967, 640, 388, 96, 1.1), spin('gear', 2967, 2967, 790, 412, 96, 0.9, -360)]))
+                    [spin('gear', 2967, 2967, 330, 350, 96, 1.1), spin('gear', 2967, 2967, 480, 372, 96, 0.9, -360),
+                     spin('gear', 2967, 2967, 630, 345, 96, 1.2), spin('gear', 2967, 2967, 790, 370, 96, 1.0, -360)]))
     # 3224 the ramp: a huge guard
     S.append(screen(3224, 3224, 'ramp', 160, 'shock', 'worried', 'think', 'think',
                     {'bonemelt': 'bone-melter', 'mindcontrol': 'mind-control', 'gatlinggun': 'gatling-gun', 'remoteaccess': 'remote-access'},
-                    guard(3224, 3224, 640, 'block', 'baton', 'laugh', 'laugh', s=1.25, y=370)))
+                    guard(3224, 3224, 640, 'block', 'baton', 'laugh', 'laugh', s=1.25, y=RAMPY(640)), y=RAMPY(160)))
     # 3430 the record room, timed to 3615: the clerks turn round
     ex = timer(3430, 3615) + [
         rig('guard', 3430, 3614, 620, 392, 0.7, [{'frame': 3430, 'pose': 'stand', 'face': 'calm', 'ease': 'hold'}, {'frame': 3500, 'pose': 'stand', 'face': 'calm', 'ease': 'inout'},
@@ -276,7 +302,7 @@ def screens():
     S.append(screen(4724, 4724, 'control', 170, 'point', 'angry', 'think', 'think',
                     {'lasercut': 'laser-launcher', 'deb': 'deb-button', 'unknown': 'mystery', 'prototypedisc': 'decoy-swap'},
                     [shadow(4724, 4724, 560, 392, 1.0), rig('knell', 4724, 4724, 560, 392, 0.75, idle('laugh', 'laugh', 'point', 'point', 192), loop=192, flip=True),
-                     prop('props/laser-cannon.svg', 4724, 4724, 420, 330, 1.3, loop=96, keys=[{'tick': 0, 'rot': -8, 'ease': 'inout'}, {'tick': 48, 'rot': 4, 'ease': 'inout'}, {'tick': 95, 'rot': -8}], flip=True)]))
+                     prop('props/laser-cannon.svg', 4724, 4724, 420, 300, 2.0, loop=96, keys=[{'tick': 0, 'rot': -8, 'ease': 'inout'}, {'tick': 48, 'rot': 4, 'ease': 'inout'}, {'tick': 95, 'rot': -8}], flip=True)]))
     return S
 
 
@@ -395,10 +421,10 @@ def stretches():
     T += attempt(2995, 3000, 'engine', 'call-charles', twist='fx/question.svg', face='sad', end='slump')
     # --- up the ramp
     T += ramp()
-    T += attempt(3225, 3233, 'ramp', 'bone-melter', twist=None, face='smug', end='point')
-    T += attempt(3235, 3243, 'ramp', 'mind-control', twist='fx/impact.svg', face='dizzy', end='slump')
-    T += attempt(3245, 3252, 'ramp', 'gatling-gun', twist='fx/stars.svg')
-    T += attempt(3254, 3263, 'ramp', 'remote-access', twist='fx/question.svg', face='worried', end='shrug')
+    T += attempt(3225, 3233, 'ramp', 'bone-melter', twist=None, face='smug', end='point', y=RAMPY(330) + 30)
+    T += attempt(3235, 3243, 'ramp', 'mind-control', twist='fx/impact.svg', face='dizzy', end='slump', y=RAMPY(330) + 30)
+    T += attempt(3245, 3252, 'ramp', 'gatling-gun', twist='fx/stars.svg', y=RAMPY(330) + 30)
+    T += attempt(3254, 3263, 'ramp', 'remote-access', twist='fx/question.svg', face='worried', end='shrug', y=RAMPY(330) + 30)
     # --- record room tries, then the lab
     T += attempt(3618, 3625, 'records', 'falcon-kick', twist='fx/impact.svg', face='pain', end='slump')
     T += attempt(3627, 3634, 'records', 'spook', twist='fx/exclaim.svg', face='cheer', end='cheer')
@@ -578,10 +604,10 @@ def ramp():
     T.append(rig('dave', f0, 3040, 160, Y, SC, [{'frame': f0, 'pose': 'cheer', 'face': 'cheer', 'ease': 'hold'}] +
                  walk_keys(3010, 3040, 160, 1000, ('run-a', 'run-b'), 'happy', 4, 'run-a')))
     T += [bg('ramp', 3041, f1)]
-    k = walk_keys(3041, 3140, -60, 420, ('sneak', 'tiptoe'), 'worried', 8, 'sneak', 500, 500 - 480 * 210 / 960)
+    k = walk_keys(3041, 3140, -60, 420, ('sneak', 'tiptoe'), 'worried', 8, 'sneak', RAMPY(-60), RAMPY(420))
     k += [{'frame': 3150, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': 3170, 'pose': 'think', 'face': 'worried', 'ease': 'hold'}, {'frame': 3200, 'pose': 'shrug'}]
-    T.append(rig('dave', 3041, f1, -60, 500, SC, k))
-    T += [rig('guard', 3100, f1, 800, 300, 1.1, [{'frame': 3100, 'x': 1100, 'pose': 'walk-a', 'face': 'calm'}, {'frame': 3106, 'pose': 'walk-b', 'x': 1030},
+    T.append(rig('dave', 3041, f1, -60, RAMPY(-60), SC, k))
+    T += [rig('guard', 3100, f1, 800, RAMPY(820), 1.1, [{'frame': 3100, 'x': 1100, 'pose': 'walk-a', 'face': 'calm'}, {'frame': 3106, 'pose': 'walk-b', 'x': 1030},
                                                 {'frame': 3112, 'pose': 'walk-a', 'x': 960}, {'frame': 3118, 'pose': 'walk-b', 'x': 890}, {'frame': 3124, 'pose': 'block', 'x': 820, 'face': 'baton'}], flip=True),
           marker('fx/exclaim.svg', 3150, 3190, 460, 160)]
     return T

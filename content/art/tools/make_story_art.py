@@ -130,8 +130,11 @@ def make_bgs():
     ex = pipe_h(60, 0, 960, '#9aa6ad') + rect(120, 100, 120, 90, '#6e7d86') + rect(720, 100, 120, 90, '#6e7d86')
     for xx in (135, 165, 195, 225, 735, 765, 795, 825):
         ex += line(f'M{xx} 110L{xx} 180', w=4)
-    fl = poly([(330, FL), (760, FL), (820, 540), (270, 540)], '#0e0e14')
-    fl += line('M330 380L300 540', w=5) + line('M760 380L790 540', w=5)
+    fl = rect(330, 250, 430, 290, '#0e0e14', stroke=None) + line('M330 250L760 250', w=5)
+    fl += line('M330 250L330 540', w=6) + line('M760 250L760 540', w=6)
+    for x in (380, 470, 560, 650, 720):
+        fl += circle(x, 330 + (x % 3) * 14, 5, '#f2c94c', stroke=None)
+    fl += rect(300, 240, 30, 140, '#48545c', stroke=None) + rect(760, 240, 30, 140, '#48545c', stroke=None)
     bg('vents', room('#5e6b73', '#48545c', '#535f67', ex, fl))
 
     # hangar: big doors open on the night, yellow floor stripes
@@ -178,12 +181,12 @@ def make_bgs():
     b = rect(0, 0, 960, 540, '#4e4a40', stroke=None)
     for x in range(0, 960, 160):
         b += line(f'M{x} 40L{x} 540', stroke='#433f36', w=6)
-    b += poly([(0, 540), (0, 470), (960, 260), (960, 540)], '#6a6254', w=5)
+    b += poly([(0, 540), (0, 410), (960, 230), (960, 540)], '#6a6254', w=5)
     for i in range(1, 12):
         x = i * 80
-        y = 470 - 210 * x / 960
+        y = 410 - 180 * x / 960
         b += line(f'M{n(x)} {n(y)}L{n(x - 10)} {n(y + 40)}', stroke='#585044', w=5)
-    b += rect(820, 120, 140, 170, '#5a4a3a') + rect(850, 150, 80, 60, '#f2c94c')
+    b += rect(830, 50, 130, 170, '#5a4a3a') + rect(855, 80, 80, 60, '#f2c94c')
     bg('ramp', b)
 
     # record room: rows of filing cabinets, ochre wall
