@@ -136,7 +136,7 @@ def set_of(place, f0, f1):
         'roof': lambda: [prop('props/steel-door.svg', f0, f1, 720, 380, 1.0, pivot=[70, 200])],
         'boardroom': lambda: g(640, 0.75, 410, 'laugh', 'laugh') + g(800, 0.75, 410, 'stand', 'calm'),
         'engine': lambda: [spin('gear', f0, f1, 620, 520, 48, 1.0), spin('gear', f0, f1, 790, 530, 48, 0.8, -360)],
-        'ramp': lambda: g(760, 1.15, RAMPY(760)),
+        'ramp': lambda: g(760, 1.0, RAMPY(760) + 30),
         'records': lambda: g(700, 0.75, 410, 'alert', 'alert') + g(840, 0.75, 410, 'alert', 'angry'),
         'lab': lambda: [rig('knell', f0, f1, 760, 420, 0.8, idle('scheme', 'smug', 'laugh', 'laugh', 48), loop=48, flip=True)],
         'sidedoor': lambda: g(780),
@@ -175,7 +175,7 @@ def attempt(f0, f1, place, gadget, x=330, y=470, s=0.9, twist='fx/sparks.svg', f
 # buttons' cards, and the set of the screen.
 
 def RAMPY(x):
-    return round(410 - 180 * x / 960, 1)
+    return round(400 - 120 * x / 960, 1)
 
 
 SY, SS = 392, 0.8       # Dave's floor and scale on a screen (the cards stand below y 396)
@@ -256,7 +256,7 @@ def screens():
     # 3224 the ramp: a huge guard
     S.append(screen(3224, 3224, 'ramp', 160, 'shock', 'worried', 'think', 'think',
                     {'bonemelt': 'bone-melter', 'mindcontrol': 'mind-control', 'gatlinggun': 'gatling-gun', 'remoteaccess': 'remote-access'},
-                    guard(3224, 3224, 640, 'block', 'baton', 'laugh', 'laugh', s=1.25, y=RAMPY(640)), y=RAMPY(160)))
+                    guard(3224, 3224, 660, 'block', 'baton', 'laugh', 'laugh', s=1.0, y=RAMPY(660)), y=RAMPY(160)))
     # 3430 the record room, timed to 3615: the clerks turn round
     ex = timer(3430, 3615) + [
         rig('guard', 3430, 3614, 620, 392, 0.7, [{'frame': 3430, 'pose': 'stand', 'face': 'calm', 'ease': 'hold'}, {'frame': 3500, 'pose': 'stand', 'face': 'calm', 'ease': 'inout'},
@@ -701,6 +701,33 @@ def pit_landing():
     return T
 
 
+def with_shadows(T):
+    """Every character of a stretch gets a shadow that follows it along the floor and fades
+    while it is in the air."""
+    out = []
+    for t in T:
+        if t.get('piece') == 'fx/shadow.svg':
+            continue
+        if 'rig' in t:
+            ks = t['keys']
+            floor = max([t['y']] + [k['y'] for k in ks if 'y' in k])
+            s = t['scale'] * (1.3 if t['rig'] == 'knell' else 1.05)
+            sk, x, y = [], t['x'], t['y']
+            for k in ks if 'loop' not in t else []:
+                x, y = k.get('x', x), k.get('y', y)
+                a = max(0.0, 1 - (floor - y) / 250)
+                e = {'frame': k['frame'], 'x': x, 'alpha': round(a, 2)}
+                if k.get('ease') == 'hold':
+                    e['ease'] = 'hold'
+                sk.append(e)
+            sh = {'piece': 'fx/shadow.svg', 'from': t['from'], 'to': t['to'], 'pivot': [60, 12], 'x': t['x'], 'y': floor, 'scale': round(s, 2)}
+            if 'loop' not in t and ks and 'frame' in ks[0]:
+                sh['keys'] = mono(sk)
+            out.append(sh)
+        out.append(t)
+    return out
+
+
 # ---- write ---------------------------------------------------------------------------------
 
 
@@ -714,7 +741,7 @@ def build(doc):
     for tracks, cards, extra in screens():
         art += tracks[:2] + extra + tracks[2:]
         pics.update(cards)
-    art += stretches()
+    art += with_shadows(stretches())
     c['art'] = art
     for b in c['buttons']:
         if b['name'] in pics:

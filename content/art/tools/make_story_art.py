@@ -181,12 +181,12 @@ def make_bgs():
     b = rect(0, 0, 960, 540, '#4e4a40', stroke=None)
     for x in range(0, 960, 160):
         b += line(f'M{x} 40L{x} 540', stroke='#433f36', w=6)
-    b += poly([(0, 540), (0, 410), (960, 230), (960, 540)], '#6a6254', w=5)
+    b += poly([(0, 540), (0, 400), (960, 280), (960, 540)], '#6a6254', w=5)
     for i in range(1, 12):
         x = i * 80
-        y = 410 - 180 * x / 960
+        y = 400 - 120 * x / 960
         b += line(f'M{n(x)} {n(y)}L{n(x - 10)} {n(y + 40)}', stroke='#585044', w=5)
-    b += rect(830, 50, 130, 170, '#5a4a3a') + rect(855, 80, 80, 60, '#f2c94c')
+    b += rect(830, 100, 130, 180, '#5a4a3a') + rect(855, 130, 80, 60, '#f2c94c')
     bg('ramp', b)
 
     # record room: rows of filing cabinets, ochre wall
