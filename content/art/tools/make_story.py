@@ -28,7 +28,7 @@ def mono(keys):
 
 
 def bg(place, f0, f1):
-    return {'piece': f'story/bg-{place}.svg', 'from': f0, 'to': f1}
+    return {'piece': place if '/' in place else f'story/bg-{place}.svg', 'from': f0, 'to': f1}
 
 
 def card(name):
@@ -155,7 +155,7 @@ def attempt(f0, f1, place, gadget, x=330, y=470, s=0.9, twist='fx/sparks.svg', f
     """Dave winds up (crouch), shows the gadget (it pops up by his hand), uses it, and the twist
     lands on the last third; the last pose holds until the held frame takes over."""
     n = f1 - f0 + 1
-    use = f0 + max(2, min(6, n // 4))
+    use = min(f1, f0 + max(2, min(6, n // 4)))
     tw = f0 + max(use - f0 + 2, n * 2 // 3)
     hx, hy = x + 70 * s, y - 120 * s
     out = [bg(place, f0, f1)] + set_of(place, f0, f1) + [shadow(f0, f1, x, y, s)]
@@ -324,6 +324,7 @@ def stretches():
         [dict(k, rot=360) for k in walk_keys(268, 319, 160, 560, ('sneak', 'tiptoe'), 'worried', 8, 'sneak')]))
     T += [burst('fx/impact.svg', 230, 160, Y - 20, 1.1, 8), burst('fx/smoke-puff.svg', 244, 130, Y - 60, 0.8, 10), burst('fx/smoke-puff.svg', 256, 200, Y - 50, 0.7, 10)]
     T += [prop('fx/stars.svg', 231, 242, 160, Y - 230, 0.8, pivot=[70, 30], loop=8, keys=[{'tick': 0, 'rot': -8}, {'tick': 4, 'rot': 8}, {'tick': 7, 'rot': -8}])]
+    T += attempt(204, 212, 'bg/fortress-outside.svg', 'props/cannon.svg', x=200, twist=None, face='cheer', end='cheer')
     # --- path1choice1 fails and the chair
     T += attempt(321, 330, 'courtyard', 'laser-watch', twist='fx/sparks.svg')
     T += attempt(332, 336, 'courtyard', 'ejector-chair', twist=None, face='smug', end='sit')
@@ -413,6 +414,7 @@ def stretches():
     T += attempt(2644, 2655, 'boardroom', 'disguise', twist='fx/exclaim.svg')
     T += attempt(2657, 2664, 'boardroom', 'super-glue', twist=None, face='smug', end='point')
     T += attempt(2666, 2672, 'boardroom', 'transd-door', twist='fx/exclaim.svg')
+    T += attempt(2674, 2678, 'boardroom', 'remote-access', twist=None, face='smug', end='point')
     # --- down the back stairs to the engine room
     T += stairs(2680, 2966, 'boardroom', 'engine', 2800, long=True)
     T += attempt(2968, 2975, 'engine', 'platform', twist='fx/sparks.svg')
@@ -426,6 +428,14 @@ def stretches():
     T += attempt(3245, 3252, 'ramp', 'gatling-gun', twist='fx/stars.svg', y=RAMPY(330) + 30)
     T += attempt(3254, 3263, 'ramp', 'remote-access', twist='fx/question.svg', face='worried', end='shrug', y=RAMPY(330) + 30)
     # --- record room tries, then the lab
+    T += attempt(3616, 3616, 'records', 'ninja-star', twist=None)
+    T += power()
+    T += [bg('lab', 3771, 3777), rig('dave', 3771, 3777, 400, Y, SC, [{'frame': 3771, 'pose': 'crouch', 'face': 'happy', 'ease': 'out'}, {'frame': 3775, 'pose': 'cheer', 'face': 'cheer'}]),
+          burst('fx/star.svg', 3773, 520, 200, 1.5, 4)]
+    T += [bg('prison', 4347, 4351), rig('dave', 4347, 4351, 480, Y, SC, [{'frame': 4347, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'out'}, {'frame': 4350, 'pose': 'cheer', 'face': 'cheer'}])]
+    T += [bg('control', 4757, 4765)] + [blink('screen-glow', 4757, 4765, 340, 110, 20, scale=[4, 1.5], pivot=[0, 0], off=0.6),
+          rig('dave', 4757, 4764, 160, Y, SC, [{'frame': 4757, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'out'}, {'frame': 4762, 'pose': 'shock', 'face': 'shock'}]),
+          rig('dave', 4765, 4765, 160, Y, SC, idle('point', 'point', 'think', 'think', 144), loop=144)]
     T += attempt(3618, 3625, 'records', 'falcon-kick', twist='fx/impact.svg', face='pain', end='slump')
     T += attempt(3627, 3634, 'records', 'spook', twist='fx/exclaim.svg', face='cheer', end='cheer')
     T += lab_doors()
@@ -610,6 +620,18 @@ def ramp():
     T += [rig('guard', 3100, f1, 800, RAMPY(820), 1.1, [{'frame': 3100, 'x': 1100, 'pose': 'walk-a', 'face': 'calm'}, {'frame': 3106, 'pose': 'walk-b', 'x': 1030},
                                                 {'frame': 3112, 'pose': 'walk-a', 'x': 960}, {'frame': 3118, 'pose': 'walk-b', 'x': 890}, {'frame': 3124, 'pose': 'block', 'x': 820, 'face': 'baton'}], flip=True),
           marker('fx/exclaim.svg', 3150, 3190, 460, 160)]
+    return T
+
+
+def power():
+    T = [bg('power', 3636, 3669)]
+    T.append(rig('dave', 3636, 3642, -60, Y, SC, walk_keys(3636, 3642, -60, 120, face='calm', end='think')))
+    T.append(rig('dave', 3644, 3651, 400, Y, SC, [{'frame': 3644, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'hold'}, {'frame': 3647, 'pose': 'shock', 'face': 'shock'}]))
+    T += [prop('dark', 3646, 3651, 0, 0, pivot=[0, 0], keys=[{'frame': 3646, 'alpha': 0}, {'frame': 3647, 'alpha': 0.85}]),
+          prop('bg/eye-glow.svg', 3648, 3651, 640, 240, 1.0, pivot=[24, 24]), prop('bg/eye-glow.svg', 3648, 3651, 760, 250, 1.0, pivot=[24, 24])]
+    T.append(rig('dave', 3653, 3659, 400, Y, SC, [{'frame': 3653, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'hold'}, {'frame': 3656, 'pose': 'slump', 'face': 'sad'}]))
+    T.append(rig('dave', 3661, 3669, 400, Y, SC, [{'frame': 3661, 'pose': 'crouch', 'face': 'calm', 'ease': 'out'}, {'frame': 3665, 'pose': 'cheer', 'face': 'cheer'}]))
+    T += [burst('fx/sparks.svg', 3663, 740, 240, 1.2, 6)]
     return T
 
 

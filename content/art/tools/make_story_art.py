@@ -257,6 +257,14 @@ def make_bgs():
         ex += rect(x, 296, 30, 16, ['#e05a3a', '#2ec4a0', '#f2c94c'][x // 60 % 3], w=2)
     bg('control', room('#2a2a3e', '#1f1f2e', '#25253a', ex, panels=False))
 
+    # power room: three big switches and a very large fuse
+    ex = ''
+    for x in (150, 300, 450):
+        ex += rect(x, 150, 100, 150, '#6a6a86') + rect(x + 40, 170, 20, 110, '#1b1b24') + rect(x + 25, 190, 50, 30, '#e05a3a', rx=6)
+    ex += rect(640, 110, 200, 270, '#8a7a50', rx=20) + rect(680, 90, 120, 30, '#b8b8c8') + rect(680, 370, 120, 14, '#b8b8c8')
+    ex += path('M740 160L700 250L735 250L715 330L790 220L752 220L770 160Z', '#f2c94c', w=4)
+    bg('power', room('#3a3550', '#2a2640', '#332e48', ex))
+
     # the giant smith's hall: gold, an anvil, a forge glow
     ex = rect(360, 100, 240, 200, '#3a2a10') + path('M380 300C380 180 580 180 580 300Z', '#f2a33a')
     ex += poly([(420, FL), (440, 330), (400, 310), (560, 310), (520, 330), (540, FL)], '#4a4a5a')
@@ -340,6 +348,8 @@ def make_set():
     for a in (0, 60, 120):
         b += line(f'M{n(-50 * math.cos(math.radians(a)))} {n(-50 * math.sin(math.radians(a)))}L{n(50 * math.cos(math.radians(a)))} {n(50 * math.sin(math.radians(a)))}', w=8)
     piece('wheel', (-58, -58, 116, 116), b + circle(0, 0, 14, '#5a5f6e'))
+    # the dark when the lights go out
+    piece('dark', (0, 0, 960, 540), rect(0, 0, 960, 540, '#05050a', stroke=None))
     # a red alarm light
     piece('alarm', (-24, -24, 48, 48), circle(0, 0, 20, '#ff4a3a', w=4) + circle(-6, -6, 6, '#ffb0a0', stroke=None))
     # a gold sword for the giant smith's hall
