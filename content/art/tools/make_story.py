@@ -164,9 +164,9 @@ def attempt(f0, f1, place, gadget, x=330, y=470, s=0.9, twist='fx/sparks.svg', f
         {'frame': use, 'pose': 'use-gadget', 'face': 'smug', 'scale': s, 'ease': 'inout'},
         {'frame': tw, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'out'},
         {'frame': min(f1, tw + 2), 'pose': end, 'face': face}]))
-    out.append(prop(card(gadget), use, f1, hx, hy, 0.6, keys=pop_keys(use, 0.6)))
+    out.append(prop(card(gadget), use, f1, hx, hy, 0.8, keys=pop_keys(use, 0.8)))
     if twist and tw < f1:
-        out.append(burst(twist, tw, tx if tx is not None else hx + 60, ty if ty is not None else hy - 10, 1.0, min(10, f1 - tw)))
+        out.append(burst(twist, tw, tx if tx is not None else hx + 80, ty if ty is not None else hy - 20, 1.5, min(10, f1 - tw)))
     return out
 
 
@@ -283,7 +283,7 @@ def screens():
     # 4311 the ledge above the bottomless pit
     S.append(screen(4311, 4311, 'pit', 170, 'shock', 'worried', 'think', 'think',
                     {'leap': 'leap', 'teleporter': 'teleporter', 'stretch': 'stretchy-arms', 'pencil': 'magic-pencil'},
-                    [bob('fx/smoke-puff.svg', 4311, 4311, 470, 470, 90, dy=14, scale=1.4, pivot=[60, 48], alpha=0.35)]))
+                    [blink('alarm', 4311, 4311, 800, 130, 30)]))
     # 4468 locked in a cell (the police panel sits top left, the drive top right)
     S.append(screen(4468, 4468, 'cell', 430, 'slump', 'sad', 'think', 'think',
                     {'wizard': 'wizard', 'hack': 'hack', 'paperizor': 'paperizor', 'powerglove': 'power-glove'},
@@ -394,7 +394,7 @@ def stretches():
     T += attempt(2340, 2347, 'hangar', 'dummies', twist=None, face='smug', end='point')
     T += attempt(2349, 2355, 'hangar', 'missile', twist='fx/boom.svg')
     # --- path B/D: the sticky hand, the ledge to the dungeon
-    T += attempt(2357, 2373, 'sidedoor', 'props/sticky-hand.svg', twist='fx/impact.svg', face='cheer', end='point', ty=200)
+    T += attempt(2357, 2373, 'bg/fortress-outside.svg', 'props/sticky-hand.svg', twist='fx/impact.svg', face='cheer', end='point', ty=200)
     T += ledge()
     T += attempt(2473, 2478, 'dungeon', 'ball-chain', twist='fx/impact.svg', end='slump')
     T += attempt(2480, 2486, 'dungeon', 'zp-energy', twist='fx/sparks.svg')
@@ -703,7 +703,7 @@ def vent_drop():
         {'frame': 4170, 'pose': 'walk-a', 'x': 170}, {'frame': 4176, 'pose': 'walk-b', 'x': 210}, {'frame': 4182, 'pose': 'shock', 'x': 240, 'face': 'shock', 'ease': 'hold'},
         {'frame': 4200, 'pose': 'flail', 'face': 'worried', 'ease': 'hold'}, {'frame': 4230, 'pose': 'think', 'face': 'think', 'ease': 'hold'}, {'frame': 4270, 'pose': 'point', 'face': 'point'}]))
     T += [burst('fx/impact.svg', 4150, 170, 360, 1.0, 8), marker('fx/exclaim.svg', 4182, 4230, 280, 170),
-          bob('fx/smoke-puff.svg', f0, f1, 470, 470, 90, dy=14, scale=1.4, pivot=[60, 48], alpha=0.35)]
+          blink('alarm', f0, f1, 800, 130, 30)]
     return T
 
 
