@@ -343,7 +343,7 @@ def stretches():
           prop('gauge', 502, 568, 700, 230, 0.9), prop('needle', 502, 568, 700, 230, 0.9, keys=[{'frame': 502, 'rot': 60}, {'frame': 568, 'rot': 100}])]
     T += [bg('boiler', 570, 699)] + boost()
     # --- eject: up the chimney
-    T += [bg('boiler', 701, 746), shadow(701, 712, 300, Y, SC)]
+    T += [bg('boiler', 701, 747), shadow(701, 712, 300, Y, SC)]
     T.append(rig('dave', 701, 746, 300, Y, SC, [
         {'frame': 701, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'out'}, {'frame': 706, 'pose': 'crouch', 'face': 'shock', 'scale': [SC * 1.1, SC * 0.85], 'ease': 'in'},
         {'frame': 712, 'x': 300, 'y': Y, 'pose': 'cheer', 'face': 'cheer', 'scale': [SC * 0.85, SC * 1.2], 'ease': 'in'},
@@ -501,8 +501,11 @@ def boost():
 def smith():
     T = [bg('smith', 748, 1059), shadow(748, 1059, 480, Y, SC, keys=[{'frame': 748, 'x': -60}, {'frame': 820, 'x': 480}])]
     T.append(rig('dave', 748, 1058, 480, Y, SC, walk_keys(748, 820, -60, 480, face='shock', end='stand') + [
-        {'frame': 826, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': 870, 'pose': 'think', 'face': 'think', 'ease': 'hold'},
-        {'frame': 920, 'pose': 'crouch', 'face': 'calm', 'ease': 'out'}, {'frame': 930, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'hold'},
+        {'frame': 826, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': 844, 'pose': 'stand', 'face': 'happy', 'flip': True, 'ease': 'hold'},
+        {'frame': 856, 'pose': 'point', 'face': 'point', 'flip': False, 'ease': 'hold'}, {'frame': 870, 'pose': 'think', 'face': 'think', 'ease': 'hold'},
+        {'frame': 895, 'pose': 'cheer', 'face': 'happy', 'ease': 'hold'},
+        {'frame': 920, 'pose': 'crouch', 'face': 'calm', 'ease': 'out'}, {'frame': 930, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'inout'}, {'frame': 942, 'pose': 'crouch', 'face': 'angry', 'ease': 'inout'},
+        {'frame': 954, 'pose': 'use-gadget', 'face': 'pain', 'ease': 'inout'}, {'frame': 962, 'pose': 'crouch', 'face': 'angry', 'ease': 'inout'},
         {'frame': 970, 'pose': 'crouch', 'face': 'pain', 'scale': [SC * 1.05, SC * 0.9], 'ease': 'inout'},
         {'frame': 1000, 'pose': 'cheer', 'face': 'cheer', 'scale': [SC * 0.95, SC * 1.08], 'ease': 'out'}, {'frame': 1006, 'scale': SC}]))
     T += [prop('sword', 748, 1058, 560, Y - 60, 1.0, keys=[{'frame': 748, 'y': 400, 'rot': 0, 'ease': 'hold'}, {'frame': 970, 'y': 400, 'ease': 'out'},
@@ -534,7 +537,7 @@ def metalfist():
 def warp():
     f0, f1 = 1524, 1720
     T = [bg('hallway', f0, f1), shadow(f0, 1580, 200, Y, SC)]
-    T += [prop('cards/warp-hole.svg', 1530, 1600, 360, Y - 40, 1.6, keys=pop_keys(1530, 1.6)),
+    T += [prop('cards/warp-hole.svg', 1530, 1537, 360, Y - 40, 1.6, keys=pop_keys(1530, 1.6)), spin('cards/warp-hole.svg', 1538, 1600, 360, Y - 40, 24, 1.6),
           spin('cards/warp-hole.svg', 1610, f1, 620, Y - 40, 24, 1.6)]
     T.append(rig('dave', f0, 1600, 200, Y, SC, [
         {'frame': f0, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'hold'}, {'frame': 1550, 'pose': 'walk-a', 'x': 200}, {'frame': 1556, 'pose': 'walk-b', 'x': 260},
@@ -615,7 +618,7 @@ def ramp():
                  walk_keys(3010, 3040, 160, 1000, ('run-a', 'run-b'), 'happy', 4, 'run-a')))
     T += [bg('ramp', 3041, f1)]
     k = walk_keys(3041, 3140, -60, 420, ('sneak', 'tiptoe'), 'worried', 8, 'sneak', RAMPY(-60), RAMPY(420))
-    k += [{'frame': 3150, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': 3170, 'pose': 'think', 'face': 'worried', 'ease': 'hold'}, {'frame': 3200, 'pose': 'shrug'}]
+    k += [{'frame': 3150, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': 3170, 'pose': 'think', 'face': 'worried', 'ease': 'hold'}, {'frame': 3186, 'pose': 'sneak', 'face': 'worried', 'ease': 'hold'}, {'frame': 3200, 'pose': 'shrug'}, {'frame': 3212, 'pose': 'think', 'face': 'think'}]
     T.append(rig('dave', 3041, f1, -60, RAMPY(-60), SC, k))
     T += [rig('guard', 3100, f1, 800, RAMPY(820), 1.1, [{'frame': 3100, 'x': 1100, 'pose': 'walk-a', 'face': 'calm'}, {'frame': 3106, 'pose': 'walk-b', 'x': 1030},
                                                 {'frame': 3112, 'pose': 'walk-a', 'x': 960}, {'frame': 3118, 'pose': 'walk-b', 'x': 890}, {'frame': 3124, 'pose': 'block', 'x': 820, 'face': 'baton'}], flip=True),
