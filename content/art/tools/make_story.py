@@ -512,6 +512,7 @@ def smith():
                                                            {'frame': 1000, 'x': 520, 'y': Y - 200, 'rot': -10}]),
           marker('fx/exclaim.svg', 826, 860, 530, Y - 250, 0.8),
           burst('fx/sparks.svg', 1000, 520, Y - 330, 1.3, 14), burst('fx/star.svg', 1004, 600, Y - 300, 1.5, 12),
+          prop('fx/star.svg', 1014, 1058, 470, Y - 340, loop=36, keys=[{'tick': 0, 'scale': 0.3, 'rot': 0}, {'tick': 18, 'scale': 1.3, 'rot': 90}, {'tick': 35, 'scale': 0.3, 'rot': 180}]),
           rig('dave', 1059, 1059, 480, Y, SC, idle('cheer', 'cheer', 'cheer', 'happy', 120), loop=120),
           prop('sword', 1059, 1059, 520, Y - 200, 1.0, rot=-10, loop=120, keys=[{'tick': 0, 'y': Y - 200, 'ease': 'inout'}, {'tick': 60, 'y': Y - 206, 'ease': 'inout'}, {'tick': 119, 'y': Y - 200}]),
           prop('fx/star.svg', 1059, 1059, 600, Y - 330, pivot=[22, 22], loop=48, keys=[{'tick': 0, 'scale': 0.4, 'rot': 0}, {'tick': 24, 'scale': 1.4, 'rot': 90}, {'tick': 47, 'scale': 0.4, 'rot': 180}])]
