@@ -135,7 +135,7 @@ def set_of(place, f0, f1):
         'dungeon': lambda: [bob('robot', f0, f1, 760, Y - 30, 24, dy=6, scale=0.9), blink('robot-eye', f0, f1, 760, Y - 30 - 290 * 0.9, 8, off=0.4, scale=0.9)],
         'roof': lambda: [prop('props/steel-door.svg', f0, f1, 720, 380, 1.0, pivot=[70, 200])],
         'boardroom': lambda: g(640, 0.75, 410, 'laugh', 'laugh') + g(800, 0.75, 410, 'stand', 'calm'),
-        'engine': lambda: [spin('gear', f0, f1, 620, 520, 48, 1.0), spin('gear', f0, f1, 790, 530, 48, 0.8, -360)],
+        'engine': lambda: [spin('gear', f0, f1, 460, 470, 48, 1.1), spin('gear', f0, f1, 630, 490, 48, 0.9, -360), spin('gear', f0, f1, 800, 465, 48, 1.2)],
         'ramp': lambda: g(760, 1.0, RAMPY(760) + 30),
         'records': lambda: g(700, 0.75, 410, 'alert', 'alert') + g(840, 0.75, 410, 'alert', 'angry'),
         'lab': lambda: [rig('knell', f0, f1, 760, 420, 0.8, idle('scheme', 'smug', 'laugh', 'laugh', 48), loop=48, flip=True)],
@@ -151,9 +151,11 @@ def set_of(place, f0, f1):
 # ---- the generic stretch: Dave tries the gadget ----------------------------------------------
 
 
-def attempt(f0, f1, place, gadget, x=330, y=470, s=0.9, twist='fx/sparks.svg', face='shock', end='shock', tx=None, ty=None):
+def attempt(f0, f1, place, gadget, x=None, y=None, s=0.9, twist='fx/sparks.svg', face='shock', end='shock', tx=None, ty=None):
     """Dave winds up (crouch), shows the gadget (it pops up by his hand), uses it, and the twist
     lands on the last third; the last pose holds until the held frame takes over."""
+    x = PLACE_X.get(place, 330) if x is None else x
+    y = FLOORS.get(place, Y) if y is None else y
     n = f1 - f0 + 1
     use = min(f1, f0 + max(2, min(6, n // 4)))
     tw = f0 + max(use - f0 + 2, n * 2 // 3)
@@ -308,6 +310,8 @@ def screens():
 
 # ---- the stretches ---------------------------------------------------------------------------
 Y, SC = 470, 0.9        # Dave's floor and scale in a stretch
+FLOORS = {'engine': 396, 'pit': 380}   # places whose floor is mostly a pit
+PLACE_X = {'vents': 200, 'engine': 150, 'pit': 170}
 
 
 def stretches():
@@ -572,7 +576,8 @@ def beans():
         {'frame': 1946, 'x': 480, 'y': 200, 'pose': 'flail', 'ease': 'in'}, {'frame': 1960, 'y': Y, 'pose': 'crouch', 'face': 'calm', 'scale': [SC * 1.2, SC * 0.75], 'ease': 'out'},
         {'frame': 1966, 'pose': 'stand', 'scale': SC, 'face': 'happy', 'ease': 'hold'}] + [
         {'frame': 2000, 'pose': 'shrug', 'face': 'smug', 'ease': 'hold'}, {'frame': 2016, 'pose': 'think', 'face': 'think'}]))
-    T += [burst('fx/impact.svg', 1960, 480, Y - 20, 1.0, 8), blink('alarm', 1881, f1, 480, 125, 30, off=0.3)]
+    T += [burst('fx/impact.svg', 1960, 480, Y - 20, 1.0, 8)]
+    T.insert(T.index(next(t for t in T if t.get('piece') == 'story/bg-prison.svg')) + 1, blink('alarm', 1881, f1, 480, 125, 30, off=0.3))
     return T
 
 
@@ -598,15 +603,16 @@ def stairs(f0, f1, here, there, cut, long=False):
     T.append(rig('dave', f0, cut, 60, Y - 80, SC, walk_keys(f0, f0 + 24, 60, 560, ('sneak', 'tiptoe'), 'worried', 6, 'sneak') +
                  walk_keys(f0 + 24, cut, 560, 940, ('tiptoe', 'sneak'), 'worried', 6, 'tiptoe', Y - 80, Y + 100)))
     w = min(40, (f1 - cut) // 2)
+    fy = FLOORS.get(there, Y)
     T += [bg(there, cut + 1, f1), shadow(cut + 1, f1, 360, Y, SC, keys=[{'frame': cut + 1, 'x': -60}, {'frame': cut + 1 + w, 'x': 360}])]
     k = walk_keys(cut + 1, cut + 1 + w, -60, 360, ('sneak', 'tiptoe'), 'calm', 6, 'stand')
     k += [{'frame': cut + w + 6, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': cut + w + 14, 'pose': 'think', 'face': 'think', 'ease': 'hold'}]
     if long:
         k += [{'frame': f, 'pose': p, 'face': fc, 'ease': 'hold'} for f, p, fc in ((cut + 100, 'shrug', 'worried'), (cut + 120, 'think', 'think'), (cut + 140, 'point', 'point'), (cut + 160, 'think', 'think'))]
-    T.append(rig('dave', cut + 1, f1, -60, Y, SC, k))
-    T.append(marker('fx/exclaim.svg', cut + w + 6, min(f1, cut + w + 40), 400, Y - 250))
+    T.append(rig('dave', cut + 1, f1, -60, fy, SC, k))
+    T.append(marker('fx/exclaim.svg', cut + w + 6, min(f1, cut + w + 40), 400, fy - 250))
     if there == 'engine':
-        T += [spin('gear', cut + 1, f1, 600, 520, 96, 1.0), spin('gear', cut + 1, f1, 760, 530, 96, 0.8, -360), spin('gear', cut + 1, f1, 900, 515, 96, 1.1)]
+        T += [spin('gear', cut + 1, f1, 420, 470, 96, 1.1), spin('gear', cut + 1, f1, 590, 490, 96, 0.9, -360), spin('gear', cut + 1, f1, 770, 465, 96, 1.2), spin('gear', cut + 1, f1, 930, 490, 96, 0.9, -360)]
     if there == 'boardroom':
         T += [rig('guard', cut + 1, f1, 620, 400, 0.7, idle('laugh', 'laugh', 'stand', 'calm', 160), loop=160, flip=True)]
     return T
@@ -614,8 +620,8 @@ def stairs(f0, f1, here, there, cut, long=False):
 
 def ramp():
     f0, f1 = 3002, 3223
-    T = [bg('engine', f0, 3040), spin('gear', f0, 3040, 600, 520, 96, 1.0), spin('gear', f0, 3040, 760, 530, 96, 0.8, -360)]
-    T.append(rig('dave', f0, 3040, 160, Y, SC, [{'frame': f0, 'pose': 'cheer', 'face': 'cheer', 'ease': 'hold'}] +
+    T = [bg('engine', f0, 3040), spin('gear', f0, 3040, 420, 470, 96, 1.1), spin('gear', f0, 3040, 590, 490, 96, 0.9, -360), spin('gear', f0, 3040, 770, 465, 96, 1.2)]
+    T.append(rig('dave', f0, 3040, 160, FLOORS['engine'], SC, [{'frame': f0, 'pose': 'cheer', 'face': 'cheer', 'ease': 'hold'}] +
                  walk_keys(3010, 3040, 160, 1000, ('run-a', 'run-b'), 'happy', 4, 'run-a')))
     T += [bg('ramp', 3041, f1)]
     k = walk_keys(3041, 3140, -60, 420, ('sneak', 'tiptoe'), 'worried', 8, 'sneak', RAMPY(-60), RAMPY(420))
