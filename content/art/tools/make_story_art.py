@@ -413,8 +413,8 @@ def make_cards():
     card('yo-yo', line('M0 -46L0 -2', w=4) + circle(0, 14, 28, R) + circle(0, 14, 10, W_, w=3))
     card('glider', path('M-54 10L0 -30L54 10L0 0Z', O) + line('M0 -30L0 0', w=4) + line('M-20 -2L0 30L20 -2', w=4))
     card('jet-boots', boots(GR, DK, path('M-36 40C-38 50 -24 52 -24 52C-24 52 -14 50 -16 40Z', O) + path('M14 40C12 50 26 52 26 52C26 52 36 50 34 40Z', O)))
-    card('beef-up', path('M-50 10C-50 -20 -30 -30 -16 -16C-10 -40 20 -44 30 -20C50 -20 54 10 36 20L-40 24C-50 22 -50 14 -50 10Z', PK) +
-         line('M-20 -4C-10 4 10 4 20 -4', w=4))
+    card('beef-up', path('M-50 30L-50 6L0 6C10 6 14 -2 10 -12L2 -34C-2 -46 14 -52 22 -42L34 -14C44 8 34 30 10 30Z', '#e8c09a') +
+         path('M-30 6C-30 -14 -4 -20 4 0', 'none', w=4) + line('M36 -44L52 -44M44 -52L44 -36', stroke=R, w=6))
     card('parachute', path('M-50 -6C-50 -60 50 -60 50 -6C34 -14 16 -14 0 -6C-16 -14 -34 -14 -50 -6Z', R) +
          line('M-50 -6L-10 30M50 -6L10 30M0 -6L0 30', w=3) + rect(-12, 28, 24, 18, BR))
     card('tank', rect(-44, 4, 88, 28, G, rx=12) + rect(-26, -16, 44, 22, G, rx=6) + rect(18, -12, 36, 10, G) +
@@ -427,8 +427,8 @@ def make_cards():
     card('zp-energy', rect(-24, -34, 48, 74, CY, rx=8) + rect(-10, -44, 20, 10, GR) + path('M6 -22L-12 6L2 6L-6 30L14 -2L0 -2Z', Y, w=3))
     card('c4', rect(-44, -20, 88, 46, '#d9d2b0') + line('M-44 0L44 0', w=4) + rect(-16, -34, 32, 20, DK) + circle(0, -24, 5, R, stroke=None) +
          line('M16 -24C30 -40 40 -30 50 -44', stroke=R, w=4))
-    card('knock', path('M-26 -30L8 -30C20 -30 20 -14 8 -14L18 -14C30 -14 30 2 18 2L14 2C26 2 26 18 14 18L-26 18Z', '#e8c09a') +
-         line('M32 -40L44 -44M36 -24L50 -24M32 -8L44 -4', w=5))
+    card('knock', rect(-50, -46, 60, 92, BR) + circle(0, 0, 5, Y, w=2) + path('M-4 -20L26 -20C38 -20 38 -4 26 -4L30 -4C42 -4 42 12 30 12L-4 12Z', '#e8c09a') +
+         line('M40 -40C50 -34 54 -26 54 -16M44 22C52 26 56 32 56 40', w=5))
     card('vacuum', rect(-50, 0, 50, 40, R, rx=14) + capsule(-10, 6, 26, -30, 5, GR) + path('M20 -40L50 -30L44 -18L18 -26Z', DK) + circle(-36, 40, 7, DK, w=3))
     card('disguise', path('M-40 40C-40 0 40 0 40 40Z', DK) + circle(0, -16, 22, '#e8c09a') + path('M-26 -26C-20 -48 20 -48 26 -26Z', DK) +
          rect(-26, -22, 52, 10, '#1b1b24', rx=5) + rect(-14, 14, 28, 16, W_, w=3))
@@ -451,7 +451,8 @@ def make_cards():
     card('ninja-star', poly([(0, -46), (10, -10), (46, 0), (10, 10), (0, 46), (-10, 10), (-46, 0), (-10, -10)], GR) + circle(0, 0, 8, DK))
     card('spook', path('M-36 40L-36 -10C-36 -50 36 -50 36 -10L36 40L24 30L12 40L0 30L-12 40L-24 30Z', W_) +
          ellipse(-12, -12, 7, 10, DK, stroke=None) + ellipse(12, -12, 7, 10, DK, stroke=None) + ellipse(0, 12, 8, 10, DK, stroke=None))
-    card('falcon-kick', path('M-50 -30L-10 -10L20 -14C40 -14 52 -2 50 10L-4 12L-40 -8Z', R) + line('M-40 20L-10 20M-44 34L-6 34', w=5))
+    card('falcon-kick', path('M-20 -44C-40 -40 -56 -24 -54 -6C-40 -20 -28 -22 -16 -20Z', O) + capsule(-24, -30, 14, 6, 10, DK) +
+         path('M8 -4L40 -4C52 -4 54 14 44 16L4 16Z', BR) + line('M-54 24L-20 24M-48 40L-10 40', w=5))
     card('flashbang', rect(-18, -24, 36, 64, GR, rx=8) + rect(-22, -34, 44, 12, DK) + ''.join(
         line(f'M{n(34 * math.cos(a))} {n(-30 + 34 * math.sin(a))}L{n(48 * math.cos(a))} {n(-30 + 48 * math.sin(a))}', stroke=Y, w=6) for a in (-2.6, -1.57, -0.5)))
     card('sleeping-gas', can('#9ad6a0', GR, W_) + path('M36 -40C44 -50 56 -44 52 -34C60 -30 56 -18 46 -22Z', '#dff5e0', w=4))
