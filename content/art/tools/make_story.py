@@ -196,6 +196,11 @@ def timer(f0, end):
             prop('needle', f0, end - 1, 270, 86, 0.3, keys=[{'frame': f0, 'rot': 0}, {'frame': end, 'rot': 360}])]
 
 
+def rattle(track, f0, f1, amt=4):
+    """A thing that shakes as it goes: its track inside a group that jitters on twos."""
+    return {'parts': [track], 'from': f0, 'to': f1, 'loop': 4, 'keys': [{'tick': 0, 'x': 0, 'y': 0, 'ease': 'hold'}, {'tick': 2, 'x': amt / 2, 'y': -amt, 'ease': 'hold'}]}
+
+
 def guard(f0, f1, x, pose='block', face='baton', p2='alert', f2='angry', s=SS, flip=True, y=SY, n=180):
     return [shadow(f0, f1, x, y, s * 1.1), rig('guard', f0, f1, x, y, s, idle(pose, face, p2, f2, n), loop=n, flip=flip)]
 
@@ -214,8 +219,8 @@ def screens():
     S.append(screen(414, 500, 'boiler', 250, 'shock', 'worried', 'flail', 'shock',
                     {'eject': 'eject-lever', 'spikes': 'spike-boots', 'boost': 'full-boost'}, ex))
     # 1298 the hallway, timed to 1364: the mine cart comes down the corridor
-    ex = timer(1298, 1364) + [prop('mine-cart', 1298, 1363, 480, 250, 0.3, keys=[
-        {'frame': 1298, 'y': 262, 'scale': 0.25, 'ease': 'in'}, {'frame': 1364, 'y': 520, 'scale': 1.6}])]
+    ex = timer(1298, 1364) + [rattle(prop('mine-cart', 1298, 1363, 480, 250, 0.3, keys=[
+        {'frame': 1298, 'y': 262, 'scale': 0.25, 'ease': 'in'}, {'frame': 1364, 'y': 520, 'scale': 1.6}]), 1298, 1363)]
     S.append(screen(1298, 1363, 'hallway', 200, 'shock', 'shock', 'flail', 'worried',
                     {'metalfist': 'metal-fist', 'beans': 'magic-beans', 'warp': 'warp-hole'}, ex))
     # 2039 prison block
@@ -225,7 +230,9 @@ def screens():
     # 2118 the arcade: two guards want a game
     S.append(screen(2118, 2118, 'arcade', 480, 'think', 'think', 'point', 'point', {'dirk': 'dirk', 'yoyo': 'yo-yo'},
                     guard(2118, 2118, 250, 'laugh', 'laugh', 'alert', 'calm', flip=False) + guard(2118, 2118, 730, 'alert', 'calm', 'laugh', 'laugh', s=0.6, n=150) +
-                    [blink('screen-glow', 2118, 2118, 94, 180, 20, pivot=[0, 0], scale=[1.1, 1]),
+                    [prop('cards/dirk.svg', 2118, 2118, 330, 250, 0.7, loop=60, keys=[{'tick': 0, 'rot': -20, 'ease': 'inout'}, {'tick': 30, 'rot': 10, 'ease': 'inout'}, {'tick': 59, 'rot': -20}]),
+                     prop('cards/yo-yo.svg', 2118, 2118, 680, 250, 0.6, loop=24, keys=[{'tick': 0, 'y': 240, 'ease': 'in'}, {'tick': 12, 'y': 320, 'ease': 'out'}, {'tick': 23, 'y': 240}]),
+                     blink('screen-glow', 2118, 2118, 94, 180, 20, pivot=[0, 0], scale=[1.1, 1]),
                      blink('screen-glow', 2118, 2118, 834, 180, 26, pivot=[0, 0], scale=[1.1, 1])]))
     # 2287 the vent room: a wide shaft in the floor
     S.append(screen(2287, 2287, 'vents', 200, 'think', 'worried', 'point', 'point',
@@ -532,8 +539,8 @@ def metalfist():
         {'frame': 1460, 'x': 200, 'rot': 0, 'ease': 'out'}, {'frame': 1470, 'x': 120, 'rot': -80, 'pose': 'slump', 'face': 'dizzy'}]))
     T += [prop('cards/metal-fist.svg', 1371, 1459, 280, Y - 110, 0.7, keys=[{'frame': 1371, 'x': 280, 'y': Y - 110, 'ease': 'out'}, {'frame': 1400, 'x': 470, 'y': 300, 'scale': 0.3, 'ease': 'hold'},
                                                                           {'frame': 1420, 'ease': 'in'}, {'frame': 1459, 'x': 230, 'y': Y - 110, 'scale': 0.9}]),
-          prop('mine-cart', f0, f1, 480, 262, 0.25, keys=[{'frame': f0, 'y': 262, 'scale': 0.25, 'ease': 'hold'}, {'frame': 1470, 'y': 262, 'scale': 0.25, 'ease': 'in'},
-                                                           {'frame': 1510, 'y': 540, 'scale': 1.7}]),
+          rattle(prop('mine-cart', f0, f1, 480, 262, 0.25, keys=[{'frame': f0, 'y': 262, 'scale': 0.25, 'ease': 'hold'}, {'frame': 1470, 'y': 262, 'scale': 0.25, 'ease': 'in'},
+                                                           {'frame': 1510, 'y': 540, 'scale': 1.7}]), f0, f1),
           burst('fx/impact.svg', 1400, 480, 280, 0.8, 8), burst('fx/impact.svg', 1459, 240, Y - 100, 1.2, 10), marker('fx/exclaim.svg', 1420, 1460, 260, Y - 240),
           prop('fx/stars.svg', 1470, f1, 120, Y - 120, 0.8, pivot=[70, 30], loop=10, keys=[{'tick': 0, 'rot': -10}, {'tick': 5, 'rot': 10}, {'tick': 9, 'rot': -10}])]
     return T
