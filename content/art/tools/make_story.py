@@ -139,7 +139,7 @@ def set_of(place, f0, f1):
         'ramp': lambda: g(760, 1.0, RAMPY(760) + 30),
         'records': lambda: g(700, 0.75, 410, 'alert', 'alert') + g(840, 0.75, 410, 'alert', 'angry'),
         'lab': lambda: [rig('knell', f0, f1, 760, 420, 0.8, idle('scheme', 'smug', 'laugh', 'laugh', 48), loop=48, flip=True)],
-        'sidedoor': lambda: g(780),
+        'sidedoor': lambda: g(780, p='stand', fc='calm'),
         'hangar': lambda: [bob('jet', f0, f1, 680, 320, 8, dy=2)],
         'airwing': lambda: [bob('robot-jet', f0, f1, 600 + 130 * i, 280 - 40 * (i % 2), 30 + 6 * i, dy=8, flip=True) for i in range(3)],
         'control': lambda: [rig('knell', f0, f1, 760, 420, 0.8, idle('laugh', 'laugh', 'point', 'point', 48), loop=48, flip=True)],
@@ -199,6 +199,13 @@ def timer(f0, end):
 def rattle(track, f0, f1, amt=4):
     """A thing that shakes as it goes: its track inside a group that jitters on twos."""
     return {'parts': [track], 'from': f0, 'to': f1, 'loop': 4, 'keys': [{'tick': 0, 'x': 0, 'y': 0, 'ease': 'hold'}, {'tick': 2, 'x': amt / 2, 'y': -amt, 'ease': 'hold'}]}
+
+
+def moustache(f0, f1, x, y, s):
+    """The side-door guard's wobbly moustache, on the face of a guard (flipped) standing at x, y."""
+    m = round(0.95 * s, 2)
+    return prop('moustache', f0, f1, round(x - 10 * s, 1), round(y - 176 * s, 1), m, loop=16, keys=[
+        {'tick': 0, 'rot': -6, 'scale': [m, m], 'ease': 'inout'}, {'tick': 8, 'rot': 6, 'scale': [round(m * 1.08, 2), round(m * 0.88, 2)], 'ease': 'inout'}, {'tick': 15, 'rot': -6, 'scale': [m, m]}])
 
 
 def guard(f0, f1, x, pose='block', face='baton', p2='alert', f2='angry', s=SS, flip=True, y=SY, n=180):
@@ -283,7 +290,8 @@ def screens():
     # 3958 the side door: a guard with a wobbly moustache
     S.append(screen(3958, 3958, 'sidedoor', 250, 'think', 'think', 'shrug', 'smug',
                     {'joybuzzer': 'joy-buzzer', 'expandingfoam': 'expanding-foam', 'wait': 'wait', 'bomb': 'bomb'},
-                    guard(3958, 3958, 760, 'stand', 'calm', 'laugh', 'laugh', n=140) + [blink('bg/window-glow.svg', 3958, 3958, 620, 160, 40, scale=[2, 1], pivot=[10, 15])]))
+                    guard(3958, 3958, 760, 'stand', 'calm', 'laugh', 'laugh', n=140) + [
+                     moustache(3958, 3958, 760, SY, SS),blink('bg/window-glow.svg', 3958, 3958, 620, 160, 40, scale=[2, 1], pivot=[10, 15])]))
     # 4099 the monitor room (the key sits top right)
     S.append(screen(4099, 4099, 'monitor', 420, 'think', 'think', 'point', 'point',
                     {'computer': 'computer', 'elevator': 'elevator', 'compvent': 'vent'},
@@ -696,7 +704,7 @@ def walk_in(f0, f1, here, there, cut):
     if f1 - stop > 8:
         T.append(marker('fx/exclaim.svg', stop + 4, min(f1, stop + 30), 300, Y - 250))
     if there == 'sidedoor':
-        T += [rig('guard', cut, f1, 760, Y - 40, 0.8, idle('stand', 'calm', 'laugh', 'laugh', 140), loop=140, flip=True)]
+        T += [rig('guard', cut, f1, 760, Y - 40, 0.8, idle('stand', 'calm', 'laugh', 'laugh', 140), loop=140, flip=True), moustache(cut, f1, 760, Y - 40, 0.8)]
     if there == 'monitor':
         T += [blink('screen-glow', cut, f1, 212 + 82 * c, 82 + 72 * r, 30 + 7 * (c + r * 5) % 23, off=0.1) for r in range(3) for c in range(5) if (r + c) % 2]
     if there == 'airwing':

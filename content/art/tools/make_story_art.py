@@ -348,6 +348,8 @@ def make_set():
     for a in (0, 60, 120):
         b += line(f'M{n(-50 * math.cos(math.radians(a)))} {n(-50 * math.sin(math.radians(a)))}L{n(50 * math.cos(math.radians(a)))} {n(50 * math.sin(math.radians(a)))}', w=8)
     piece('wheel', (-58, -58, 116, 116), b + circle(0, 0, 14, '#5a5f6e'))
+    # a big wobbly moustache (its joint at the middle, under the nose)
+    piece('moustache', (-44, -14, 88, 30), path('M0 -4C-10 -12 -22 -10 -30 -2C-34 2 -40 4 -42 0C-40 10 -28 14 -16 10C-8 8 -2 4 0 2C2 4 8 8 16 10C28 14 40 10 42 0C40 4 34 2 30 -2C22 -10 10 -12 0 -4Z', '#3a2418', w=3))
     # the dark when the lights go out
     piece('dark', (0, 0, 960, 540), rect(0, 0, 960, 540, '#05050a', stroke=None))
     # a red alarm light
