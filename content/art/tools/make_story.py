@@ -642,7 +642,8 @@ def ramp():
     k = walk_keys(3041, 3140, -60, 420, ('sneak', 'tiptoe'), 'worried', 8, 'sneak', RAMPY(-60), RAMPY(420))
     k += [{'frame': 3150, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': 3170, 'pose': 'think', 'face': 'worried', 'ease': 'hold'}, {'frame': 3186, 'pose': 'sneak', 'face': 'worried', 'ease': 'hold'}, {'frame': 3200, 'pose': 'shrug'}, {'frame': 3212, 'pose': 'think', 'face': 'think'}]
     T.append(rig('dave', 3041, f1, -60, RAMPY(-60), SC, k))
-    T += [rig('guard', 3100, f1, 800, RAMPY(820), 1.1, [{'frame': 3100, 'x': 1100, 'pose': 'walk-a', 'face': 'calm'}, {'frame': 3106, 'pose': 'walk-b', 'x': 1030},
+    SLOPED.add(id(T[-1]))
+    T += [rig('guard', 3100, f1, 800, RAMPY(820), 0.95, [{'frame': 3100, 'x': 1100, 'pose': 'walk-a', 'face': 'calm'}, {'frame': 3106, 'pose': 'walk-b', 'x': 1030},
                                                 {'frame': 3112, 'pose': 'walk-a', 'x': 960}, {'frame': 3118, 'pose': 'walk-b', 'x': 890}, {'frame': 3124, 'pose': 'block', 'x': 820, 'face': 'baton'}], flip=True),
           marker('fx/exclaim.svg', 3150, 3190, 460, 160)]
     return T
@@ -748,6 +749,9 @@ def pit_landing():
     return T
 
 
+SLOPED = set()     # tracks that walk on a slope: their shadow keeps to their feet
+
+
 def with_shadows(T):
     """Every character of a stretch gets a shadow that follows it along the floor and fades
     while it is in the air."""
@@ -764,6 +768,8 @@ def with_shadows(T):
                 x, y = k.get('x', x), k.get('y', y)
                 a = max(0.0, 1 - (floor - y) / 250)
                 e = {'frame': k['frame'], 'x': x, 'alpha': round(a, 2)}
+                if id(t) in SLOPED:
+                    e.update(y=y, alpha=1)
                 if k.get('ease') == 'hold':
                     e['ease'] = 'hold'
                 sk.append(e)
