@@ -3,6 +3,7 @@ writes them into the `art` of `StoryTimeline` (content/story.json) and the pictu
 buttons. The title, intro and first-decision tracks (frames up to 203) are kept as they are; every
 track after them is this script's and is written again on each run. It first redraws its pieces
 (make_story_art.py). Change a row and run it again."""
+import math
 import contentio
 import make_story_art as A
 
@@ -672,6 +673,16 @@ def lab_doors():
     return T
 
 
+def rope(anchor, holds):
+    """The grapple's line from its anchor to Dave's raised hands, at each of his keys."""
+    ax, ay = anchor
+    keys = []
+    for f, x, y in holds:
+        dx, dy = x + 6 - ax, y - 160 - ay
+        keys.append({'frame': f, 'rot': round(math.degrees(math.atan2(-dx, dy)), 1), 'scale': [1, round(math.hypot(dx, dy) / 300, 2)], 'ease': 'inout'})
+    return prop('rope', holds[0][0], holds[-1][0], ax, ay, pivot=[4, 0], keys=keys)
+
+
 def grapple():
     f0, f1 = 3779, 3957
     T = [{'piece': 'bg/fortress-outside.svg', 'from': f0, 'to': 3870}]
@@ -681,9 +692,10 @@ def grapple():
         {'frame': f0, 'pose': 'use-gadget', 'face': 'smug', 'x': 120, 'y': 400, 'ease': 'out'}, {'frame': 3795, 'pose': 'cheer', 'face': 'cheer', 'ease': 'inout'},
         {'frame': 3815, 'x': 300, 'y': 330, 'rot': -20, 'ease': 'inout'}, {'frame': 3830, 'x': 480, 'y': 370, 'rot': 0, 'pose': 'crouch', 'ease': 'out'},
         {'frame': 3836, 'pose': 'cheer', 'ease': 'inout'}, {'frame': 3850, 'x': 660, 'y': 300, 'rot': 20, 'ease': 'inout'}, {'frame': 3866, 'x': 840, 'y': 400, 'rot': 0, 'pose': 'stand'}]))
-    T += [prop('props/grapple-gun.svg', f0, 3794, 180, 320, 0.5), prop('rope', 3795, 3865, 300, 60, 1.0, pivot=[4, 0],
-          keys=[{'frame': 3795, 'x': 300, 'rot': 30, 'ease': 'inout'}, {'frame': 3830, 'x': 480, 'rot': 0, 'ease': 'hold'}, {'frame': 3836, 'x': 660, 'rot': 30, 'ease': 'inout'}, {'frame': 3866, 'rot': -30}]),
-          prop('fx/speed-lines.svg', 3800, 3860, 480, 280, 1.0, pivot=[120, 50], loop=6, keys=[{'tick': 0, 'alpha': 0.8}, {'tick': 3, 'alpha': 0.3}, {'tick': 5, 'alpha': 0.8}])]
+    T += [prop('props/grapple-gun.svg', f0, 3794, 180, 320, 0.5), rope((330, 40), [(3795, 120, 400), (3815, 300, 330), (3830, 480, 370)]),
+          rope((690, 40), [(3836, 480, 370), (3850, 660, 300), (3862, 810, 380)]),
+          ]
+    T.insert(4, prop('fx/speed-lines.svg', 3800, 3860, 480, 280, 1.0, pivot=[120, 50], loop=6, keys=[{'tick': 0, 'alpha': 0.8}, {'tick': 3, 'alpha': 0.3}, {'tick': 5, 'alpha': 0.8}]))
     T += walk_in(3871, f1, None, 'sidedoor', 3871)
     return T
 
