@@ -259,7 +259,8 @@ def screens():
     # 2548 the tower roof: the steel door
     S.append(screen(2548, 2548, 'roof', 260, 'think', 'think', 'shrug', 'smug',
                     {'c4': 'c4', 'knock': 'knock', 'acid': 'props/acid-flask.svg', 'vacuum': 'vacuum'},
-                    [prop('props/steel-door.svg', 2548, 2548, 680, 380, 1.0, pivot=[70, 200])]))
+                    [prop('bg/cloud.svg', 2548, 2548, 0, 110, 0.7, pivot=[90, 34], loop=600, keys=[{'tick': 0, 'x': -120}, {'tick': 599, 'x': 1080}]),
+                     prop('props/steel-door.svg', 2548, 2548, 680, 380, 1.0, pivot=[70, 200])]))
     # 2643 the boardroom full of henchmen (the keypad opener sits top right)
     S.append(screen(2643, 2643, 'boardroom', 150, 'sneak', 'worried', 'think', 'think',
                     {'disguise': 'disguise', 'glue': 'super-glue', 'transd': 'transd-door'},
@@ -305,7 +306,8 @@ def screens():
     # 4468 locked in a cell (the police panel sits top left, the drive top right)
     S.append(screen(4468, 4468, 'cell', 430, 'slump', 'sad', 'think', 'think',
                     {'wizard': 'wizard', 'hack': 'hack', 'paperizor': 'paperizor', 'powerglove': 'power-glove'},
-                    [prop('bars-front', 4468, 4468, 560, 80, pivot=[0, 0], scale=[1.33, 1.0])]))
+                    [prop('fx/drip.svg', 4468, 4468, 300, 150, 1.2, pivot=[10, 15], loop=48, keys=[{'tick': 0, 'y': 150, 'alpha': 1, 'ease': 'in'}, {'tick': 30, 'y': 380, 'alpha': 1, 'ease': 'hold'}, {'tick': 31, 'alpha': 0}]),
+                     prop('bars-front', 4468, 4468, 560, 80, pivot=[0, 0], scale=[1.33, 1.0])]))
     # 4551 the vault door
     S.append(screen(4551, 4551, 'vault', 230, 'think', 'think', 'point', 'point',
                     {'clawpack': 'claw-pack', 'shrinkngrow': 'shrink-pill', 'gravgun': 'gravity-gun'},
@@ -519,7 +521,7 @@ def boost():
 
 
 def smith():
-    T = [bg('smith', 748, 1059), shadow(748, 1059, 480, Y, SC, keys=[{'frame': 748, 'x': -60}, {'frame': 820, 'x': 480}])]
+    T = [bg('smith', 748, 1059), shadow(1059, 1059, 484, SY, SS * 1.08), shadow(748, 1059, 480, Y, SC, keys=[{'frame': 748, 'x': -60}, {'frame': 820, 'x': 480}])]
     T.append(rig('dave', 748, 1058, 480, Y, SC, walk_keys(748, 820, -60, 480, face='shock', end='stand') + [
         {'frame': 826, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': 844, 'pose': 'stand', 'face': 'happy', 'flip': True, 'ease': 'hold'},
         {'frame': 856, 'pose': 'point', 'face': 'point', 'flip': False, 'ease': 'hold'}, {'frame': 870, 'pose': 'think', 'face': 'think', 'ease': 'hold'},
@@ -533,9 +535,9 @@ def smith():
           marker('fx/exclaim.svg', 826, 860, 530, Y - 250, 0.8),
           burst('fx/sparks.svg', 1000, 520, Y - 330, 1.3, 14), burst('fx/star.svg', 1004, 600, Y - 300, 1.5, 12),
           prop('fx/star.svg', 1014, 1058, 470, Y - 340, loop=36, keys=[{'tick': 0, 'scale': 0.3, 'rot': 0}, {'tick': 18, 'scale': 1.3, 'rot': 90}, {'tick': 35, 'scale': 0.3, 'rot': 180}]),
-          rig('dave', 1059, 1059, 480, Y, SC, idle('cheer', 'cheer', 'cheer', 'happy', 120), loop=120),
-          prop('sword', 1059, 1059, 520, Y - 200, 1.0, rot=-10, loop=120, keys=[{'tick': 0, 'y': Y - 200, 'ease': 'inout'}, {'tick': 60, 'y': Y - 206, 'ease': 'inout'}, {'tick': 119, 'y': Y - 200}]),
-          prop('fx/star.svg', 1059, 1059, 600, Y - 330, pivot=[22, 22], loop=48, keys=[{'tick': 0, 'scale': 0.4, 'rot': 0}, {'tick': 24, 'scale': 1.4, 'rot': 90}, {'tick': 47, 'scale': 0.4, 'rot': 180}])]
+          rig('dave', 1059, 1059, 480, SY, SS, idle('cheer', 'cheer', 'cheer', 'happy', 120), loop=120),
+          prop('sword', 1059, 1059, 515, SY - 180, 0.9, rot=-10, loop=120, keys=[{'tick': 0, 'y': SY - 180, 'ease': 'inout'}, {'tick': 60, 'y': SY - 186, 'ease': 'inout'}, {'tick': 119, 'y': SY - 180}]),
+          prop('fx/star.svg', 1059, 1059, 590, SY - 300, pivot=[22, 22], loop=48, keys=[{'tick': 0, 'scale': 0.4, 'rot': 0}, {'tick': 24, 'scale': 1.4, 'rot': 90}, {'tick': 47, 'scale': 0.4, 'rot': 180}])]
     return T
 
 
