@@ -521,7 +521,8 @@ def boost():
 
 
 def smith():
-    T = [bg('smith', 748, 1059), shadow(1059, 1059, 484, SY, SS * 1.08), shadow(748, 1059, 480, Y, SC, keys=[{'frame': 748, 'x': -60}, {'frame': 820, 'x': 480}])]
+    T = [bg('smith', 748, 1059), prop('giant-legs', 748, 1059, 800, 382, 1.0, loop=96, keys=[{'tick': 0, 'rot': 0, 'ease': 'inout'}, {'tick': 48, 'rot': 1.5, 'ease': 'inout'}, {'tick': 95, 'rot': 0}]),
+         shadow(1059, 1059, 484, SY, SS * 1.08), shadow(748, 1059, 480, Y, SC, keys=[{'frame': 748, 'x': -60}, {'frame': 820, 'x': 480}])]
     T.append(rig('dave', 748, 1058, 480, Y, SC, walk_keys(748, 820, -60, 480, face='shock', end='stand') + [
         {'frame': 826, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': 844, 'pose': 'stand', 'face': 'happy', 'flip': True, 'ease': 'hold'},
         {'frame': 856, 'pose': 'point', 'face': 'point', 'flip': False, 'ease': 'hold'}, {'frame': 870, 'pose': 'think', 'face': 'think', 'ease': 'hold'},

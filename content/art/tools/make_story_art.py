@@ -348,6 +348,11 @@ def make_set():
     for a in (0, 60, 120):
         b += line(f'M{n(-50 * math.cos(math.radians(a)))} {n(-50 * math.sin(math.radians(a)))}L{n(50 * math.cos(math.radians(a)))} {n(50 * math.sin(math.radians(a)))}', w=8)
     piece('wheel', (-58, -58, 116, 116), b + circle(0, 0, 14, '#5a5f6e'))
+    # the giant smith, seen from the knees down: his floor at the origin
+    piece('giant-legs', (-130, -400, 260, 404),
+          rect(-110, -400, 220, 120, '#8a5a30', rx=10) + rect(-100, -290, 80, 240, '#5a3a2a') + rect(20, -290, 80, 240, '#5a3a2a') +
+          path('M-110 -50L-10 -50L-10 -20C-10 -6 -20 0 -34 0L-126 0C-130 -20 -124 -50 -110 -50Z', '#2a1a10') +
+          path('M10 -50L110 -50C124 -50 130 -20 126 0L34 0C20 0 10 -6 10 -20Z', '#2a1a10'))
     # a big wobbly moustache (its joint at the middle, under the nose)
     piece('moustache', (-44, -14, 88, 30), path('M0 -4C-10 -12 -22 -10 -30 -2C-34 2 -40 4 -42 0C-40 10 -28 14 -16 10C-8 8 -2 4 0 2C2 4 8 8 16 10C28 14 40 10 42 0C40 4 34 2 30 -2C22 -10 10 -12 0 -4Z', '#3a2418', w=3))
     # the dark when the lights go out
