@@ -144,7 +144,7 @@ def set_of(place, f0, f1):
         'hangar': lambda: [bob('jet', f0, f1, 680, 320, 8, dy=2)],
         'airwing': lambda: [bob('robot-jet', f0, f1, 600 + 130 * i, 280 - 40 * (i % 2), 30 + 6 * i, dy=8, flip=True) for i in range(3)],
         'control': lambda: [rig('knell', f0, f1, 760, 420, 0.8, idle('laugh', 'laugh', 'point', 'point', 48), loop=48, flip=True)],
-        'vault': lambda: [prop('wheel', f0, f1, 620, 220, 1.3)],
+        'vault': lambda: [prop('wheel', f0, f1, 620, 220, 1.3), ruby(f0, f1)],
         'cell': lambda: [prop('bars-front', f0, f1, 560, 80, pivot=[0, 0], scale=[1.33, 1.0])],
     }.get(place, lambda: [])()
 
@@ -200,6 +200,11 @@ def timer(f0, end):
 def rattle(track, f0, f1, amt=4):
     """A thing that shakes as it goes: its track inside a group that jitters on twos."""
     return {'parts': [track], 'from': f0, 'to': f1, 'loop': 4, 'keys': [{'tick': 0, 'x': 0, 'y': 0, 'ease': 'hold'}, {'tick': 2, 'x': amt / 2, 'y': -amt, 'ease': 'hold'}]}
+
+
+def ruby(f0, f1):
+    """The ruby lock in the middle of the vault door's wheel, glinting."""
+    return prop('ruby', f0, f1, 620, 220, 1.0, loop=36, keys=[{'tick': 0, 'scale': 1.0, 'ease': 'inout'}, {'tick': 18, 'scale': 1.25, 'ease': 'inout'}, {'tick': 35, 'scale': 1.0}])
 
 
 def moustache(f0, f1, x, y, s):
@@ -312,6 +317,7 @@ def screens():
     S.append(screen(4551, 4551, 'vault', 230, 'think', 'think', 'point', 'point',
                     {'clawpack': 'claw-pack', 'shrinkngrow': 'shrink-pill', 'gravgun': 'gravity-gun'},
                     [prop('wheel', 4551, 4551, 620, 220, 1.3, loop=240, keys=[{'tick': 0, 'rot': 0, 'ease': 'inout'}, {'tick': 120, 'rot': 20, 'ease': 'inout'}, {'tick': 239, 'rot': 0}]),
+                     ruby(4551, 4551),
                      blink('alarm', 4551, 4551, 860, 110, 30)]))
     # 4659 the air wing: robot jets on the runway
     S.append(screen(4659, 4659, 'airwing', 180, 'shock', 'worried', 'point', 'angry',
@@ -728,7 +734,7 @@ def walk_in(f0, f1, here, there, cut):
     if there == 'control':
         T += [rig('knell', cut, f1, 640, Y - 60, 0.75, idle('laugh', 'laugh', 'point', 'point', 96), loop=96, flip=True)]
     if there == 'vault':
-        T += [prop('wheel', cut, f1, 620, 220, 1.3)]
+        T += [prop('wheel', cut, f1, 620, 220, 1.3), ruby(cut, f1)]
     return T
 
 

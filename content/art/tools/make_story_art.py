@@ -3,7 +3,7 @@
 the story's screens and stretches move (story/*.svg, drawn about their joint), and the pictures
 on the choice buttons (cards/<name>.svg, 120 x 100 about the centre). Run it again after a change."""
 import math
-from svgkit import path, circle, ellipse, rect, line, capsule, write_piece, n, OL
+from svgkit import path, circle, ellipse, rect, line, capsule, write_piece, n
 
 S = 'make_story_art.py'
 FL = 380            # floor line of every backdrop
@@ -353,6 +353,9 @@ def make_set():
           rect(-110, -400, 220, 120, '#8a5a30', rx=10) + rect(-100, -290, 80, 240, '#5a3a2a') + rect(20, -290, 80, 240, '#5a3a2a') +
           path('M-110 -50L-10 -50L-10 -20C-10 -6 -20 0 -34 0L-126 0C-130 -20 -124 -50 -110 -50Z', '#2a1a10') +
           path('M10 -50L110 -50C124 -50 130 -20 126 0L34 0C20 0 10 -6 10 -20Z', '#2a1a10'))
+    # the vault's ruby lock
+    piece('ruby', (-26, -26, 52, 52), poly([(0, -22), (20, -6), (12, 20), (-12, 20), (-20, -6)], '#e0304a') +
+          poly([(0, -22), (8, -6), (-8, -6)], '#ff8a9a', w=2))
     # a big wobbly moustache (its joint at the middle, under the nose)
     piece('moustache', (-44, -14, 88, 30), path('M0 -4C-10 -12 -22 -10 -30 -2C-34 2 -40 4 -42 0C-40 10 -28 14 -16 10C-8 8 -2 4 0 2C2 4 8 8 16 10C28 14 40 10 42 0C40 4 34 2 30 -2C22 -10 10 -12 0 -4Z', '#3a2418', w=3))
     # the dark when the lights go out
@@ -389,10 +392,6 @@ def boots(fill, sole, extra=''):
 
 def bombish(fill, fuse=True, mark=''):
     return circle(-4, 8, 32, fill) + (line('M14 -18C22 -30 30 -34 38 -30', w=5) + path('M38 -30L44 -42L48 -30L58 -32L48 -24Z', O, w=3) if fuse else '') + mark
-
-
-def door_card(fill, inner):
-    return rect(-30, -44, 60, 88, fill) + inner
 
 
 def make_cards():
