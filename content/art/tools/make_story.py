@@ -138,7 +138,7 @@ def set_of(place, f0, f1):
         'boardroom': lambda: g(640, 0.75, 410, 'laugh', 'laugh') + g(800, 0.75, 410, 'stand', 'calm'),
         'engine': lambda: [spin('gear', f0, f1, 460, 470, 48, 1.1), spin('gear', f0, f1, 630, 490, 48, 0.9, -360), spin('gear', f0, f1, 800, 465, 48, 1.2)],
         'ramp': lambda: g(760, 1.0, RAMPY(760) + 30),
-        'records': lambda: g(700, 0.75, 410, 'alert', 'alert') + g(840, 0.75, 410, 'alert', 'angry'),
+        'records': lambda: g(700, 0.75, 410, 'alert', 'alert') + g(840, 0.75, 410, 'alert', 'angry') + [prop('counter', f0, f1, 580, 414, scale=[1, 0.55])],
         'lab': lambda: [rig('knell', f0, f1, 760, 420, 0.8, idle('scheme', 'smug', 'laugh', 'laugh', 48), loop=48, flip=True)],
         'sidedoor': lambda: g(780, p='stand', fc='calm'),
         'hangar': lambda: [bob('jet', f0, f1, 680, 320, 8, dy=2)],
@@ -286,6 +286,7 @@ def screens():
                                                  {'frame': 3520, 'pose': 'alert', 'face': 'alert', 'flip': True, 'ease': 'hold'}, {'frame': 3590, 'pose': 'alert', 'face': 'angry'}]),
         rig('guard', 3430, 3614, 800, 392, 0.7, [{'frame': 3430, 'pose': 'stand', 'face': 'calm', 'ease': 'hold'}, {'frame': 3560, 'pose': 'stand', 'face': 'calm', 'ease': 'inout'},
                                                  {'frame': 3576, 'pose': 'alert', 'face': 'alert', 'flip': True, 'ease': 'hold'}]),
+        prop('counter', 3430, 3614, 520, 396, scale=[1, 0.55]),
         marker('fx/exclaim.svg', 3522, 3614, 600, 250, 0.8)]
     S.append(screen(3430, 3614, 'records', 250, 'sneak', 'worried', 'tiptoe', 'shock',
                     {'ninjastar': 'ninja-star', 'spook': 'spook', 'falconkick': 'falcon-kick'}, ex))
