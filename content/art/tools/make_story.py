@@ -1,0 +1,827 @@
+"""The story's choice screens and the stretches between them, as one table plus the code that
+writes them into the `art` of `StoryTimeline` (content/story.json) and the pictures of its choice
+buttons. The title, intro and first-decision tracks (frames up to 203) are kept as they are; every
+track after them is this script's and is written again on each run. It first redraws its pieces
+(make_story_art.py). Change a row and run it again."""
+import math
+import contentio
+import make_story_art as A
+
+FIRST = 203         # tracks that start on or before this frame are not ours
+FX_PIV = {'fx/exclaim.svg': [20, 36], 'fx/question.svg': [24, 36], 'fx/impact.svg': [70, 70], 'fx/sparks.svg': [60, 60],
+          'fx/boom.svg': [120, 120], 'fx/smoke-puff.svg': [60, 48], 'fx/star.svg': [22, 22], 'fx/stars.svg': [70, 30],
+          'fx/fizz.svg': [40, 38], 'fx/speed-lines.svg': [120, 50], 'fx/sweat.svg': [12, 16], 'bg/window-glow.svg': [10, 15],
+          'bg/beacon.svg': [12, 12]}
+
+# ---- small builders -------------------------------------------------------------------------
+
+
+def mono(keys):
+    """Keys strictly in order of frame: a key on or before the one kept last is folded into it."""
+    out = []
+    for k in keys:
+        c = 'tick' if 'tick' in k else 'frame'
+        if out and k[c] <= out[-1][c]:
+            out[-1].update({a: v for a, v in k.items() if a != c})
+        else:
+            out.append(dict(k))
+    return out
+
+
+def bg(place, f0, f1):
+    return {'piece': place if '/' in place else f'story/bg-{place}.svg', 'from': f0, 'to': f1}
+
+
+def card(name):
+    return name if '/' in name else f'cards/{name}.svg'
+
+
+def prop(piece, f0, f1, x, y, scale=1, pivot=None, keys=None, loop=None, step=None, **kw):
+    t = {'piece': piece if '/' in piece else f'story/{piece}.svg', 'from': f0, 'to': f1}
+    if pivot is None:
+        pivot = [60, 50] if piece.startswith('cards/') or piece.startswith('props/') else FX_PIV.get(piece, A.PIVOTS.get(piece))
+    if pivot:
+        t['pivot'] = pivot
+    t['x'], t['y'] = x, y
+    if scale != 1:
+        t['scale'] = scale
+    t.update(kw)
+    if loop:
+        t['loop'] = loop
+    if step:
+        t['step'] = step
+    if keys:
+        t['keys'] = mono(keys)
+    return t
+
+
+def rig(name, f0, f1, x, y, scale, keys, loop=None, flip=False):
+    t = {'rig': name, 'from': f0, 'to': f1, 'x': x, 'y': y, 'scale': scale}
+    if flip:
+        t['flip'] = True
+    if loop:
+        t['loop'] = loop
+    t['step'] = 2
+    t['keys'] = mono(keys)
+    return t
+
+
+def shadow(f0, f1, x, y, scale, keys=None):
+    t = {'piece': 'fx/shadow.svg', 'from': f0, 'to': f1, 'pivot': [60, 12], 'x': x, 'y': y, 'scale': scale}
+    if keys:
+        t['keys'] = mono(keys)
+    return t
+
+
+def idle(p1, f1, p2, f2, n=216):
+    """A held screen's breath: one pose, a turn to another and back (blinks come with the rig)."""
+    return [{'tick': 0, 'pose': p1, 'face': f1, 'ease': 'hold'}, {'tick': n * 4 // 9, 'pose': p1, 'face': f1, 'ease': 'inout'},
+            {'tick': n * 4 // 9 + 8, 'pose': p2, 'face': f2, 'ease': 'hold'}, {'tick': n * 7 // 10, 'pose': p2, 'face': f2, 'ease': 'inout'},
+            {'tick': n * 7 // 10 + 10, 'pose': p1, 'face': f1, 'ease': 'hold'}]
+
+
+def blink(piece, f0, f1, x, y, period, on=1, off=0.25, scale=1, pivot=None):
+    return prop(piece, f0, f1, x, y, scale, pivot=pivot, loop=period,
+                keys=[{'tick': 0, 'alpha': on, 'ease': 'hold'}, {'tick': period * 2 // 3, 'alpha': off, 'ease': 'hold'}])
+
+
+def spin(piece, f0, f1, x, y, period, scale=1, turn=360):
+    return prop(piece, f0, f1, x, y, scale, loop=period, keys=[{'tick': 0, 'rot': 0}, {'tick': period - 1, 'rot': turn * (period - 1) / period}])
+
+
+def bob(piece, f0, f1, x, y, period, dy=6, scale=1, **kw):
+    return prop(piece, f0, f1, x, y, scale, loop=period, keys=[{'tick': 0, 'y': y, 'ease': 'inout'}, {'tick': period // 2, 'y': y - dy, 'ease': 'inout'},
+                                                               {'tick': period - 1, 'y': y}], **kw)
+
+
+def walk_keys(f0, f1, x0, x1, poses=('walk-a', 'walk-b'), face='calm', every=6, end='stand', y0=None, y1=None):
+    keys, i = [], 0
+    for f in range(f0, f1, every):
+        k = {'frame': f, 'x': round(x0 + (x1 - x0) * (f - f0) / (f1 - f0), 1), 'pose': poses[i % 2]}
+        if y0 is not None:
+            k['y'] = round(y0 + (y1 - y0) * (f - f0) / (f1 - f0), 1)
+        if i == 0:
+            k['face'] = face
+        keys.append(k)
+        i += 1
+    k = {'frame': f1, 'x': x1, 'pose': end}
+    if y0 is not None:
+        k['y'] = y1
+    keys.append(k)
+    return keys
+
+
+def pop_keys(f, s=1.0):
+    return [{'frame': f, 'scale': round(0.2 * s, 2), 'ease': 'out'}, {'frame': f + 3, 'scale': round(1.15 * s, 2), 'ease': 'inout'},
+            {'frame': f + 5, 'scale': round(0.95 * s, 2), 'ease': 'inout'}, {'frame': f + 7, 'scale': s}]
+
+
+def burst(piece, f, x, y, s=1.0, life=10, rot=0):
+    """An effect that pops in with overshoot and fades out."""
+    return prop(piece, f, f + life, x, y, s, keys=[
+        {'frame': f, 'scale': round(0.3 * s, 2), 'alpha': 1, 'rot': 0, 'ease': 'out'}, {'frame': f + 3, 'scale': round(1.2 * s, 2), 'ease': 'inout'},
+        {'frame': f + life - 3, 'scale': s, 'alpha': 1, 'rot': rot}, {'frame': f + life, 'alpha': 0}])
+
+
+def marker(piece, f0, f1, x, y, s=0.8):
+    return prop(piece, f0, f1, x, y, s, keys=pop_keys(f0, s))
+
+
+def set_of(place, f0, f1):
+    """What stands in the place while Dave tries a gadget there: the obstacle of its screen."""
+    g = lambda x, s=0.85, y=Y - 30, p='block', fc='baton': [shadow(f0, f1, x, y, s * 1.1), rig('guard', f0, f1, x, y, s, idle(p, fc, 'alert', 'angry', 60), loop=60, flip=True)]
+    return {
+        'courtyard': lambda: g(760),
+        'arcade': lambda: g(760, p='laugh', fc='laugh'),
+        'dungeon': lambda: [bob('robot', f0, f1, 760, Y - 30, 24, dy=6, scale=0.9), blink('robot-eye', f0, f1, 760, Y - 30 - 290 * 0.9, 8, off=0.4, scale=0.9)],
+        'roof': lambda: [prop('props/steel-door.svg', f0, f1, 720, 380, 1.0, pivot=[70, 200])],
+        'boardroom': lambda: g(640, 0.75, 410, 'laugh', 'laugh') + g(800, 0.75, 410, 'stand', 'calm'),
+        'engine': lambda: [spin('gear', f0, f1, 460, 470, 48, 1.1), spin('gear', f0, f1, 630, 490, 48, 0.9, -360), spin('gear', f0, f1, 800, 465, 48, 1.2)],
+        'ramp': lambda: g(760, 1.0, RAMPY(760) + 30),
+        'records': lambda: g(700, 0.75, 410, 'alert', 'alert') + g(840, 0.75, 410, 'alert', 'angry') + [prop('counter', f0, f1, 580, 414, scale=[1, 0.55])],
+        'lab': lambda: [rig('knell', f0, f1, 760, 420, 0.8, idle('scheme', 'smug', 'laugh', 'laugh', 48), loop=48, flip=True)],
+        'sidedoor': lambda: g(780, p='stand', fc='calm'),
+        'hangar': lambda: [bob('jet', f0, f1, 680, 320, 8, dy=2)],
+        'airwing': lambda: [bob('robot-jet', f0, f1, 600 + 130 * i, 280 - 40 * (i % 2), 30 + 6 * i, dy=8, flip=True) for i in range(3)],
+        'control': lambda: [rig('knell', f0, f1, 760, 420, 0.8, idle('laugh', 'laugh', 'point', 'point', 48), loop=48, flip=True)],
+        'vault': lambda: [prop('wheel', f0, f1, 620, 220, 1.3), ruby(f0, f1)],
+        'cell': lambda: [prop('bars-front', f0, f1, 560, 80, pivot=[0, 0], scale=[1.33, 1.0])],
+    }.get(place, lambda: [])()
+
+
+# ---- the generic stretch: Dave tries the gadget ----------------------------------------------
+
+
+def attempt(f0, f1, place, gadget, x=None, y=None, s=0.9, twist='fx/sparks.svg', face='shock', end='shock', tx=None, ty=None):
+    """Dave winds up (crouch), shows the gadget (it pops up by his hand), uses it, and the twist
+    lands on the last third; the last pose holds until the held frame takes over."""
+    x = PLACE_X.get(place, 330) if x is None else x
+    y = FLOORS.get(place, Y) if y is None else y
+    n = f1 - f0 + 1
+    use = min(f1, f0 + max(2, min(6, n // 4)))
+    tw = f0 + max(use - f0 + 2, n * 2 // 3)
+    hx, hy = x + 70 * s, y - 120 * s
+    out = [bg(place, f0, f1)] + set_of(place, f0, f1) + [shadow(f0, f1, x, y, s)]
+    out.append(rig('dave', f0, f1, x, y, s, [
+        {'frame': f0, 'pose': 'crouch', 'face': 'calm', 'scale': [s * 1.04, s * 0.94], 'ease': 'out'},
+        {'frame': use, 'pose': 'use-gadget', 'face': 'smug', 'scale': s, 'ease': 'inout'},
+        {'frame': tw, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'out'},
+        {'frame': min(f1, tw + 2), 'pose': end, 'face': face}]))
+    out.append(prop(card(gadget), use, f1, hx, hy, 0.8, keys=pop_keys(use, 0.8)))
+    if twist and tw < f1:
+        out.append(burst(twist, tw, tx if tx is not None else hx + 80, ty if ty is not None else hy - 20, 1.5, min(10, f1 - tw)))
+    return out
+
+
+# ---- the choice screens ----------------------------------------------------------------------
+# frame (or first, last frame of a timed one): place, Dave (x, pose, face, pose2, face2), the
+# buttons' cards, and the set of the screen.
+
+def RAMPY(x):
+    return round(400 - 120 * x / 960, 1)
+
+
+SY, SS = 392, 0.8       # Dave's floor and scale on a screen (the cards stand below y 396)
+
+
+def screen(f0, f1, place, dx, p1, fa1, p2, fa2, cards, extra=(), flip=False, y=SY):
+    out = [bg(place, f0, f1), shadow(f0, f1, dx + 4, y, SS * 1.08),
+           rig('dave', f0, f1, dx, y, SS, idle(p1, fa1, p2, fa2), loop=216, flip=flip)]
+    return out, cards, list(extra)
+
+
+def timer(f0, end):
+    """A countdown bar under the caption band that runs out on the held frame `end`."""
+    return [prop('timer-fill', f0, end - 1, 300, 86, keys=[{'frame': f0, 'scale': [1, 1]}, {'frame': end, 'scale': [0, 1]}]),
+            prop('timer-frame', f0, end - 1, 300, 86),
+            prop('needle', f0, end - 1, 270, 86, 0.3, keys=[{'frame': f0, 'rot': 0}, {'frame': end, 'rot': 360}])]
+
+
+def rattle(track, f0, f1, amt=4):
+    """A thing that shakes as it goes: its track inside a group that jitters on twos."""
+    return {'parts': [track], 'from': f0, 'to': f1, 'loop': 4, 'keys': [{'tick': 0, 'x': 0, 'y': 0, 'ease': 'hold'}, {'tick': 2, 'x': amt / 2, 'y': -amt, 'ease': 'hold'}]}
+
+
+def ruby(f0, f1):
+    """The ruby lock in the middle of the vault door's wheel, glinting."""
+    return prop('ruby', f0, f1, 620, 220, 1.0, loop=36, keys=[{'tick': 0, 'scale': 1.0, 'ease': 'inout'}, {'tick': 18, 'scale': 1.25, 'ease': 'inout'}, {'tick': 35, 'scale': 1.0}])
+
+
+def moustache(f0, f1, x, y, s):
+    """The side-door guard's wobbly moustache, on the face of a guard (flipped) standing at x, y."""
+    m = round(0.95 * s, 2)
+    return prop('moustache', f0, f1, round(x - 10 * s, 1), round(y - 176 * s, 1), m, loop=16, keys=[
+        {'tick': 0, 'rot': -6, 'scale': [m, m], 'ease': 'inout'}, {'tick': 8, 'rot': 6, 'scale': [round(m * 1.08, 2), round(m * 0.88, 2)], 'ease': 'inout'}, {'tick': 15, 'rot': -6, 'scale': [m, m]}])
+
+
+def guard(f0, f1, x, pose='block', face='baton', p2='alert', f2='angry', s=SS, flip=True, y=SY, n=180):
+    return [shadow(f0, f1, x, y, s * 1.1), rig('guard', f0, f1, x, y, s, idle(pose, face, p2, f2, n), loop=n, flip=flip)]
+
+
+def screens():
+    S = []
+    # 320 courtyard guard post
+    S.append(screen(320, 320, 'courtyard', 210, 'think', 'think', 'point', 'point',
+                    {'laser': 'laser-watch', 'chair': 'ejector-chair', 'thruster': 'jet-thruster'},
+                    guard(320, 320, 690) + [blink('bg/window-glow.svg', 320, 320, 795, 255, 46, scale=[3, 2], pivot=[10, 15])]))
+    # 414 boiler room, timed to 501: the gauge climbs into the red
+    ex = timer(414, 501) + [prop('gauge', 414, 500, 700, 230, 0.9),
+                             prop('needle', 414, 500, 700, 230, 0.9, keys=[{'frame': 414, 'rot': -100}, {'frame': 470, 'rot': 20}, {'frame': 501, 'rot': 80}]),
+                             prop('fx/smoke-puff.svg', 414, 500, 690, 60, 0.8, pivot=[60, 48], loop=24,
+                                  keys=[{'tick': 0, 'y': 110, 'alpha': 0.9, 'scale': 0.5}, {'tick': 23, 'y': 40, 'alpha': 0, 'scale': 1.1}])]
+    S.append(screen(414, 500, 'boiler', 250, 'shock', 'worried', 'flail', 'shock',
+                    {'eject': 'eject-lever', 'spikes': 'spike-boots', 'boost': 'full-boost'}, ex))
+    # 1298 the hallway, timed to 1364: the mine cart comes down the corridor
+    ex = timer(1298, 1364) + [rattle(prop('mine-cart', 1298, 1363, 480, 250, 0.3, keys=[
+        {'frame': 1298, 'y': 262, 'scale': 0.25, 'ease': 'in'}, {'frame': 1364, 'y': 520, 'scale': 1.6}]), 1298, 1363)]
+    S.append(screen(1298, 1363, 'hallway', 200, 'shock', 'shock', 'flail', 'worried',
+                    {'metalfist': 'metal-fist', 'beans': 'magic-beans', 'warp': 'warp-hole'}, ex))
+    # 2039 prison block
+    S.append(screen(2039, 2039, 'prison', 480, 'think', 'think', 'shrug', 'worried',
+                    {'metalbend': 'bend-bars', 'rocketjump': 'rocket-jump', 'wtrousers': 'techno-trousers'},
+                    [blink('alarm', 2039, 2039, 480, 125, 30, off=0.3)]))
+    # 2118 the arcade: two guards want a game
+    S.append(screen(2118, 2118, 'arcade', 480, 'think', 'think', 'point', 'point', {'dirk': 'dirk', 'yoyo': 'yo-yo'},
+                    guard(2118, 2118, 250, 'laugh', 'laugh', 'alert', 'calm', flip=False) + guard(2118, 2118, 730, 'alert', 'calm', 'laugh', 'laugh', s=0.6, n=150) +
+                    [prop('cards/dirk.svg', 2118, 2118, 330, 250, 0.7, loop=60, keys=[{'tick': 0, 'rot': -20, 'ease': 'inout'}, {'tick': 30, 'rot': 10, 'ease': 'inout'}, {'tick': 59, 'rot': -20}]),
+                     prop('cards/yo-yo.svg', 2118, 2118, 680, 250, 0.6, loop=24, keys=[{'tick': 0, 'y': 240, 'ease': 'in'}, {'tick': 12, 'y': 320, 'ease': 'out'}, {'tick': 23, 'y': 240}]),
+                     blink('screen-glow', 2118, 2118, 94, 180, 20, pivot=[0, 0], scale=[1.1, 1]),
+                     blink('screen-glow', 2118, 2118, 834, 180, 26, pivot=[0, 0], scale=[1.1, 1])]))
+    # 2287 the vent room: a wide shaft in the floor
+    S.append(screen(2287, 2287, 'vents', 200, 'think', 'worried', 'point', 'point',
+                    {'glider': 'glider', 'jetboots': 'jet-boots', 'beefup': 'beef-up'},
+                    [blink('alarm', 2287, 2287, 480, 100, 36)]))
+    # 2317 the hangar: the escape jet warms up
+    S.append(screen(2317, 2317, 'hangar', 150, 'point', 'angry', 'think', 'think',
+                    {'parachute': 'parachute', 'tank': 'tank', 'dummies': 'dummies', 'missile': 'missile'},
+                    [prop('flame', 2317, 2317, 430, 318, 1.0, loop=6, keys=[{'tick': 0, 'scale': [1, 1]}, {'tick': 3, 'scale': [1.4, 0.8]}, {'tick': 5, 'scale': [1, 1]}]),
+                     bob('jet', 2317, 2317, 630, 320, 8, dy=2)]))
+    # 2472 the dungeon: a giant robot guard wakes
+    S.append(screen(2472, 2472, 'dungeon', 220, 'shock', 'shock', 'crouch', 'worried',
+                    {'ballnchain': 'ball-chain', 'zpenergy': 'zp-energy'},
+                    [bob('robot', 2472, 2472, 680, 392, 48, dy=6, scale=0.85),
+                     blink('robot-eye', 2472, 2472, 680, 392 - 290 * 0.85, 20, off=0.4, scale=0.85)]))
+    # 2548 the tower roof: the steel door
+    S.append(screen(2548, 2548, 'roof', 260, 'think', 'think', 'shrug', 'smug',
+                    {'c4': 'c4', 'knock': 'knock', 'acid': 'props/acid-flask.svg', 'vacuum': 'vacuum'},
+                    [prop('bg/cloud.svg', 2548, 2548, 0, 110, 0.7, pivot=[90, 34], loop=600, keys=[{'tick': 0, 'x': -120}, {'tick': 599, 'x': 1080}]),
+                     prop('props/steel-door.svg', 2548, 2548, 680, 380, 1.0, pivot=[70, 200])]))
+    # 2643 the boardroom full of henchmen (the keypad opener sits top right)
+    S.append(screen(2643, 2643, 'boardroom', 150, 'sneak', 'worried', 'think', 'think',
+                    {'disguise': 'disguise', 'glue': 'super-glue', 'transd': 'transd-door'},
+                    guard(2643, 2643, 420, 'laugh', 'laugh', 'stand', 'calm', s=0.7, y=400, n=160) +
+                    guard(2643, 2643, 600, 'stand', 'calm', 'laugh', 'laugh', s=0.7, y=400, n=200)))
+    # 2967 the engine room: a pit of gears
+    S.append(screen(2967, 2967, 'engine', 120, 'think', 'worried', 'point', 'point',
+                    {'platform': 'platform', 'gravbubble': 'grav-bubble', 'robohelper': 'robo-buddy', 'charles': 'call-charles'},
+                    [spin('gear', 2967, 2967, 330, 350, 96, 1.1), spin('gear', 2967, 2967, 480, 372, 96, 0.9, -360),
+                     spin('gear', 2967, 2967, 630, 345, 96, 1.2), spin('gear', 2967, 2967, 790, 370, 96, 1.0, -360)]))
+    # 3224 the ramp: a huge guard
+    S.append(screen(3224, 3224, 'ramp', 160, 'shock', 'worried', 'think', 'think',
+                    {'bonemelt': 'bone-melter', 'mindcontrol': 'mind-control', 'gatlinggun': 'gatling-gun', 'remoteaccess': 'remote-access'},
+                    guard(3224, 3224, 660, 'block', 'baton', 'laugh', 'laugh', s=1.0, y=RAMPY(660)), y=RAMPY(160)))
+    # 3430 the record room, timed to 3615: the clerks turn round
+    ex = timer(3430, 3615) + [
+        rig('guard', 3430, 3614, 620, 392, 0.7, [{'frame': 3430, 'pose': 'stand', 'face': 'calm', 'ease': 'hold'}, {'frame': 3500, 'pose': 'stand', 'face': 'calm', 'ease': 'inout'},
+                                                 {'frame': 3520, 'pose': 'alert', 'face': 'alert', 'flip': True, 'ease': 'hold'}, {'frame': 3590, 'pose': 'alert', 'face': 'angry'}]),
+        rig('guard', 3430, 3614, 800, 392, 0.7, [{'frame': 3430, 'pose': 'stand', 'face': 'calm', 'ease': 'hold'}, {'frame': 3560, 'pose': 'stand', 'face': 'calm', 'ease': 'inout'},
+                                                 {'frame': 3576, 'pose': 'alert', 'face': 'alert', 'flip': True, 'ease': 'hold'}]),
+        prop('counter', 3430, 3614, 520, 396, scale=[1, 0.55]),
+        marker('fx/exclaim.svg', 3522, 3614, 600, 250, 0.8)]
+    S.append(screen(3430, 3614, 'records', 250, 'sneak', 'worried', 'tiptoe', 'shock',
+                    {'ninjastar': 'ninja-star', 'spook': 'spook', 'falconkick': 'falcon-kick'}, ex))
+    # 3731 the Baron's lab: the Baron and his bodyguards
+    S.append(screen(3731, 3731, 'lab', 150, 'point', 'angry', 'think', 'think',
+                    {'flashbang': 'flashbang', 'sleepinggas': 'sleeping-gas', 'bananabomb': 'props/banana-bomb.svg', 'forcegun': 'force-gun'},
+                    guard(3731, 3731, 480, s=0.75) + guard(3731, 3731, 820, s=0.75, n=150) +
+                    [shadow(3731, 3731, 650, 392, 0.9), rig('knell', 3731, 3731, 650, 392, 0.7, idle('scheme', 'smug', 'laugh', 'laugh', 192), loop=192, flip=True)]))
+    # 3958 the side door: a guard with a wobbly moustache
+    S.append(screen(3958, 3958, 'sidedoor', 250, 'think', 'think', 'shrug', 'smug',
+                    {'joybuzzer': 'joy-buzzer', 'expandingfoam': 'expanding-foam', 'wait': 'wait', 'bomb': 'bomb'},
+                    guard(3958, 3958, 760, 'stand', 'calm', 'laugh', 'laugh', n=140) + [
+                     moustache(3958, 3958, 760, SY, SS),blink('bg/window-glow.svg', 3958, 3958, 620, 160, 40, scale=[2, 1], pivot=[10, 15])]))
+    # 4099 the monitor room (the key sits top right)
+    S.append(screen(4099, 4099, 'monitor', 420, 'think', 'think', 'point', 'point',
+                    {'computer': 'computer', 'elevator': 'elevator', 'compvent': 'vent'},
+                    [blink('screen-glow', 4099, 4099, 212 + 82 * c, 82 + 72 * r, 30 + 7 * (c + r * 5) % 23, off=0.1) for r in range(3) for c in range(5) if (r + c) % 2 == 0] +
+                    [blink('alarm', 4099, 4099, 740, 110, 24)]))
+    # 4311 the ledge above the bottomless pit
+    S.append(screen(4311, 4311, 'pit', 170, 'shock', 'worried', 'think', 'think',
+                    {'leap': 'leap', 'teleporter': 'teleporter', 'stretch': 'stretchy-arms', 'pencil': 'magic-pencil'},
+                    [blink('alarm', 4311, 4311, 800, 130, 30)]))
+    # 4468 locked in a cell (the police panel sits top left, the drive top right)
+    S.append(screen(4468, 4468, 'cell', 430, 'slump', 'sad', 'think', 'think',
+                    {'wizard': 'wizard', 'hack': 'hack', 'paperizor': 'paperizor', 'powerglove': 'power-glove'},
+                    [prop('fx/drip.svg', 4468, 4468, 300, 150, 1.2, pivot=[10, 15], loop=48, keys=[{'tick': 0, 'y': 150, 'alpha': 1, 'ease': 'in'}, {'tick': 30, 'y': 380, 'alpha': 1, 'ease': 'hold'}, {'tick': 31, 'alpha': 0}]),
+                     prop('bars-front', 4468, 4468, 560, 80, pivot=[0, 0], scale=[1.33, 1.0])]))
+    # 4551 the vault door
+    S.append(screen(4551, 4551, 'vault', 230, 'think', 'think', 'point', 'point',
+                    {'clawpack': 'claw-pack', 'shrinkngrow': 'shrink-pill', 'gravgun': 'gravity-gun'},
+                    [prop('wheel', 4551, 4551, 620, 220, 1.3, loop=240, keys=[{'tick': 0, 'rot': 0, 'ease': 'inout'}, {'tick': 120, 'rot': 20, 'ease': 'inout'}, {'tick': 239, 'rot': 0}]),
+                     ruby(4551, 4551),
+                     blink('alarm', 4551, 4551, 860, 110, 30)]))
+    # 4659 the air wing: robot jets on the runway
+    S.append(screen(4659, 4659, 'airwing', 180, 'shock', 'worried', 'point', 'angry',
+                    {'shell': 'turtle-shell', 'powerarmor': 'power-armour', 'propane': 'propane-torch', 'umbrella': 'umbrella'},
+                    [bob('robot-jet', 4659, 4659, 500 + 130 * i, 300 - 50 * (i % 2), 30 + 6 * i, dy=8, flip=True) for i in range(3)] +
+                    [blink('bg/beacon.svg', 4659, 4659, 830, 100, 24)]))
+    # 4724 the control room: the Baron with his laser cannon (the drive button sits top right)
+    S.append(screen(4724, 4724, 'control', 170, 'point', 'angry', 'think', 'think',
+                    {'lasercut': 'laser-launcher', 'deb': 'deb-button', 'unknown': 'mystery', 'prototypedisc': 'decoy-swap'},
+                    [shadow(4724, 4724, 560, 392, 1.0), rig('knell', 4724, 4724, 560, 392, 0.75, idle('laugh', 'laugh', 'point', 'point', 192), loop=192, flip=True),
+                     prop('props/laser-cannon.svg', 4724, 4724, 420, 300, 2.0, loop=96, keys=[{'tick': 0, 'rot': -8, 'ease': 'inout'}, {'tick': 48, 'rot': 4, 'ease': 'inout'}, {'tick': 95, 'rot': -8}], flip=True)]))
+    return S
+
+
+# ---- the stretches ---------------------------------------------------------------------------
+Y, SC = 470, 0.9        # Dave's floor and scale in a stretch
+FLOORS = {'engine': 396, 'pit': 380}   # places whose floor is mostly a pit
+PLACE_X = {'vents': 200, 'engine': 150, 'pit': 170}
+
+
+def stretches():
+    T = []
+    # --- path C: the cannonball lands in the courtyard and sneaks to the guard post
+    T += [bg('courtyard', 214, 319), shadow(232, 319, 160, Y, SC)]
+    T.append(rig('dave', 214, 319, 160, Y, SC, [
+        {'frame': 214, 'y': -160, 'pose': 'flail', 'face': 'shock', 'rot': 200, 'ease': 'in'},
+        {'frame': 230, 'y': Y, 'pose': 'crouch', 'face': 'dizzy', 'rot': 360, 'scale': [SC * 1.25, SC * 0.7], 'ease': 'out'},
+        {'frame': 236, 'pose': 'shock', 'scale': [SC * 0.95, SC * 1.05], 'ease': 'inout'},
+        {'frame': 240, 'pose': 'stand', 'face': 'calm', 'scale': SC, 'rot': 360, 'ease': 'hold'},
+        {'frame': 246, 'pose': 'shrug', 'face': 'smug', 'ease': 'hold'}, {'frame': 252, 'pose': 'stand', 'ease': 'hold'},
+        {'frame': 258, 'pose': 'shrug', 'ease': 'hold'}, {'frame': 264, 'pose': 'stand'}] +
+        [dict(k, rot=360) for k in walk_keys(268, 319, 160, 560, ('sneak', 'tiptoe'), 'worried', 8, 'sneak')]))
+    T += [burst('fx/impact.svg', 230, 160, Y - 20, 1.1, 8), burst('fx/smoke-puff.svg', 244, 130, Y - 60, 0.8, 10), burst('fx/smoke-puff.svg', 256, 200, Y - 50, 0.7, 10)]
+    T += [prop('fx/stars.svg', 231, 242, 160, Y - 230, 0.8, pivot=[70, 30], loop=8, keys=[{'tick': 0, 'rot': -8}, {'tick': 4, 'rot': 8}, {'tick': 7, 'rot': -8}])]
+    T += attempt(204, 212, 'bg/fortress-outside.svg', 'props/cannon.svg', x=200, twist=None, face='cheer', end='cheer')
+    # --- path1choice1 fails and the chair
+    T += attempt(321, 330, 'courtyard', 'laser-watch', twist='fx/sparks.svg')
+    T += attempt(332, 336, 'courtyard', 'ejector-chair', twist=None, face='smug', end='sit')
+    T += attempt(338, 344, 'courtyard', 'jet-thruster', twist='fx/boom.svg', ty=200)
+    # --- boiler room fails
+    T += [bg('boiler', 502, 568), shadow(502, 568, 300, Y, SC)]
+    T.append(rig('dave', 502, 568, 160, Y, SC, [
+        {'frame': 502, 'x': 160, 'pose': 'crouch', 'face': 'calm', 'ease': 'out'}, {'frame': 508, 'x': 230, 'y': Y - 90, 'pose': 'cheer', 'face': 'happy', 'ease': 'in'},
+        {'frame': 514, 'x': 300, 'y': Y, 'pose': 'crouch', 'scale': [SC * 1.15, SC * 0.8], 'ease': 'out'},
+        {'frame': 518, 'pose': 'stand', 'scale': SC, 'face': 'smug', 'ease': 'hold'},
+        {'frame': 530, 'pose': 'walk-a', 'face': 'worried', 'ease': 'hold'}, {'frame': 536, 'pose': 'flail', 'face': 'shock', 'ease': 'hold'},
+        {'frame': 542, 'pose': 'walk-b', 'ease': 'hold'}, {'frame': 548, 'pose': 'flail', 'face': 'pain', 'ease': 'hold'},
+        {'frame': 556, 'pose': 'slump', 'face': 'sad'}]))
+    T += [prop('cards/spike-boots.svg', 502, 513, 260, Y - 20, 0.5, keys=pop_keys(502, 0.5)),
+          prop('fx/sweat.svg', 540, 568, 350, Y - 200, pivot=[12, 16], loop=12, keys=[{'tick': 0, 'y': Y - 200, 'alpha': 1}, {'tick': 11, 'y': Y - 160, 'alpha': 0}]),
+          prop('gauge', 502, 568, 700, 230, 0.9), prop('needle', 502, 568, 700, 230, 0.9, keys=[{'frame': 502, 'rot': 60}, {'frame': 568, 'rot': 100}])]
+    T += [bg('boiler', 570, 699)] + boost()
+    # --- eject: up the chimney
+    T += [bg('boiler', 701, 747), shadow(701, 712, 300, Y, SC)]
+    T.append(rig('dave', 701, 746, 300, Y, SC, [
+        {'frame': 701, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'out'}, {'frame': 706, 'pose': 'crouch', 'face': 'shock', 'scale': [SC * 1.1, SC * 0.85], 'ease': 'in'},
+        {'frame': 712, 'x': 300, 'y': Y, 'pose': 'cheer', 'face': 'cheer', 'scale': [SC * 0.85, SC * 1.2], 'ease': 'in'},
+        {'frame': 724, 'x': 690, 'y': 150, 'ease': 'in'}, {'frame': 734, 'x': 690, 'y': -300}]))
+    T += [prop('cards/eject-lever.svg', 701, 712, 390, Y - 60, 0.7),
+          burst('fx/smoke-puff.svg', 712, 300, Y - 20, 1.4, 14),
+          prop('fx/speed-lines.svg', 714, 740, 690, 200, 1.0, pivot=[120, 50], rot=-90, loop=4, keys=[{'tick': 0, 'alpha': 0.9}, {'tick': 2, 'alpha': 0.5}, {'tick': 3, 'alpha': 0.9}])]
+    # --- the giant smith's hall (the hidden branch), ends held on 1059
+    T += smith()
+    # --- hallway fails and the beans
+    T += metalfist() + warp() + beans()
+    # --- prison block tries
+    T += attempt(2040, 2045, 'prison', 'bend-bars', twist='fx/impact.svg', face='pain', end='slump')
+    T += attempt(2047, 2054, 'prison', 'rocket-jump', twist='fx/smoke-puff.svg', face='cheer', end='cheer')
+    T += attempt(2056, 2066, 'prison', 'techno-trousers', twist='fx/exclaim.svg', end='walk-a')
+    # --- rocket jump lands in the arcade
+    T += [bg('arcade', 2068, 2117), shadow(2086, 2117, 480, Y, SC)]
+    T.append(rig('dave', 2068, 2117, 480, Y, SC, [
+        {'frame': 2068, 'x': 80, 'y': -150, 'pose': 'cheer', 'face': 'cheer', 'ease': 'out'}, {'frame': 2078, 'x': 330, 'y': 120, 'pose': 'flail', 'ease': 'in'},
+        {'frame': 2086, 'x': 480, 'y': Y, 'pose': 'crouch', 'face': 'calm', 'scale': [SC * 1.2, SC * 0.75], 'ease': 'out'},
+        {'frame': 2092, 'pose': 'stand', 'scale': SC, 'ease': 'hold'}, {'frame': 2100, 'pose': 'shock', 'face': 'shock', 'ease': 'inout'}, {'frame': 2106, 'pose': 'think', 'face': 'think'}]))
+    T += [burst('fx/impact.svg', 2086, 480, Y - 20, 1.0, 8)]
+    T += [rig('guard', 2092, 2117, 180, Y - 40, 0.8, walk_keys(2092, 2110, -80, 200, face='laugh', end='laugh')),
+          rig('guard', 2096, 2117, 800, Y - 40, 0.8, walk_keys(2096, 2114, 1040, 760, face='calm', end='alert'), flip=True)]
+    # --- the duels
+    T += attempt(2119, 2125, 'arcade', 'dirk', twist='fx/star.svg', face='angry', end='point')
+    T += attempt(2127, 2133, 'arcade', 'yo-yo', twist='fx/star.svg', face='smug', end='point')
+    # --- guard beaten, up the ladder to the vent room
+    T += [bg('arcade', 2135, 2200), prop('ladder', 2135, 2200, 760, Y, 1.0),
+          rig('guard', 2135, 2200, 300, Y - 20, 0.8, [{'frame': 2135, 'pose': 'knocked', 'face': 'dizzy'}]),
+          prop('fx/stars.svg', 2135, 2200, 300, Y - 200, 0.7, pivot=[70, 30], loop=10, keys=[{'tick': 0, 'rot': -10}, {'tick': 5, 'rot': 10}, {'tick': 9, 'rot': -10}]),
+          rig('dave', 2135, 2200, 420, Y, SC, walk_keys(2135, 2170, 420, 740, face='happy', end='cheer') +
+              [{'frame': 2176, 'pose': 'walk-a', 'y': Y - 60}, {'frame': 2182, 'pose': 'walk-b', 'y': Y - 130}, {'frame': 2188, 'pose': 'walk-a', 'y': Y - 200},
+               {'frame': 2194, 'pose': 'walk-b', 'y': Y - 270}, {'frame': 2200, 'pose': 'walk-a', 'y': Y - 340}])]
+    T += [bg('vents', 2201, 2286), shadow(2240, 2286, 200, Y, SC),
+          rig('dave', 2201, 2286, 160, Y, SC, [{'frame': 2201, 'x': 160, 'y': 700, 'pose': 'walk-a', 'face': 'calm'}, {'frame': 2207, 'y': 620, 'pose': 'walk-b'},
+                                               {'frame': 2213, 'y': 560, 'pose': 'walk-a'}, {'frame': 2219, 'y': 500, 'pose': 'walk-b'}, {'frame': 2225, 'y': Y, 'pose': 'crouch', 'ease': 'out'},
+                                               {'frame': 2230, 'pose': 'stand', 'face': 'happy'}] + walk_keys(2236, 2262, 160, 230, face='calm', end='shock') +
+              [{'frame': 2266, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': 2276, 'pose': 'think', 'face': 'worried'}]),
+          prop('ladder', 2201, 2230, 160, 740, 1.0), marker('fx/exclaim.svg', 2266, 2286, 230, Y - 250, 0.8)]
+    # --- vent room tries
+    T += attempt(2288, 2295, 'vents', 'glider', twist=None, face='cheer', end='cheer')
+    T += attempt(2297, 2303, 'vents', 'jet-boots', twist='fx/smoke-puff.svg')
+    T += attempt(2305, 2310, 'vents', 'beef-up', twist='fx/impact.svg', end='slump')
+    # --- hangar
+    T += attempt(2318, 2330, 'hangar', 'parachute', twist='fx/exclaim.svg')
+    T += attempt(2332, 2338, 'hangar', 'tank', twist=None, face='smug', end='point')
+    T += attempt(2340, 2347, 'hangar', 'dummies', twist=None, face='smug', end='point')
+    T += attempt(2349, 2355, 'hangar', 'missile', twist='fx/boom.svg')
+    # --- path B/D: the sticky hand, the ledge to the dungeon
+    T += attempt(2357, 2373, 'bg/fortress-outside.svg', 'props/sticky-hand.svg', twist='fx/impact.svg', face='cheer', end='point', ty=200)
+    T += ledge()
+    T += attempt(2473, 2478, 'dungeon', 'ball-chain', twist='fx/impact.svg', end='slump')
+    T += attempt(2480, 2486, 'dungeon', 'zp-energy', twist='fx/sparks.svg')
+    T += attempt(2488, 2494, 'roof', 'props/earpiece.svg', twist=None, face='smug', end='point')
+    # --- path A: the tower roof
+    T += [bg('roof', 2496, 2547), prop('props/steel-door.svg', 2496, 2547, 680, 380, 1.0, pivot=[70, 200]),
+          shadow(2496, 2547, 420, Y, SC, keys=[{'frame': 2496, 'x': 40}, {'frame': 2526, 'x': 420}]),
+          rig('dave', 2496, 2547, 40, Y, SC, walk_keys(2496, 2526, 40, 420, face='happy', end='stand') +
+              [{'frame': 2530, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': 2536, 'pose': 'think', 'face': 'think'}]),
+          marker('fx/question.svg', 2532, 2547, 470, Y - 250, 0.8)]
+    T += attempt(2549, 2556, 'roof', 'c4', twist='fx/boom.svg')
+    T += attempt(2558, 2561, 'roof', 'knock', twist=None, face='smug', end='stand')
+    T += attempt(2563, 2567, 'roof', 'props/acid-flask.svg', twist='fx/fizz.svg')
+    T += attempt(2569, 2572, 'roof', 'vacuum', twist=None, face='smug')
+    # --- down the stairs to the boardroom
+    T += stairs(2574, 2642, 'roof', 'boardroom', 2604)
+    T += attempt(2644, 2655, 'boardroom', 'disguise', twist='fx/exclaim.svg')
+    T += attempt(2657, 2664, 'boardroom', 'super-glue', twist=None, face='smug', end='point')
+    T += attempt(2666, 2672, 'boardroom', 'transd-door', twist='fx/exclaim.svg')
+    T += attempt(2674, 2678, 'boardroom', 'remote-access', twist=None, face='smug', end='point')
+    # --- down the back stairs to the engine room
+    T += stairs(2680, 2966, 'boardroom', 'engine', 2800, long=True)
+    T += attempt(2968, 2975, 'engine', 'platform', twist='fx/sparks.svg')
+    T += attempt(2977, 2983, 'engine', 'grav-bubble', twist='fx/impact.svg')
+    T += attempt(2985, 2993, 'engine', 'robo-buddy', twist=None, face='cheer', end='cheer')
+    T += attempt(2995, 3000, 'engine', 'call-charles', twist='fx/question.svg', face='sad', end='slump')
+    # --- up the ramp
+    T += ramp()
+    T += attempt(3225, 3233, 'ramp', 'bone-melter', twist=None, face='smug', end='point', y=RAMPY(330) + 30)
+    T += attempt(3235, 3243, 'ramp', 'mind-control', twist='fx/impact.svg', face='dizzy', end='slump', y=RAMPY(330) + 30)
+    T += attempt(3245, 3252, 'ramp', 'gatling-gun', twist='fx/stars.svg', y=RAMPY(330) + 30)
+    T += attempt(3254, 3263, 'ramp', 'remote-access', twist='fx/question.svg', face='worried', end='shrug', y=RAMPY(330) + 30)
+    # --- record room tries, then the lab
+    T += attempt(3616, 3616, 'records', 'ninja-star', twist=None)
+    T += power()
+    T += [bg('lab', 3771, 3777), rig('dave', 3771, 3777, 400, Y, SC, [{'frame': 3771, 'pose': 'crouch', 'face': 'happy', 'ease': 'out'}, {'frame': 3775, 'pose': 'cheer', 'face': 'cheer'}]),
+          burst('fx/star.svg', 3773, 520, 200, 1.5, 4)]
+    T += [bg('prison', 4347, 4351), rig('dave', 4347, 4351, 480, Y, SC, [{'frame': 4347, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'out'}, {'frame': 4350, 'pose': 'cheer', 'face': 'cheer'}])]
+    T += [bg('control', 4757, 4765)] + [blink('screen-glow', 4757, 4765, 340, 110, 20, scale=[4, 1.5], pivot=[0, 0], off=0.6),
+          rig('dave', 4757, 4764, 160, Y, SC, [{'frame': 4757, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'out'}, {'frame': 4762, 'pose': 'shock', 'face': 'shock'}]),
+          rig('dave', 4765, 4765, 160, Y, SC, idle('point', 'point', 'think', 'think', 144), loop=144)]
+    T += attempt(3618, 3625, 'records', 'falcon-kick', twist='fx/impact.svg', face='pain', end='slump')
+    T += attempt(3627, 3634, 'records', 'spook', twist='fx/exclaim.svg', face='cheer', end='cheer')
+    T += lab_doors()
+    T += attempt(3732, 3741, 'lab', 'flashbang', twist='fx/star.svg', face='dizzy')
+    T += attempt(3743, 3749, 'lab', 'sleeping-gas', twist='fx/smoke-puff.svg', face='sad', end='slump')
+    T += attempt(3751, 3758, 'lab', 'props/banana-bomb.svg', twist='fx/question.svg')
+    T += attempt(3760, 3769, 'lab', 'force-gun', twist=None, face='angry', end='use-gadget')
+    # --- path B: the grapple swing over the rooftops
+    T += grapple()
+    T += attempt(3959, 3968, 'sidedoor', 'joy-buzzer', twist='fx/sparks.svg')
+    T += attempt(3970, 3977, 'sidedoor', 'expanding-foam', twist='fx/smoke-puff.svg')
+    T += attempt(3979, 3989, 'sidedoor', 'wait', twist=None, face='calm', end='stand')
+    T += attempt(3991, 3997, 'sidedoor', 'bomb', twist='fx/boom.svg')
+    T += walk_in(3999, 4098, 'sidedoor', 'monitor', 4040)
+    T += attempt(4100, 4108, 'monitor', 'computer', twist='fx/exclaim.svg')
+    T += attempt(4110, 4117, 'monitor', 'elevator', twist='fx/exclaim.svg')
+    T += attempt(4119, 4127, 'monitor', 'vent', twist=None, face='smug', end='crouch')
+    T += vent_drop()
+    T += attempt(4312, 4320, 'pit', 'leap', twist=None, face='cheer', end='run-a')
+    T += attempt(4322, 4329, 'pit', 'teleporter', twist='fx/sparks.svg')
+    T += attempt(4331, 4338, 'pit', 'stretchy-arms', twist='fx/question.svg')
+    T += attempt(4340, 4345, 'pit', 'magic-pencil', twist='fx/question.svg')
+    T += pit_landing()
+    T += attempt(4469, 4477, 'cell', 'wizard', twist='fx/smoke-puff.svg')
+    T += attempt(4479, 4484, 'cell', 'hack', twist='fx/smoke-puff.svg')
+    T += attempt(4486, 4490, 'cell', 'paperizor', twist=None, face='smug')
+    T += attempt(4492, 4499, 'cell', 'power-glove', twist='fx/impact.svg', face='pain', end='slump')
+    T += walk_in(4501, 4550, 'cell', 'vault', 4520)
+    T += attempt(4552, 4556, 'vault', 'claw-pack', twist='fx/exclaim.svg')
+    T += attempt(4558, 4564, 'vault', 'shrink-pill', twist=None, face='smug')
+    T += attempt(4566, 4573, 'vault', 'gravity-gun', twist='fx/impact.svg')
+    T += walk_in(4575, 4658, 'vault', 'airwing', 4600)
+    T += attempt(4660, 4667, 'airwing', 'turtle-shell', twist='fx/impact.svg')
+    T += attempt(4669, 4673, 'airwing', 'power-armour', twist=None, face='smug')
+    T += attempt(4675, 4681, 'airwing', 'propane-torch', twist='fx/boom.svg')
+    T += attempt(4683, 4689, 'airwing', 'umbrella', twist='fx/speed-lines.svg')
+    T += walk_in(4691, 4723, 'airwing', 'control', 4698)
+    T += attempt(4725, 4731, 'control', 'laser-launcher', twist='fx/sparks.svg')
+    T += attempt(4733, 4740, 'control', 'deb-button', twist='fx/question.svg', face='sad')
+    T += attempt(4742, 4746, 'control', 'mystery', twist='fx/question.svg')
+    T += attempt(4748, 4755, 'control', 'decoy-swap', twist=None, face='smug', end='point')
+    return T
+
+
+def boost():
+    f0, f1 = 570, 699
+    T = [shadow(f0, f1, 300, Y, SC), prop('gauge', f0, f1, 700, 230, 0.9),
+         prop('needle', f0, f1, 700, 230, 0.9, keys=[{'frame': f0, 'rot': 30}, {'frame': 620, 'rot': 80, 'ease': 'in'}, {'frame': 640, 'rot': 100}] +
+              [{'frame': f, 'rot': 100 + 12 * ((f // 2) % 2), 'ease': 'hold'} for f in range(642, 670, 2)])]
+    T.append(rig('dave', f0, f1, 300, Y, SC, [
+        {'frame': f0, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'inout'}, {'frame': 580, 'pose': 'crouch', 'ease': 'inout'},
+        {'frame': 590, 'pose': 'use-gadget', 'ease': 'inout'}, {'frame': 600, 'pose': 'crouch', 'ease': 'inout'}, {'frame': 610, 'pose': 'use-gadget', 'face': 'happy', 'ease': 'hold'},
+        {'frame': 630, 'pose': 'shock', 'face': 'worried', 'ease': 'hold'}, {'frame': 646, 'pose': 'flail', 'face': 'shock', 'ease': 'hold'},
+        {'frame': 670, 'y': Y, 'rot': 0, 'ease': 'out'}, {'frame': 680, 'y': Y - 160, 'rot': -30, 'pose': 'flail', 'face': 'dizzy', 'ease': 'in'}, {'frame': 690, 'y': Y, 'rot': -90, 'pose': 'slump'}]))
+    T += [prop('cards/full-boost.svg', f0, 630, 390, Y - 110, 0.6, keys=[{'frame': f0, 'rot': 0}, {'frame': 630, 'rot': 720}]),
+          prop('fx/smoke-puff.svg', 620, 669, 700, 150, 1.0, pivot=[60, 48], loop=10,
+                                                                        keys=[{'tick': 0, 'y': 160, 'scale': 0.4, 'alpha': 1}, {'tick': 9, 'y': 80, 'scale': 1.3, 'alpha': 0}]),
+          marker('fx/exclaim.svg', 630, 669, 360, Y - 230, 0.8), burst('fx/boom.svg', 670, 600, 260, 2.2, 20), burst('fx/smoke-puff.svg', 676, 300, Y - 80, 2.0, 20),
+          burst('fx/sparks.svg', 672, 760, 180, 1.4, 12), prop('fx/stars.svg', 690, 699, 280, Y - 60, 0.8, pivot=[70, 30])]
+    return T
+
+
+def smith():
+    T = [bg('smith', 748, 1059), prop('giant-legs', 748, 1059, 800, 382, 1.0, loop=96, keys=[{'tick': 0, 'rot': 0, 'ease': 'inout'}, {'tick': 48, 'rot': 1.5, 'ease': 'inout'}, {'tick': 95, 'rot': 0}]),
+         shadow(1059, 1059, 484, SY, SS * 1.08), shadow(748, 1059, 480, Y, SC, keys=[{'frame': 748, 'x': -60}, {'frame': 820, 'x': 480}])]
+    T.append(rig('dave', 748, 1058, 480, Y, SC, walk_keys(748, 820, -60, 480, face='shock', end='stand') + [
+        {'frame': 826, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': 844, 'pose': 'stand', 'face': 'happy', 'flip': True, 'ease': 'hold'},
+        {'frame': 856, 'pose': 'point', 'face': 'point', 'flip': False, 'ease': 'hold'}, {'frame': 870, 'pose': 'think', 'face': 'think', 'ease': 'hold'},
+        {'frame': 895, 'pose': 'cheer', 'face': 'happy', 'ease': 'hold'},
+        {'frame': 920, 'pose': 'crouch', 'face': 'calm', 'ease': 'out'}, {'frame': 930, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'inout'}, {'frame': 942, 'pose': 'crouch', 'face': 'angry', 'ease': 'inout'},
+        {'frame': 954, 'pose': 'use-gadget', 'face': 'pain', 'ease': 'inout'}, {'frame': 962, 'pose': 'crouch', 'face': 'angry', 'ease': 'inout'},
+        {'frame': 970, 'pose': 'crouch', 'face': 'pain', 'scale': [SC * 1.05, SC * 0.9], 'ease': 'inout'},
+        {'frame': 1000, 'pose': 'cheer', 'face': 'cheer', 'scale': [SC * 0.95, SC * 1.08], 'ease': 'out'}, {'frame': 1006, 'scale': SC}]))
+    T += [prop('sword', 748, 1058, 560, Y - 60, 1.0, keys=[{'frame': 748, 'y': 400, 'rot': 0, 'ease': 'hold'}, {'frame': 970, 'y': 400, 'ease': 'out'},
+                                                           {'frame': 1000, 'x': 520, 'y': Y - 200, 'rot': -10}]),
+          marker('fx/exclaim.svg', 826, 860, 530, Y - 250, 0.8),
+          burst('fx/sparks.svg', 1000, 520, Y - 330, 1.3, 14), burst('fx/star.svg', 1004, 600, Y - 300, 1.5, 12),
+          prop('fx/star.svg', 1014, 1058, 470, Y - 340, loop=36, keys=[{'tick': 0, 'scale': 0.3, 'rot': 0}, {'tick': 18, 'scale': 1.3, 'rot': 90}, {'tick': 35, 'scale': 0.3, 'rot': 180}]),
+          rig('dave', 1059, 1059, 480, SY, SS, idle('cheer', 'cheer', 'cheer', 'happy', 120), loop=120),
+          prop('sword', 1059, 1059, 515, SY - 180, 0.9, rot=-10, loop=120, keys=[{'tick': 0, 'y': SY - 180, 'ease': 'inout'}, {'tick': 60, 'y': SY - 186, 'ease': 'inout'}, {'tick': 119, 'y': SY - 180}]),
+          prop('fx/star.svg', 1059, 1059, 590, SY - 300, pivot=[22, 22], loop=48, keys=[{'tick': 0, 'scale': 0.4, 'rot': 0}, {'tick': 24, 'scale': 1.4, 'rot': 90}, {'tick': 47, 'scale': 0.4, 'rot': 180}])]
+    return T
+
+
+def metalfist():
+    f0, f1 = 1365, 1522
+    T = [bg('hallway', f0, f1), shadow(f0, f1, 200, Y, SC)]
+    T.append(rig('dave', f0, f1, 200, Y, SC, [
+        {'frame': f0, 'pose': 'crouch', 'face': 'angry', 'ease': 'out'}, {'frame': 1371, 'pose': 'use-gadget', 'face': 'angry', 'ease': 'hold'},
+        {'frame': 1420, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': 1440, 'pose': 'flail', 'face': 'shock', 'ease': 'hold'},
+        {'frame': 1460, 'x': 200, 'rot': 0, 'ease': 'out'}, {'frame': 1470, 'x': 120, 'rot': -80, 'pose': 'slump', 'face': 'dizzy'}]))
+    T += [prop('cards/metal-fist.svg', 1371, 1459, 280, Y - 110, 0.7, keys=[{'frame': 1371, 'x': 280, 'y': Y - 110, 'ease': 'out'}, {'frame': 1400, 'x': 470, 'y': 300, 'scale': 0.3, 'ease': 'hold'},
+                                                                          {'frame': 1420, 'ease': 'in'}, {'frame': 1459, 'x': 230, 'y': Y - 110, 'scale': 0.9}]),
+          rattle(prop('mine-cart', f0, f1, 480, 262, 0.25, keys=[{'frame': f0, 'y': 262, 'scale': 0.25, 'ease': 'hold'}, {'frame': 1470, 'y': 262, 'scale': 0.25, 'ease': 'in'},
+                                                           {'frame': 1510, 'y': 540, 'scale': 1.7}]), f0, f1),
+          burst('fx/impact.svg', 1400, 480, 280, 0.8, 8), burst('fx/impact.svg', 1459, 240, Y - 100, 1.2, 10), marker('fx/exclaim.svg', 1420, 1460, 260, Y - 240),
+          prop('fx/stars.svg', 1470, f1, 120, Y - 120, 0.8, pivot=[70, 30], loop=10, keys=[{'tick': 0, 'rot': -10}, {'tick': 5, 'rot': 10}, {'tick': 9, 'rot': -10}])]
+    return T
+
+
+def warp():
+    f0, f1 = 1524, 1720
+    T = [bg('hallway', f0, f1), shadow(f0, 1580, 200, Y, SC)]
+    T += [prop('cards/warp-hole.svg', 1530, 1537, 360, Y - 40, 1.6, keys=pop_keys(1530, 1.6)), spin('cards/warp-hole.svg', 1538, 1600, 360, Y - 40, 24, 1.6),
+          spin('cards/warp-hole.svg', 1610, f1, 620, Y - 40, 24, 1.6)]
+    T.append(rig('dave', f0, 1600, 200, Y, SC, [
+        {'frame': f0, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'hold'}, {'frame': 1550, 'pose': 'walk-a', 'x': 200}, {'frame': 1556, 'pose': 'walk-b', 'x': 260},
+        {'frame': 1562, 'pose': 'walk-a', 'x': 320, 'scale': SC}, {'frame': 1574, 'x': 360, 'scale': 0.05, 'rot': 360, 'pose': 'cheer', 'face': 'cheer'}]))
+    T.append(rig('dave', 1610, f1, 620, Y, SC, [
+        {'frame': 1610, 'scale': 0.05, 'rot': -360, 'pose': 'cheer', 'face': 'cheer', 'ease': 'out'}, {'frame': 1622, 'scale': SC, 'rot': 0, 'pose': 'stand', 'face': 'smug', 'ease': 'hold'},
+        {'frame': 1660, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': 1680, 'pose': 'flail', 'face': 'shock'}]))
+    T += [prop('mine-cart', f0, f1, 480, 262, 0.25, keys=[{'frame': f0, 'y': 262, 'scale': 0.25, 'ease': 'hold'}, {'frame': 1640, 'y': 262, 'scale': 0.25, 'ease': 'in'},
+                                                           {'frame': 1710, 'y': 560, 'scale': 1.8}]),
+          marker('fx/exclaim.svg', 1660, 1700, 680, Y - 240), shadow(1622, f1, 620, Y, SC)]
+    return T
+
+
+def beans():
+    f0, f1 = 1722, 2038
+    T = [bg('hallway', f0, 1880), shadow(f0, 1780, 200, Y, SC)]
+    T.append(rig('dave', f0, 1880, 200, Y, SC, [
+        {'frame': f0, 'pose': 'crouch', 'face': 'smug', 'ease': 'hold'}, {'frame': 1740, 'pose': 'stand', 'face': 'happy', 'ease': 'hold'},
+        {'frame': 1760, 'pose': 'shock', 'face': 'shock', 'ease': 'out'}, {'frame': 1780, 'y': Y, 'pose': 'cheer', 'face': 'cheer', 'ease': 'inout'},
+        {'frame': 1840, 'y': 120, 'ease': 'in'}, {'frame': 1880, 'y': -160}]))
+    T += [prop('bean', f0, 1760, 240, Y, 1.4), prop('beanstalk', 1760, 1880, 200, 560, 1.0, keys=[
+        {'frame': 1760, 'y': 560, 'scale': [0.4, 0.05], 'ease': 'out'}, {'frame': 1780, 'y': 560, 'scale': [1, 0.3], 'ease': 'inout'},
+        {'frame': 1840, 'scale': [1.1, 1.0], 'ease': 'in'}, {'frame': 1880, 'y': 260, 'scale': 1.1}]),
+          prop('mine-cart', f0, 1880, 480, 262, 0.25, keys=[{'frame': f0, 'y': 262, 'scale': 0.25, 'ease': 'in'}, {'frame': 1860, 'y': 560, 'scale': 1.8}]),
+          burst('fx/smoke-puff.svg', 1760, 200, Y, 1.2, 12)]
+    # the top of the stalk at the prison block's window
+    T += [bg('prison', 1881, f1), prop('beanstalk', 1881, f1, 480, 780, 1.0, keys=[{'frame': 1881, 'y': 900, 'ease': 'out'}, {'frame': 1930, 'y': 700}]),
+          shadow(1960, f1, 480, Y, SC)]
+    T.append(rig('dave', 1881, f1, 480, Y, SC, [
+        {'frame': 1881, 'y': 700, 'pose': 'cheer', 'face': 'cheer', 'ease': 'out'}, {'frame': 1930, 'y': 260, 'ease': 'in'},
+        {'frame': 1946, 'x': 480, 'y': 200, 'pose': 'flail', 'ease': 'in'}, {'frame': 1960, 'y': Y, 'pose': 'crouch', 'face': 'calm', 'scale': [SC * 1.2, SC * 0.75], 'ease': 'out'},
+        {'frame': 1966, 'pose': 'stand', 'scale': SC, 'face': 'happy', 'ease': 'hold'}] + [
+        {'frame': 2000, 'pose': 'shrug', 'face': 'smug', 'ease': 'hold'}, {'frame': 2016, 'pose': 'think', 'face': 'think'}]))
+    T += [burst('fx/impact.svg', 1960, 480, Y - 20, 1.0, 8)]
+    T.insert(T.index(next(t for t in T if t.get('piece') == 'story/bg-prison.svg')) + 1, blink('alarm', 1881, f1, 480, 125, 30, off=0.3))
+    return T
+
+
+def ledge():
+    f0, f1 = 2375, 2471
+    T = [bg('sidedoor', f0, 2420)]
+    T.append(rig('dave', f0, 2420, 300, Y, SC, [
+        {'frame': f0, 'x': 300, 'y': 280, 'pose': 'flail', 'face': 'dizzy', 'scale': [SC * 1.1, SC * 0.9], 'ease': 'hold'},
+        {'frame': 2385, 'pose': 'flail', 'face': 'worried', 'scale': SC, 'ease': 'in'}, {'frame': 2394, 'y': Y, 'pose': 'crouch', 'face': 'calm', 'ease': 'out'}] +
+        walk_keys(2398, 2420, 300, 980, ('tiptoe', 'sneak'), 'worried', 6, 'tiptoe')))
+    T += [bg('dungeon', 2421, f1), shadow(2421, f1, 220, Y, SC, keys=[{'frame': 2421, 'x': -40}, {'frame': 2455, 'x': 220}])]
+    T.append(rig('dave', 2421, f1, -40, Y, SC, walk_keys(2421, 2455, -40, 220, ('tiptoe', 'sneak'), 'worried', 6, 'shock') +
+                 [{'frame': 2458, 'face': 'shock', 'pose': 'shock', 'ease': 'hold'}]))
+    T += [bob('robot', 2421, f1, 680, 392, 48, dy=6, scale=0.85), prop('robot-eye', 2421, f1, 680, 392 - 290 * 0.85, 0.85, keys=[
+        {'frame': 2421, 'alpha': 0, 'ease': 'hold'}, {'frame': 2450, 'alpha': 1, 'ease': 'hold'}, {'frame': 2452, 'alpha': 0, 'ease': 'hold'}, {'frame': 2454, 'alpha': 1}]),
+          marker('fx/exclaim.svg', 2458, f1, 240, Y - 250)]
+    return T
+
+
+def stairs(f0, f1, here, there, cut, long=False):
+    """Walk to the stairs, go down them, come out in the next place and look round."""
+    T = [bg(here, f0, cut), prop('stairs', f0, cut, 560, Y - 80, 1.0)]
+    T.append(rig('dave', f0, cut, 60, Y - 80, SC, walk_keys(f0, f0 + 24, 60, 560, ('sneak', 'tiptoe'), 'worried', 6, 'sneak') +
+                 walk_keys(f0 + 24, cut, 560, 940, ('tiptoe', 'sneak'), 'worried', 6, 'tiptoe', Y - 80, Y + 100)))
+    w = min(40, (f1 - cut) // 2)
+    fy = FLOORS.get(there, Y)
+    T += [bg(there, cut + 1, f1), shadow(cut + 1, f1, 360, Y, SC, keys=[{'frame': cut + 1, 'x': -60}, {'frame': cut + 1 + w, 'x': 360}])]
+    k = walk_keys(cut + 1, cut + 1 + w, -60, 360, ('sneak', 'tiptoe'), 'calm', 6, 'stand')
+    k += [{'frame': cut + w + 6, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': cut + w + 14, 'pose': 'think', 'face': 'think', 'ease': 'hold'}]
+    if long:
+        k += [{'frame': f, 'pose': p, 'face': fc, 'ease': 'hold'} for f, p, fc in ((cut + 100, 'shrug', 'worried'), (cut + 120, 'think', 'think'), (cut + 140, 'point', 'point'), (cut + 160, 'think', 'think'))]
+    T.append(rig('dave', cut + 1, f1, -60, fy, SC, k))
+    T.append(marker('fx/exclaim.svg', cut + w + 6, min(f1, cut + w + 40), 400, fy - 250))
+    if there == 'engine':
+        T += [spin('gear', cut + 1, f1, 420, 470, 96, 1.1), spin('gear', cut + 1, f1, 590, 490, 96, 0.9, -360), spin('gear', cut + 1, f1, 770, 465, 96, 1.2), spin('gear', cut + 1, f1, 930, 490, 96, 0.9, -360)]
+    if there == 'boardroom':
+        T += [rig('guard', cut + 1, f1, 620, 400, 0.7, idle('laugh', 'laugh', 'stand', 'calm', 160), loop=160, flip=True)]
+    return T
+
+
+def ramp():
+    f0, f1 = 3002, 3223
+    T = [bg('engine', f0, 3040), spin('gear', f0, 3040, 420, 470, 96, 1.1), spin('gear', f0, 3040, 590, 490, 96, 0.9, -360), spin('gear', f0, 3040, 770, 465, 96, 1.2)]
+    T.append(rig('dave', f0, 3040, 160, FLOORS['engine'], SC, [{'frame': f0, 'pose': 'cheer', 'face': 'cheer', 'ease': 'hold'}] +
+                 walk_keys(3010, 3040, 160, 1000, ('run-a', 'run-b'), 'happy', 4, 'run-a')))
+    T += [bg('ramp', 3041, f1)]
+    k = walk_keys(3041, 3140, -60, 420, ('sneak', 'tiptoe'), 'worried', 8, 'sneak', RAMPY(-60), RAMPY(420))
+    k += [{'frame': 3150, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': 3170, 'pose': 'think', 'face': 'worried', 'ease': 'hold'}, {'frame': 3186, 'pose': 'sneak', 'face': 'worried', 'ease': 'hold'}, {'frame': 3200, 'pose': 'shrug'}, {'frame': 3212, 'pose': 'think', 'face': 'think'}]
+    T.append(rig('dave', 3041, f1, -60, RAMPY(-60), SC, k))
+    SLOPED.add(id(T[-1]))
+    T += [rig('guard', 3100, f1, 800, RAMPY(820), 0.95, [{'frame': 3100, 'x': 1100, 'pose': 'walk-a', 'face': 'calm'}, {'frame': 3106, 'pose': 'walk-b', 'x': 1030},
+                                                {'frame': 3112, 'pose': 'walk-a', 'x': 960}, {'frame': 3118, 'pose': 'walk-b', 'x': 890}, {'frame': 3124, 'pose': 'block', 'x': 820, 'face': 'baton'}], flip=True),
+          marker('fx/exclaim.svg', 3150, 3190, 460, 160)]
+    return T
+
+
+def power():
+    T = [bg('power', 3636, 3669)]
+    T.append(rig('dave', 3636, 3642, -60, Y, SC, walk_keys(3636, 3642, -60, 120, face='calm', end='think')))
+    T.append(rig('dave', 3644, 3651, 400, Y, SC, [{'frame': 3644, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'hold'}, {'frame': 3647, 'pose': 'shock', 'face': 'shock'}]))
+    T += [prop('dark', 3646, 3651, 0, 0, pivot=[0, 0], keys=[{'frame': 3646, 'alpha': 0}, {'frame': 3647, 'alpha': 0.85}]),
+          prop('bg/eye-glow.svg', 3648, 3651, 640, 240, 1.0, pivot=[24, 24]), prop('bg/eye-glow.svg', 3648, 3651, 760, 250, 1.0, pivot=[24, 24])]
+    T.append(rig('dave', 3653, 3659, 400, Y, SC, [{'frame': 3653, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'hold'}, {'frame': 3656, 'pose': 'slump', 'face': 'sad'}]))
+    T.append(rig('dave', 3661, 3669, 400, Y, SC, [{'frame': 3661, 'pose': 'crouch', 'face': 'calm', 'ease': 'out'}, {'frame': 3665, 'pose': 'cheer', 'face': 'cheer'}]))
+    T += [burst('fx/sparks.svg', 3663, 740, 240, 1.2, 6)]
+    return T
+
+
+def lab_doors():
+    f0, f1 = 3671, 3730
+    T = [bg('lab', f0, f1), shadow(f0, f1, 150, Y, SC, keys=[{'frame': f0, 'x': -60}, {'frame': 3700, 'x': 150}]),
+         rig('knell', f0, f1, 650, 392, 0.7, idle('scheme', 'smug', 'laugh', 'laugh', 96), loop=96, flip=True),
+         prop('props/disc.svg', f0, f1, 560, 250, 0.6, loop=48, keys=[{'tick': 0, 'rot': 0}, {'tick': 47, 'rot': 352}]),
+         prop('props/steel-door.svg', f0, 3690, 240, 540, 1.8, pivot=[70, 200], keys=[{'frame': f0, 'x': 240}, {'frame': 3690, 'x': -60}]),
+         prop('props/steel-door.svg', f0, 3690, 500, 540, 1.8, pivot=[70, 200], keys=[{'frame': f0, 'x': 500}, {'frame': 3690, 'x': 1020}]),
+         rig('dave', f0, f1, -60, Y, SC, walk_keys(3676, 3700, -60, 150, face='angry', end='point') + [{'frame': 3706, 'face': 'point', 'pose': 'point'}])]
+    return T
+
+
+def rope(anchor, holds):
+    """The grapple's line from its anchor to Dave's raised hands, at each of his keys."""
+    ax, ay = anchor
+    keys = []
+    for f, x, y in holds:
+        dx, dy = x + 6 - ax, y - 160 - ay
+        keys.append({'frame': f, 'rot': round(math.degrees(math.atan2(-dx, dy)), 1), 'scale': [1, round(math.hypot(dx, dy) / 300, 2)], 'ease': 'inout'})
+    return prop('rope', holds[0][0], holds[-1][0], ax, ay, pivot=[4, 0], keys=keys)
+
+
+def grapple():
+    f0, f1 = 3779, 3957
+    T = [{'piece': 'bg/fortress-outside.svg', 'from': f0, 'to': 3870}]
+    for i, x in enumerate((120, 480, 840)):
+        T.append(prop('rooftop', f0, 3870, x, 400 - 30 * (i % 2), 1.0))
+    T.append(rig('dave', f0, 3870, 120, 400, 0.7, [
+        {'frame': f0, 'pose': 'use-gadget', 'face': 'smug', 'x': 120, 'y': 400, 'ease': 'out'}, {'frame': 3795, 'pose': 'cheer', 'face': 'cheer', 'ease': 'inout'},
+        {'frame': 3815, 'x': 300, 'y': 330, 'rot': -20, 'ease': 'inout'}, {'frame': 3830, 'x': 480, 'y': 370, 'rot': 0, 'pose': 'crouch', 'ease': 'out'},
+        {'frame': 3836, 'pose': 'cheer', 'ease': 'inout'}, {'frame': 3850, 'x': 660, 'y': 300, 'rot': 20, 'ease': 'inout'}, {'frame': 3866, 'x': 840, 'y': 400, 'rot': 0, 'pose': 'stand'}]))
+    T += [prop('props/grapple-gun.svg', f0, 3794, 180, 320, 0.5), rope((330, 40), [(3795, 120, 400), (3815, 300, 330), (3830, 480, 370)]),
+          rope((690, 40), [(3836, 480, 370), (3850, 660, 300), (3862, 810, 380)]),
+          ]
+    T.insert(4, prop('fx/speed-lines.svg', 3800, 3860, 480, 280, 1.0, pivot=[120, 50], loop=6, keys=[{'tick': 0, 'alpha': 0.8}, {'tick': 3, 'alpha': 0.3}, {'tick': 5, 'alpha': 0.8}]))
+    T += walk_in(3871, f1, None, 'sidedoor', 3871)
+    return T
+
+
+def walk_in(f0, f1, here, there, cut):
+    """Leave one place (walking off right), come into the next and look at what stands there."""
+    T = []
+    if here and cut > f0:
+        T += [bg(here, f0, cut - 1), rig('dave', f0, cut - 1, 300, Y, SC, walk_keys(f0, cut - 1, 300, 1000, face='smug', end='walk-a'))]
+    n = f1 - cut
+    stop = cut + min(40, max(12, n // 2))
+    T += [bg(there, cut, f1), shadow(cut, f1, 260, Y, SC, keys=[{'frame': cut, 'x': -60}, {'frame': stop, 'x': 260}])]
+    k = walk_keys(cut, stop, -60, 260, ('sneak', 'tiptoe'), 'calm', 6, 'stand')
+    if f1 - stop > 8:
+        k += [{'frame': stop + 4, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': min(f1, stop + 14), 'pose': 'think', 'face': 'think', 'ease': 'hold'}]
+    if f1 - stop > 40:
+        k += [{'frame': stop + 40, 'pose': 'shrug', 'face': 'smug', 'ease': 'hold'}, {'frame': stop + 56, 'pose': 'think', 'face': 'think'}]
+    T.append(rig('dave', cut, f1, -60, Y, SC, k))
+    if f1 - stop > 8:
+        T.append(marker('fx/exclaim.svg', stop + 4, min(f1, stop + 30), 300, Y - 250))
+    if there == 'sidedoor':
+        T += [rig('guard', cut, f1, 760, Y - 40, 0.8, idle('stand', 'calm', 'laugh', 'laugh', 140), loop=140, flip=True), moustache(cut, f1, 760, Y - 40, 0.8)]
+    if there == 'monitor':
+        T += [blink('screen-glow', cut, f1, 212 + 82 * c, 82 + 72 * r, 30 + 7 * (c + r * 5) % 23, off=0.1) for r in range(3) for c in range(5) if (r + c) % 2]
+    if there == 'airwing':
+        T += [bob('robot-jet', cut, f1, 560 + 130 * i, 280 - 40 * (i % 2), 30 + 6 * i, dy=8, flip=True) for i in range(3)]
+    if there == 'control':
+        T += [rig('knell', cut, f1, 640, Y - 60, 0.75, idle('laugh', 'laugh', 'point', 'point', 96), loop=96, flip=True)]
+    if there == 'vault':
+        T += [prop('wheel', cut, f1, 620, 220, 1.3), ruby(cut, f1)]
+    return T
+
+
+def vent_drop():
+    f0, f1 = 4129, 4310
+    T = [bg('pit', f0, f1), prop('vent-grate', f0, 4150, 170, 120, 1.0, keys=[{'frame': f0, 'y': 120, 'rot': 0, 'ease': 'hold'}, {'frame': 4140, 'y': 120, 'ease': 'in'},
+                                                                                  {'frame': 4150, 'y': 600, 'rot': 120}]),
+         shadow(4150, f1, 170, 380, SC)]
+    T.append(rig('dave', f0, f1, 170, 380, SC, [
+        {'frame': f0, 'y': 60, 'pose': 'flail', 'face': 'shock', 'alpha': 0, 'ease': 'hold'}, {'frame': 4140, 'y': 60, 'alpha': 1, 'ease': 'in'},
+        {'frame': 4150, 'y': 380, 'pose': 'crouch', 'face': 'dizzy', 'scale': [SC * 1.2, SC * 0.75], 'ease': 'out'},
+        {'frame': 4156, 'pose': 'stand', 'scale': SC, 'face': 'calm', 'ease': 'hold'},
+        {'frame': 4170, 'pose': 'walk-a', 'x': 170}, {'frame': 4176, 'pose': 'walk-b', 'x': 210}, {'frame': 4182, 'pose': 'shock', 'x': 240, 'face': 'shock', 'ease': 'hold'},
+        {'frame': 4200, 'pose': 'flail', 'face': 'worried', 'ease': 'hold'}, {'frame': 4230, 'pose': 'think', 'face': 'think', 'ease': 'hold'}, {'frame': 4270, 'pose': 'point', 'face': 'point'}]))
+    T += [burst('fx/impact.svg', 4150, 170, 360, 1.0, 8), marker('fx/exclaim.svg', 4182, 4230, 280, 170),
+          blink('alarm', f0, f1, 800, 130, 30)]
+    return T
+
+
+def pit_landing():
+    f0, f1 = 4353, 4467
+    T = [bg('pit', f0, 4380)]
+    T.append(rig('dave', f0, 4380, 170, 380, SC, [
+        {'frame': f0, 'pose': 'run-a', 'face': 'cheer'}, {'frame': 4359, 'x': 320, 'y': 200, 'pose': 'cheer', 'ease': 'out'}, {'frame': 4372, 'x': 620, 'y': 150, 'pose': 'flail', 'ease': 'in'},
+        {'frame': 4380, 'x': 900, 'y': 400}]))
+    T += [bg('cell', 4381, f1), shadow(4395, f1, 420, Y, SC)]
+    T.append(rig('dave', 4381, f1, 420, Y, SC, [
+        {'frame': 4381, 'y': -160, 'pose': 'flail', 'face': 'shock', 'ease': 'in'}, {'frame': 4395, 'y': Y, 'pose': 'crouch', 'face': 'dizzy', 'scale': [SC * 1.2, SC * 0.75], 'ease': 'out'},
+        {'frame': 4401, 'pose': 'stand', 'scale': SC, 'face': 'happy', 'ease': 'hold'}, {'frame': 4420, 'pose': 'cheer', 'face': 'cheer', 'ease': 'hold'},
+        {'frame': 4436, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': 4450, 'pose': 'slump', 'face': 'sad'}]))
+    T += [burst('fx/impact.svg', 4395, 420, Y - 20, 1.0, 8), prop('bars-front', 4381, f1, 560, 80, pivot=[0, 0], scale=[1.33, 1.0]),
+          marker('fx/exclaim.svg', 4436, 4466, 460, Y - 250)]
+    return T
+
+
+SLOPED = set()     # tracks that walk on a slope: their shadow keeps to their feet
+
+
+def with_shadows(T):
+    """Every character of a stretch gets a shadow that follows it along the floor and fades
+    while it is in the air."""
+    out = []
+    for t in T:
+        if t.get('piece') == 'fx/shadow.svg':
+            continue
+        if 'rig' in t:
+            ks = t['keys']
+            floor = max([t['y']] + [k['y'] for k in ks if 'y' in k])
+            s = t['scale'] * (1.3 if t['rig'] == 'knell' else 1.05)
+            sk, x, y = [], t['x'], t['y']
+            for k in ks if 'loop' not in t else []:
+                x, y = k.get('x', x), k.get('y', y)
+                a = max(0.0, 1 - (floor - y) / 250)
+                e = {'frame': k['frame'], 'x': x, 'alpha': round(a, 2)}
+                if id(t) in SLOPED:
+                    e.update(y=y, alpha=1)
+                if k.get('ease') == 'hold':
+                    e['ease'] = 'hold'
+                sk.append(e)
+            sh = {'piece': 'fx/shadow.svg', 'from': t['from'], 'to': t['to'], 'pivot': [60, 12], 'x': t['x'], 'y': floor, 'scale': round(s, 2)}
+            if 'loop' not in t and ks and 'frame' in ks[0]:
+                sh['keys'] = mono(sk)
+            out.append(sh)
+        out.append(t)
+    return out
+
+
+# ---- write ---------------------------------------------------------------------------------
+
+
+def build(doc):
+    A.make_bgs()
+    A.make_set()
+    A.make_cards()
+    c = doc['clips']['StoryTimeline']
+    art = [t for t in c['art'] if t.get('from', 1) <= FIRST]
+    pics = {}
+    for tracks, cards, extra in screens():
+        art += tracks[:2] + extra + tracks[2:]
+        pics.update(cards)
+    art += with_shadows(stretches())
+    c['art'] = art
+    for b in c['buttons']:
+        if b['name'] in pics:
+            b['picture'] = card(pics[b['name']])
+
+
+if __name__ == '__main__':
+    contentio.edit('story.json', build)
