@@ -85,8 +85,10 @@ TEST(TextScreen, AnEarnedMedalIsTicked) {
       EXPECT_EQ(e, "\u2713 Gun-Arm Pirate Infiltrator");
     }
   EXPECT_EQ(ticked, 1) << "only the earned medal";
-  EXPECT_TRUE(std::any_of(s.extras.begin(), s.extras.end(),
-                          [](const std::string& e) { return e.find("Prototype Bearer") != std::string::npos; }));
+  // A medal not yet earned shows how to earn it, unticked, and not its name.
+  EXPECT_NE(std::find(s.extras.begin(), s.extras.end(), "Finish path B"), s.extras.end());
+  EXPECT_TRUE(std::none_of(s.extras.begin(), s.extras.end(),
+                           [](const std::string& e) { return e.find("Prototype Bearer") != std::string::npos; }));
 }
 
 }  // namespace
