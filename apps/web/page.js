@@ -278,9 +278,14 @@
   function keepOffline() {
     if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
     navigator.serviceWorker.register("sw.js").then(
-      (reg) => reg.addEventListener("updatefound", () => {
-        if (navigator.serviceWorker.controller) devLog("a new version is loading; it starts at the next launch");
-      }),
+      (reg) => {
+        if (!reg) return;  // a browser that keeps workers off may resolve with no registration
+        reg.addEventListener("updatefound", () => {
+          if (navigator.serviceWorker.controller) devLog("a new version is loading; it starts at the next launch");
+        });
+        // Each launch asks for a new version itself: a browser checks on its own only now and then.
+        if (navigator.serviceWorker.controller) reg.update().catch((e) => devLog("no update check: " + e));
+      },
       (e) => devLog("no offline play: " + e));
   }
 

@@ -209,16 +209,19 @@ void expectPictureMatches(const Picture& shot, const json& dump, const std::stri
   EXPECT_GT(share(shot, strip, colour((*b)["fill"])), 0.95) << buttonName << " is not drawn in its colour";
 
   // The caption, on the main clip's band: a fair share of its box differs from the backing
-  // beside it, and it lies on the stage.
-  const json* capBand = nullptr;
-  for (size_t i = mainIndex + 1; i < dump["items"].size() && !capBand; ++i)
-    if (dump["items"][i]["kind"] == "band" && dump["items"][i]["path"] == mainPath) capBand = &dump["items"][i];
-  ASSERT_TRUE(capBand && !(*capBand)["textScreen"].is_null()) << "no caption drawn";
-  const Rect4 cap = Rect4::of((*capBand)["textScreen"]);
-  EXPECT_TRUE(stage.contains(cap.x, cap.y) && stage.contains(cap.x + cap.w - 1, cap.y + cap.h - 1));
-  const Rect4 backing = (*capBand)["screen"].is_null() ? cap : Rect4::of((*capBand)["screen"]);
-  const uint32_t beside = shot.at(std::max(backing.x + 2, cap.x - 6), cap.cy());
-  EXPECT_LT(share(shot, cap, beside), 0.97) << "the caption " << main["text"] << " is not drawn";
+  // beside it, and it lies on the stage. (The title has none: its name is part of its picture.)
+  Rect4 cap{0, 0, 0, 0};
+  if (const auto t = main.find("text"); t != main.end() && t->is_string() && !t->get<std::string>().empty()) {
+    const json* capBand = nullptr;
+    for (size_t i = mainIndex + 1; i < dump["items"].size() && !capBand; ++i)
+      if (dump["items"][i]["kind"] == "band" && dump["items"][i]["path"] == mainPath) capBand = &dump["items"][i];
+    ASSERT_TRUE(capBand && !(*capBand)["textScreen"].is_null()) << "no caption drawn";
+    cap = Rect4::of((*capBand)["textScreen"]);
+    EXPECT_TRUE(stage.contains(cap.x, cap.y) && stage.contains(cap.x + cap.w - 1, cap.y + cap.h - 1));
+    const Rect4 backing = (*capBand)["screen"].is_null() ? cap : Rect4::of((*capBand)["screen"]);
+    const uint32_t beside = shot.at(std::max(backing.x + 2, cap.x - 6), cap.cy());
+    EXPECT_LT(share(shot, cap, beside), 0.97) << "the caption " << main["text"] << " is not drawn";
+  }
 
   const Rect4 area = Rect4::of(main["screen"]);
   long free = 0, plain = 0;

@@ -87,7 +87,8 @@ async function open({ hold = null } = {}) {
   // A game that cannot start says so on the console at once; the test ends there too.
   const refused = new Promise((_, reject) =>
     page.on("console", (m) => m.type() === "error" && reject(new Error(m.text()))));
-  await page.goto(server.url);
+  // The house ad, so that its close button is there to tap (offline is the default).
+  await page.goto(server.url + "?ads=house");
   await Promise.race([page.evaluate(() => window.corvantile.ready), refused]);
   return { page, context };
 }

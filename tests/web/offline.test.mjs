@@ -10,7 +10,10 @@ import path from "node:path";
 import { serve } from "./static-server.mjs";
 import { PHONE, WAIT, deadline, display, launch, open, site, stored, tapName, toFail, toTitle } from "./support.mjs";
 
-deadline(280_000);
+// Installing a version keeps every file of it (some 640 with the art): on a loaded machine that
+// alone can take a minute, so the waits for a new version are long.
+const INSTALL = 150_000;
+deadline(580_000);
 
 let server, browser, dir;
 before(async () => {
@@ -39,14 +42,14 @@ const worker = (page) =>
 // A reload that may hand over to a waiting version, which loads the page once more.
 async function relaunch(page, isNew = () => true) {
   await page.reload();
-  await page.waitForFunction(isNew, null, { timeout: WAIT, polling: 100 });
+  await page.waitForFunction(isNew, null, { timeout: INSTALL, polling: 100 });
   await page.waitForFunction(() => window.corvantile && window.corvantile.ready, null, { timeout: WAIT });
   await page.evaluate(() => window.corvantile.ready);
 }
 
 const buildMark = () => document.querySelector('meta[name="corvantile-test-build"]')?.content ?? "first";
 
-test("the app installs, plays offline, and updates at the next launch with the record kept", { timeout: 270_000 }, async () => {
+test("the app installs, plays offline, and updates at the next launch with the record kept", { timeout: 570_000 }, async () => {
   const manifest = JSON.parse(fs.readFileSync(path.join(dir, "manifest.webmanifest"), "utf8"));
   assert.equal(manifest.display, "fullscreen");
   assert.equal(manifest.orientation, "landscape");
@@ -96,7 +99,9 @@ test("the app installs, plays offline, and updates at the next launch with the r
   // This launch still runs the version it has; the new one is fetched meanwhile and waits.
   await relaunch(page);
   assert.equal(await page.evaluate(buildMark), "first");
-  await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration())?.waiting, null, { timeout: WAIT, polling: 200 });
+  // (Polled from here: waitForFunction takes the promise of an async predicate for a true value.)
+  for (const end = Date.now() + INSTALL; !(await worker(page)).waiting; await new Promise((r) => setTimeout(r, 200)))
+    assert.ok(Date.now() < end, "the new version is fetched and waits");
   await page.evaluate(() => (window.sameGame = true));
   await toTitle(page);
   await tapName(page, "playbutton");
