@@ -270,9 +270,19 @@
     if (!("serviceWorker" in navigator) || !navigator.serviceWorker.controller) return false;
     const reg = await navigator.serviceWorker.getRegistration();
     if (!reg || !reg.waiting) return false;
-    navigator.serviceWorker.addEventListener("controllerchange", () => window.location.reload());
+    // The hand-over is the browser's to carry out; if it has not within a few seconds the player
+    // is not kept waiting: this version plays, and the new one is asked again at the next launch.
+    const tookOver = new Promise((resolve) => {
+      navigator.serviceWorker.addEventListener("controllerchange", () => resolve(true));
+      setTimeout(() => resolve(false), 6000);
+    });
     reg.waiting.postMessage("take-over");
-    return true;
+    if (await tookOver) {
+      window.location.reload();
+      return true;
+    }
+    devLog("the new version did not take over; it starts at the next launch");
+    return false;
   }
 
   function keepOffline() {

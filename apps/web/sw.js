@@ -25,7 +25,8 @@ self.addEventListener("activate", (e) => {
 
 // The page asks the waiting version to take over when it launches.
 self.addEventListener("message", (e) => {
-  if (e.data === "take-over") self.skipWaiting();
+  // Kept alive until the hand-over is done: a worker may be stopped once its events are handled.
+  if (e.data === "take-over") e.waitUntil(self.skipWaiting());
 });
 
 self.addEventListener("fetch", (e) => {

@@ -39,12 +39,17 @@ const worker = (page) =>
     };
   });
 
-// A reload that may hand over to a waiting version, which loads the page once more.
-async function relaunch(page, isNew = () => true) {
-  await page.reload();
-  await page.waitForFunction(isNew, null, { timeout: INSTALL, polling: 100 });
-  await page.waitForFunction(() => window.corvantile && window.corvantile.ready, null, { timeout: WAIT });
-  await page.evaluate(() => window.corvantile.ready);
+// A launch of the installed app: the game's window is closed and the app opened anew, as a phone
+// does (a reload would keep the old page as the worker's client while the new one loads). What
+// the page logged or threw before is kept with the new one.
+async function relaunch(page) {
+  const { logs, errors } = page;
+  const context = page.context(), url = page.url();
+  await page.close();
+  const next = await open(context, url);
+  next.logs.unshift(...logs);
+  next.errors.unshift(...errors);
+  return next;
 }
 
 const buildMark = () => document.querySelector('meta[name="corvantile-test-build"]')?.content ?? "first";
@@ -61,7 +66,7 @@ test("the app installs, plays offline, and updates at the next launch with the r
   }
 
   const context = await browser.newContext(PHONE);
-  const page = await open(context, server.url + "?ads=house");
+  let page = await open(context, server.url + "?ads=house");
   assert.ok(await page.evaluate(() => document.querySelector('link[rel="manifest"]') !== null));
   // The first visit keeps the app: the worker is active and controls the page.
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: WAIT });
@@ -76,7 +81,7 @@ test("the app installs, plays offline, and updates at the next launch with the r
   // No network: the page, its code and its files come from the cache, and a whole game plays.
   server.setOffline(true);
   const before = server.counts().served;
-  await relaunch(page);
+  page = await relaunch(page);
   assert.ok((await display(page)).items.some((i) => i.path === "root/Sponsors_1"));
   await toTitle(page);
   assert.equal((await page.evaluate(() => window.corvantile.record())).open.totalfails, 1, "the record is read offline");
@@ -97,7 +102,7 @@ test("the app installs, plays offline, and updates at the next launch with the r
   fs.writeFileSync(index, fs.readFileSync(index, "utf8").replace("<head>", '<head>\n<meta name="corvantile-test-build" content="next">'));
 
   // This launch still runs the version it has; the new one is fetched meanwhile and waits.
-  await relaunch(page);
+  page = await relaunch(page);
   assert.equal(await page.evaluate(buildMark), "first");
   // (Polled from here: waitForFunction takes the promise of an async predicate for a true value.)
   for (const end = Date.now() + INSTALL; !(await worker(page)).waiting; await new Promise((r) => setTimeout(r, 200)))
@@ -109,8 +114,14 @@ test("the app installs, plays offline, and updates at the next launch with the r
   assert.ok(await page.evaluate(() => window.sameGame), "the waiting version never reloads a game");
   assert.deepEqual((await stored(page)).values, offline);
 
-  // The next launch hands over to it before the game starts; the record is as it was.
-  await relaunch(page, () => document.querySelector('meta[name="corvantile-test-build"]') !== null);
+  // The next launch runs it, before any game starts; the record is as it was. (A browser that has
+  // not carried the hand-over out within a few seconds plays the old version once more, and says so.)
+  for (let launch = 1; ; ++launch) {
+    page = await relaunch(page);
+    if ((await page.evaluate(buildMark)) === "next") break;
+    assert.ok(page.logs.includes("[corvantile] the new version did not take over; it starts at the next launch"));
+    assert.ok(launch < 3, "the new version takes over at a launch");
+  }
   const updated = await worker(page);
   assert.deepEqual(updated.caches, ["corvantile-" + next], "the old version's cache is gone");
   assert.ok(!updated.waiting);
@@ -120,7 +131,7 @@ test("the app installs, plays offline, and updates at the next launch with the r
 
   // And the new version plays offline too.
   server.setOffline(true);
-  await relaunch(page);
+  page = await relaunch(page);
   assert.equal(await page.evaluate(buildMark), "next");
   await toTitle(page);
   assert.deepEqual((await stored(page)).values, offline);
