@@ -11,7 +11,7 @@
 
 #include "endings/endings_table.h"
 #include "fails/fail_table.h"
-#include "game.h"
+#include "bindings.h"
 #include "shell/labels.h"
 
 namespace corv {
@@ -191,10 +191,10 @@ std::vector<Problem> checkStory(const Content& content) {
   AppShell shell;
   NullTrace trace;
   Services services{store, *ads, browser, random, log, shell, trace};
-  Game game(content, services);
-  std::vector<Problem> problems = game.problems();
+  const std::unique_ptr<Game> game = makeGame(content, services);
+  std::vector<Problem> problems = game->problems();
   if (const ClipClass* root = content.find(kStory)) {
-    const auto& table = game.behaviours();
+    const auto& table = game->behaviours();
     StoryWalk(*root, root->index < table.size() ? table[root->index] : nullptr, problems).run();
   }
   return problems;
