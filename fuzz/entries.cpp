@@ -18,7 +18,7 @@
 #include "platform/record.h"
 #include "progress/keys.h"
 #include "run/script.h"
-#include "shell/story_check.h"
+#include "host/story_check.h"
 
 namespace corv::fuzz {
 namespace {

@@ -2,16 +2,16 @@
 // story timeline as play would. From each label play runs frame by frame until the first frame
 // that runs a script or content actions; that frame must be where the label leads. The held
 // frames, the timed windows and the ways back of fail screens and endings are checked beside it.
-#include "shell/story_check.h"
+#include "host/story_check.h"
 
 #include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "bindings.h"
 #include "endings/endings_table.h"
 #include "fails/fail_table.h"
-#include "bindings.h"
 #include "shell/labels.h"
 
 namespace corv {
