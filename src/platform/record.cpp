@@ -79,11 +79,4 @@ bool MemoryStore::write(const std::string& name, const RecordValues& values) {
   return true;
 }
 
-bool FailingStore::write(const std::string& name, const RecordValues& values) {
-  ++writes_;
-  if (failAll_) return false;
-  if (failOn_ > 0 && --failOn_ == 0) return false;
-  return MemoryStore::write(name, values);
-}
-
 }  // namespace corv

@@ -108,22 +108,6 @@ class MemoryStore : public RecordStore {
   std::map<std::string, RecordValues, std::less<>> device_;
 };
 
-// A memory store whose writes fail on demand, for tests of a full or broken device.
-class FailingStore final : public MemoryStore {
- public:
-  void failAll(bool on) { failAll_ = on; }
-  void failWriteNumber(int n) { failOn_ = n; }  // the n-th write from now fails (1 = next)
-  int writes() const { return writes_; }
-
- protected:
-  bool write(const std::string& name, const RecordValues& values) override;
-
- private:
-  bool failAll_ = false;
-  int failOn_ = 0;
-  int writes_ = 0;
-};
-
 // How a store waits for the disk in WAL mode: Full syncs the log at every store, so a store that
 // said yes survives a power cut; Normal syncs it only at checkpoints, so a power cut may lose the
 // last stores (never damage the file). Both survive the process being killed. The game uses Full.
