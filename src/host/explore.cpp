@@ -88,7 +88,7 @@ class WatchTrace final : public TraceSink {
 struct Lane {
   Lane(Explorer& e, const Content& content, const std::string& adsMode, uint64_t seed)
       : store(e), trace(e), random(seed), ads(adsMode),
-        session(content, HostServices{store, browser, random, log, trace, adsMode}) {}
+        session(content, SessionSetup{store, browser, random, log, trace, adsMode}) {}
   WatchedStore store;
   NullBrowser browser;
   NullLog log;

@@ -114,7 +114,7 @@ class StoryWalk {
     std::set<int> known(kHeldFrames.begin(), kHeldFrames.end());
     known.insert(kSpecialFrames.begin(), kSpecialFrames.end());
     for (const auto& s : kChoiceScreens) known.insert(s.frame);
-    for (int f = kStoryRange; f <= root_.frames; ++f) {
+    for (int f = kStoryStartFrame; f <= root_.frames; ++f) {
       if (!scripted(f) || known.count(f)) continue;
       problem(root_.hasActionsAt(Frame{f}) ? at_ + ".actions" : at_,
               "frame " + std::to_string(f) + " acts on play but is no choice screen, special frame or held frame");

@@ -1,7 +1,7 @@
 // The open record, the store protocol shared by every backend, and the memory backends.
 #include "platform/record.h"
 
-#include "platform/services.h"
+#include "platform/system.h"
 #include "platform/trace.h"
 
 namespace corv {
