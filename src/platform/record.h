@@ -97,7 +97,8 @@ class RecordStore {
 class MemoryStore : public RecordStore {
  public:
   std::optional<RecordValues> readStored(const std::string& name) override;
-  // Tests put a device state in place before the first open.
+  // Puts a device state in place before the first open (tests, and the explorer starting from a
+  // stored record).
   void put(const std::string& name, RecordValues values) { device_[name] = std::move(values); }
 
  protected:
