@@ -18,7 +18,7 @@
 #include "platform/record.h"
 #include "progress/keys.h"
 #include "run/script.h"
-#include "shell/story_check.h"
+#include "host/story_check.h"
 
 namespace corv::fuzz {
 namespace {
@@ -36,8 +36,8 @@ struct Host {
   SeededRandom random{1};
   MemoryLog log;
   NullTrace trace;
-  HostServices services(RecordStore& store, const char* ads = "none") {
-    return HostServices{store, browser, random, log, trace, ads};
+  SessionSetup services(RecordStore& store, const char* ads = "none") {
+    return SessionSetup{store, browser, random, log, trace, ads};
   }
 };
 
@@ -132,8 +132,8 @@ struct MemoryOut {
 // Plays until the title has opened the record; the title is the only frame that opens it.
 Record* toTitle(Session& s) {
   s.start();
-  for (int i = 0; i < 2000 && !s.game().ia; ++i) s.step();
-  return s.game().ia;
+  for (int i = 0; i < 2000 && !s.game().state.ia; ++i) s.step();
+  return s.game().state.ia;
 }
 
 }  // namespace
@@ -307,7 +307,7 @@ std::string script(const uint8_t* data, size_t size) {
   MemoryLog log;
   MemoryOut out;
   JsonLinesTrace trace(out.file);
-  Session session(builtIn(), HostServices{store, browser, random, log, trace, "offline", true});
+  Session session(builtIn(), SessionSetup{store, browser, random, log, trace, "offline", true});
   trace.setClock(&session);
   session.start();
   const int rc = playScript(session, store, trace, "offline", quick);

@@ -67,7 +67,7 @@ class WebGame {
     for (const auto& p : loaded_.problems) problems_.push_back(p.text());
     if (!loaded_.content) return;
     session_ = std::make_unique<Session>(
-        *loaded_.content, HostServices{store_, browser_, random_, log_, trace_, ads});
+        *loaded_.content, SessionSetup{store_, browser_, random_, log_, trace_, ads});
     for (const auto& p : session_->problems()) problems_.push_back(p.text());
     sound_ = std::make_unique<SoundHost>(*loaded_.content);
   }
@@ -218,7 +218,7 @@ class WebGame {
   // The record as the game holds it (null before the title opens it) and as localStorage holds it.
   std::string record() {
     ojson open = nullptr, stored = nullptr;
-    if (ok() && session_->game().ia) open = session_->game().ia->values();
+    if (ok() && session_->game().state.ia) open = session_->game().state.ia->values();
     if (auto v = store_.readStored(std::string(kRecordName))) stored = *v;
     return ojson{{"open", open}, {"stored", stored}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }

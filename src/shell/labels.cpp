@@ -32,7 +32,7 @@ constexpr bool tablesAreWhole() {
   }
   for (size_t i = 1; i < kHeldFrames.size(); ++i)
     if (kHeldFrames[i] <= kHeldFrames[i - 1]) return false;
-  return options == optionRows && kHeldFrames[0] >= kStoryRange;
+  return options == optionRows && kHeldFrames[0] >= kStoryStartFrame;
 }
 static_assert(tablesAreWhole(), "every option and screen entry has its label row, every label is listed once, held frames ascend");
 

@@ -11,7 +11,7 @@ namespace corv::story {
 
 inline constexpr std::string_view kStory = "StoryTimeline";
 // Frames before this one are start-up, the title and the intro; the story proper begins here.
-inline constexpr int kStoryRange = 203;
+inline constexpr int kStoryStartFrame = 203;
 
 // Where play goes from a label or an option once it has played on from there: the scripted frame
 // it plays into, or the held frame that carries a clip. Option labels say `option()`: their place
