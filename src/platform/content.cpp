@@ -27,11 +27,15 @@ std::optional<Frame> ClipClass::label(std::string_view n) const {
   return it->second;
 }
 
-const std::string* ClipClass::labelAtOrBefore(Frame f) const {
+int32_t ClipClass::labelIndexAt(Frame f) const {
   auto it = std::upper_bound(labelByFrame.begin(), labelByFrame.end(), f.value,
-                             [](int32_t v, const std::pair<int32_t, std::string_view>& l) { return v < l.first; });
-  if (it == labelByFrame.begin()) return nullptr;
-  return &labels.find((it - 1)->second)->first;
+                             [](int32_t v, const std::pair<int32_t, const std::string*>& l) { return v < l.first; });
+  return static_cast<int32_t>(it - labelByFrame.begin()) - 1;
+}
+
+const std::string* ClipClass::labelAtOrBefore(Frame f) const {
+  const int32_t i = labelIndexAt(f);
+  return i < 0 ? nullptr : labelByFrame[static_cast<size_t>(i)].second;
 }
 
 const CaptionDef* ClipClass::captionAt(Frame f) const {
@@ -485,15 +489,20 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
   }
 
   std::vector<json> scoreBounds;
-  auto collect = [&](const SourceFile& f, const json& j) {
+  // A file's clip and template bodies are moved out of its tree, not copied: the rest of the tree
+  // goes with the file, and each clip's body goes as soon as its class is built.
+  auto collect = [&](const SourceFile& f, json& j) {
     if (j.contains("score")) readScore(j["score"], f.name + ": score", content->score, scoreBounds, L.problems);
     for (const char* section : {"templates", "clips", "sounds", "rigs"}) {
       if (!j.contains(section)) continue;
-      if (!j[section].is_object()) {
+      json& members = j[section];
+      if (!members.is_object()) {
         L.problem(f.name + ": " + section, std::string(section) + " must be an object");
         continue;
       }
-      for (const auto& [name, body] : j[section].items()) {
+      for (auto member = members.begin(); member != members.end(); ++member) {
+        const std::string& name = member.key();
+        json& body = member.value();
         const auto w = f.name + ": " + section + "." + name;
         if (!body.is_object()) {
           L.problem(w, "must be an object");
@@ -503,10 +512,10 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
           art.rig(name, body, w);
         } else if (std::string(section) == "templates") {
           if (templates.count(name)) L.problem(w, "template \"" + name + "\" is defined twice");
-          else templates.emplace(name, Def{name, f.name, body});
+          else templates.emplace(name, Def{name, f.name, std::move(body)});
         } else if (std::string(section) == "clips") {
           if (!seenClipNames.insert(name).second) L.problem(w, "clip \"" + name + "\" is defined twice");
-          else clips.push_back(Def{name, f.name, body});
+          else clips.push_back(Def{name, f.name, std::move(body)});
         } else {
           SoundDef s;
           s.name = name;
@@ -550,6 +559,7 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
     }
     sources.push_back({&d.body, where});
     L.buildClass(*cls, sources, *content);
+    d.body = json();
     content->byName.emplace(cls->name, cls.get());
     content->classes.push_back(std::move(cls));
   }

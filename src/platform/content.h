@@ -168,7 +168,10 @@ struct ClipClass {
   // no more memory than a short one with the same actions.
   std::vector<const Action*> actionsByFrame;   // sorted by frame, authored order within one
   std::vector<const SoundCue*> soundsByFrame;  // likewise
-  std::vector<std::pair<int32_t, std::string_view>> labelByFrame;  // sorted by frame
+  // Sorted by frame; the names are the keys of `labels`, which never move once loaded.
+  std::vector<std::pair<int32_t, const std::string*>> labelByFrame;
+  // The index in labelByFrame of the last label at or before the frame, or -1 (binary search).
+  int32_t labelIndexAt(Frame f) const;
   // Runs of frames over which no child, button or text field comes or goes, each with the
   // indexes (ascending) of what covers it: entering a frame of the span a clip already stands
   // in changes none of them. In frame order; each runs from `from` to the next one's `from`.
