@@ -439,7 +439,8 @@ class Loader {
 
 }  // namespace
 
-LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::string& prefix, const ArtFiles* artFiles) {
+LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::string& prefix, const ArtFiles* artFiles,
+                            ArtTracks tracks) {
   Loader L;
   LoadResult result;
   if (files.empty()) {
@@ -462,7 +463,22 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
   std::set<std::string, std::less<>> seenClipNames;
   std::set<std::string> includes;
 
-  auto top = L.parse(topFile);
+  // A file and its art part, put back together: the tracks into their clips and templates, the
+  // rigs beside them, as they stand in the file the part was cut from.
+  auto parse = [&](const SourceFile& f) {
+    auto j = L.parse(f);
+    if (!j || f.art.empty() || tracks == ArtTracks::Left) return j;
+    auto art = L.parse(SourceFile{f.name, f.art, {}});
+    if (!art) return j;
+    for (const char* section : {"clips", "templates"}) {
+      if (!art->contains(section)) continue;
+      for (auto m = (*art)[section].begin(); m != (*art)[section].end(); ++m)
+        (*j)[section][m.key()]["art"] = std::move(m.value());
+    }
+    if (art->contains("rigs")) (*j)["rigs"] = std::move((*art)["rigs"]);
+    return j;
+  };
+  auto top = parse(topFile);
   if (top) {
     const auto& t = *top;
     L.checkKeys(t, topFile.name, {"frameRate", "stage", "root", "include", "templates", "clips", "sounds", "rigs", "score"});
@@ -534,7 +550,7 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
     const auto base = files[i].name.substr(files[i].name.rfind('/') + 1);
     if (!includes.count(base)) continue;
     found.insert(base);
-    if (auto j = L.parse(files[i])) collect(files[i], *j);
+    if (auto j = parse(files[i])) collect(files[i], *j);
   }
   for (const auto& inc : includes)
     if (!found.count(inc)) L.problem(topFile.name + ": include", "cannot read included file \"" + inc + "\"");
@@ -589,7 +605,7 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
     L.problem(topFile.name + ": root", "no clip class \"" + content->rootName + "\" for the root");
 
   if (L.problems.empty()) art.layout();
-  result.warnings = art.unused();
+  if (tracks == ArtTracks::Read) result.warnings = art.unused();
   result.problems = std::move(L.problems);
   if (result.problems.empty()) result.content = std::move(content);
   return result;
@@ -657,14 +673,14 @@ LoadResult loadContentFile(const std::filesystem::path& topFile) {
 const ArtFiles& builtInArtFiles() {
   static const ArtFiles art = [] {
     ArtFiles a;
-    auto pieces = std::make_shared<std::map<std::string, const std::string*, std::less<>>>();
+    auto pieces = std::make_shared<std::map<std::string, std::string_view, std::less<>>>();
     for (const auto& f : embeddedContent())
-      if (f.name.rfind("art/", 0) == 0) pieces->emplace(f.name.substr(4), &f.text);
+      if (f.name.starts_with("art/")) pieces->emplace(f.name.substr(4), f.text);
     a.headersOnly = embeddedArtHeadersOnly();
     a.read = [pieces](const std::string& file, size_t limit) -> std::optional<std::string> {
       auto it = pieces->find(file);
       if (it == pieces->end()) return std::nullopt;
-      return it->second->substr(0, limit);
+      return std::string(it->second.substr(0, limit));
     };
     for (const auto& [name, text] : *pieces) a.all.push_back(name);
     return a;
@@ -672,13 +688,16 @@ const ArtFiles& builtInArtFiles() {
   return art;
 }
 
-LoadResult loadBuiltInContent() {
+LoadResult loadBuiltInContent(ArtTracks tracks) {
   std::vector<SourceFile> files;
-  for (const auto& f : embeddedContent())
-    if (f.name.rfind("art/", 0) == 0) continue;
-    else if (f.name == "game.json") files.insert(files.begin(), {"content/" + f.name, f.text});
-    else files.push_back({"content/" + f.name, f.text});
-  return loadContentTexts(files, "content", &builtInArtFiles());
+  for (const auto& f : embeddedContent()) {
+    if (f.name.starts_with("art/")) continue;
+    SourceFile s{"content/" + std::string(f.name), std::string(f.text),
+                 tracks == ArtTracks::Read ? std::string(f.art) : std::string()};
+    if (f.name == "game.json") files.insert(files.begin(), std::move(s));
+    else files.push_back(std::move(s));
+  }
+  return loadContentTexts(files, "content", &builtInArtFiles(), tracks);
 }
 
 }  // namespace corv
