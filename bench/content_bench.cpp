@@ -1,8 +1,9 @@
 // Loading content far larger than ours: the built-in content with every clip class 100 times over
 // (copies renamed, each copy's children pointing into the same copy, in files of their own), read
 // and checked as the headless player reads it, without the art tracks; and 10 times over with
-// them, as the painted players read it. Time of one load, and the most heap it held at once
-// (every allocation of the process is counted, so the figure is the loader's own).
+// them, as the painted players read it. Time of one load, the most heap it held at once and what
+// the loaded content keeps (every allocation of the process is counted, so the figures are the
+// loader's own).
 #include <malloc.h>
 
 #include <atomic>
@@ -68,13 +69,14 @@ std::vector<SourceFile> scaled(int copies, ArtTracks tracks) {
 
 void loadScaled(benchmark::State& state, int copies, ArtTracks tracks) {
   const auto files = scaled(copies, tracks);
-  size_t bytes = 0, most = 0, classes = 0;
+  size_t bytes = 0, most = 0, kept = 0, classes = 0;
   for (const auto& f : files) bytes += f.text.size() + f.art.size();
   for (auto _ : state) {
     peakFromHere();
     const size_t before = gLive.load();
     auto r = loadContentTexts(files, "content", &builtInArtFiles(), tracks);
     most = std::max(most, peak() - before);
+    kept = gLive.load() - before;
     if (!r.content) return state.SkipWithError("the scaled content has problems");
     classes = r.content->classes.size();
     benchmark::DoNotOptimize(r.content.get());
@@ -82,6 +84,7 @@ void loadScaled(benchmark::State& state, int copies, ArtTracks tracks) {
   state.counters["classes"] = static_cast<double>(classes);
   state.counters["json_mb"] = static_cast<double>(bytes) / 1e6;
   state.counters["peak_heap_mb"] = static_cast<double>(most) / 1e6;
+  state.counters["kept_heap_mb"] = static_cast<double>(kept) / 1e6;  // the content itself, once loaded
 }
 
 void contentAt100TimesPlayOnly(benchmark::State& state) { loadScaled(state, 100, ArtTracks::Left); }
