@@ -216,19 +216,17 @@ class Runner {
 
   // Whether a button NAME designates has a handler now, asked of the stage itself: a wait asks
   // every frame, and drawing nothing is what makes waiting cheap.
-  bool tappable(const std::string& name) {
-    const std::string bare = isPath(name) ? nameOf(name) : name;
-    bool found = s_.ads().showing() && bare == "close" && (!isPath(name) || name == "ad/close");
-    std::function<void(const Clip&)> walk = [&](const Clip& c) {
-      for (const auto& b : c.buttons())
-        if (!found && !b.handlers.empty() && b.def->name == bare &&
-            (!isPath(name) || s_.stage().pathOf(c, b) == name))
-          found = true;
-      for (const auto& k : c.children())
-        if (!found) walk(*k);
-    };
-    if (const Clip* root = s_.stage().rootOrNull()) walk(*root);
-    return found;
+  bool tappable(const std::string& name, const std::string& bare) {
+    if (s_.ads().showing() && bare == "close" && (!isPath(name) || name == "ad/close")) return true;
+    const Clip* root = s_.stage().rootOrNull();
+    return root && answers(*root, name, bare, isPath(name));
+  }
+  bool answers(const Clip& c, const std::string& name, const std::string& bare, bool path) {
+    for (const auto& b : c.buttons())
+      if (!b.handlers.empty() && b.def->name == bare && (!path || s_.stage().pathOf(c, b) == name)) return true;
+    for (const auto& k : c.children())
+      if (answers(*k, name, bare, path)) return true;
+    return false;
   }
 
   bool wait(const Command& c, long long max, const std::function<bool()>& cond, const std::string& what) {
@@ -273,8 +271,9 @@ class Runner {
         return false;
       }
     } else if (v == "until-tappable") {
-      const auto name = c.args[0];
-      return wait(c, limit(c, 1), [&] { return tappable(name); }, "for a tappable button \"" + name + "\"");
+      const auto& name = c.args[0];
+      const std::string bare = isPath(name) ? nameOf(name) : name;  // once, not every frame waited
+      return wait(c, limit(c, 1), [&] { return tappable(name, bare); }, "for a tappable button \"" + name + "\"");
     } else if (v == "until-label") {
       const Frame f = *s_.content().root().label(c.args[0]);
       return wait(c, limit(c, 1), [&] { return s_.stage().root().currentFrame() == f; },
