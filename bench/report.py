@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """One table of every benchmark figure: its value, its baseline measured in the same run, their
 ratio, and its target with pass or fail. Reads the benchmark programs' JSON from a directory
-(runtime.json, record.json, player.json, synth.json, desktop.json from Google Benchmark; web.json from
+(runtime.json, record.json, player.json, synth.json, desktop.json, content.json from Google Benchmark; web.json from
 bench/web_size.sh, web_first_frame.json from bench/web_first_frame.mjs) and prints the table; with --markdown FILE it also writes the table with the
 machine it ran on. Exits 1 when a figure misses its target.
 
@@ -21,7 +21,7 @@ NS, US, MS = 1e-9, 1e-6, 1e-3
 class Results:
     def __init__(self, directory):
         self.runs = {}
-        for name in ("runtime", "record", "player", "synth", "desktop"):
+        for name in ("runtime", "record", "player", "synth", "desktop", "content"):
             path = os.path.join(directory, name + ".json")
             if os.path.exists(path):
                 with open(path) as f:
@@ -156,11 +156,14 @@ def rows(r):
     load = r.mean("loadAndCheckTheContent")
     out.append(Row("content load, check, first frame (base: its JSON parsed)", load,
                    baseline=r.mean("parseTheContentJson"), target="< 20 ms", ok=below(load, 20e-3)))
-    # A start-up happens once a run: its target is on the median, its 99th percentile shown beside.
+    # A start-up happens once a run: its target is on the median, its 99th percentile shown beside;
+    # against the same program doing nothing, measured in the same run, so a loaded machine
+    # weighs on both.
     up = r.counter("startUpToTheFirstFrame", "ms_p50", MS)
+    help_ = r.counter("startUpPrintingHelp", "ms_p50", MS)
     out.append(Row("start-up to the first frame (base: corvantile-run --help)", up,
-                   p99=r.counter("startUpToTheFirstFrame", "ms_p99", MS),
-                   baseline=r.counter("startUpPrintingHelp", "ms_p50", MS), target="median < 20 ms", ok=below(up, 20e-3)))
+                   p99=r.counter("startUpToTheFirstFrame", "ms_p99", MS), baseline=help_,
+                   target="median ≤ 2× base", ok=None if up is None or help_ is None else up <= 2 * help_))
     rss = r.counter("startUpToTheFirstFrame", "peak_rss_mib", 1024 * 1024)
     out.append(Row("peak memory, headless player (base: --help)", rss, fmt=fmt_mb,
                    baseline=r.counter("startUpPrintingHelp", "peak_rss_mib", 1024 * 1024), target="< 16 MB", ok=below(rss, 16e6)))
@@ -170,8 +173,22 @@ def rows(r):
     frames = r.counter("playthrough", "frames")
     out.append(Row(f"playthrough, {frames or 0:.0f} frames (base: real time at 24 fps)",
                    None if fps is None else f"{fps:,.0f} frames/s", fmt=lambda x: x, baseline=None,
-                   ratio=None if times is None else f"{times:,.0f}× real time", target="≥ 10,000× real time",
-                   ok=None if times is None else times >= 10000))
+                   ratio=None if times is None else f"{times:,.0f}× real time", target="≥ 100,000× real time",
+                   ok=None if times is None else times >= 100000))
+    # Content far larger than ours: how the loader grows with it.
+    name = "contentAt100TimesPlayOnly"
+    v, heap = r.mean(name), r.counter(name, "peak_heap_mb", 1e6)
+    classes, mb = r.counter(name, "classes"), r.counter(name, "json_mb")
+    what = "" if classes is None else f", {classes:,.0f} classes, {mb:.1f} MB of JSON"
+    out.append(Row(f"content at 100×, load and check without art tracks{what}", v, target="≤ 100 ms", ok=None if v is None else v <= 100e-3))
+    out.append(Row(f"content at 100×, most heap held while loading{what}", heap, fmt=fmt_mb, target="≤ 40 MB",
+                   ok=None if heap is None else heap <= 40e6))
+    name = "contentAt10TimesWithArt"
+    classes, mb = r.counter(name, "classes"), r.counter(name, "json_mb")
+    what = "" if classes is None else f", {classes:,.0f} classes, {mb:.1f} MB of JSON"
+    out.append(Row(f"content at 10× with its art tracks, load and check{what}", r.mean(name)))
+    out.append(Row(f"content at 10× with its art tracks, most heap held while loading", r.counter(name, "peak_heap_mb", 1e6),
+                   fmt=fmt_mb))
     # Sound: the busiest mix, as a multiple of real time (a tenth of a core at most).
     block, quiet = r.mean("busiestMix"), r.mean("silentMix")
     times = r.counter("busiestMix", "times_real_time")

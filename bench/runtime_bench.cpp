@@ -157,11 +157,14 @@ void loadAndCheckTheContent(benchmark::State& state) {
 }
 BENCHMARK(loadAndCheckTheContent)->Unit(benchmark::kMillisecond);
 
-// Beside it: parsing the same JSON texts and nothing more.
+// Beside it: parsing the same JSON texts (each file's play and art parts) and nothing more.
 void parseTheContentJson(benchmark::State& state) {
   for (auto _ : state)
     for (const auto& f : embeddedContent())
-      if (f.name.ends_with(".json")) benchmark::DoNotOptimize(nlohmann::json::parse(f.text));
+      if (f.name.ends_with(".json")) {
+        benchmark::DoNotOptimize(nlohmann::json::parse(f.text));
+        if (!f.art.empty()) benchmark::DoNotOptimize(nlohmann::json::parse(f.art));
+      }
 }
 BENCHMARK(parseTheContentJson)->Unit(benchmark::kMillisecond);
 

@@ -19,15 +19,16 @@ using json = nlohmann::ordered_json;
 std::vector<SourceFile> withInteractive(const std::function<void(json& clips)>& edit) {
   std::vector<SourceFile> files;
   for (const auto& f : embeddedContent()) {
-    if (f.name.rfind("art/", 0) == 0) continue;  // the pieces come from the built-in art
-    std::string text = f.text;
+    if (f.name.starts_with("art/")) continue;  // the pieces come from the built-in art
+    std::string text(f.text);
     if (f.name == "interactive.json") {
       json j = json::parse(text);
       edit(j["clips"]);
       text = j.dump(1);
     }
-    if (f.name == "game.json") files.insert(files.begin(), {"content/" + f.name, text});
-    else files.push_back({"content/" + f.name, text});
+    SourceFile s{"content/" + std::string(f.name), text, std::string(f.art)};
+    if (f.name == "game.json") files.insert(files.begin(), std::move(s));
+    else files.push_back(std::move(s));
   }
   return files;
 }

@@ -170,6 +170,41 @@ TEST(Runtime, ContentActionsRunOnFramesWithoutScriptsAndAJumpedBannerStartsOnIts
   EXPECT_EQ(t->currentFrame(), Frame{5});
 }
 
+// The label a clip stands under is found when it enters a frame: it must follow the playhead
+// through playing on, the wrap to frame 1, jumps either way and a restored snapshot.
+TEST(Runtime, AClipKnowsTheLabelItStandsUnderWhereverItsPlayheadWent) {
+  Fixture f;
+  f.start();
+  auto label = [&f] {
+    const std::string* l = f.root().frameLabel();
+    return l ? *l : std::string("-");
+  };
+  std::string seen = label();
+  for (int i = 0; i < 11; ++i) {
+    f.stage->advance();
+    seen += " " + label();
+  }
+  // R has "back" on 2 and "go" on 5; 11 ticks go from 1 round to 2.
+  EXPECT_EQ(seen, "- back back back go go go go go go - back");
+  f.run([&] { f.root().gotoAndStop(Label{"go", Frame{5}}); });
+  EXPECT_EQ(label(), "go");
+  f.run([&] { f.root().gotoAndStop(Frame{4}); });
+  EXPECT_EQ(label(), "back");
+  f.run([&] { f.root().gotoAndStop(Frame{1}); });
+  EXPECT_EQ(label(), "-");
+  f.run([&] { f.root().gotoAndPlay(Frame{9}); });
+  const StageSnapshot at9 = f.stage->snapshot();
+  f.run([&] { f.root().gotoAndStop(Frame{2}); });
+  f.stage->restore(at9);
+  EXPECT_EQ(label(), "go");
+  Clip* t = f.root().child("t");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->frameLabel(), nullptr);  // T's only label is on its frame 4
+  f.run([&] { t->gotoAndPlay(Frame{6}); });
+  ASSERT_NE(t->frameLabel(), nullptr);
+  EXPECT_EQ(*t->frameLabel(), "seg");
+}
+
 TEST(Runtime, NotificationsPostedDuringATickArriveAfterIt) {
   Fixture f;
   std::vector<std::string>& log = f.log;

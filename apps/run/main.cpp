@@ -96,7 +96,10 @@ int main(int argc, char** argv) {
   }
 
   JsonLinesTrace trace(stdout);
-  LoadResult loaded = contentPath.empty() ? loadBuiltInContent() : loadContentFile(contentPath);
+  // Playing a script draws nothing, so the built-in content's art tracks are left unread.
+  const bool drawsNothing = !checkContent && !exploreAll && renderDir.empty();
+  LoadResult loaded = contentPath.empty() ? loadBuiltInContent(drawsNothing ? ArtTracks::Left : ArtTracks::Read)
+                                          : loadContentFile(contentPath);
 
   if (checkContent) {
     std::vector<Problem> problems = loaded.problems;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <string_view>
 #include <sstream>
 
 #include "host/session.h"
@@ -186,21 +188,45 @@ class Runner {
     return m;
   }
 
+  // The path of the one button NAME designates, asked of the stage itself; nullopt when there is
+  // not exactly one, and then the display list names them all in the order the screen shows.
+  std::optional<std::string> onlyMatch(const std::string& name) {
+    const bool path = isPath(name);
+    const Clip* clip = nullptr;
+    const ButtonInstance* button = nullptr;
+    int found = 0;
+    if (s_.ads().showing() && (path ? name == "ad/close" : name == "close")) ++found;
+    std::function<void(const Clip&)> walk = [&](const Clip& c) {
+      for (const auto& b : c.buttons()) {
+        const std::string& n = b.def->name;
+        // A bare name is the last segment of the path without its #N: the button's own name up
+        // to a #, unless the name holds a / and only its path can say.
+        const bool hit = path || n.find('/') != std::string::npos ? (path ? s_.stage().pathOf(c, b) == name
+                                                                         : nameOf(s_.stage().pathOf(c, b)) == name)
+                                                                  : std::string_view(n).substr(0, n.find('#')) == name;
+        if (hit && ++found == 1) clip = &c, button = &b;
+      }
+      for (const auto& k : c.children())
+        if (found < 2) walk(*k);
+    };
+    if (const Clip* root = s_.stage().rootOrNull(); root && found < 2) walk(*root);
+    if (found != 1) return std::nullopt;
+    return clip ? s_.stage().pathOf(*clip, *button) : std::string("ad/close");
+  }
+
   // Whether a button NAME designates has a handler now, asked of the stage itself: a wait asks
   // every frame, and drawing nothing is what makes waiting cheap.
-  bool tappable(const std::string& name) {
-    const std::string bare = isPath(name) ? nameOf(name) : name;
-    bool found = s_.ads().showing() && bare == "close" && (!isPath(name) || name == "ad/close");
-    std::function<void(const Clip&)> walk = [&](const Clip& c) {
-      for (const auto& b : c.buttons())
-        if (!found && !b.handlers.empty() && b.def->name == bare &&
-            (!isPath(name) || s_.stage().pathOf(c, b) == name))
-          found = true;
-      for (const auto& k : c.children())
-        if (!found) walk(*k);
-    };
-    if (const Clip* root = s_.stage().rootOrNull()) walk(*root);
-    return found;
+  bool tappable(const std::string& name, const std::string& bare) {
+    if (s_.ads().showing() && bare == "close" && (!isPath(name) || name == "ad/close")) return true;
+    const Clip* root = s_.stage().rootOrNull();
+    return root && answers(*root, name, bare, isPath(name));
+  }
+  bool answers(const Clip& c, const std::string& name, const std::string& bare, bool path) {
+    for (const auto& b : c.buttons())
+      if (!b.handlers.empty() && b.def->name == bare && (!path || s_.stage().pathOf(c, b) == name)) return true;
+    for (const auto& k : c.children())
+      if (answers(*k, name, bare, path)) return true;
+    return false;
   }
 
   bool wait(const Command& c, long long max, const std::function<bool()>& cond, const std::string& what) {
@@ -222,6 +248,13 @@ class Runner {
     if (v == "frames") {
       for (long long i = *count(c.args[0]); i > 0; --i) s_.step();
     } else if (v == "tap") {
+      if (auto only = onlyMatch(c.args[0])) {
+        if (!s_.tap(*only)) {
+          error(c, "button " + *only + " cannot be tapped now");
+          return false;
+        }
+        return true;
+      }
       const auto dl = s_.display();
       auto m = matches(dl, c.args[0]);
       if (m.size() != 1) {
@@ -238,8 +271,9 @@ class Runner {
         return false;
       }
     } else if (v == "until-tappable") {
-      const auto name = c.args[0];
-      return wait(c, limit(c, 1), [&] { return tappable(name); }, "for a tappable button \"" + name + "\"");
+      const auto& name = c.args[0];
+      const std::string bare = isPath(name) ? nameOf(name) : name;  // once, not every frame waited
+      return wait(c, limit(c, 1), [&] { return tappable(name, bare); }, "for a tappable button \"" + name + "\"");
     } else if (v == "until-label") {
       const Frame f = *s_.content().root().label(c.args[0]);
       return wait(c, limit(c, 1), [&] { return s_.stage().root().currentFrame() == f; },
@@ -288,7 +322,7 @@ class Runner {
     Stage& st = s_.stage();
     const Clip& root = st.root();
     ojson rootj = {{"frame", root.currentFrame().value}, {"label", nullptr}, {"playing", root.isPlaying()}};
-    if (const std::string* l = root.cls().labelAtOrBefore(root.currentFrame())) rootj["label"] = *l;
+    if (const std::string* l = root.frameLabel()) rootj["label"] = *l;
     ojson buttons = ojson::array(), clips = ojson::array(), texts = ojson::object();
     st.forEachClip([&](const Clip& c, const std::string& path, int) {
       clips.push_back({{"path", path}, {"class", c.className()}, {"frame", c.currentFrame().value},

@@ -168,7 +168,10 @@ struct ClipClass {
   // no more memory than a short one with the same actions.
   std::vector<const Action*> actionsByFrame;   // sorted by frame, authored order within one
   std::vector<const SoundCue*> soundsByFrame;  // likewise
-  std::vector<std::pair<int32_t, std::string_view>> labelByFrame;  // sorted by frame
+  // Sorted by frame; the names are the keys of `labels`, which never move once loaded.
+  std::vector<std::pair<int32_t, const std::string*>> labelByFrame;
+  // The index in labelByFrame of the last label at or before the frame, or -1 (binary search).
+  int32_t labelIndexAt(Frame f) const;
   // Runs of frames over which no child, button or text field comes or goes, each with the
   // indexes (ascending) of what covers it: entering a frame of the span a clip already stands
   // in changes none of them. In frame order; each runs from `from` to the next one's `from`.
@@ -216,23 +219,33 @@ struct ArtFiles {
   bool headersOnly = false;
 };
 
+// Whether the art tracks and rigs are read. A player that draws nothing (the headless player
+// running a script) leaves them: what is drawn never changes play, and the built-in content was
+// checked in full when it was built. Pieces that buttons show are read either way.
+enum class ArtTracks : uint8_t { Read, Left };
+
 // A named source text, as read from disk or compiled in.
 struct SourceFile {
   std::string name;  // as it appears in messages, such as "content/game.json"
   std::string text;
+  // The built-in content's art part of this file, kept apart when it was built (embedded.h);
+  // put back into the file's clips, templates and rigs when it is read. Empty for a whole file.
+  std::string art = {};
 };
 
 // Loads from a top file on disk; the files it includes are read from the same directory.
 LoadResult loadContentFile(const std::filesystem::path& topFile);
 // Loads from texts already in memory; `files` holds the top file first. Names are relative. Art
 // pieces are read from `art`, or from the art compiled into the binary when it is null.
+// With ArtTracks::Left the files' art parts are not read, and nothing is said of pieces no track
+// names (no track was read to name them).
 LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::string& prefix,
-                            const ArtFiles* art = nullptr);
+                            const ArtFiles* art = nullptr, ArtTracks tracks = ArtTracks::Read);
 // The art compiled into the binary.
 const ArtFiles& builtInArtFiles();
 // The art files of a content directory on disk (its art/ folder).
 ArtFiles artFilesIn(const std::filesystem::path& contentDir);
 // The content compiled into the binary.
-LoadResult loadBuiltInContent();
+LoadResult loadBuiltInContent(ArtTracks art = ArtTracks::Read);
 
 }  // namespace corv

@@ -129,8 +129,10 @@ void buildFrameIndexes(ClipClass& c) {
   std::stable_sort(c.soundsByFrame.begin(), c.soundsByFrame.end(),
                    [](const SoundCue* a, const SoundCue* b) { return a->frame < b->frame; });
   c.labelByFrame.clear();
-  for (const auto& [name, f] : c.labels) c.labelByFrame.emplace_back(f.value, name);
-  std::sort(c.labelByFrame.begin(), c.labelByFrame.end());
+  for (const auto& [name, f] : c.labels) c.labelByFrame.emplace_back(f.value, &name);
+  // Labels that share a frame stand in name order; the last of them is the one at the frame.
+  std::sort(c.labelByFrame.begin(), c.labelByFrame.end(),
+            [](const auto& a, const auto& b) { return a.first != b.first ? a.first < b.first : *a.second < *b.second; });
 
   // Cuts where a child, button or text field comes or goes; each span between them lists what
   // covers it.

@@ -27,11 +27,15 @@ std::optional<Frame> ClipClass::label(std::string_view n) const {
   return it->second;
 }
 
-const std::string* ClipClass::labelAtOrBefore(Frame f) const {
+int32_t ClipClass::labelIndexAt(Frame f) const {
   auto it = std::upper_bound(labelByFrame.begin(), labelByFrame.end(), f.value,
-                             [](int32_t v, const std::pair<int32_t, std::string_view>& l) { return v < l.first; });
-  if (it == labelByFrame.begin()) return nullptr;
-  return &labels.find((it - 1)->second)->first;
+                             [](int32_t v, const std::pair<int32_t, const std::string*>& l) { return v < l.first; });
+  return static_cast<int32_t>(it - labelByFrame.begin()) - 1;
+}
+
+const std::string* ClipClass::labelAtOrBefore(Frame f) const {
+  const int32_t i = labelIndexAt(f);
+  return i < 0 ? nullptr : labelByFrame[static_cast<size_t>(i)].second;
 }
 
 const CaptionDef* ClipClass::captionAt(Frame f) const {
@@ -435,7 +439,8 @@ class Loader {
 
 }  // namespace
 
-LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::string& prefix, const ArtFiles* artFiles) {
+LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::string& prefix, const ArtFiles* artFiles,
+                            ArtTracks tracks) {
   Loader L;
   LoadResult result;
   if (files.empty()) {
@@ -458,7 +463,22 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
   std::set<std::string, std::less<>> seenClipNames;
   std::set<std::string> includes;
 
-  auto top = L.parse(topFile);
+  // A file and its art part, put back together: the tracks into their clips and templates, the
+  // rigs beside them, as they stand in the file the part was cut from.
+  auto parse = [&](const SourceFile& f) {
+    auto j = L.parse(f);
+    if (!j || f.art.empty() || tracks == ArtTracks::Left) return j;
+    auto art = L.parse(SourceFile{f.name, f.art, {}});
+    if (!art) return j;
+    for (const char* section : {"clips", "templates"}) {
+      if (!art->contains(section)) continue;
+      for (auto m = (*art)[section].begin(); m != (*art)[section].end(); ++m)
+        (*j)[section][m.key()]["art"] = std::move(m.value());
+    }
+    if (art->contains("rigs")) (*j)["rigs"] = std::move((*art)["rigs"]);
+    return j;
+  };
+  auto top = parse(topFile);
   if (top) {
     const auto& t = *top;
     L.checkKeys(t, topFile.name, {"frameRate", "stage", "root", "include", "templates", "clips", "sounds", "rigs", "score"});
@@ -485,15 +505,20 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
   }
 
   std::vector<json> scoreBounds;
-  auto collect = [&](const SourceFile& f, const json& j) {
+  // A file's clip and template bodies are moved out of its tree, not copied: the rest of the tree
+  // goes with the file, and each clip's body goes as soon as its class is built.
+  auto collect = [&](const SourceFile& f, json& j) {
     if (j.contains("score")) readScore(j["score"], f.name + ": score", content->score, scoreBounds, L.problems);
     for (const char* section : {"templates", "clips", "sounds", "rigs"}) {
       if (!j.contains(section)) continue;
-      if (!j[section].is_object()) {
+      json& members = j[section];
+      if (!members.is_object()) {
         L.problem(f.name + ": " + section, std::string(section) + " must be an object");
         continue;
       }
-      for (const auto& [name, body] : j[section].items()) {
+      for (auto member = members.begin(); member != members.end(); ++member) {
+        const std::string& name = member.key();
+        json& body = member.value();
         const auto w = f.name + ": " + section + "." + name;
         if (!body.is_object()) {
           L.problem(w, "must be an object");
@@ -503,10 +528,10 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
           art.rig(name, body, w);
         } else if (std::string(section) == "templates") {
           if (templates.count(name)) L.problem(w, "template \"" + name + "\" is defined twice");
-          else templates.emplace(name, Def{name, f.name, body});
+          else templates.emplace(name, Def{name, f.name, std::move(body)});
         } else if (std::string(section) == "clips") {
           if (!seenClipNames.insert(name).second) L.problem(w, "clip \"" + name + "\" is defined twice");
-          else clips.push_back(Def{name, f.name, body});
+          else clips.push_back(Def{name, f.name, std::move(body)});
         } else {
           SoundDef s;
           s.name = name;
@@ -525,7 +550,7 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
     const auto base = files[i].name.substr(files[i].name.rfind('/') + 1);
     if (!includes.count(base)) continue;
     found.insert(base);
-    if (auto j = L.parse(files[i])) collect(files[i], *j);
+    if (auto j = parse(files[i])) collect(files[i], *j);
   }
   for (const auto& inc : includes)
     if (!found.count(inc)) L.problem(topFile.name + ": include", "cannot read included file \"" + inc + "\"");
@@ -550,6 +575,7 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
     }
     sources.push_back({&d.body, where});
     L.buildClass(*cls, sources, *content);
+    d.body = json();
     content->byName.emplace(cls->name, cls.get());
     content->classes.push_back(std::move(cls));
   }
@@ -579,7 +605,7 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
     L.problem(topFile.name + ": root", "no clip class \"" + content->rootName + "\" for the root");
 
   if (L.problems.empty()) art.layout();
-  result.warnings = art.unused();
+  if (tracks == ArtTracks::Read) result.warnings = art.unused();
   result.problems = std::move(L.problems);
   if (result.problems.empty()) result.content = std::move(content);
   return result;
@@ -647,14 +673,14 @@ LoadResult loadContentFile(const std::filesystem::path& topFile) {
 const ArtFiles& builtInArtFiles() {
   static const ArtFiles art = [] {
     ArtFiles a;
-    auto pieces = std::make_shared<std::map<std::string, const std::string*, std::less<>>>();
+    auto pieces = std::make_shared<std::map<std::string, std::string_view, std::less<>>>();
     for (const auto& f : embeddedContent())
-      if (f.name.rfind("art/", 0) == 0) pieces->emplace(f.name.substr(4), &f.text);
+      if (f.name.starts_with("art/")) pieces->emplace(f.name.substr(4), f.text);
     a.headersOnly = embeddedArtHeadersOnly();
     a.read = [pieces](const std::string& file, size_t limit) -> std::optional<std::string> {
       auto it = pieces->find(file);
       if (it == pieces->end()) return std::nullopt;
-      return it->second->substr(0, limit);
+      return std::string(it->second.substr(0, limit));
     };
     for (const auto& [name, text] : *pieces) a.all.push_back(name);
     return a;
@@ -662,13 +688,16 @@ const ArtFiles& builtInArtFiles() {
   return art;
 }
 
-LoadResult loadBuiltInContent() {
+LoadResult loadBuiltInContent(ArtTracks tracks) {
   std::vector<SourceFile> files;
-  for (const auto& f : embeddedContent())
-    if (f.name.rfind("art/", 0) == 0) continue;
-    else if (f.name == "game.json") files.insert(files.begin(), {"content/" + f.name, f.text});
-    else files.push_back({"content/" + f.name, f.text});
-  return loadContentTexts(files, "content", &builtInArtFiles());
+  for (const auto& f : embeddedContent()) {
+    if (f.name.starts_with("art/")) continue;
+    SourceFile s{"content/" + std::string(f.name), std::string(f.text),
+                 tracks == ArtTracks::Read ? std::string(f.art) : std::string()};
+    if (f.name == "game.json") files.insert(files.begin(), std::move(s));
+    else files.push_back(std::move(s));
+  }
+  return loadContentTexts(files, "content", &builtInArtFiles(), tracks);
 }
 
 }  // namespace corv

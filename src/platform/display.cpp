@@ -98,7 +98,7 @@ struct Builder {
       it.color = cls.color;
     }
     it.text = caption;
-    if (const std::string* l = cls.labelAtOrBefore(n.frame)) it.label = *l;
+    if (const std::string* l = n.clip ? n.clip->frameLabel() : cls.labelAtOrBefore(n.frame)) it.label = *l;
     out(top).push_back(it);
 
     if (!cls.art.empty()) {

@@ -31,7 +31,20 @@ const Script* Behaviour::handler(std::string_view name) const {
 
 Clip::Clip(Stage& stage, const ClipClass& cls, Clip* parent, int placement, uint64_t tick)
     : stage_(&stage), cls_(&cls), parent_(parent), placement_(placement), movedTick_(tick),
-      serial_(stage.nextSerial_++) {}
+      serial_(stage.nextSerial_++) {
+  label_ = cls.labelIndexAt(frame_);
+}
+
+void Clip::setFrame(Frame f) {
+  const auto& labels = cls_->labelByFrame;
+  const auto next = static_cast<size_t>(label_ + 1);
+  if (f.value == frame_.value + 1 && (next >= labels.size() || labels[next].first > f.value)) {
+    frame_ = f;
+    return;
+  }
+  frame_ = f;
+  label_ = cls_->labelIndexAt(f);
+}
 
 uint32_t Clip::heldTicks() const {
   const uint64_t now = stage_->tick();
@@ -115,7 +128,7 @@ void Clip::jump(Frame f, const std::string* label, bool play) {
   }
   f = Frame{std::clamp(f.value, 1, cls_->frames)};
   stage_->traceJump(*this, f, label, play);
-  frame_ = f;
+  setFrame(f);
   playing_ = play;
   movedTick_ = stage_->tick();
   if (stage_->jumpDepth_++ == 0 && stage_->depth_ == 0) ++stage_->jumpRun_;
@@ -192,7 +205,7 @@ void Stage::drain() {
 
 void Stage::step(Clip& c) {
   if (c.playing_ && c.movedTick_ != tick_) {
-    c.frame_ = c.frame_.value >= c.cls_->frames ? Frame{1} : Frame{c.frame_.value + 1};
+    c.setFrame(c.frame_.value >= c.cls_->frames ? Frame{1} : Frame{c.frame_.value + 1});
     c.movedTick_ = tick_;
     enter(c);
   }
@@ -504,7 +517,7 @@ void Stage::restore(const StageSnapshot& s) {
   std::function<std::unique_ptr<Clip>(Clip*)> build = [&](Clip* parent) {
     const auto& st = s.clips[next++];
     auto c = std::make_unique<Clip>(*this, *st.cls, parent, st.placement, st.movedTick);
-    c->frame_ = st.frame;
+    c->setFrame(st.frame);
     c->playing_ = st.playing;
     c->span_ = st.span;
     c->buttons_ = st.buttons;

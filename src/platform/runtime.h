@@ -85,6 +85,11 @@ class Clip {
   // The instance name, or empty for a clip placed without one.
   const std::string& instanceName() const;
   Frame currentFrame() const { return frame_; }
+  // The last label at or before the current frame, or null: found when the frame is entered,
+  // so whatever reads it each frame (the display list, a state dump) does not search for it.
+  const std::string* frameLabel() const {
+    return label_ < 0 ? nullptr : cls_->labelByFrame[static_cast<size_t>(label_)].second;
+  }
   // Ticks since it entered its current frame (0 on the tick it entered it): a held screen's art
   // breathes by it.
   uint32_t heldTicks() const;
@@ -119,12 +124,16 @@ class Clip {
  private:
   friend class Stage;
   void jump(Frame f, const std::string* label, bool play);
+  // Moves the playhead and finds the frame's label: by binary search, or by one step forward
+  // when the clip plays on by one frame.
+  void setFrame(Frame f);
 
   Stage* stage_;
   const ClipClass* cls_;
   Clip* parent_;
   int placement_;  // index into the parent's class children, -1 for the root
   Frame frame_{1};
+  int32_t label_ = -1;  // index into the class's labelByFrame, -1 before its first label
   bool playing_ = true;
   bool attached_ = true;
   uint64_t movedTick_;  // the tick of its creation, its last move or its last jump

@@ -12,15 +12,16 @@ namespace corv::test {
 std::vector<SourceFile> builtInWithStory(const std::function<void(nlohmann::ordered_json&)>& edit) {
   std::vector<SourceFile> files;
   for (const auto& f : embeddedContent()) {
-    if (f.name.rfind("art/", 0) == 0) continue;  // the pieces come from the built-in art
-    std::string text = f.text;
+    if (f.name.starts_with("art/")) continue;  // the pieces come from the built-in art
+    std::string text(f.text);
     if (f.name == "story.json") {
       auto j = nlohmann::ordered_json::parse(text);
       edit(j["clips"]["StoryTimeline"]);
       text = j.dump(1);
     }
-    if (f.name == "game.json") files.insert(files.begin(), {"content/" + f.name, text});
-    else files.push_back({"content/" + f.name, text});
+    SourceFile s{"content/" + std::string(f.name), text, std::string(f.art)};
+    if (f.name == "game.json") files.insert(files.begin(), std::move(s));
+    else files.push_back(std::move(s));
   }
   return files;
 }
