@@ -25,20 +25,19 @@ struct Battle {
   Frame menu;
   std::array<Frame, 3> held;  // ends of the losing stretches
   Frame medal;
-  const char* medalKey;
-  const char* banner;
+  Medal earns;  // awarded on the medal frame
   Frame exit;
   std::array<Command, 4> commands;
 };
 
 constexpr std::array<Battle, 2> kBattles = {{
-    {"EarthboundBattle_434", Frame{147}, {Frame{455}, Frame{702}, Frame{1002}}, Frame{1106}, "ebach", "EB",
+    {"EarthboundBattle_434", Frame{147}, {Frame{455}, Frame{702}, Frame{1002}}, Frame{1106}, Medal::Eb,
      Frame{1276},
      {{{"bash", "bashClicked", "bash", "FAILEBBash_451"},
        {"psi", "psiClicked", "psi", "FAILEBPSI_456"},
        {"goods", "goodsClicked", "goods", nullptr},
        {"defend", "defendClicked", "defend", "FAILEBDefend_452"}}}},
-    {"FFVIScene_368", Frame{89}, {Frame{340}, Frame{543}, Frame{779}}, Frame{1085}, "ffach", "FF", Frame{1242},
+    {"FFVIScene_368", Frame{89}, {Frame{340}, Frame{543}, Frame{779}}, Frame{1085}, Medal::Ff, Frame{1242},
      {{{"fight", "fightClicked", "fight", "FAILFFVIFight_402"},
        {"blitz", "blitzClicked", "blitz", "FAILFFVIBlitz_412"},
        {"tools", "toolsClicked", "tools", nullptr},
@@ -96,7 +95,7 @@ void bindBattles(Binder& b, Game& g) {
       clip.handler(c.handler, [target = b.label(battle.cls, c.label)](Clip& self) { self.gotoAndPlay(target); },
                    Uses{{c.button}});
     for (Frame h : battle.held) clip.onFrame(h, hold);
-    clip.onFrame(battle.medal, [&g, &battle](Clip&) { awardMedal(g, battle.medalKey, battle.banner); });
+    clip.onFrame(battle.medal, [&g, &battle](Clip&) { awardMedal(g, battle.earns); });
     clip.onFrame(battle.exit, [aftervg](Clip& self) { self.root().gotoAndPlay(aftervg); });
     checkStretches(b, battle);
   }

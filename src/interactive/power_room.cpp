@@ -94,7 +94,7 @@ void bindPowerRoom(Binder& b, Game& g) {
   auto power = b.clip(kPower);
   for (const IdleLoop& l : kLoops)
     power.onFrame(l.end, [target = b.label(kPower, l.label)](Clip& self) { self.gotoAndPlay(target); });
-  power.onFrame(kAnimalMedal, [&g](Clip&) { awardMedal(g, "animalach", "animal"); });
+  power.onFrame(kAnimalMedal, [&g](Clip&) { awardMedal(g, Medal::Animal); });
   for (const Leaving& l : kLeaving)
     power.onFrame(l.end, [target = b.label(kStory, l.storyLabel)](Clip& self) {
       self.stop();

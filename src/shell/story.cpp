@@ -84,7 +84,7 @@ void bindSpecialFrames(Binder& b, Game& g, ClassBinder& timeline) {
   timeline.onFrame(
       Frame{kBiggoronEnd},
       [&g](Clip& self) {
-        awardMedal(g, "biggoronach", "biggoron");
+        awardMedal(g, Medal::Biggoron);
         self.stop();
         for (const auto& w : kBiggoronWays) self.addHandler(w.button, w.handler);
       },
