@@ -11,8 +11,6 @@
 namespace corv {
 namespace {
 
-constexpr const char* kStory = "StoryTimeline";
-
 struct Command {
   const char* button;
   const char* handler;
@@ -76,7 +74,7 @@ void checkStretches(Binder& b, const Battle& battle) {
 }  // namespace
 
 void bindBattles(Binder& b, Game& g) {
-  const Label aftervg = b.label(kStory, "aftervg");
+  const Label aftervg = b.label(kStoryTimeline, "aftervg");
   auto hold = [](Clip& self) { self.stop(); };
 
   for (const Battle& battle : kBattles) {

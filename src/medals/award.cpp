@@ -22,7 +22,7 @@ void awardMedal(Game& g, Medal medal) {
 }
 
 void bindMedalBanner(Binder& b, Game& g) {
-  b.requireChild(b.content().rootName, "ach");
+  b.requireChild(kStoryTimeline, "ach");
   for (const MedalRow& m : kMedals) g.bannerLabels.emplace(std::string(m.banner), b.label("MedalBanner", m.banner));
 }
 

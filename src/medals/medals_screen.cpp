@@ -30,7 +30,7 @@ std::string counter(Game& g, std::string_view key) {
 }  // namespace
 
 void bindMedalsScreen(Binder& b, Game& g) {
-  const Label medalsexit = b.label("StoryTimeline", "medalsexit");
+  const Label medalsexit = b.label(kStoryTimeline, "medalsexit");
   auto screen = b.clip(kScreen);
 
   screen.onFrame(

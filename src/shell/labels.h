@@ -9,7 +9,6 @@
 
 namespace corv::story {
 
-inline constexpr std::string_view kStory = "StoryTimeline";
 // Frames before this one are start-up, the title and the intro; the story proper begins here.
 inline constexpr int kStoryRange = 203;
 

@@ -11,8 +11,6 @@
 namespace corv {
 namespace {
 
-constexpr const char* kStory = "StoryTimeline";
-
 struct TitleButton {
   const char* button;
   const char* handler;
@@ -28,10 +26,10 @@ constexpr TitleButton kTitleButtons[] = {
 }  // namespace
 
 void bindStartup(Binder& b, Game& g) {
-  const Label adgo = b.label(kStory, "adgo");
-  const Label title = b.label(kStory, "title");
-  const Label menu = b.label(kStory, "menu");
-  auto story = b.clip(kStory);
+  const Label adgo = b.label(kStoryTimeline, "adgo");
+  const Label title = b.label(kStoryTimeline, "title");
+  const Label menu = b.label(kStoryTimeline, "menu");
+  auto story = b.clip(kStoryTimeline);
 
   // Focus only sets the volume: nothing is paused, stored or jumped to.
   auto handleDeactivate = [&g] { g.stage().setVolume(0); };
@@ -83,7 +81,7 @@ void bindStartup(Binder& b, Game& g) {
   for (const auto& t : kTitleButtons) {
     story.handler(
         t.handler,
-        [target = b.label(kStory, t.target)](Clip& self) {
+        [target = b.label(kStoryTimeline, t.target)](Clip& self) {
           for (const auto& x : kTitleButtons) self.removeHandler(x.button, x.handler);
           self.gotoAndPlay(target);
         },
@@ -98,8 +96,8 @@ void bindStartup(Binder& b, Game& g) {
   story.onFrame(Frame{64}, backToTitle);  // after "creditsdown"
   story.onFrame(Frame{110}, hold);        // the intro
   // The remaining labels of this stretch are sent by the medals screen and the credits menu.
-  b.label(kStory, "medalsexit");
-  b.label(kStory, "creditsdown");
+  b.label(kStoryTimeline, "medalsexit");
+  b.label(kStoryTimeline, "creditsdown");
 }
 
 }  // namespace corv

@@ -53,7 +53,7 @@ void bindChoiceScreens(Binder& b, Game& g, ClassBinder& timeline) {
       if (o.button.empty()) continue;
       timeline.handler(
           std::string(o.handler),
-          [&s, target = b.label(kStory, o.label)](Clip& self) {
+          [&s, target = b.label(kStoryTimeline, o.label)](Clip& self) {
             closeOptions(self, s);
             self.gotoAndPlay(target);
           },
@@ -64,7 +64,7 @@ void bindChoiceScreens(Binder& b, Game& g, ClassBinder& timeline) {
 
 void bindSpecialFrames(Binder& b, Game& g, ClassBinder& timeline) {
   timeline.onFrame(Frame{kBranchFrame},
-                   [&g, biggoron = b.label(kStory, "biggoron"), hallway = b.label(kStory, "hallwayrun")](Clip& self) {
+                   [&g, biggoron = b.label(kStoryTimeline, "biggoron"), hallway = b.label(kStoryTimeline, "hallwayrun")](Clip& self) {
                      self.gotoAndPlay(g.record().is("goronok", 1) ? biggoron : hallway);
                    });
 
@@ -91,7 +91,7 @@ void bindSpecialFrames(Binder& b, Game& g, ClassBinder& timeline) {
       ways);
   for (const auto& w : kBiggoronWays)
     timeline.handler(
-        w.handler, [target = b.label(kStory, w.target)](Clip& self) { self.gotoAndPlay(target); }, ways);
+        w.handler, [target = b.label(kStoryTimeline, w.target)](Clip& self) { self.gotoAndPlay(target); }, ways);
 
   // The door-code screen shows the code the keypad expects, so learning it here is real.
   std::string code;
@@ -111,7 +111,7 @@ void bindSpecialFrames(Binder& b, Game& g, ClassBinder& timeline) {
   // codelearn waits in the open record for the next store, like every story flag.
   timeline.handler(
       "secretbackClicked",
-      [&g, bfinal = b.label(kStory, "bfinal")](Clip& self) {
+      [&g, bfinal = b.label(kStoryTimeline, "bfinal")](Clip& self) {
         self.removeHandler("secretback", "secretbackClicked");
         g.record().set("codelearn", 1);
         self.gotoAndPlay(bfinal);
@@ -122,12 +122,12 @@ void bindSpecialFrames(Binder& b, Game& g, ClassBinder& timeline) {
 }  // namespace
 
 void bindStory(Binder& b, Game& g) {
-  auto timeline = b.clip(kStory);
+  auto timeline = b.clip(kStoryTimeline);
   bindChoiceScreens(b, g, timeline);
   bindSpecialFrames(b, g, timeline);
   for (int f : kHeldFrames) timeline.onFrame(Frame{f}, [](Clip& self) { self.stop(); });
   // Every label play is sent to must be on the timeline; the story check says where each leads.
-  for (const auto& l : kStoryLabels) b.label(kStory, l.label);
+  for (const auto& l : kStoryLabels) b.label(kStoryTimeline, l.label);
 }
 
 }  // namespace corv

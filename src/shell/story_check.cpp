@@ -193,7 +193,7 @@ std::vector<Problem> checkStory(const Content& content) {
   Services services{store, *ads, browser, random, log, shell, trace};
   Game game(content, services);
   std::vector<Problem> problems = game.problems();
-  if (const ClipClass* root = content.find(kStory)) {
+  if (const ClipClass* root = content.find(kStoryTimeline)) {
     const auto& table = game.behaviours();
     StoryWalk(*root, root->index < table.size() ? table[root->index] : nullptr, problems).run();
   }
