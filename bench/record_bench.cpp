@@ -80,7 +80,7 @@ double timedTitleVisit(RecordStore& store, bool readRecordAhead) {
   const auto t0 = Clock::now();
   visitTheTitle(g);
   const double t = secondsSince(t0);
-  const bool full = g.session->game().ia && g.session->game().ia->values().size() == fullRecord().size();
+  const bool full = g.session->game().state.ia && g.session->game().state.ia->values().size() == fullRecord().size();
   return full ? t : -1;
 }
 
@@ -140,7 +140,7 @@ void titleVisitWithTheRecordOpen(benchmark::State& state) {
   auto store = makeSqliteStore(dir.str());
   Game g(store.get());
   visitTheTitle(g);
-  if (!g.session->game().ia) return state.SkipWithError("the title did not open the record");
+  if (!g.session->game().state.ia) return state.SkipWithError("the title did not open the record");
   std::vector<double> samples;
   for (auto _ : state) {
     const auto t0 = Clock::now();

@@ -18,7 +18,7 @@
 #include "platform/record.h"
 #include "progress/keys.h"
 #include "run/script.h"
-#include "shell/story_check.h"
+#include "host/story_check.h"
 
 namespace corv::fuzz {
 namespace {
@@ -132,8 +132,8 @@ struct MemoryOut {
 // Plays until the title has opened the record; the title is the only frame that opens it.
 Record* toTitle(Session& s) {
   s.start();
-  for (int i = 0; i < 2000 && !s.game().ia; ++i) s.step();
-  return s.game().ia;
+  for (int i = 0; i < 2000 && !s.game().state.ia; ++i) s.step();
+  return s.game().state.ia;
 }
 
 }  // namespace

@@ -1,44 +1,30 @@
-// The one place that binds every subsystem's scripts to the content's clip classes.
+// The game's context: services, stage and the open record.
 #include "game.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "endings/endings.h"
-#include "fails/fails.h"
-#include "interactive/interactive.h"
-#include "medals/award.h"
-#include "medals/medals.h"
-#include "progress/erase.h"
-#include "progress/record.h"
-#include "shell/shell.h"
-
 namespace corv {
 
-Game::Game(const Content& content, Services& services) : content_(content), services_(services), binder_(content) {
-  bindMedalBanner(binder_, *this);
-  bindStartup(binder_, *this);
-  bindStory(binder_, *this);
-  bindScenes(binder_, *this);
-  bindFailScreens(binder_, *this);
-  bindEndings(binder_, *this);
-  bindMedalsScreen(binder_, *this);
-  bindHiddenMedals(binder_, *this);
-  bindDataErase(binder_, *this);
-  bindKeypad(binder_, *this);
-  bindBattles(binder_, *this);
-  bindPowerRoom(binder_, *this);
-  bindCollectibles(binder_, *this);
-  bindCreditsMusic(binder_, *this);
-  bindTitleExtras(binder_, *this);
+Game::Game(const Content& content, Services& services) : content_(content), services_(services), binder_(content) {}
+
+std::optional<PlayState::Snapshot> PlayState::snapshot() const {
+  if (!ia) return std::nullopt;
+  return Snapshot{*ia, copies, intro};
+}
+
+void PlayState::restore(const Snapshot& s) {
+  *ia = s.record;
+  copies = s.copies;
+  intro = s.intro;
 }
 
 Record& Game::record() {
-  if (!ia) {
+  if (!state.ia) {
     log("the record was used before the title opened it; opening it now");
-    openAndSeedRecord(*this);
+    openRecord_(*this);
   }
-  return *ia;
+  return *state.ia;
 }
 
 void Game::log(const std::string& text) {

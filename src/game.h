@@ -1,6 +1,6 @@
-// The game: every script of every subsystem bound to the content's clip classes, and the little
-// state the story timeline keeps outside the progress record (the open record `ia`, the copies of
-// the seeded keys and the three intro picks). One Game per run of the application.
+// The game's context: the device services a run plays against, the stage it plays on, the open
+// record and the little state the story timeline keeps outside it. It knows no subsystem: the
+// bind list (bindings.h) binds their scripts to the content through it. One Game per run.
 #pragma once
 
 #include <array>
@@ -16,7 +16,6 @@
 #include "platform/runtime.h"
 #include "platform/services.h"
 #include "platform/trace.h"
-#include "progress/keys.h"
 
 namespace corv {
 
@@ -34,12 +33,35 @@ struct Services {
   TraceSink& trace;
 };
 
+// What play keeps between frames apart from the stage: the open record `ia` and the story
+// timeline's own fields. It is one struct so that a snapshot of it holds all of it: a field added
+// here is in every snapshot the explorer takes.
+struct PlayState {
+  Record* ia = nullptr;
+  std::vector<double> copies;    // of the seeded keys, in seeding order; the title sizes them
+  std::array<double, 3> intro{};  // intro1, intro2, intro3
+
+  struct Snapshot {
+    Record record;  // the open record's values
+    std::vector<double> copies;
+    std::array<double, 3> intro;
+  };
+  // None before the record is open: until then there is nothing but the stage to put back.
+  std::optional<Snapshot> snapshot() const;
+  // Puts back a snapshot of the same run's state; the record must be open.
+  void restore(const Snapshot& s);
+};
+
 class Game {
  public:
+  // Opens and seeds the record; the progress subsystem's, set by the bind list.
+  using RecordOpener = void (*)(Game&);
+
   Game(const Content& content, Services& services);
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
+  Binder& binder() { return binder_; }
   const std::vector<Problem>& problems() const { return binder_.problems(); }
   const BehaviourTable& behaviours() const { return binder_.table(); }
   const Content& content() const { return content_; }
@@ -52,15 +74,13 @@ class Game {
   // The open record `ia`. Every way into play passes the title, which opens it; a script that
   // reaches it earlier (a test jumping deep into the story) opens it here, with a dev-log line.
   Record& record();
+  void setRecordOpener(RecordOpener open) { openRecord_ = open; }
   // A debug line: the development log only, never the player.
   void log(const std::string& text);
   // Opens a page in a new browser window.
   void openUrl(std::string_view url);
 
-  // The story timeline's fields outside the record.
-  Record* ia = nullptr;
-  std::array<double, kSeededKeys.size()> copies{};
-  std::array<double, 3> intro{};  // intro1, intro2, intro3
+  PlayState state;
 
   // Banner labels of the MedalBanner, resolved when the game is bound.
   std::map<std::string, Label, std::less<>> bannerLabels;
@@ -70,6 +90,7 @@ class Game {
   Services& services_;
   Binder binder_;
   Stage* stage_ = nullptr;
+  RecordOpener openRecord_ = nullptr;
 };
 
 // How debug lines write a record value: an absent key as "undefined", a value as a plain number.

@@ -83,7 +83,7 @@ TEST(DataErase, YesZeroesTheEraseListOnlyAndStoresNothing) {
   EXPECT_EQ(r.get("biggoronok"), 0.0);
   EXPECT_EQ(r.values().size(), device.size()) << "no key added";
   // The game's own fields are not the erase's business.
-  EXPECT_EQ(run.game().copies[0], 140.0);
+  EXPECT_EQ(run.game().state.copies[0], 140.0);
 
   EXPECT_TRUE(run.trace.of("store").empty());
   EXPECT_EQ(run.store->readStored(kName), device) << "the device keeps the old values until the next store";

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/embedded.h"
-#include "shell/story_check.h"
+#include "host/story_check.h"
 #include "support/harness.h"
 
 namespace corv {

@@ -225,8 +225,8 @@ TEST(SqliteStore, APlayerReadsTheRecordAheadWhenTheSessionStarts) {
     Session session(test::builtIn(), HostServices{*store, browser, random, log, trace, "offline", ahead});
     session.start();
     fs::rename(dir / "Corvantile.sqlite", dir / "gone.sqlite");
-    for (int i = 0; i < 2000 && !session.game().ia; ++i) session.step();
-    ASSERT_TRUE(session.game().ia) << "never reached the title";
+    for (int i = 0; i < 2000 && !session.game().state.ia; ++i) session.step();
+    ASSERT_TRUE(session.game().state.ia) << "never reached the title";
     EXPECT_EQ(session.game().record().is("laserfail", 1), ahead) << (ahead ? "read ahead" : "read at the title");
     EXPECT_TRUE(log.lines.empty());
   }

@@ -139,7 +139,7 @@ TEST(Intro, ASkipBeforeTheDrawsStopsSoundsThenLeavesForTheMainChoiceWithFirstVar
   EXPECT_EQ(r.trace.events[1]["to"], "mainchoice");
   EXPECT_FALSE(playing(r, "introMusic"));
   EXPECT_EQ(onStage(r, "Intro_120"), nullptr);
-  EXPECT_EQ(r.game().intro, (std::array<double, 3>{0, 0, 0}));
+  EXPECT_EQ(r.game().state.intro, (std::array<double, 3>{0, 0, 0}));
   expectPages(r, {0, 0, 0});
 
   r.frames(1300);  // the intro's own hand-over never comes
@@ -187,7 +187,7 @@ TEST(Intro, EachNewGameDrawsAnewAndAReturnToTheMainChoiceKeepsTheDraws) {
     const Clip* intro = onStage(r, "Intro_120");
     ASSERT_NE(intro, nullptr);
     EXPECT_EQ(intro->currentFrame(), Frame{1288});
-    EXPECT_EQ(r.game().intro, picks);
+    EXPECT_EQ(r.game().state.intro, picks);
     EXPECT_TRUE(r.trace.of("stopsounds").empty());
     EXPECT_TRUE(playing(r, "introMusic")) << "the hand-over leaves the music playing";
 
@@ -203,13 +203,13 @@ TEST(Intro, EachNewGameDrawsAnewAndAReturnToTheMainChoiceKeepsTheDraws) {
     r.jump("laser");
     r.untilTappable("returnstart", 100);
     r.tap("returnstart");
-    EXPECT_EQ(r.game().intro, picks);
+    EXPECT_EQ(r.game().state.intro, picks);
     expectPages(r, picks);
     r.jump("laser");
     r.untilTappable("menubutton", 100);
     r.tap("menubutton");
     r.untilTappable("playbutton", 100);
-    EXPECT_EQ(r.game().intro, (std::array<double, 3>{0, 0, 0}));
+    EXPECT_EQ(r.game().state.intro, (std::array<double, 3>{0, 0, 0}));
   }
 }
 
@@ -218,7 +218,7 @@ TEST(BriefingPages, EachShowsTheVariantOfItsOwnPick) {
     SCOPED_TRACE(::testing::PrintToString(picks));
     Play r;
     r.toTitle();
-    r.game().intro = picks;
+    r.game().state.intro = picks;
     r.jump("mainchoice");
     expectPages(r, picks);
     r.frames(20);

@@ -140,8 +140,8 @@ TEST(Record, StoredValuesSurviveEveryTitleVisitAndOnlyMissingKeysAreSeeded) {
   EXPECT_TRUE(r.is("uniquefails", 0));
   EXPECT_EQ(r.values().size(), kSeededKeys.size() + 2);
   // The copies took the stored values; the intro picks start at 0 at every visit.
-  EXPECT_EQ(run.game().copies[2 + 0], 1);  // laserfail is the first fail flag
-  EXPECT_EQ(run.game().intro, (std::array<double, 3>{0, 0, 0}));
+  EXPECT_EQ(run.game().state.copies[2 + 0], 1);  // laserfail is the first fail flag
+  EXPECT_EQ(run.game().state.intro, (std::array<double, 3>{0, 0, 0}));
 }
 
 TEST(Focus, LosingFocusSilencesEverySoundAndRegainingRestoresIt) {

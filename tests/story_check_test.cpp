@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/story_check.h"
+#include "host/story_check.h"
 #include "support/harness.h"
 
 namespace corv {

@@ -21,7 +21,7 @@
 #include "host/session.h"
 #include "host/synth.h"
 #include "platform/record.h"
-#include "shell/story_check.h"
+#include "host/story_check.h"
 #include "script.h"
 
 namespace corv {

@@ -298,11 +298,11 @@ class Runner {
     });
     if (s_.ads().showing()) buttons.push_back({{"path", "ad/close"}, {"handlers", {"close"}}});
     ojson record = nullptr, stored = nullptr;
-    if (const Record* r = s_.game().ia) record = values(r->values());
+    if (const Record* r = s_.game().state.ia) record = values(r->values());
     if (auto v = store_.readStored(std::string(kRecordName))) stored = values(*v);
     ojson sounds = ojson::array();
     for (const auto& p : st.sounds()) sounds.push_back(p.def->name);
-    const auto& in = s_.game().intro;
+    const auto& in = s_.game().state.intro;
     trace_.emit("state", {{"root", rootj},
                           {"buttons", buttons},
                           {"texts", texts},

@@ -218,7 +218,7 @@ class WebGame {
   // The record as the game holds it (null before the title opens it) and as localStorage holds it.
   std::string record() {
     ojson open = nullptr, stored = nullptr;
-    if (ok() && session_->game().ia) open = session_->game().ia->values();
+    if (ok() && session_->game().state.ia) open = session_->game().state.ia->values();
     if (auto v = store_.readStored(std::string(kRecordName))) stored = *v;
     return ojson{{"open", open}, {"stored", stored}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }

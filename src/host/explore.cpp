@@ -103,9 +103,7 @@ struct Lane {
 // What a return to a position puts back.
 struct Snapshot {
   StageSnapshot stage;
-  Record record;
-  std::array<double, kSeededKeys.size()> copies;
-  std::array<double, 3> intro;
+  PlayState::Snapshot play;
   uint64_t random;
   bool pastTitle;
 };
@@ -340,7 +338,7 @@ class Explorer {
 
   // Story flags are tested only against 1, so an absent flag and a flag at 0 are the same.
   uint64_t flags(Lane& l) const {
-    const Record* r = l.session.game().ia;
+    const Record* r = l.session.game().state.ia;
     uint64_t bits = 0;
     if (!r) return bits;
     for (size_t i = 0; i < kStoryFlags.size(); ++i)
@@ -538,18 +536,15 @@ class Explorer {
   }
 
   std::unique_ptr<Snapshot> snapshot(Lane& l) const {
-    const Game& g = l.session.game();
-    if (!g.ia) return nullptr;
+    std::optional<PlayState::Snapshot> play = l.session.game().state.snapshot();
+    if (!play) return nullptr;
     return std::make_unique<Snapshot>(
-        Snapshot{l.session.stage().snapshot(), *g.ia, g.copies, g.intro, l.random.state, l.pastTitle});
+        Snapshot{l.session.stage().snapshot(), std::move(*play), l.random.state, l.pastTitle});
   }
 
   void restore(Lane& l, const Snapshot& s) {
-    Game& g = l.session.game();
     l.session.stage().restore(s.stage);
-    *g.ia = s.record;
-    g.copies = s.copies;
-    g.intro = s.intro;
+    l.session.game().state.restore(s.play);
     l.random.state = s.random;
     l.pastTitle = s.pastTitle;
   }
@@ -645,7 +640,7 @@ class Explorer {
     int at = known->second;
 
     auto value = [&](std::string_view key) {
-      const Record* r = l.session.game().ia;
+      const Record* r = l.session.game().state.ia;
       return r ? r->get(key).value_or(0) : 0.0;
     };
     auto unseen = [&](const Edge& e) {

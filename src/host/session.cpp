@@ -21,7 +21,7 @@ void Session::build() {
   services_ = std::make_unique<Services>(
       Services{host_.records, *ads_, host_.browser, host_.random, host_.log, shell_, host_.trace});
   host_.records.attach(&host_.log, &host_.trace);
-  game_ = std::make_unique<Game>(content_, *services_);
+  game_ = makeGame(content_, *services_);
   stage_ = std::make_unique<Stage>(content_, game_->behaviours(), host_.trace);
   stage_->setLog(&host_.log);
   game_->attach(*stage_);

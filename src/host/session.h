@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "game.h"
+#include "bindings.h"
 #include "platform/display.h"
 
 namespace corv {

@@ -1,6 +1,7 @@
 // The advertising service's traced operations and its four implementations.
 #include "platform/ads.h"
 
+#include "platform/runtime.h"
 #include "platform/trace.h"
 
 namespace corv {

@@ -1,6 +1,6 @@
 // The interstitial advertising service. The game calls the public operations; each is traced
 // as an `ad` event in the order the game makes them. Notifications reach the game's subscribed
-// handlers only between frames, through the runtime's queue, never inside a frame script.
+// handlers only between frames, through the runtime's queue (runtime.h), never inside a frame script.
 //
 // Implementations: none (not supported), offline (the request fails at once), house (our own
 // full-screen interstitial, delivered a fixed number of frames after the request so runs repeat
@@ -13,17 +13,11 @@
 
 namespace corv {
 
+class NotificationQueue;
 class TraceSink;
 
 enum class AdNotification { FailedToReceive, Dismissed, Received };
 const char* notificationName(AdNotification n);  // "failedToReceive", "dismissed", "received"
-
-// Where notifications wait until the current frame or tap has finished.
-class NotificationQueue {
- public:
-  virtual ~NotificationQueue() = default;
-  virtual void post(std::function<void()> notification) = 0;
-};
 
 class AdService {
  public:

@@ -32,7 +32,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ads.h"
 #include "platform/content.h"
 #include "platform/frame.h"
 
@@ -44,6 +43,13 @@ class Stage;
 class TraceSink;
 
 using Script = std::function<void(Clip&)>;
+
+// Where service notifications wait until the current frame or tap has finished.
+class NotificationQueue {
+ public:
+  virtual ~NotificationQueue() = default;
+  virtual void post(std::function<void()> notification) = 0;
+};
 
 // The code bound to one clip class: frame scripts and named click handlers.
 struct Behaviour {

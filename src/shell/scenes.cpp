@@ -66,7 +66,7 @@ void bindIntro(Binder& b, Game& g) {
   const Uses skip{{"skipbutton"}};
   intro.onFrame(Frame{102}, [](Clip& self) { self.addHandler("skipbutton", "skipbuttonClicked"); }, skip);
   intro.onFrame(Frame{182}, [&g](Clip&) {
-    for (double& pick : g.intro) pick = std::floor(g.services().random.next() * 3);
+    for (double& pick : g.state.intro) pick = std::floor(g.services().random.next() * 3);
   });
   intro.onFrame(Frame{1288}, [maincstart = b.label(kStoryTimeline, "maincstart")](Clip& self) {
     self.root().gotoAndPlay(maincstart);
@@ -88,7 +88,7 @@ void bindBriefingPages(Binder& b, Game& g) {
     auto page = b.clip(p.cls);
     page.onFrame(Frame{1}, [&g, pick = p.pick](Clip& self) {
       self.stop();
-      const double v = g.intro[pick];
+      const double v = g.state.intro[pick];
       const int variant = v == 1 ? 1 : v == 2 ? 2 : 0;
       self.gotoAndPlay(Frame{kVariantFrames[variant]});
     });

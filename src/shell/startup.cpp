@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game.h"
-#include "progress/record.h"
+#include "progress/open_record.h"
 #include "settings.h"
 #include "shell/shell.h"
 

@@ -2,16 +2,16 @@
 // story timeline as play would. From each label play runs frame by frame until the first frame
 // that runs a script or content actions; that frame must be where the label leads. The held
 // frames, the timed windows and the ways back of fail screens and endings are checked beside it.
-#include "shell/story_check.h"
+#include "host/story_check.h"
 
 #include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "bindings.h"
 #include "endings/endings_table.h"
 #include "fails/fail_table.h"
-#include "game.h"
 #include "shell/labels.h"
 
 namespace corv {
@@ -191,10 +191,10 @@ std::vector<Problem> checkStory(const Content& content) {
   AppShell shell;
   NullTrace trace;
   Services services{store, *ads, browser, random, log, shell, trace};
-  Game game(content, services);
-  std::vector<Problem> problems = game.problems();
+  const std::unique_ptr<Game> game = makeGame(content, services);
+  std::vector<Problem> problems = game->problems();
   if (const ClipClass* root = content.find(kStoryTimeline)) {
-    const auto& table = game.behaviours();
+    const auto& table = game->behaviours();
     StoryWalk(*root, root->index < table.size() ? table[root->index] : nullptr, problems).run();
   }
   return problems;

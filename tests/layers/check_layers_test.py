@@ -1,0 +1,67 @@
+#!/usr/bin/python3
+"""The layer checker on small trees: each case is a few files and the faults it must report."""
+import importlib.util
+import os
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location(
+    "check_layers", os.path.join(HERE, "..", "..", "scripts", "tools", "check-layers.py"))
+checker = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(checker)
+
+BASE = {
+    "src/platform/runtime.h": "",
+    "src/game.h": '#include "platform/runtime.h"\n',
+    "src/progress/keys.h": "",
+    "src/fails/fails.h": "",
+    "src/fails/fails.cpp": '#include "fails/fails.h"\n#include "game.h"\n#include "progress/keys.h"\n',
+    "src/bindings.cpp": '#include "fails/fails.h"\n#include "game.h"\n',
+    "src/host/session.h": '#include "bindings.h"\n',
+    "src/bindings.h": '#include "game.h"\n',
+    "apps/run/main.cpp": '#include "host/session.h"\n#include "local.h"\n',
+    "apps/run/local.h": "",
+}
+
+CASES = [
+    ("a sound tree", {}, []),
+    ("a platform header that includes the context",
+     {"src/platform/runtime.h": '#include "game.h"\n'},
+     ["src/platform/runtime.h:1: platform includes src/game.h, of the higher layer context",
+      "cycle through src/game -> src/platform/runtime"]),
+    # The shape of a context that binds the subsystems: no header includes itself, yet game.cpp
+    # needs fails.h while fails.cpp needs game.h.
+    ("a context whose .cpp binds a subsystem",
+     {"src/game.cpp": '#include "game.h"\n#include "fails/fails.h"\n'},
+     ["src/game.cpp:2: context includes src/fails/fails.h, of the higher layer subsystems",
+      "cycle through src/fails/fails -> src/game"]),
+    ("two units of one layer that include each other through their .cpp files",
+     {"src/platform/a.h": "", "src/platform/a.cpp": '#include "platform/b.h"\n',
+      "src/platform/b.h": "", "src/platform/b.cpp": '#include "platform/a.h"\n'},
+     ["cycle through src/platform/a -> src/platform/b"]),
+    ("a subsystem that includes another's own file",
+     {"src/endings/endings.cpp": '#include "fails/fails.h"\n'},
+     ["src/endings/endings.cpp:1: subsystems includes src/fails/fails.h, another subsystem's own file"]),
+    ("a missing include and a file in no layer",
+     {"src/host/explore.cpp": '#include "host/nowhere.h"\n', "src/stray.h": ""},
+     ['src/host/explore.cpp:1: includes "host/nowhere.h", which is not in the tree',
+      "src/stray.h: in no layer; add it to LAYERS in scripts/tools/check-layers.py"]),
+    ("an include in a comment or of a system header is not an edge",
+     {"src/platform/runtime.h": '// #include "game.h"\n#include <vector>\n'}, []),
+]
+
+failed = 0
+for name, changes, expected in CASES:
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in {**BASE, **changes}.items():
+            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+            with open(os.path.join(root, path), "w") as f:
+                f.write(text)
+        faults, _ = checker.check(root)
+    if sorted(faults) != sorted(expected):
+        failed += 1
+        print(f"FAIL {name}:\n  expected {sorted(expected)}\n  reported {sorted(faults)}")
+    else:
+        print(f"ok   {name}")
+sys.exit(1 if failed else 0)
