@@ -52,7 +52,7 @@ TEST(ChoiceScreens, OneClickPerVisitOnEveryScreen) {
     r.toTitle();
     r.jump(std::string(s.entry));
     r.jump(std::string(s.entry));
-    EXPECT_EQ(r.root().currentFrame(), Frame{s.frame});
+    EXPECT_EQ(r.root().currentFrame(), at(std::string(s.entry)));  // the screen stands on its entry label
     EXPECT_EQ(r.root().isPlaying(), s.timed()) << "only the timed screens play on";
     expectOffered(r, s);
 

@@ -170,9 +170,17 @@ class Explorer {
  public:
   Explorer(const Content& content, const ExploreOptions& options) : content_(content), options_(options) {
     const ClipClass& root = content.root();
+    // The held frames in frame order, named by their frame (by their clip if it is not placed).
+    const story::StoryFrames frames = story::findFrames(root);
+    std::vector<std::pair<int, std::string_view>> held;
+    for (size_t i = 0; i < story::kHeldClips.size(); ++i) held.emplace_back(frames.held[i], story::kHeldClips[i]);
+    std::sort(held.begin(), held.end());
     heldIndex_.assign(root.frames + 1, -1);
-    for (size_t i = 0; i < story::kHeldFrames.size(); ++i)
-      if (story::kHeldFrames[i] <= root.frames) heldIndex_[story::kHeldFrames[i]] = static_cast<int>(i);
+    for (size_t i = 0; i < held.size(); ++i) {
+      const auto [f, clip] = held[i];
+      heldNames_[i] = f > 0 ? std::to_string(f) : std::string(clip);
+      if (f > 0 && f <= root.frames) heldIndex_[f] = static_cast<int>(i);
+    }
     labelByFrame_.assign(root.frames + 1, -1);
     for (size_t i = 0; i < story::kStoryLabels.size(); ++i) {
       labelIndex_.emplace(story::kStoryLabels[i].label, static_cast<int>(i));
@@ -794,7 +802,7 @@ class Explorer {
 
   void report(ExploreReport& r) const {
     r.labels = cover(labelReached_, [](size_t i) { return std::string(story::kStoryLabels[i].label); });
-    r.held = cover(heldReached_, [](size_t i) { return std::to_string(story::kHeldFrames[i]); });
+    r.held = cover(heldReached_, [this](size_t i) { return heldNames_[i]; });
     r.fails = cover(failCounted_, [](size_t i) { return std::string(kFailScreens[i].cls); });
     r.endings = cover(endingWatched_, [](size_t i) { return std::string(kEndings[i].cls); });
     r.medals = cover(medalEarned_, [](size_t i) { return std::string(kMedals[i].key); });
@@ -840,7 +848,8 @@ class Explorer {
   std::unordered_map<uint64_t, std::vector<size_t>> notedInLayout_;
 
   std::array<bool, story::kStoryLabels.size()> labelReached_{};
-  std::array<bool, story::kHeldFrames.size()> heldReached_{};
+  std::array<bool, story::kHeldClips.size()> heldReached_{};
+  std::array<std::string, story::kHeldClips.size()> heldNames_;
   std::array<bool, kFailScreens.size()> failCounted_{};
   std::array<bool, kEndings.size()> endingWatched_{};
   std::array<bool, kMedals.size()> medalEarned_{};
