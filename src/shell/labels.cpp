@@ -17,23 +17,16 @@ constexpr bool entersAScreen(std::string_view label) {
 }
 
 constexpr bool tablesAreWhole() {
-  size_t options = 0;
   for (const auto& s : kChoiceScreens) {
     if (s.entry.empty()) return false;
-    for (const auto& o : s.options) {
-      if (o.button.empty()) continue;
-      ++options;
-      if (o.outcome.kind == Leads::Kind::Screen && !entersAScreen(o.outcome.screen)) return false;
-      bool listed = false;
-      for (const auto& l : kStoryLabels) listed |= l.label == o.label && l.leads.kind == Leads::Kind::Option;
-      if (!listed) return false;
-    }
+    for (const auto& o : s.options)
+      if (!o.button.empty() && o.outcome.kind == Leads::Kind::Screen && !entersAScreen(o.outcome.screen)) return false;
   }
-  size_t optionRows = 0;
+  for (const auto& l : kPlaceLabels)
+    if (l.leads.kind == Leads::Kind::Option) return false;  // options come from the screens
   for (size_t i = 0; i < kStoryLabels.size(); ++i) {
     const auto& row = kStoryLabels[i];
     if (row.label.empty()) return false;
-    if (row.leads.kind == Leads::Kind::Option) ++optionRows;
     if (row.leads.kind == Leads::Kind::Screen && !entersAScreen(row.leads.screen)) return false;
     for (size_t j = 0; j < i; ++j)
       if (kStoryLabels[j].label == row.label) return false;
@@ -49,11 +42,11 @@ constexpr bool tablesAreWhole() {
   for (size_t i = 0; i < kHeldClips.size(); ++i)
     for (size_t j = 0; j < i; ++j)
       if (kHeldClips[i] == kHeldClips[j] || kHeldClips[i].empty()) return false;
-  return options == optionRows;
+  return true;
 }
 static_assert(tablesAreWhole(),
-              "every option and screen entry has its label row, every label is listed once and every screen it "
-              "names is a choice screen, every held clip stands on one frame");
+              "every screen entry has its label row, every label is listed once and every screen it names is a "
+              "choice screen, every held clip stands on one frame");
 
 }  // namespace
 

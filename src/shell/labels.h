@@ -197,9 +197,10 @@ struct StoryLabel {
   Leads leads;
 };
 
-// Every label of the story timeline that play is sent to, and where play goes from it.
+// The labels of the story timeline that play is sent to, other than the options, and where play
+// goes from each.
 // clang-format off
-inline constexpr std::array<StoryLabel, 130> kStoryLabels = {{
+inline constexpr std::array<StoryLabel, 55> kPlaceLabels = {{
   // start-up, the title and its screens, the intro
   {"adgo",        into(kAdGateFrame)},
   {"title",       into(kTitleFrame)},
@@ -258,31 +259,29 @@ inline constexpr std::array<StoryLabel, 130> kStoryLabels = {{
   {"airwingtrans",     screen("wingchoice")},
   {"ccc",              screen("bfinal")},
   {"cccpassword",      into(kDoorCodeScreen)},
-  // the options of the choice screens, in screen order
-  {"earpiece", option()}, {"cannonball", option()}, {"grapplegun", option()}, {"shand", option()},
-  {"laser", option()}, {"chair", option()}, {"thruster", option()},
-  {"eject", option()}, {"spikes", option()}, {"boost", option()},
-  {"metalfist", option()}, {"beans", option()}, {"warp", option()},
-  {"metalbend", option()}, {"rocketjump", option()}, {"technotrousers", option()},
-  {"ffvi", option()}, {"earthbound", option()},
-  {"glider", option()}, {"jetboots", option()}, {"beefup", option()},
-  {"parachute", option()}, {"tank", option()}, {"dummies", option()}, {"missile", option()},
-  {"ballnchain", option()}, {"zpenergy", option()},
-  {"c4", option()}, {"knock", option()}, {"acid", option()}, {"vacuum", option()},
-  {"disguise", option()}, {"glue", option()}, {"transd", option()},
-  {"platform", option()}, {"gravbubble", option()}, {"robobuddy", option()}, {"charles", option()},
-  {"bonemelt", option()}, {"mindcontrol", option()}, {"gatlinggun", option()}, {"remoteaccess", option()},
-  {"ninjastar", option()}, {"spook", option()}, {"falconkick", option()},
-  {"flashbang", option()}, {"sleepinggas", option()}, {"bananabomb", option()}, {"forcegun", option()},
-  {"joybuzzer", option()}, {"expandingfoam", option()}, {"wait", option()}, {"bomb", option()},
-  {"computer", option()}, {"elevator", option()}, {"compvent", option()},
-  {"leap", option()}, {"teleporter", option()}, {"stretch", option()}, {"pencil", option()},
-  {"wizard", option()}, {"hack", option()}, {"paperizor", option()}, {"powerglove", option()},
-  {"clawpack", option()}, {"shrinkgrow", option()}, {"gravgun", option()},
-  {"shell", option()}, {"powerarmor", option()}, {"propane", option()}, {"umbrella", option()},
-  {"llauncher", option()}, {"deb", option()}, {"unknown", option()}, {"prototype", option()},
 }};
 // clang-format on
+
+namespace detail {
+constexpr size_t optionCount() {
+  size_t n = 0;
+  for (const auto& s : kChoiceScreens)
+    for (const auto& o : s.options) n += !o.button.empty();
+  return n;
+}
+}  // namespace detail
+
+// Every label of the story timeline that play is sent to: the places above, then the options of
+// the choice screens in screen order, each leading where its button's outcome says.
+inline constexpr auto kStoryLabels = [] {
+  std::array<StoryLabel, kPlaceLabels.size() + detail::optionCount()> out{};
+  size_t i = 0;
+  for (const auto& l : kPlaceLabels) out[i++] = l;
+  for (const auto& s : kChoiceScreens)
+    for (const auto& o : s.options)
+      if (!o.button.empty()) out[i++] = {o.label, option()};
+  return out;
+}();
 
 namespace detail {
 template <class Each>
