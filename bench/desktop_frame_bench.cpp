@@ -41,7 +41,7 @@ struct Game {
 
   Game() {
     if (!content) return;
-    session = std::make_unique<Session>(*content, HostServices{store, browser, random, log, trace, "offline"});
+    session = std::make_unique<Session>(*content, SessionSetup{store, browser, random, log, trace, "offline"});
     session->start();
   }
   // Plays until the condition holds (or gives up after `max` frames).

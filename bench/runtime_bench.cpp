@@ -149,7 +149,7 @@ void loadAndCheckTheContent(benchmark::State& state) {
     SeededRandom random{1};
     MemoryLog log;
     NullTrace trace;
-    Session s(*loaded.content, HostServices{store, browser, random, log, trace, "offline"});
+    Session s(*loaded.content, SessionSetup{store, browser, random, log, trace, "offline"});
     if (!s.problems().empty()) return state.SkipWithError("the content has problems");
     s.start();
     benchmark::DoNotOptimize(s.stage().root().currentFrame());

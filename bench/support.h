@@ -25,7 +25,7 @@ inline const Content& content() {
 struct Game {
   explicit Game(RecordStore* store = nullptr, bool readRecordAhead = false) : store_(store ? store : &memory) {
     session = std::make_unique<Session>(content(),
-                                        HostServices{*store_, browser, random, log, trace, "offline", readRecordAhead});
+                                        SessionSetup{*store_, browser, random, log, trace, "offline", readRecordAhead});
     session->start();
   }
   MemoryStore memory;

@@ -36,8 +36,8 @@ struct Host {
   SeededRandom random{1};
   MemoryLog log;
   NullTrace trace;
-  HostServices services(RecordStore& store, const char* ads = "none") {
-    return HostServices{store, browser, random, log, trace, ads};
+  SessionSetup services(RecordStore& store, const char* ads = "none") {
+    return SessionSetup{store, browser, random, log, trace, ads};
   }
 };
 
@@ -307,7 +307,7 @@ std::string script(const uint8_t* data, size_t size) {
   MemoryLog log;
   MemoryOut out;
   JsonLinesTrace trace(out.file);
-  Session session(builtIn(), HostServices{store, browser, random, log, trace, "offline", true});
+  Session session(builtIn(), SessionSetup{store, browser, random, log, trace, "offline", true});
   trace.setClock(&session);
   session.start();
   const int rc = playScript(session, store, trace, "offline", quick);

@@ -14,7 +14,7 @@
 #include "platform/bind.h"
 #include "platform/record.h"
 #include "platform/runtime.h"
-#include "platform/services.h"
+#include "platform/system.h"
 #include "platform/trace.h"
 
 namespace corv {

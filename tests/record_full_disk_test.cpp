@@ -19,7 +19,7 @@
 #include <functional>
 
 #include "platform/record.h"
-#include "platform/services.h"
+#include "platform/system.h"
 #include "progress/keys.h"
 #include "support/device.h"
 #include "support/fault_vfs.h"

@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "platform/record.h"
-#include "platform/services.h"
+#include "platform/system.h"
 #include "progress/keys.h"
 #include "support/device.h"
 #include "support/fault_vfs.h"

@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "platform/record.h"
-#include "platform/services.h"
+#include "platform/system.h"
 #include "platform/trace.h"
 #include "progress/keys.h"
 #include "support/device.h"
@@ -222,7 +222,7 @@ TEST(SqliteStore, APlayerReadsTheRecordAheadWhenTheSessionStarts) {
     RecordingBrowser browser;
     SeededRandom random(1);
     NullTrace trace;
-    Session session(test::builtIn(), HostServices{*store, browser, random, log, trace, "offline", ahead});
+    Session session(test::builtIn(), SessionSetup{*store, browser, random, log, trace, "offline", ahead});
     session.start();
     fs::rename(dir / "Corvantile.sqlite", dir / "gone.sqlite");
     for (int i = 0; i < 2000 && !session.game().state.ia; ++i) session.step();

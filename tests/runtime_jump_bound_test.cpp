@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/bind.h"
-#include "platform/services.h"
+#include "platform/system.h"
 #include "platform/trace.h"
 #include "support/harness.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/session.h"
-#include "platform/services.h"
+#include "platform/system.h"
 
 namespace corv {
 

@@ -31,7 +31,7 @@ BehaviourTable scriptedFrames(const Content& content, std::unique_ptr<Session>& 
   static SeededRandom random{1};
   static MemoryLog log;
   static NullTrace trace;
-  keep = std::make_unique<Session>(content, HostServices{store, browser, random, log, trace, "none"});
+  keep = std::make_unique<Session>(content, SessionSetup{store, browser, random, log, trace, "none"});
   return keep->game().behaviours();
 }
 

@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   SeededRandom random(std::random_device{}());
   PlayerLog log;
   NullTrace trace;
-  Session session(*loaded.content, HostServices{*store, browser, random, log, trace, ads, /*readRecordAhead=*/true});
+  Session session(*loaded.content, SessionSetup{*store, browser, random, log, trace, ads, /*readRecordAhead=*/true});
   if (!session.problems().empty()) {
     for (const auto& p : session.problems()) std::fprintf(stderr, "%s\n", p.text().c_str());
     return 2;

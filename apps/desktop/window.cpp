@@ -130,16 +130,9 @@ bool emulatedGl(SDL_Renderer* renderer) {
   return false;
 }
 
-}  // namespace
-
-int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& options) {
-  Sdl sdl;
-  if (!sdl.ok) return -1;
-  Fonts fonts;
-  if (!fonts.ok()) {
-    std::fprintf(stderr, "corvantile: neither Comic Neue nor DejaVu Sans was found (Debian: fonts-comic-neue); playing in the terminal\n");
-    return -1;
-  }
+// The window at a phone's shape, as large as the screen allows, with the renderer that draws it
+// fastest; false (with a line on stderr) when there is none.
+bool openWindow(const WindowOptions& options, SDL_Window*& window, SDL_Renderer*& renderer) {
   int w = kDefaultW, h = kDefaultH;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (usable.w < w || usable.h < h)) {
@@ -148,14 +141,14 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
     h = static_cast<int>(h * k);
   }
   const std::string title = options.notice.empty() ? "Corvantile" : "Corvantile \u2014 " + options.notice;
-  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     std::fprintf(stderr, "corvantile: no window (%s)\n", SDL_GetError());
-    return -1;
+    return false;
   }
   SDL_SetWindowMinimumSize(window, 320, 180);
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (renderer && emulatedGl(renderer)) {
     // OpenGL on the CPU only adds a copy to what SDL's own software renderer does; that one draws
     // straight into the window's framebuffer.
@@ -169,279 +162,336 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
   if (!renderer) {
     std::fprintf(stderr, "corvantile: no renderer (%s)\n", SDL_GetError());
     SDL_DestroyWindow(window);
-    return -1;
+    window = nullptr;
+    return false;
+  }
+  return true;
+}
+
+// One session played in an open window: input between frames, the frame clock, drawing.
+class WindowPlay {
+ public:
+  WindowPlay(Session& session, const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer,
+             Fonts& fonts)
+      : session_(session), options_(options), window_(window), renderer_(renderer), fonts_(fonts),
+        painter_(renderer, fonts), audio_(session.content()), settings_(HostSettings::read(options.settingsFile)),
+        pacer_(session, nanosOf(Clock::now())), fps_(std::max(1, session.content().frameRate)) {
+    audio_.with([&](SoundHost& s) { s.setMuted(settings_.muted); });
+    arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  }
+  ~WindowPlay() {
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    if (arrow_) SDL_FreeCursor(arrow_);
+    if (hand_) SDL_FreeCursor(hand_);
   }
 
-  // Pages open through SDL, which hands the address to the desktop's opener without a shell.
-  browser.opener = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
-  {
-    Painter painter(renderer, fonts);
-    Audio audio(session.content());
-    HostSettings settings = HostSettings::read(options.settingsFile);
-    audio.with([&](SoundHost& s) { s.setMuted(settings.muted); });
-    HostControls controls;
-    HostControls::Hit controlDown = HostControls::Hit::None;
-    Pacer pacer(session, nanosOf(Clock::now()));
-    bool spaceHeld = false, hurryButtonHeld = false;
-    std::optional<Clock::time_point> stagePressSince;  // a press away from every button
-    bool longPress = false;
-    Pointers pointers;
-    FocusTracker focus;
-    StepRate rate;
-    SDL_Cursor* arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    SDL_Cursor* hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
-    SDL_Cursor* shownCursor = nullptr;
-    bool overlay = false, running = true, dirty = true;
-    std::optional<ButtonHandle> hovered;
-
-    const int64_t fps = std::max(1, session.content().frameRate);
-    auto setHurry = [&] { pacer.holdHurry(spaceHeld || hurryButtonHeld || longPress, nanosOf(Clock::now())); };
-    auto setPaused = [&](bool paused) {
-      pacer.setPaused(paused, nanosOf(Clock::now()));
-      audio.with([&](SoundHost& s) { s.setPaused(paused); });
-      if (paused) {
-        pointers.cancelAll();
-        spaceHeld = hurryButtonHeld = longPress = false;
-        stagePressSince.reset();
-        setHurry();
-      }
-      dirty = true;
-    };
-    auto toggleMute = [&] {
-      settings.muted = !settings.muted;
-      audio.with([&](SoundHost& s) { s.setMuted(settings.muted); });
-      settings.write(options.settingsFile);
-      dirty = true;
-    };
-
-    // Window pixels ↔ stage units.
-    auto geometry = [&](int& ow, int& oh, float& ratio) {
-      int ww = 1, wh = 1;
-      SDL_GetWindowSize(window, &ww, &wh);
-      SDL_GetRendererOutputSize(renderer, &ow, &oh);
-      ratio = ww > 0 ? static_cast<float>(ow) / ww : 1;
-    };
-    auto toStage = [&](float wx, float wy, float& sx, float& sy) {
-      int ow, oh;
-      float ratio;
-      geometry(ow, oh, ratio);
-      const View v = View::fit(ow, oh, session.content().width, session.content().height);
-      sx = v.toStageX(wx * ratio);
-      sy = v.toStageY(wy * ratio);
-    };
-    // The host's controls come before the stage: they lie beside it or over its edge.
-    auto controlAt = [&](float wx, float wy) {
-      int ow, oh;
-      float ratio;
-      geometry(ow, oh, ratio);
-      controls.layout(View::fit(ow, oh, session.content().width, session.content().height), ow, oh, session.display());
-      return controls.hit(wx * ratio, wy * ratio, pacer.paused());
-    };
-    auto press = [&](int64_t id, float wx, float wy) {
-      dirty = true;
-      if (const auto c = controlAt(wx, wy); c != HostControls::Hit::None || pacer.paused()) {
-        controlDown = c;
-        if (c == HostControls::Hit::Hurry) hurryButtonHeld = true, setHurry();
-        return;
-      }
-      float x, y;
-      toStage(wx, wy, x, y);
-      const DisplayList dl = session.display();
-      pointers.press(id, dl, x, y);
-      if (!buttonUnder(dl, x, y)) stagePressSince = Clock::now();
-    };
-    auto release = [&](int64_t id, float wx, float wy) {
-      dirty = true;
-      if (controlDown != HostControls::Hit::None || pacer.paused()) {
-        const auto was = controlDown;
-        controlDown = HostControls::Hit::None;
-        if (was == HostControls::Hit::Hurry) hurryButtonHeld = false, setHurry();
-        if (was == HostControls::Hit::None || controlAt(wx, wy) != was) return;
-        if (was == HostControls::Hit::Pause) setPaused(true);
-        else if (was == HostControls::Hit::Resume) setPaused(false);
-        else if (was == HostControls::Hit::Mute || was == HostControls::Hit::Sound) toggleMute();
-        else if (was == HostControls::Hit::Quit) running = false;
-        return;
-      }
-      if (stagePressSince) {
-        stagePressSince.reset();
-        if (longPress) longPress = false, setHurry();
-      }
-      float x, y;
-      toStage(wx, wy, x, y);
-      const DisplayList dl = session.display();
-      if (auto h = pointers.release(id, dl, x, y))
-        if (const DisplayItem* b = findButton(dl, *h)) {
-          const bool answers = b->hasHandlers();
-          if (session.tapItem(*b) && answers) audio.with([](SoundHost& s) { s.click(); });
-        }
-      dirty = true;
-    };
-    auto hover = [&](float wx, float wy) {
-      float x, y;
-      toStage(wx, wy, x, y);
-      const DisplayList dl = session.display();
-      const DisplayItem* b = buttonUnder(dl, x, y);
-      const std::optional<ButtonHandle> now = b ? std::optional(ButtonHandle::of(*b)) : std::nullopt;
-      if (now != hovered) hovered = now, dirty = true;
-    };
-    auto draw = [&] {
-      if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) return;
-      int ow, oh;
-      float ratio;
-      geometry(ow, oh, ratio);
-      const DisplayList dl = session.display();
-      // The hovered button may have gone with the frame that carried it.
-      const DisplayItem* stillThere = hovered ? findButton(dl, *hovered) : nullptr;
-      SDL_Cursor* want = stillThere ? hand : arrow;
-      if (want && want != shownCursor) SDL_SetCursor(shownCursor = want);
-
-      PaintInput in;
-      in.list = &dl;
-      in.view = View::fit(ow, oh, dl.width, dl.height);
-      in.targetW = ow;
-      in.targetH = oh;
-      in.pressed = pointers.held();
-      if (stillThere) in.hovered = hovered;
-      in.overlay = overlay;
-      in.pixelRatio = ratio;
-      std::vector<std::string> names;
-      for (const auto& s : session.stage().sounds()) names.push_back(s.def ? s.def->name : "?");
-      if (overlay) {
-        std::string sounds;
-        for (const auto& n : names) sounds += (sounds.empty() ? "" : ", ") + n;
-        in.overlayHeader = {
-            "frame " + std::to_string(session.frame()) + "   " + std::to_string(rate.perSecond()) + "/" +
-                std::to_string(fps) + " frames a second   volume " +
-                std::to_string(static_cast<int>(session.stage().volume())) + (focus.active() ? "" : "   (no focus)"),
-            "sounds: " + (sounds.empty() ? std::string("none") : sounds),
-            "F3 overlay   F11 fullscreen   Esc/P pause   M sound   Space hurry"};
-      }
-      painter.paint(in);
-      controls.layout(in.view, ow, oh, dl);
-      controls.paint(renderer, fonts, pacer.paused(), settings.muted, pacer.hurrying(), controlDown);
-      SDL_RenderPresent(renderer);
-      if (!options.devDump.empty()) {
-        DumpContext c;
-        c.frame = session.frame();
-        SDL_GetWindowPosition(window, &c.windowX, &c.windowY);
-        SDL_GetWindowSize(window, &c.windowW, &c.windowH);
-        c.pixelRatio = ratio;
-        c.view = in.view;
-        c.active = focus.active();
-        c.overlay = overlay;
-        c.volume = session.stage().volume();
-        c.paused = pacer.paused();
-        c.muted = settings.muted;
-        c.hurrying = pacer.hurrying();
-        using H = HostControls::Hit;
-        const auto shownControls = pacer.paused()
-                                       ? std::vector<std::pair<std::string, H>>{{"resume", H::Resume}, {"sound", H::Sound}, {"quit", H::Quit}}
-                                       : std::vector<std::pair<std::string, H>>{{"pause", H::Pause}, {"mute", H::Mute}, {"hurry", H::Hurry}};
-        for (const auto& [name, h] : shownControls) {
-          const SDL_Rect r = controls.rectOf(h);
-          c.controls.push_back({name, View::Pixels{r.x, r.y, r.w, r.h}});
-        }
-        c.sounds = names;
-        writeDump(options.devDump, dump(session.stage(), dl, painter.painted(), c));
-      }
-      dirty = false;
-    };
-    auto handle = [&](const SDL_Event& e) {
-      switch (e.type) {
-        case SDL_QUIT: running = false; break;
-        case SDL_APP_TERMINATING: running = false; break;
-        // Where the system suspends the program (it may never come back), store what is pending;
-        // play resumes with the record still open if it does come back.
-        case SDL_APP_WILLENTERBACKGROUND: options.records.storePending(); break;
-        case SDL_KEYUP:
-          if (e.key.keysym.sym == SDLK_SPACE) spaceHeld = false, setHurry(), dirty = true;
-          break;
-        case SDL_KEYDOWN:
-          if (e.key.repeat) break;
-          if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_p) setPaused(!pacer.paused());
-          else if (e.key.keysym.sym == SDLK_m) toggleMute();
-          else if (e.key.keysym.sym == SDLK_SPACE && !pacer.paused()) spaceHeld = true, setHurry(), dirty = true;
-          else if (e.key.keysym.sym == SDLK_q && pacer.paused()) running = false;
-          else if (e.key.keysym.sym == SDLK_F3) overlay = !overlay, dirty = true;
-          else if (e.key.keysym.sym == SDLK_F11 ||
-                   (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
-            const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            dirty = true;
-          }
-          break;
-        case SDL_WINDOWEVENT:
-          if (auto change = focus.onWindowEvent(e.window.event)) {
-            // Focus only sets the volume (through the game's handlers); nothing pauses or stores.
-            session.focus(*change);
-            if (!*change) {
-              pointers.cancelAll();
-              spaceHeld = hurryButtonHeld = longPress = false;
-              stagePressSince.reset();
-              controlDown = HostControls::Hit::None;
-              setHurry();
-            }
-          }
-          dirty = true;
-          break;
-        case SDL_MOUSEBUTTONDOWN:
-          if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-            press(Pointers::kMouse, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-          break;
-        case SDL_MOUSEBUTTONUP:
-          if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-            release(Pointers::kMouse, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-          break;
-        case SDL_MOUSEMOTION:
-          if (e.motion.which != SDL_TOUCH_MOUSEID) hover(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-          break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP: {
-          // Fingers come in 0..1 of the window.
-          int ww = 1, wh = 1;
-          SDL_GetWindowSize(window, &ww, &wh);
-          const float x = e.tfinger.x * ww, y = e.tfinger.y * wh;
-          const int64_t id = static_cast<int64_t>(e.tfinger.fingerId) & INT64_MAX;
-          if (e.type == SDL_FINGERDOWN) press(id, x, y);
-          else release(id, x, y);
-          break;
-        }
-        default: break;
-      }
-    };
-
-    session.start();
-    audio.sync(session);
+  // Until the window closes or the player quits; the storage layer then stores what is pending.
+  void run() {
+    session_.start();
+    audio_.sync(session_);
     draw();
-    while (running) {
+    while (running_) {
       const auto now = Clock::now();
-      int64_t waitNs = pacer.paused() ? 250'000'000 : pacer.nextAt() - nanosOf(now);
-      if (stagePressSince && !longPress) waitNs = std::min<int64_t>(waitNs, std::chrono::nanoseconds(*stagePressSince + kLongPress - now).count());
+      int64_t waitNs = pacer_.paused() ? 250'000'000 : pacer_.nextAt() - nanosOf(now);
+      if (stagePressSince_ && !longPress_)
+        waitNs = std::min<int64_t>(waitNs, std::chrono::nanoseconds(*stagePressSince_ + kLongPress - now).count());
       const auto wait = (std::max<int64_t>(0, waitNs) + 999'999) / 1'000'000;
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, static_cast<int>(std::clamp<int64_t>(wait, 0, 1000)))) {
         handle(e);
-        while (running && SDL_PollEvent(&e)) handle(e);
-        audio.sync(session);  // a tap or a focus change may have stopped or muted sound
+        while (running_ && SDL_PollEvent(&e)) handle(e);
+        audio_.sync(session_);  // a tap or a focus change may have stopped or muted sound
       }
-      if (!running) break;
-      if (stagePressSince && !longPress && Clock::now() - *stagePressSince >= kLongPress) {
-        longPress = true;
+      if (!running_) break;
+      if (stagePressSince_ && !longPress_ && Clock::now() - *stagePressSince_ >= kLongPress) {
+        longPress_ = true;
         setHurry();
-        dirty = true;
+        dirty_ = true;
       }
       const auto t = Clock::now();
-      const int steps = pacer.run(nanosOf(t));
-      for (int i = 0; i < steps; ++i) rate.step(t);
-      if (steps > 0) audio.sync(session);
-      if (steps > 0 || dirty) draw();
+      const int steps = pacer_.run(nanosOf(t));
+      for (int i = 0; i < steps; ++i) rate_.step(t);
+      if (steps > 0) audio_.sync(session_);
+      if (steps > 0 || dirty_) draw();
     }
-    session.end();
-    SDL_SetCursor(SDL_GetDefaultCursor());
-    if (arrow) SDL_FreeCursor(arrow);
-    if (hand) SDL_FreeCursor(hand);
+    session_.end();
   }
+
+ private:
+  void setHurry() { pacer_.holdHurry(spaceHeld_ || hurryButtonHeld_ || longPress_, nanosOf(Clock::now())); }
+
+  // Every press and hold lets go, so nothing hurries or taps after a pause or a focus loss.
+  void letGo() {
+    pointers_.cancelAll();
+    spaceHeld_ = hurryButtonHeld_ = longPress_ = false;
+    stagePressSince_.reset();
+  }
+
+  void setPaused(bool paused) {
+    pacer_.setPaused(paused, nanosOf(Clock::now()));
+    audio_.with([&](SoundHost& s) { s.setPaused(paused); });
+    if (paused) {
+      letGo();
+      setHurry();
+    }
+    dirty_ = true;
+  }
+
+  void toggleMute() {
+    settings_.muted = !settings_.muted;
+    audio_.with([&](SoundHost& s) { s.setMuted(settings_.muted); });
+    settings_.write(options_.settingsFile);
+    dirty_ = true;
+  }
+
+  // Window pixels ↔ stage units.
+  void geometry(int& ow, int& oh, float& ratio) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    ratio = ww > 0 ? static_cast<float>(ow) / ww : 1;
+  }
+  void toStage(float wx, float wy, float& sx, float& sy) const {
+    int ow, oh;
+    float ratio;
+    geometry(ow, oh, ratio);
+    const View v = View::fit(ow, oh, session_.content().width, session_.content().height);
+    sx = v.toStageX(wx * ratio);
+    sy = v.toStageY(wy * ratio);
+  }
+  // The host's controls come before the stage: they lie beside it or over its edge.
+  HostControls::Hit controlAt(float wx, float wy) {
+    int ow, oh;
+    float ratio;
+    geometry(ow, oh, ratio);
+    controls_.layout(View::fit(ow, oh, session_.content().width, session_.content().height), ow, oh,
+                     session_.display());
+    return controls_.hit(wx * ratio, wy * ratio, pacer_.paused());
+  }
+
+  void press(int64_t id, float wx, float wy) {
+    dirty_ = true;
+    if (const auto c = controlAt(wx, wy); c != HostControls::Hit::None || pacer_.paused()) {
+      controlDown_ = c;
+      if (c == HostControls::Hit::Hurry) hurryButtonHeld_ = true, setHurry();
+      return;
+    }
+    float x, y;
+    toStage(wx, wy, x, y);
+    const DisplayList dl = session_.display();
+    pointers_.press(id, dl, x, y);
+    if (!buttonUnder(dl, x, y)) stagePressSince_ = Clock::now();
+  }
+
+  void release(int64_t id, float wx, float wy) {
+    dirty_ = true;
+    if (controlDown_ != HostControls::Hit::None || pacer_.paused()) {
+      const auto was = controlDown_;
+      controlDown_ = HostControls::Hit::None;
+      if (was == HostControls::Hit::Hurry) hurryButtonHeld_ = false, setHurry();
+      if (was == HostControls::Hit::None || controlAt(wx, wy) != was) return;
+      if (was == HostControls::Hit::Pause) setPaused(true);
+      else if (was == HostControls::Hit::Resume) setPaused(false);
+      else if (was == HostControls::Hit::Mute || was == HostControls::Hit::Sound) toggleMute();
+      else if (was == HostControls::Hit::Quit) running_ = false;
+      return;
+    }
+    if (stagePressSince_) {
+      stagePressSince_.reset();
+      if (longPress_) longPress_ = false, setHurry();
+    }
+    float x, y;
+    toStage(wx, wy, x, y);
+    const DisplayList dl = session_.display();
+    if (auto h = pointers_.release(id, dl, x, y))
+      if (const DisplayItem* b = findButton(dl, *h)) {
+        const bool answers = b->hasHandlers();
+        if (session_.tapItem(*b) && answers) audio_.with([](SoundHost& s) { s.click(); });
+      }
+    dirty_ = true;
+  }
+
+  void hover(float wx, float wy) {
+    float x, y;
+    toStage(wx, wy, x, y);
+    const DisplayList dl = session_.display();
+    const DisplayItem* b = buttonUnder(dl, x, y);
+    const std::optional<ButtonHandle> now = b ? std::optional(ButtonHandle::of(*b)) : std::nullopt;
+    if (now != hovered_) hovered_ = now, dirty_ = true;
+  }
+
+  void draw() {
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) return;
+    int ow, oh;
+    float ratio;
+    geometry(ow, oh, ratio);
+    const DisplayList dl = session_.display();
+    // The hovered button may have gone with the frame that carried it.
+    const DisplayItem* stillThere = hovered_ ? findButton(dl, *hovered_) : nullptr;
+    SDL_Cursor* want = stillThere ? hand_ : arrow_;
+    if (want && want != shownCursor_) SDL_SetCursor(shownCursor_ = want);
+
+    PaintInput in;
+    in.list = &dl;
+    in.view = View::fit(ow, oh, dl.width, dl.height);
+    in.targetW = ow;
+    in.targetH = oh;
+    in.pressed = pointers_.held();
+    if (stillThere) in.hovered = hovered_;
+    in.overlay = overlay_;
+    in.pixelRatio = ratio;
+    std::vector<std::string> names;
+    for (const auto& s : session_.stage().sounds()) names.push_back(s.def ? s.def->name : "?");
+    if (overlay_) {
+      std::string sounds;
+      for (const auto& n : names) sounds += (sounds.empty() ? "" : ", ") + n;
+      in.overlayHeader = {
+          "frame " + std::to_string(session_.frame()) + "   " + std::to_string(rate_.perSecond()) + "/" +
+              std::to_string(fps_) + " frames a second   volume " +
+              std::to_string(static_cast<int>(session_.stage().volume())) + (focus_.active() ? "" : "   (no focus)"),
+          "sounds: " + (sounds.empty() ? std::string("none") : sounds),
+          "F3 overlay   F11 fullscreen   Esc/P pause   M sound   Space hurry"};
+    }
+    painter_.paint(in);
+    controls_.layout(in.view, ow, oh, dl);
+    controls_.paint(renderer_, fonts_, pacer_.paused(), settings_.muted, pacer_.hurrying(), controlDown_);
+    SDL_RenderPresent(renderer_);
+    if (!options_.devDump.empty()) writeDevDump(dl, in.view, ratio, names);
+    dirty_ = false;
+  }
+
+  // What was drawn, for the developer's and the tests' eyes (--dev-dump).
+  void writeDevDump(const DisplayList& dl, const View& view, float ratio, const std::vector<std::string>& names) {
+    DumpContext c;
+    c.frame = session_.frame();
+    SDL_GetWindowPosition(window_, &c.windowX, &c.windowY);
+    SDL_GetWindowSize(window_, &c.windowW, &c.windowH);
+    c.pixelRatio = ratio;
+    c.view = view;
+    c.active = focus_.active();
+    c.overlay = overlay_;
+    c.volume = session_.stage().volume();
+    c.paused = pacer_.paused();
+    c.muted = settings_.muted;
+    c.hurrying = pacer_.hurrying();
+    using H = HostControls::Hit;
+    const auto shownControls = pacer_.paused()
+                                   ? std::vector<std::pair<std::string, H>>{{"resume", H::Resume}, {"sound", H::Sound}, {"quit", H::Quit}}
+                                   : std::vector<std::pair<std::string, H>>{{"pause", H::Pause}, {"mute", H::Mute}, {"hurry", H::Hurry}};
+    for (const auto& [name, h] : shownControls) {
+      const SDL_Rect r = controls_.rectOf(h);
+      c.controls.push_back({name, View::Pixels{r.x, r.y, r.w, r.h}});
+    }
+    c.sounds = names;
+    writeDump(options_.devDump, dump(session_.stage(), dl, painter_.painted(), c));
+  }
+
+  void handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT: running_ = false; break;
+      case SDL_APP_TERMINATING: running_ = false; break;
+      // Where the system suspends the program (it may never come back), store what is pending;
+      // play resumes with the record still open if it does come back.
+      case SDL_APP_WILLENTERBACKGROUND: options_.records.storePending(); break;
+      case SDL_KEYUP:
+        if (e.key.keysym.sym == SDLK_SPACE) spaceHeld_ = false, setHurry(), dirty_ = true;
+        break;
+      case SDL_KEYDOWN: key(e.key); break;
+      case SDL_WINDOWEVENT:
+        if (auto change = focus_.onWindowEvent(e.window.event)) {
+          // Focus only sets the volume (through the game's handlers); nothing pauses or stores.
+          session_.focus(*change);
+          if (!*change) {
+            letGo();
+            controlDown_ = HostControls::Hit::None;
+            setHurry();
+          }
+        }
+        dirty_ = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          press(Pointers::kMouse, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          release(Pointers::kMouse, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) hover(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP: {
+        // Fingers come in 0..1 of the window.
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        const float x = e.tfinger.x * ww, y = e.tfinger.y * wh;
+        const int64_t id = static_cast<int64_t>(e.tfinger.fingerId) & INT64_MAX;
+        if (e.type == SDL_FINGERDOWN) press(id, x, y);
+        else release(id, x, y);
+        break;
+      }
+      default: break;
+    }
+  }
+
+  void key(const SDL_KeyboardEvent& k) {
+    if (k.repeat) return;
+    const SDL_Keycode sym = k.keysym.sym;
+    if (sym == SDLK_ESCAPE || sym == SDLK_p) setPaused(!pacer_.paused());
+    else if (sym == SDLK_m) toggleMute();
+    else if (sym == SDLK_SPACE && !pacer_.paused()) spaceHeld_ = true, setHurry(), dirty_ = true;
+    else if (sym == SDLK_q && pacer_.paused()) running_ = false;
+    else if (sym == SDLK_F3) overlay_ = !overlay_, dirty_ = true;
+    else if (sym == SDLK_F11 || (sym == SDLK_RETURN && (k.keysym.mod & KMOD_ALT))) {
+      const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      dirty_ = true;
+    }
+  }
+
+  Session& session_;
+  const WindowOptions& options_;
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  Fonts& fonts_;
+  Painter painter_;
+  Audio audio_;
+  HostSettings settings_;
+  HostControls controls_;
+  HostControls::Hit controlDown_ = HostControls::Hit::None;
+  Pacer pacer_;
+  bool spaceHeld_ = false, hurryButtonHeld_ = false;
+  std::optional<Clock::time_point> stagePressSince_;  // a press away from every button
+  bool longPress_ = false;
+  Pointers pointers_;
+  FocusTracker focus_;
+  StepRate rate_;
+  SDL_Cursor* arrow_ = nullptr;
+  SDL_Cursor* hand_ = nullptr;
+  SDL_Cursor* shownCursor_ = nullptr;
+  bool overlay_ = false, running_ = true, dirty_ = true;
+  std::optional<ButtonHandle> hovered_;
+  const int64_t fps_;
+};
+
+}  // namespace
+
+int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& options) {
+  Sdl sdl;
+  if (!sdl.ok) return -1;
+  Fonts fonts;
+  if (!fonts.ok()) {
+    std::fprintf(stderr, "corvantile: neither Comic Neue nor DejaVu Sans was found (Debian: fonts-comic-neue); playing in the terminal\n");
+    return -1;
+  }
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  if (!openWindow(options, window, renderer)) return -1;
+  // Pages open through SDL, which hands the address to the desktop's opener without a shell.
+  browser.opener = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
+  WindowPlay(session, options, window, renderer, fonts).run();
   browser.opener = nullptr;
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);

@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
   RecordingBrowser browser;
   SeededRandom random(seed ? *seed : std::random_device{}());
   StderrLog log;
-  Session session(content, HostServices{*store, browser, random, log, trace, ads, /*readRecordAhead=*/true});
+  Session session(content, SessionSetup{*store, browser, random, log, trace, ads, /*readRecordAhead=*/true});
   if (!session.problems().empty()) {
     for (const auto& p : session.problems()) fail(p.text(), 0);
     return 2;

@@ -67,7 +67,7 @@ class WebGame {
     for (const auto& p : loaded_.problems) problems_.push_back(p.text());
     if (!loaded_.content) return;
     session_ = std::make_unique<Session>(
-        *loaded_.content, HostServices{store_, browser_, random_, log_, trace_, ads});
+        *loaded_.content, SessionSetup{store_, browser_, random_, log_, trace_, ads});
     for (const auto& p : session_->problems()) problems_.push_back(p.text());
     sound_ = std::make_unique<SoundHost>(*loaded_.content);
   }

@@ -6,7 +6,7 @@
 
 namespace corv {
 
-Session::Session(const Content& content, HostServices services) : content_(content), host_(std::move(services)) {
+Session::Session(const Content& content, SessionSetup services) : content_(content), host_(std::move(services)) {
   build();
 }
 

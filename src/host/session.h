@@ -10,7 +10,9 @@
 
 namespace corv {
 
-struct HostServices {
+// What a front end hands a session: the devices it plays against and how to set up the rest.
+// The session builds the game's Services from it.
+struct SessionSetup {
   RecordStore& records;
   Browser& browser;
   Random& random;
@@ -24,7 +26,7 @@ struct HostServices {
 
 class Session {
  public:
-  Session(const Content& content, HostServices services);
+  Session(const Content& content, SessionSetup services);
   ~Session();
 
   // Problems between the content and the game's code; a session with problems cannot start.
@@ -60,7 +62,7 @@ class Session {
   void build();
 
   const Content& content_;
-  HostServices host_;
+  SessionSetup host_;
   AppShell shell_;
   std::unique_ptr<AdService> ads_;
   std::unique_ptr<Services> services_;

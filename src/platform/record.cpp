@@ -1,7 +1,7 @@
 // The open record, the store protocol shared by every backend, and the memory backends.
 #include "platform/record.h"
 
-#include "platform/services.h"
+#include "platform/system.h"
 #include "platform/trace.h"
 
 namespace corv {
@@ -77,13 +77,6 @@ RecordValues MemoryStore::load(const std::string& name) {
 bool MemoryStore::write(const std::string& name, const RecordValues& values) {
   device_[name] = values;
   return true;
-}
-
-bool FailingStore::write(const std::string& name, const RecordValues& values) {
-  ++writes_;
-  if (failAll_) return false;
-  if (failOn_ > 0 && --failOn_ == 0) return false;
-  return MemoryStore::write(name, values);
 }
 
 }  // namespace corv

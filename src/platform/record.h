@@ -97,7 +97,8 @@ class RecordStore {
 class MemoryStore : public RecordStore {
  public:
   std::optional<RecordValues> readStored(const std::string& name) override;
-  // Tests put a device state in place before the first open.
+  // Puts a device state in place before the first open (tests, and the explorer starting from a
+  // stored record).
   void put(const std::string& name, RecordValues values) { device_[name] = std::move(values); }
 
  protected:
@@ -106,22 +107,6 @@ class MemoryStore : public RecordStore {
 
  private:
   std::map<std::string, RecordValues, std::less<>> device_;
-};
-
-// A memory store whose writes fail on demand, for tests of a full or broken device.
-class FailingStore final : public MemoryStore {
- public:
-  void failAll(bool on) { failAll_ = on; }
-  void failWriteNumber(int n) { failOn_ = n; }  // the n-th write from now fails (1 = next)
-  int writes() const { return writes_; }
-
- protected:
-  bool write(const std::string& name, const RecordValues& values) override;
-
- private:
-  bool failAll_ = false;
-  int failOn_ = 0;
-  int writes_ = 0;
 };
 
 // How a store waits for the disk in WAL mode: Full syncs the log at every store, so a store that

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "platform/services.h"
+#include "platform/system.h"
 #include "platform/trace.h"
 
 namespace corv {

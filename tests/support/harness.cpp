@@ -51,12 +51,12 @@ std::vector<nlohmann::ordered_json> MemoryTrace::of(const std::string& event) co
 }
 
 Run::Run(const Content& content, std::string ads, uint64_t seed) : store(&ownStore), random(seed) {
-  session = std::make_unique<Session>(content, HostServices{*store, browser, random, log, trace, std::move(ads)});
+  session = std::make_unique<Session>(content, SessionSetup{*store, browser, random, log, trace, std::move(ads)});
   for (const auto& p : session->problems()) ADD_FAILURE() << p.text();
 }
 
 Run::Run(RecordStore& s, const Content& content, std::string ads) : store(&s) {
-  session = std::make_unique<Session>(content, HostServices{*store, browser, random, log, trace, std::move(ads)});
+  session = std::make_unique<Session>(content, SessionSetup{*store, browser, random, log, trace, std::move(ads)});
   for (const auto& p : session->problems()) ADD_FAILURE() << p.text();
 }
 

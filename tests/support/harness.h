@@ -12,6 +12,7 @@
 #include "host/session.h"
 #include "platform/content.h"
 #include "platform/record.h"
+#include "support/failing_store.h"
 
 namespace corv::test {
 

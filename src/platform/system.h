@@ -1,6 +1,7 @@
-// The device services the game calls on, each behind a small interface so tests and front ends
-// supply their own: browser, random numbers, development log, application focus. Record storage
-// and advertising have headers of their own (record.h, ads.h).
+// The system's small facilities the game calls on, each behind a small interface so tests and
+// front ends supply their own: browser, random numbers, development log, application focus.
+// Record storage and advertising have headers of their own (record.h, ads.h); the game's
+// Services (game.h) gathers all of them for a run.
 #pragma once
 
 #include <cstdint>

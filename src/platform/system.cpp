@@ -1,5 +1,5 @@
-// Small default implementations of the device services.
-#include "platform/services.h"
+// Small default implementations of the system facilities.
+#include "platform/system.h"
 
 #include <cstdio>
 
