@@ -24,19 +24,13 @@ constexpr bool tablesAreWhole() {
   }
   for (const auto& l : kPlaceLabels)
     if (l.leads.kind == Leads::Kind::Option) return false;  // options come from the screens
+  // Every label once: an entry or option that is also a place row is listed twice.
   for (size_t i = 0; i < kStoryLabels.size(); ++i) {
     const auto& row = kStoryLabels[i];
     if (row.label.empty()) return false;
     if (row.leads.kind == Leads::Kind::Screen && !entersAScreen(row.leads.screen)) return false;
     for (size_t j = 0; j < i; ++j)
       if (kStoryLabels[j].label == row.label) return false;
-  }
-  // Each screen's entry is listed, leading into that screen itself.
-  for (const auto& s : kChoiceScreens) {
-    bool entered = false;
-    for (const auto& l : kStoryLabels)
-      entered |= l.label == s.entry && l.leads.kind == Leads::Kind::Screen && l.leads.screen == s.entry;
-    if (!entered) return false;
   }
   // One clip stands on one held frame.
   for (size_t i = 0; i < kHeldClips.size(); ++i)
@@ -45,8 +39,8 @@ constexpr bool tablesAreWhole() {
   return true;
 }
 static_assert(tablesAreWhole(),
-              "every screen entry has its label row, every label is listed once and every screen it names is a "
-              "choice screen, every held clip stands on one frame");
+              "every label is listed once and every screen it names is a choice screen, every held clip stands "
+              "on one frame");
 
 }  // namespace
 

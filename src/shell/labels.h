@@ -197,10 +197,10 @@ struct StoryLabel {
   Leads leads;
 };
 
-// The labels of the story timeline that play is sent to, other than the options, and where play
-// goes from each.
+// The labels of the story timeline that play is sent to, other than the choice screens' entries
+// and options, and where play goes from each.
 // clang-format off
-inline constexpr std::array<StoryLabel, 55> kPlaceLabels = {{
+inline constexpr std::array<StoryLabel, 33> kPlaceLabels = {{
   // start-up, the title and its screens, the intro
   {"adgo",        into(kAdGateFrame)},
   {"title",       into(kTitleFrame)},
@@ -211,31 +211,8 @@ inline constexpr std::array<StoryLabel, 55> kPlaceLabels = {{
   {"creditsmenu", into(kCreditsFrame)},
   {"creditsdown", into(kCreditsExit)},    // which jumps to "title"
   {"maincstart",  screen("mainchoice")},
-  // the entries of the choice screens, and the power room
-  {"mainchoice",      screen("mainchoice")},
-  {"path1choice1",    screen("path1choice1")},
-  {"boilerchoice",    screen("boilerchoice")},
-  {"hallwayrun",      screen("hallwayrun")},
-  {"prisonc",         screen("prisonc")},
-  {"vgbattles",       screen("vgbattles")},
-  {"ventroom",        screen("ventroom")},
-  {"cfinal",          screen("cfinal")},
-  {"dchoice",         screen("dchoice")},
-  {"topchoice",       screen("topchoice")},
-  {"boardroomchoice", screen("boardroomchoice")},
-  {"engineroom",      screen("engineroom")},
-  {"rampchoice",      screen("rampchoice")},
-  {"records",         screen("records")},
-  {"powervent",       held("MEPowerScene_699")},
-  {"afinalchoice",    screen("afinalchoice")},
-  {"bfirstchoice",    screen("bfirstchoice")},
-  {"monitorroom",     screen("monitorroom")},
-  {"b3choice",        screen("b3choice")},
-  {"prisonb",         screen("prisonb")},
-  {"vault",           screen("vault")},
-  {"wingchoice",      screen("wingchoice")},
-  {"bfinal",          screen("bfinal")},
-  // the places scenes and set pieces hand play on to
+  // the places scenes and set pieces hand play on to, and the power room
+  {"powervent",        held("MEPowerScene_699")},
   {"a1",               screen("topchoice")},  // path A
   {"path1start",       screen("path1choice1")},
   {"shandtrans",       screen("dchoice")},  // path D
@@ -271,12 +248,14 @@ constexpr size_t optionCount() {
 }
 }  // namespace detail
 
-// Every label of the story timeline that play is sent to: the places above, then the options of
-// the choice screens in screen order, each leading where its button's outcome says.
+// Every label of the story timeline that play is sent to: the places above, the entries of the
+// choice screens (each leading into its own screen), then their options in screen order (each
+// leading where its button's outcome says).
 inline constexpr auto kStoryLabels = [] {
-  std::array<StoryLabel, kPlaceLabels.size() + detail::optionCount()> out{};
+  std::array<StoryLabel, kPlaceLabels.size() + kChoiceScreens.size() + detail::optionCount()> out{};
   size_t i = 0;
   for (const auto& l : kPlaceLabels) out[i++] = l;
+  for (const auto& s : kChoiceScreens) out[i++] = {s.entry, screen(s.entry)};
   for (const auto& s : kChoiceScreens)
     for (const auto& o : s.options)
       if (!o.button.empty()) out[i++] = {o.label, option()};
