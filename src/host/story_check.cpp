@@ -19,6 +19,18 @@ namespace {
 
 using namespace story;
 
+// A fail screen that a choice screen offers (or times out into) retries that screen.
+constexpr bool retriesWhereOffered() {
+  for (const auto& row : kFailScreens)
+    for (const auto& s : kChoiceScreens) {
+      bool offers = s.timedOut == row.cls;
+      for (const auto& o : s.options) offers |= o.outcome.kind == Leads::Kind::Held && o.outcome.clip == row.cls;
+      if (offers && s.entry != row.retry) return false;
+    }
+  return true;
+}
+static_assert(retriesWhereOffered(), "a fail screen's retry is the choice screen that offers it");
+
 class StoryWalk {
  public:
   StoryWalk(const ClipClass& root, const Behaviour* scripts, std::vector<Problem>& out)
