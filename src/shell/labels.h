@@ -1,7 +1,7 @@
 // The story timeline's shape as the code knows it: the choice screens with their options, the
-// special frames, the held frames and the one table of every label play is sent to, with where
-// play goes from each. The story's scripts are bound from these rows and the story check walks
-// the content against them.
+// special frames, the other places play is sent to, and from these the one table of every label
+// play is sent to with where play goes from each, and the clips of the held frames. The story's
+// scripts are bound from these rows and the story check walks the content against them.
 //
 // Frames come from the content wherever it names them: a choice screen is the frame of its entry
 // label, a held frame the frame its clip is placed on. They are found once, when the game is
