@@ -72,7 +72,8 @@ class Game {
   Clip& root() { return stage_->root(); }
 
   // The open record `ia`. Every way into play passes the title, which opens it; a script that
-  // reaches it earlier (a test jumping deep into the story) opens it here, with a dev-log line.
+  // reaches it earlier (content that skips the title, a test jumping deep into the story) opens
+  // it here, with a dev-log line, through the opener the bind list set.
   Record& record();
   void setRecordOpener(RecordOpener open) { openRecord_ = open; }
   // A debug line: the development log only, never the player.

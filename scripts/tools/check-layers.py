@@ -7,6 +7,7 @@ Every file belongs to the first layer of LAYERS whose pattern matches its path. 
   - an include of a file in a higher layer than the includer's;
   - an include between two subsystems' own files (subsystems meet only through the shared
     pieces of the layer below them);
+  - an include FORBIDDEN lists (the web player and the explorer);
   - a quoted include it cannot find;
   - a cycle: a header and its .cpp count as one unit (x.h + x.cpp), so game.cpp including
     fails.h while fails.cpp includes game.h is a cycle though no header includes itself.
@@ -33,6 +34,12 @@ LAYERS = [
     ("apps", ["apps/*"]),
 ]
 SUBSYSTEMS = "subsystems"
+
+# Includes that the layers allow but a front end must not make: the web player ships without the
+# explorer and the story check (CMake builds them into a library it never links).
+FORBIDDEN = [
+    ("apps/web/*", ["src/host/explore*", "src/host/story_check.*"]),
+]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -133,6 +140,9 @@ def check(root):
                     faults.append(f"{where}, of the higher layer {tname}")
                 elif name == tname == SUBSYSTEMS and path.split("/")[1] != target.split("/")[1]:
                     faults.append(f"{where}, another subsystem's own file")
+                for who, banned in FORBIDDEN:
+                    if fnmatch.fnmatch(path, who) and any(fnmatch.fnmatch(target, b) for b in banned):
+                        faults.append(f"{where}, which it must not")
                 if unit_of(target) != unit_of(path):
                     units[unit_of(path)].add(unit_of(target))
     for comp in cycles(units):
