@@ -4,6 +4,7 @@
 #include "shell/labels.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/content.h"
 
@@ -48,10 +49,12 @@ StoryFrames findFrames(const ClipClass& story) {
   StoryFrames out;
   for (size_t i = 0; i < kChoiceScreens.size(); ++i)
     if (auto f = story.label(kChoiceScreens[i].entry)) out.screens[i] = f->value;
-  for (size_t i = 0; i < kHeldClips.size(); ++i) {
-    const auto p = std::find_if(story.children.begin(), story.children.end(),
-                                [&](const Placement& c) { return c.className == kHeldClips[i]; });
-    if (p != story.children.end()) out.held[i] = p->to.value;
+  // One pass over the placements; the first placement of a held clip is the one that counts.
+  std::unordered_map<std::string_view, size_t> heldIndex;
+  for (size_t i = 0; i < kHeldClips.size(); ++i) heldIndex.emplace(kHeldClips[i], i);
+  for (const Placement& p : story.children) {
+    const auto it = heldIndex.find(p.className);
+    if (it != heldIndex.end() && out.held[it->second] == 0) out.held[it->second] = p.to.value;
   }
   return out;
 }
