@@ -19,6 +19,9 @@
 
 namespace corv {
 
+// The story timeline: the root clip of the content, which every script of the game reaches.
+inline constexpr std::string_view kStoryTimeline = "StoryTimeline";
+
 // The device services a run plays against.
 struct Services {
   RecordStore& records;

@@ -40,7 +40,7 @@ TEST(AllMedals, EveryMedalIsEarnedByPlayFromAFreshRecord) {
     if (e["event"] == "state") state = e;
   }
   ASSERT_TRUE(state.is_object());
-  for (const corv::Medal& m : corv::kMedals) {
+  for (const corv::MedalRow& m : corv::kMedals) {
     SCOPED_TRACE(std::string(m.key));
     EXPECT_EQ(banners[std::string(m.banner)], 1) << "each medal's banner plays exactly once";
     EXPECT_EQ(state["record"][std::string(m.key)], 1);

@@ -4,6 +4,8 @@
 // An ending is shown by stopping the story timeline on the frame that carries it.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "endings/endings_table.h"
 #include "progress/keys.h"
 #include "support/harness.h"
@@ -34,8 +36,28 @@ size_t storyJumps(const Play& r) {
 
 Frame storyLabel(Play& r, std::string_view label) { return *r.stage().content().root().label(label); }
 
+// Each ending as the story has it, written out here rather than read from the endings' table, so
+// a wrong frame, medal or label in a row fails.
+struct Ending {
+  const char* cls;
+  int medalFrame;
+  const char* key;
+  const char* banner;
+  int buttonsFrame;
+  int lastFrame;
+  const char* stepBack;
+  const char* retry;
+};
+constexpr Ending kExpected[] = {
+    {"CreditsAPath_762", 94, "gapiach", "GAPI", 106, 668, "powervent", "afinalchoice"},
+    {"TankScene_557", 786, "rbhach", "RBH", 812, 1533, "ventroom", "cfinal"},
+    {"DummiesScene_521", 647, "rpeach", "RPE", 672, 1323, "ventroom", "cfinal"},
+    {"PrototypeScene_980", 1354, "pbtach", "PBT", 1354, 1882, "wingchoice", "bfinal"},
+};
+static_assert(std::size(kExpected) == kEndings.size());
+
 TEST(Ending, AwardsItsMedalOnItsFrameWorksFromItsButtonsFrameAndAwardsTheCreditsMedalLast) {
-  for (const EndingRow& row : kEndings) {
+  for (const Ending& row : kExpected) {
     SCOPED_TRACE(std::string(row.cls));
     Play r;
     r.toTitle();
@@ -43,9 +65,9 @@ TEST(Ending, AwardsItsMedalOnItsFrameWorksFromItsButtonsFrameAndAwardsTheCredits
     Clip& ending = show(r, row.cls);
     r.trace.clear();
 
-    toFrame(r, ending, Frame{row.medalFrame.value - 1});
+    toFrame(r, ending, Frame{row.medalFrame - 1});
     EXPECT_EQ(r.record().get(row.key), 0);
-    toFrame(r, ending, Frame{row.buttonsFrame.value - 1});
+    toFrame(r, ending, Frame{row.buttonsFrame - 1});
     for (const char* b : {"menubutton", "returnstart", "stepback", "retry"}) r.tap(b);
     EXPECT_EQ(storyJumps(r), 0u);
     EXPECT_TRUE(r.trace.of("stopsounds").empty());
@@ -57,28 +79,28 @@ TEST(Ending, AwardsItsMedalOnItsFrameWorksFromItsButtonsFrameAndAwardsTheCredits
     EXPECT_EQ(banners(r), std::vector<std::string>{std::string(row.banner)});
     EXPECT_EQ(r.handlersOf("retry"), std::vector<std::string>{"retrybuttonClicked"});
 
-    toFrame(r, ending, Frame{row.lastFrame.value - 1});
+    toFrame(r, ending, Frame{row.lastFrame - 1});
     EXPECT_EQ(r.record().get("kreditach"), 0);
     EXPECT_TRUE(ending.isPlaying());
     r.frames(1);
-    EXPECT_EQ(ending.currentFrame(), row.lastFrame);
+    EXPECT_EQ(ending.currentFrame(), Frame{row.lastFrame});
     EXPECT_FALSE(ending.isPlaying());
     EXPECT_EQ(stored(r, "kreditach"), 1);
     EXPECT_EQ(banners(r), (std::vector<std::string>{std::string(row.banner), "kredit"}));
     r.frames(30);
-    EXPECT_EQ(ending.currentFrame(), row.lastFrame);
+    EXPECT_EQ(ending.currentFrame(), Frame{row.lastFrame});
     EXPECT_FALSE(r.handlersOf("menubutton").empty());  // the handlers are never removed
   }
 }
 
 // The medals of rows 1 to 3 fall before their buttons frame; the medal frame itself awards.
 TEST(Ending, TheEndingMedalComesExactlyOnItsFrame) {
-  for (const EndingRow& row : kEndings) {
+  for (const Ending& row : kExpected) {
     SCOPED_TRACE(std::string(row.cls));
     Play r;
     r.toTitle();
     Clip& ending = show(r, row.cls);
-    toFrame(r, ending, Frame{row.medalFrame.value - 1});
+    toFrame(r, ending, Frame{row.medalFrame - 1});
     EXPECT_TRUE(banners(r).empty());
     r.frames(1);
     EXPECT_EQ(banners(r), std::vector<std::string>{std::string(row.banner)});
@@ -108,7 +130,7 @@ TEST(Ending, TheCreditsMedalComesOnlyFromTheFirstEndingWatchedToItsEnd) {
 }
 
 TEST(Ending, EveryButtonStopsAllSoundsThenJumpsToItsLabel) {
-  for (const EndingRow& row : kEndings) {
+  for (const Ending& row : kExpected) {
     struct Case {
       const char* button;
       std::string_view label;
@@ -119,7 +141,7 @@ TEST(Ending, EveryButtonStopsAllSoundsThenJumpsToItsLabel) {
       r.toTitle();
       Clip& ending = show(r, row.cls);
       // Straight to the buttons frame: its script registers the handlers.
-      r.stage().deliver([&] { ending.gotoAndPlay(row.buttonsFrame); });
+      r.stage().deliver([&] { ending.gotoAndPlay(Frame{row.buttonsFrame}); });
       r.frames(2);
       auto playing = [&] {
         for (const auto& s : r.stage().sounds())
@@ -153,7 +175,7 @@ TEST(CreditsResults, ShowsBothCountersAsPlainNumbers) {
     const char* shownTotal;
     const char* shownUnique;
   } cases[] = {{0, 0, "0", "0"}, {17, 5, "17", "5"}, {1234, 60, "1234", "60"}};
-  for (const EndingRow& row : kEndings) {
+  for (const Ending& row : kExpected) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(row.cls) + " " + c.shownTotal);
       Play r;

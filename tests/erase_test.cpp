@@ -131,7 +131,7 @@ TEST(DataErase, AfterAnEraseTheMedalsScreenIsEmptyAndFailuresCountAfresh) {
     int earned = 0;
     run.stage().forEachClip([&](const Clip& c, const std::string&, int) {
       if (c.className() == "MedalsScreen_85") screen = &c;
-      for (const Medal& m : kMedals) earned += c.className() == m.icon && c.currentFrame().value != 1;
+      for (const MedalRow& m : kMedals) earned += c.className() == m.icon && c.currentFrame().value != 1;
     });
     return earned;
   };

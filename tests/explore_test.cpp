@@ -71,14 +71,17 @@ std::unique_ptr<Content> cutContent(const std::function<void(nlohmann::ordered_j
   return std::move(loaded.content);
 }
 
-// Takes the clip of that class off the story timeline: its held frame then holds nothing.
-std::function<void(nlohmann::ordered_json&)> withoutPlacement(const std::string& cls) {
+// Stops the story timeline on the frame before the held frame of that class's clip: play then
+// stands where nothing can be tapped, and the clip is never shown. (Taking the clip off the
+// timeline would be refused at load: its held frame is where it stands.)
+std::function<void(nlohmann::ordered_json&)> stoppedShortOf(const std::string& cls) {
   return [cls](nlohmann::ordered_json& story) {
-    auto& kids = story["children"];
-    const size_t before = kids.size();
-    for (auto it = kids.begin(); it != kids.end();)
-      it = (*it)["class"] == cls ? kids.erase(it) : it + 1;
-    ASSERT_EQ(kids.size(), before - 1) << cls;
+    int held = 0;
+    for (const auto& kid : story["children"])
+      if (kid["class"] == cls) held = kid["from"];
+    ASSERT_GT(held, 1) << cls;
+    if (!story.contains("actions")) story["actions"] = nlohmann::ordered_json::array();
+    story["actions"].push_back({{"frame", held - 1}, {"do", "stop"}});
   };
 }
 
@@ -118,8 +121,8 @@ TEST(Explore, TheRealContentReachesEverythingAndEveryWayLeadsBackToTheTitle) {
 
 struct Cut {
   const char* name;
-  const char* cls;  // the clip taken off the story timeline
-  std::vector<std::string> labels, fails, endings, medals;
+  const char* cls;  // the clip play is stopped short of
+  std::vector<std::string> labels, held, fails, endings, medals;
   bool hidden;
   const char* deadEndLabel;  // where the simplest dead end stands
 };
@@ -130,13 +133,13 @@ class ExploreCut : public ::testing::TestWithParam<Cut> {};
 
 TEST_P(ExploreCut, NamesExactlyWhatCanNoLongerBeReached) {
   const Cut& c = GetParam();
-  const auto content = cutContent(withoutPlacement(c.cls));
+  const auto content = cutContent(stoppedShortOf(c.cls));
   ASSERT_TRUE(content);
   const Explored e = exploreHere(*content);
   const json& r = e.last();
   ASSERT_EQ(r["event"], "explore");
   EXPECT_EQ(names(r["labels"]["missing"]), c.labels);
-  EXPECT_EQ(names(r["held"]["missing"]), std::vector<std::string>{});
+  EXPECT_EQ(names(r["held"]["missing"]), c.held);
   EXPECT_EQ(names(r["fails"]["missing"]), c.fails);
   EXPECT_EQ(names(r["endings"]["missing"]), c.endings);
   EXPECT_EQ(names(r["medals"]["missing"]), c.medals);
@@ -158,11 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
     OnePartCutOff, ExploreCut,
     ::testing::Values(
         // Without the keypad the door never opens: the hidden sequence and its medal are lost.
-        Cut{"Keypad", "CodeEnterScene_642", {"biggoron"}, {}, {}, {"biggoronach"}, false, "codeenter"},
+        Cut{"Keypad", "CodeEnterScene_642", {"biggoron"}, {"2679"}, {}, {}, {"biggoronach"}, false, "codeenter"},
         // Without its fail screen the acid failure never counts, so neither do all 60.
-        Cut{"FailScreen", "FAILAcid_620", {}, {"FAILAcid_620"}, {}, {"masterfailach"}, true, "acid"},
+        Cut{"FailScreen", "FAILAcid_620", {}, {"2568"}, {"FAILAcid_620"}, {}, {"masterfailach"}, true, "acid"},
         // Without the tank ending its medal is lost; the other credits still earn theirs.
-        Cut{"Ending", "TankScene_557", {}, {}, {"TankScene_557"}, {"rbhach"}, true, "tank"}),
+        Cut{"Ending", "TankScene_557", {}, {"2339"}, {}, {"TankScene_557"}, {"rbhach"}, true, "tank"}),
     [](const ::testing::TestParamInfo<Cut>& info) { return std::string(info.param.name); });
 
 // The built-in content with one thing of the story timeline put where it covers something.

@@ -3,7 +3,11 @@
 // A screen is shown by stopping the story timeline on the frame that carries it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "fails/fail_table.h"
 #include "progress/keys.h"
@@ -18,12 +22,6 @@ using test::placeOf;
 using test::show;
 using test::stored;
 
-const FailScreenRow& rowOf(std::string_view cls) {
-  auto it = std::find_if(kFailScreens.begin(), kFailScreens.end(), [&](const auto& r) { return r.cls == cls; });
-  EXPECT_NE(it, kFailScreens.end()) << cls;
-  return *it;
-}
-
 // Plays until the screen stands on frame n.
 void toFrame(Play& r, Clip& screen, int n) { r.frames(n - screen.currentFrame().value); }
 
@@ -33,9 +31,23 @@ std::vector<std::string> banners(const Play& r) {
   return out;
 }
 
-TEST(FailTable, KeysFollowTheRecordsFailFlagsInOrder) {
-  ASSERT_EQ(kFailScreens.size(), kFailFlags.size());
-  for (size_t i = 0; i < kFailScreens.size(); ++i) EXPECT_EQ(kFailScreens[i].key, kFailFlags[i]) << "row " << i + 1;
+// The fail screens are the clips the content makes from its FailScreen template: each has one
+// row, each row its own flag, and the story has 60 of them.
+TEST(FailTable, EveryFailScreenOfTheContentHasOneRowWithAFlagOfItsOwn) {
+  std::ifstream in(std::string(CORVANTILE_SOURCE_DIR) + "/content/fails.json");
+  const auto file = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_FALSE(file.is_discarded());
+  std::set<std::string> screens;
+  for (const auto& [name, clip] : file["clips"].items())
+    if (clip.value("template", "") == "FailScreen") screens.insert(name);
+  EXPECT_EQ(screens.size(), 60u);
+
+  std::set<std::string> rows, keys;
+  for (const FailScreenRow& row : kFailScreens) {
+    EXPECT_TRUE(rows.insert(std::string(row.cls)).second) << row.cls << " has two rows";
+    EXPECT_TRUE(keys.insert(std::string(row.key)).second) << row.key << " counts two screens";
+  }
+  EXPECT_EQ(rows, screens);
 }
 
 TEST(FailScreen, FirstVisitCountsBothAndStoresThenASecondVisitCountsOnlyTheTotal) {
@@ -70,26 +82,34 @@ TEST(FailScreen, FirstVisitCountsBothAndStoresThenASecondVisitCountsOnlyTheTotal
 
 // Counting and holding frames differ on two screens; the clip plays until its hold frame.
 TEST(FailScreen, CountsOnItsCountingFrameAndHoldsOnItsHoldFrame) {
-  for (const char* cls : {"FAILAcid_620", "FAILDEB_974", "FAILUnknown_979"}) {
-    SCOPED_TRACE(cls);
-    const FailScreenRow& row = rowOf(cls);
+  struct Case {
+    const char* cls;
+    const char* key;
+    int counting, hold;
+  } cases[] = {
+      {"FAILAcid_620", "acidfail", 9, 25},
+      {"FAILDEB_974", "debfail", 9, 34},
+      {"FAILUnknown_979", "unknownfail", 39, 65},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.cls);
     Play r;
     r.toTitle();
-    Clip& screen = show(r, cls);
-    toFrame(r, screen, row.counting.value - 1);
+    Clip& screen = show(r, row.cls);
+    toFrame(r, screen, row.counting - 1);
     EXPECT_EQ(r.record().get("totalfails"), 0);
     EXPECT_TRUE(r.handlersOf("menubutton").empty());
     r.frames(1);
     EXPECT_EQ(r.record().get("totalfails"), 1);
     EXPECT_EQ(r.record().get(row.key), 1);
     EXPECT_FALSE(r.handlersOf("menubutton").empty());
-    toFrame(r, screen, row.hold.value - 1);
+    toFrame(r, screen, row.hold - 1);
     EXPECT_TRUE(screen.isPlaying());
     r.frames(1);
-    EXPECT_EQ(screen.currentFrame(), row.hold);
+    EXPECT_EQ(screen.currentFrame(), Frame{row.hold});
     EXPECT_FALSE(screen.isPlaying());
     r.frames(30);
-    EXPECT_EQ(screen.currentFrame(), row.hold);
+    EXPECT_EQ(screen.currentFrame(), Frame{row.hold});
     EXPECT_EQ(r.record().get("totalfails"), 1);
   }
 }
@@ -112,11 +132,11 @@ TEST(FailScreen, ATapBeforeTheCountingFrameDoesNothing) {
 
 // Each way back is one jump to its label; no sound stop and no store.
 TEST(FailScreen, EachButtonJumpsToItsLabelWithoutStoppingSoundsOrStoring) {
-  const FailScreenRow& row = rowOf("FAILAcid_620");
+  // "topchoice" offered the acid; "mainchoice" is the decision before it.
   struct Case {
     const char* button;
     std::string_view label;
-  } cases[] = {{"menubutton", "title"}, {"returnstart", "mainchoice"}, {"stepback", row.stepBack}, {"retry", row.retry}};
+  } cases[] = {{"menubutton", "title"}, {"returnstart", "mainchoice"}, {"stepback", "mainchoice"}, {"retry", "topchoice"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     Play r;

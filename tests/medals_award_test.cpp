@@ -2,6 +2,8 @@
 // banner plays, nothing happens for a medal already earned, and the banner keeps no queue.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "medals/award.h"
 #include "progress/keys.h"
 #include "support/harness.h"
@@ -22,21 +24,50 @@ std::vector<std::string> awardTrace(const Play& r) {
   return out;
 }
 
-void award(Play& r, std::string_view key, std::string_view banner) {
-  r.stage().deliver([&] { awardMedal(r.game(), key, banner); });
+void award(Play& r, Medal m) {
+  r.stage().deliver([&] { awardMedal(r.game(), m); });
 }
 
 Frame bannerFrame(Play& r) { return r.root().child("ach")->currentFrame(); }
 Frame labelFrame(Play& r, std::string_view banner) { return r.game().bannerLabels.at(std::string(banner)).frame; }
 
+// Written out here, not read from the medal table, so a wrong key or banner in a row fails.
+struct Expected {
+  Medal medal;
+  const char* key;
+  const char* banner;
+};
+constexpr Expected kExpected[] = {
+    {Medal::Gapi, "gapiach", "GAPI"},
+    {Medal::Pbt, "pbtach", "PBT"},
+    {Medal::Rpe, "rpeach", "RPE"},
+    {Medal::Rbh, "rbhach", "RBH"},
+    {Medal::MasterOfFails, "masterfailach", "masteroffails"},
+    {Medal::Failpocalypse, "failpoach", "failpocalypse"},
+    {Medal::Eb, "ebach", "EB"},
+    {Medal::Ff, "ffach", "FF"},
+    {Medal::Mulan, "mulanach", "mulan"},
+    {Medal::Butterfingers, "butterfingersach", "butterfingers"},
+    {Medal::Bee, "beeach", "bee"},
+    {Medal::Shoop, "shoopach", "shoop"},
+    {Medal::Kredit, "kreditach", "kredit"},
+    {Medal::Music, "musicach", "music"},
+    {Medal::Biggoron, "biggoronach", "biggoron"},
+    {Medal::Banana, "bananaach", "banana"},
+    {Medal::Winnar, "winnarach", "winnar"},
+    {Medal::Animal, "animalach", "animal"},
+    {Medal::Rofl, "roflach", "rofl"},
+};
+
 TEST(AwardMedal, EveryMedalIsSetStoredAndThenAnnounced) {
+  static_assert(std::size(kExpected) == kMedals.size());
   Play r;
   r.toTitle();
-  for (const Medal& m : kMedals) {
-    SCOPED_TRACE(std::string(m.key));
+  for (const Expected& m : kExpected) {
+    SCOPED_TRACE(m.key);
     r.trace.clear();
-    award(r, m.key, m.banner);
-    EXPECT_EQ(awardTrace(r), (std::vector<std::string>{"store", "banner:" + std::string(m.banner)}));
+    award(r, m.medal);
+    EXPECT_EQ(awardTrace(r), (std::vector<std::string>{"store", std::string("banner:") + m.banner}));
     EXPECT_EQ(r.record().get(m.key), 1);
     EXPECT_EQ(stored(r, m.key), 1);
     EXPECT_EQ(bannerFrame(r), labelFrame(r, m.banner));
@@ -51,7 +82,7 @@ TEST(AwardMedal, AFlagThatIsNotExactlyZeroCountsAsEarned) {
     r.record().set("gapiach", value);
     const Frame idle = bannerFrame(r);
     r.trace.clear();
-    award(r, "gapiach", "GAPI");
+    award(r, Medal::Gapi);
     EXPECT_TRUE(awardTrace(r).empty());
     EXPECT_EQ(r.record().get("gapiach"), value);
     EXPECT_EQ(bannerFrame(r), idle);
@@ -63,8 +94,8 @@ TEST(AwardMedal, TwoAwardsInOneScriptStoreBothAndTheBannerEndsOnTheLater) {
   r.toTitle();
   r.trace.clear();
   r.stage().deliver([&] {
-    awardMedal(r.game(), "masterfailach", "masteroffails");
-    awardMedal(r.game(), "failpoach", "failpocalypse");
+    awardMedal(r.game(), Medal::MasterOfFails);
+    awardMedal(r.game(), Medal::Failpocalypse);
   });
   EXPECT_EQ(awardTrace(r), (std::vector<std::string>{"store", "banner:masteroffails", "store", "banner:failpocalypse"}));
   EXPECT_EQ(stored(r, "masterfailach"), 1);
@@ -75,10 +106,10 @@ TEST(AwardMedal, TwoAwardsInOneScriptStoreBothAndTheBannerEndsOnTheLater) {
 TEST(AwardMedal, ALaterAwardCutsShortASegmentStillPlaying) {
   Play r;
   r.toTitle();
-  award(r, "ebach", "EB");
+  award(r, Medal::Eb);
   r.frames(3);
   ASSERT_EQ(bannerFrame(r).value, labelFrame(r, "EB").value + 3);
-  award(r, "ffach", "FF");
+  award(r, Medal::Ff);
   EXPECT_EQ(bannerFrame(r), labelFrame(r, "FF"));
 }
 
@@ -88,12 +119,12 @@ TEST(AwardMedal, AFailedStoreLeavesTheMedalEarnedInMemory) {
   r.toTitle();
   store.failAll(true);
   r.trace.clear();
-  award(r, "roflach", "rofl");
+  award(r, Medal::Rofl);
   EXPECT_EQ(r.record().get("roflach"), 1);
   EXPECT_EQ(awardTrace(r), (std::vector<std::string>{"store", "banner:rofl"}));
   EXPECT_EQ(r.trace.of("store")[0]["ok"], false);
   r.trace.clear();
-  award(r, "roflach", "rofl");  // not awarded a second time while the game runs
+  award(r, Medal::Rofl);  // not awarded a second time while the game runs
   EXPECT_TRUE(awardTrace(r).empty());
 }
 
@@ -101,11 +132,11 @@ TEST(AwardMedal, AFailedStoreLeavesTheMedalEarnedInMemory) {
 TEST(AwardMedal, AMedalSetBackToZeroIsEarnedAgain) {
   Play r;
   r.toTitle();
-  award(r, "kreditach", "kredit");
+  award(r, Medal::Kredit);
   r.frames(200);
   r.record().set("kreditach", 0);
   r.trace.clear();
-  award(r, "kreditach", "kredit");
+  award(r, Medal::Kredit);
   EXPECT_EQ(awardTrace(r), (std::vector<std::string>{"store", "banner:kredit"}));
   EXPECT_EQ(bannerFrame(r), labelFrame(r, "kredit"));
 }

@@ -36,7 +36,7 @@ TEST(MedalsScreen, FreshRecordShowsZerosAndNothingEarned) {
   std::set<std::string> seen;
   for (int page = 1; page <= 2; ++page) {
     run.frames(30);  // an icon that decided wrongly would have moved by now
-    for (const Medal& m : kMedals) {
+    for (const MedalRow& m : kMedals) {
       const Clip* icon = findClip(run, m.icon);
       if (!icon) continue;
       SCOPED_TRACE(std::string(m.icon));
@@ -64,7 +64,7 @@ TEST(MedalsScreen, IconsShowEarnedOnlyForExactlyOne) {
   };
   RecordValues device{{"totalfails", 1234567}, {"uniquefails", 42}};
   for (const auto& c : cases)
-    for (const Medal& m : kMedals)
+    for (const MedalRow& m : kMedals)
       if (m.icon == c.icon) device[std::string(m.key)] = c.value;
   run.ownStore.put(std::string(kRecordName), device);
   openMedals(run);

@@ -52,12 +52,26 @@ TEST(StoryCheck, EachBrokenRuleIsReportedAtItsPlace) {
          return std::string(".labels.acid");
        },
        "reaches scripted frame 2562 (held, FAILKnock_616) instead of the held frame of FAILAcid_620"},
-      {"an entry label placed after its screen",
+      {"a hand-over label placed past the screen it leads into",
+       [](json& st) {
+         st["labels"]["aftervg"] = 2290;
+         return std::string(".labels.aftervg");
+       },
+       "reaches scripted frame 2296 before frame 2287"},
+      // A screen stands on its entry label, so moving the label moves the screen off its buttons.
+      {"an entry label moved off its screen's buttons",
        [](json& st) {
          st["labels"]["prisonc"] = 2041;
-         return std::string(".labels.prisonc");
+         return std::string(".buttons");
        },
-       "before frame 2039"},
+       "the script of frame 2041 uses button \"metalbend\", which is not placed on that frame"},
+      // A held frame is where its clip stands: without the clip the story has no frame to hold.
+      {"a held frame's clip taken off the timeline",
+       [](json& st) {
+         st["children"].erase(indexOf(st["children"], "class", "FAILAcid_620"));
+         return std::string(".children");
+       },
+       "holds on the frame of clip FAILAcid_620, which is not placed on it"},
       {"a stretch that runs off the end of the timeline",
        [](json& st) {
          st["labels"]["prototype"] = 4767;

@@ -3,7 +3,10 @@
 // monitor room's debug lines and the door-code screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "progress/keys.h"
 #include "shell/labels.h"
@@ -52,7 +55,7 @@ TEST(ChoiceScreens, OneClickPerVisitOnEveryScreen) {
     r.toTitle();
     r.jump(std::string(s.entry));
     r.jump(std::string(s.entry));
-    EXPECT_EQ(r.root().currentFrame(), Frame{s.frame});
+    EXPECT_EQ(r.root().currentFrame(), at(std::string(s.entry)));  // the screen stands on its entry label
     EXPECT_EQ(r.root().isPlaying(), s.timed()) << "only the timed screens play on";
     expectOffered(r, s);
 
@@ -209,6 +212,42 @@ TEST(StoryFrames, TheDoorCodeScreenShowsTheCodeAndLearnsItInMemoryOnly) {
   r.tap("lasercut");
   r.untilTappable("retry", 200);
   EXPECT_EQ(stored(r, "codelearn"), 1);
+}
+
+// The story's frames come from the content: a screen stands on its entry label, a held frame is
+// the last frame its clip is placed on. The frames here are written out from the story.
+TEST(StoryFrames, ScreensStandOnTheirEntryLabelsAndHeldFramesWhereTheirClipsArePlaced) {
+  const story::StoryFrames f = story::findFrames(test::builtIn().root());
+  struct At {
+    const char* name;
+    int frame;
+  };
+  for (const At& c : {At{"mainchoice", 203}, At{"boilerchoice", 414}, At{"records", 3430}, At{"bfinal", 4724}})
+    EXPECT_EQ(f.screen(c.name), c.frame) << c.name;
+  for (const At& c : {At{"CannonballScene_169", 213}, At{"FAILTimed1_273", 501}, At{"FAILAcid_620", 2568},
+                      At{"MEPowerScene_699", 3643}, At{"PrototypeScene_980", 4756}})
+    EXPECT_EQ(f.heldOf(c.name), c.frame) << c.name;
+  EXPECT_EQ(f.screen("acid"), 0) << "an option is no screen";
+  const auto held = f.heldFrames();
+  EXPECT_EQ(held.size(), 82u);
+  EXPECT_TRUE(std::is_sorted(held.begin(), held.end()));
+  EXPECT_TRUE(f.isHeld(2568));
+  EXPECT_FALSE(f.isHeld(2567));
+}
+
+TEST(StoryFrames, AMovedLabelOrPlacementMovesItsFrame) {
+  auto loaded = loadContentTexts(test::builtInWithStory([](nlohmann::ordered_json& st) {
+                                   st["labels"]["vault"] = 4550;
+                                   for (auto& kid : st["children"])
+                                     if (kid["class"] == "FAILAcid_620") kid["from"] = 2566;
+                                   // A second placement does not move it: the first one counts.
+                                   st["children"].push_back({{"class", "FAILAcid_620"}, {"from", 2557}, {"to", 2557}});
+                                 }),
+                                 "content");
+  ASSERT_TRUE(loaded.content);
+  const story::StoryFrames f = story::findFrames(loaded.content->root());
+  EXPECT_EQ(f.screen("vault"), 4550);
+  EXPECT_EQ(f.heldOf("FAILAcid_620"), 2568) << "the last frame it stands on, where play holds";
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ LAYERS = [
     # The pieces every subsystem names: the record's keys and its opening, the award operation and
     # the families' tables, the story's labels and the ways back.
     ("shared", ["src/progress/keys.h", "src/progress/open_record.*", "src/medals/award.*",
-                "src/fails/fail_table.h", "src/endings/endings_table.h",
+                "src/fails/fail_table.h", "src/medals/medal_table.h", "src/endings/endings_table.h",
                 "src/shell/labels.*", "src/shell/ways_back.h"]),
     ("subsystems", ["src/shell/*", "src/progress/*", "src/fails/*", "src/medals/*",
                     "src/interactive/*", "src/endings/*"]),

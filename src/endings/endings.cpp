@@ -16,8 +16,7 @@ void bindRow(Binder& b, Game& g, const EndingRow& row) {
   Uses uses;
   for (const auto& w : kWaysBack) uses.buttons.emplace_back(w.button);
 
-  const std::string key(row.key), banner(row.banner);
-  auto award = [&g, key, banner] { awardMedal(g, key, banner); };
+  auto award = [&g, medal = row.medal] { awardMedal(g, medal); };
   auto enable = [](Clip& self) {
     for (const auto& w : kWaysBack) self.addHandler(w.button, w.handler);
   };
@@ -33,7 +32,7 @@ void bindRow(Binder& b, Game& g, const EndingRow& row) {
   // Only credits watched to their end earn the credits medal; one medal for all four endings.
   ending.onFrame(row.lastFrame, [&g](Clip& self) {
     self.stop();
-    awardMedal(g, "kreditach", "kredit");
+    awardMedal(g, Medal::Kredit);
   });
 
   // The handlers stay: the clip leaves the screen with the place that carried it. The credits

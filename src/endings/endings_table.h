@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "medals/medal_table.h"
 #include "platform/frame.h"
 
 namespace corv {
@@ -12,8 +13,7 @@ namespace corv {
 struct EndingRow {
   std::string_view cls;       // the EndingClip class
   Frame medalFrame;           // the ending's own medal is awarded here
-  std::string_view key;       // that medal's flag
-  std::string_view banner;    // and its banner label
+  Medal medal;                // that medal
   Frame buttonsFrame;         // the four buttons work from here on
   Frame lastFrame;            // holds here and awards the credits medal
   std::string_view stepBack;  // story label of the choice before the final one
@@ -21,11 +21,11 @@ struct EndingRow {
 };
 
 inline constexpr std::array<EndingRow, 4> kEndings = {{
-    //  class                 medal frame, key,  banner   buttons     last         step back     retry
-    {"CreditsAPath_762", Frame{94}, "gapiach", "GAPI", Frame{106}, Frame{668}, "powervent", "afinalchoice"},
-    {"TankScene_557", Frame{786}, "rbhach", "RBH", Frame{812}, Frame{1533}, "ventroom", "cfinal"},
-    {"DummiesScene_521", Frame{647}, "rpeach", "RPE", Frame{672}, Frame{1323}, "ventroom", "cfinal"},
-    {"PrototypeScene_980", Frame{1354}, "pbtach", "PBT", Frame{1354}, Frame{1882}, "wingchoice", "bfinal"},
+    //  class               medal frame  medal       buttons     last         step back     retry
+    {"CreditsAPath_762", Frame{94}, Medal::Gapi, Frame{106}, Frame{668}, "powervent", "afinalchoice"},
+    {"TankScene_557", Frame{786}, Medal::Rbh, Frame{812}, Frame{1533}, "ventroom", "cfinal"},
+    {"DummiesScene_521", Frame{647}, Medal::Rpe, Frame{672}, Frame{1323}, "ventroom", "cfinal"},
+    {"PrototypeScene_980", Frame{1354}, Medal::Pbt, Frame{1354}, Frame{1882}, "wingchoice", "bfinal"},
 }};
 
 // Shows the two fail counters in every ending's credits.

@@ -28,7 +28,7 @@ constexpr int kPanelClosing = 10;
 constexpr int kPanelClosed = 15;
 
 void bindCredits(Binder& b) {
-  const Label creditsdown = b.label("StoryTimeline", "creditsdown");
+  const Label creditsdown = b.label(kStoryTimeline, "creditsdown");
   auto credits = b.clip("MenuCredits_115");
   credits.onFrame(
       Frame{1}, [](Clip& self) { self.addHandler("returnmenu", "returnmenubuttonClicked"); },

@@ -71,7 +71,7 @@ void bindCreditsMusic(Binder& b, Game& g) {
       clip.handler(
           button + "Clicked",
           [&g, page = t->page](Clip&) {
-            awardMedal(g, "musicach", "music");
+            awardMedal(g, Medal::Music);
             g.openUrl(page);
           },
           Uses{{button}});

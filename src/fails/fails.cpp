@@ -33,7 +33,7 @@ void bindRow(Binder& b, Game& g, const FailScreenRow& row) {
 
   if (music) {
     // Before anything is counted, so a milestone on this visit's counting replaces its banner.
-    screen.onFrame(Frame{1}, [&g](Clip&) { awardMedal(g, "winnarach", "winnar"); });
+    screen.onFrame(Frame{1}, [&g](Clip&) { awardMedal(g, Medal::Winnar); });
   }
 
   const std::string key(row.key);
@@ -83,8 +83,8 @@ void bindFailScreens(Binder& b, Game& g) {
 // Equalities, not bounds: only the visit that brings a counter to the value awards.
 void checkFailMilestones(Game& g) {
   const Record& r = g.record();
-  if (r.is("uniquefails", 60)) awardMedal(g, "masterfailach", "masteroffails");
-  if (r.is("totalfails", 100)) awardMedal(g, "failpoach", "failpocalypse");
+  if (r.is("uniquefails", static_cast<double>(kFailScreens.size()))) awardMedal(g, Medal::MasterOfFails);
+  if (r.is("totalfails", 100)) awardMedal(g, Medal::Failpocalypse);
 }
 
 }  // namespace corv

@@ -17,7 +17,7 @@ Coverage Explorer::cover(const std::array<bool, N>& reached, Name name) {
 
 void Explorer::report(ExploreReport& r) const {
   r.labels = cover(labelReached_, [](size_t i) { return std::string(story::kStoryLabels[i].label); });
-  r.held = cover(heldReached_, [](size_t i) { return std::to_string(story::kHeldFrames[i]); });
+  r.held = cover(heldReached_, [this](size_t i) { return heldNames_[i]; });
   r.fails = cover(failCounted_, [](size_t i) { return std::string(kFailScreens[i].cls); });
   r.endings = cover(endingWatched_, [](size_t i) { return std::string(kEndings[i].cls); });
   r.medals = cover(medalEarned_, [](size_t i) { return std::string(kMedals[i].key); });

@@ -1,5 +1,6 @@
 // The search: lanes of play from frame 1, every position's buttons and its wait, returns to a
 // position by its snapshot, and the run on to the hundredth failure.
+#include <algorithm>
 #include <chrono>
 #include <deque>
 
@@ -9,9 +10,17 @@ namespace corv::exploring {
 
 Explorer::Explorer(const Content& content, const ExploreOptions& options) : content_(content), options_(options) {
   const ClipClass& root = content.root();
+  // The held frames in frame order, named by their frame (by their clip if it is not placed).
+  const story::StoryFrames frames = story::findFrames(root);
+  std::vector<std::pair<int, std::string_view>> held;
+  for (size_t i = 0; i < story::kHeldClips.size(); ++i) held.emplace_back(frames.held[i], story::kHeldClips[i]);
+  std::sort(held.begin(), held.end());
   heldIndex_.assign(root.frames + 1, -1);
-  for (size_t i = 0; i < story::kHeldFrames.size(); ++i)
-    if (story::kHeldFrames[i] <= root.frames) heldIndex_[story::kHeldFrames[i]] = static_cast<int>(i);
+  for (size_t i = 0; i < held.size(); ++i) {
+    const auto [f, clip] = held[i];
+    heldNames_[i] = f > 0 ? std::to_string(f) : std::string(clip);
+    if (f > 0 && f <= root.frames) heldIndex_[f] = static_cast<int>(i);
+  }
   labelByFrame_.assign(root.frames + 1, -1);
   for (size_t i = 0; i < story::kStoryLabels.size(); ++i) {
     labelIndex_.emplace(story::kStoryLabels[i].label, static_cast<int>(i));

@@ -301,7 +301,8 @@ class Explorer {
   std::unordered_map<uint64_t, std::vector<size_t>> notedInLayout_;
 
   std::array<bool, story::kStoryLabels.size()> labelReached_{};
-  std::array<bool, story::kHeldFrames.size()> heldReached_{};
+  std::array<bool, story::kHeldClips.size()> heldReached_{};
+  std::array<std::string, story::kHeldClips.size()> heldNames_;
   std::array<bool, kFailScreens.size()> failCounted_{};
   std::array<bool, kEndings.size()> endingWatched_{};
   std::array<bool, kMedals.size()> medalEarned_{};

@@ -19,10 +19,22 @@ namespace {
 
 using namespace story;
 
+// A fail screen that a choice screen offers (or times out into) retries that screen.
+constexpr bool retriesWhereOffered() {
+  for (const auto& row : kFailScreens)
+    for (const auto& s : kChoiceScreens) {
+      bool offers = s.timedOut == row.cls;
+      for (const auto& o : s.options) offers |= o.outcome.kind == Leads::Kind::Held && o.outcome.clip == row.cls;
+      if (offers && s.entry != row.retry) return false;
+    }
+  return true;
+}
+static_assert(retriesWhereOffered(), "a fail screen's retry is the choice screen that offers it");
+
 class StoryWalk {
  public:
   StoryWalk(const ClipClass& root, const Behaviour* scripts, std::vector<Problem>& out)
-      : root_(root), scripts_(scripts), out_(out), at_(root.file + ": clips." + root.name) {}
+      : root_(root), scripts_(scripts), out_(out), at_(root.file + ": clips." + root.name), frames_(findFrames(root)) {}
 
   void run() {
     labels();
@@ -52,7 +64,7 @@ class StoryWalk {
     return out;
   }
 
-  bool isHeld(int f) const { return std::find(kHeldFrames.begin(), kHeldFrames.end(), f) != kHeldFrames.end(); }
+  bool isHeld(int f) const { return frames_.isHeld(f); }
 
   void problem(std::string where, std::string message) { out_.push_back({std::move(where), std::move(message)}); }
 
@@ -69,10 +81,12 @@ class StoryWalk {
         problem(where, from + " runs past the timeline's last frame");
         continue;
       }
-      if (leads.kind == Leads::Kind::Frame) {
-        if (*reached != leads.frame)
+      if (leads.kind == Leads::Kind::Frame || leads.kind == Leads::Kind::Screen) {
+        // A screen whose entry label is missing has no frame; binding reports the label.
+        const int to = frames_.where(leads);
+        if (to > 0 && *reached != to)
           problem(where, from + " reaches scripted frame " + std::to_string(*reached) + " before frame " +
-                             std::to_string(leads.frame));
+                             std::to_string(to));
         continue;
       }
       const auto on = carriers(*reached);
@@ -88,7 +102,7 @@ class StoryWalk {
   }
 
   void heldFrames() {
-    for (int f : kHeldFrames) {
+    for (int f : frames_.heldFrames()) {
       if (f > root_.frames) continue;  // binding reports a script past the end
       const auto on = carriers(f);
       if (on.size() != 1) {
@@ -109,12 +123,16 @@ class StoryWalk {
     }
   }
 
-  // In the story range only the choice screens, the special frames and the held frames act.
+  // From the first choice screen on, only the choice screens, the special frames and the held
+  // frames act; before it lie start-up, the title and the intro.
   void scriptedFrames() {
-    std::set<int> known(kHeldFrames.begin(), kHeldFrames.end());
+    const auto held = frames_.heldFrames();
+    std::set<int> known(held.begin(), held.end());
     known.insert(kSpecialFrames.begin(), kSpecialFrames.end());
-    for (const auto& s : kChoiceScreens) known.insert(s.frame);
-    for (int f = kStoryStartFrame; f <= root_.frames; ++f) {
+    for (const auto& s : kChoiceScreens) known.insert(frames_.screen(s));
+    const int start = frames_.screen(kChoiceScreens[0]);
+    if (start == 0) return;  // binding reports the missing label
+    for (int f = start; f <= root_.frames; ++f) {
       if (!scripted(f) || known.count(f)) continue;
       problem(root_.hasActionsAt(Frame{f}) ? at_ + ".actions" : at_,
               "frame " + std::to_string(f) + " acts on play but is no choice screen, special frame or held frame");
@@ -123,13 +141,18 @@ class StoryWalk {
 
   void timedWindows() {
     for (const auto& s : kChoiceScreens) {
-      if (!s.timed()) continue;
-      const int heldAt = s.frame + s.window;
+      const int at = frames_.screen(s), heldAt = frames_.heldOf(s.timedOut);
+      if (!s.timed() || at == 0 || heldAt == 0) continue;  // binding reports a missing label or clip
       const std::string where = at_ + ".labels." + std::string(s.entry);
-      const std::string screen = "timed screen \"" + std::string(s.entry) + "\" (frame " + std::to_string(s.frame) + ")";
-      const auto reached = playsInto(s.frame + 1);
-      if (reached != heldAt || !isHeld(heldAt)) {
-        problem(where, screen + " must run " + std::to_string(s.window) + " frames to its held frame " +
+      const std::string screen = "timed screen \"" + std::string(s.entry) + "\" (frame " + std::to_string(at) + ")";
+      const auto reached = playsInto(at + 1);
+      if (heldAt <= at) {
+        problem(where, screen + ": its timed-out fail screen " + std::string(s.timedOut) + " stands on frame " +
+                           std::to_string(heldAt) + ", not after the screen");
+        continue;
+      }
+      if (reached != heldAt) {
+        problem(where, screen + " must run " + std::to_string(heldAt - at) + " frames to its held frame " +
                            std::to_string(heldAt) + ", but play first stops or moves at " +
                            (reached ? std::to_string(*reached) : std::string("the end")));
       } else if (auto on = carriers(heldAt); on.size() != 1 || on[0]->className != s.timedOut) {
@@ -141,11 +164,11 @@ class StoryWalk {
         if (o.button.empty()) continue;
         const ButtonDef* def = nullptr;
         for (const auto& b : root_.buttons)
-          if (b.name == o.button && b.covers(Frame{s.frame})) def = &b;
+          if (b.name == o.button && b.covers(Frame{at})) def = &b;
         if (!def) continue;  // binding reports a button missing from its screen
-        if (def->from.value != s.frame || def->to.value != heldAt - 1)
+        if (def->from.value != at || def->to.value != heldAt - 1)
           problem(def->where, "button \"" + std::string(o.button) + "\" of " + screen + " must be placed once over frames " +
-                                  std::to_string(s.frame) + " to " + std::to_string(heldAt - 1) + ", not " +
+                                  std::to_string(at) + " to " + std::to_string(heldAt - 1) + ", not " +
                                   std::to_string(def->from.value) + " to " + std::to_string(def->to.value));
       }
     }
@@ -177,6 +200,7 @@ class StoryWalk {
   const Behaviour* scripts_;
   std::vector<Problem>& out_;
   const std::string at_;
+  const StoryFrames frames_;
   std::set<int> reachedHeld_;
 };
 
@@ -193,7 +217,7 @@ std::vector<Problem> checkStory(const Content& content) {
   Services services{store, *ads, browser, random, log, shell, trace};
   const std::unique_ptr<Game> game = makeGame(content, services);
   std::vector<Problem> problems = game->problems();
-  if (const ClipClass* root = content.find(kStory)) {
+  if (const ClipClass* root = content.find(kStoryTimeline)) {
     const auto& table = game->behaviours();
     StoryWalk(*root, root->index < table.size() ? table[root->index] : nullptr, problems).run();
   }

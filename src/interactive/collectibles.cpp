@@ -10,8 +10,6 @@
 namespace corv {
 namespace {
 
-constexpr const char* kStory = "StoryTimeline";
-
 // Frames on which a clip only holds: the ends of the pickups and of the picture animations.
 struct Hold {
   const char* cls;
@@ -92,17 +90,17 @@ void bindCollectibles(Binder& b, Game& g) {
       },
       Uses{{"fdb"}});
   button.handler(
-      "fdbClicked", [target = b.label(kStory, "cccpassword")](Clip& self) { self.root().gotoAndPlay(target); },
+      "fdbClicked", [target = b.label(kStoryTimeline, "cccpassword")](Clip& self) { self.root().gotoAndPlay(target); },
       Uses{{"fdb"}});
 
   // The side door into the prison opens only for a player with the key whose police are still
   // locked up; freeing them closes it for good.
   b.clip("LeapScene_843")
-      .onFrame(Frame{376}, [is1, alt = b.label(kStory, "bprisonalt"), trans = b.label(kStory, "bprisontrans")](
+      .onFrame(Frame{376}, [is1, alt = b.label(kStoryTimeline, "bprisonalt"), trans = b.label(kStoryTimeline, "bprisontrans")](
                                Clip& self) {
         self.root().gotoAndPlay(is1("goronkey") && !is1("policefree") ? alt : trans);
       });
-  b.clip("PrisonAlt_852").onFrame(Frame{161}, [set1, trans = b.label(kStory, "bprisontrans")](Clip& self) {
+  b.clip("PrisonAlt_852").onFrame(Frame{161}, [set1, trans = b.label(kStoryTimeline, "bprisontrans")](Clip& self) {
     set1("policefree");
     self.root().gotoAndPlay(trans);
   });

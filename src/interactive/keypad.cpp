@@ -11,7 +11,6 @@
 namespace corv {
 namespace {
 
-constexpr const char* kStory = "StoryTimeline";
 constexpr const char* kOpener = "CodeOpener_623";
 constexpr const char* kKeypad = "CodeEnterScene_642";
 
@@ -52,8 +51,8 @@ std::string doorCode(const Content& content) {
 }
 
 void bindKeypad(Binder& b, Game& g) {
-  const Label codeenter = b.label(kStory, "codeenter");
-  const Label boardroom = b.label(kStory, "boardroomchoice");
+  const Label codeenter = b.label(kStoryTimeline, "codeenter");
+  const Label boardroom = b.label(kStoryTimeline, "boardroomchoice");
 
   // The opener offers its button only to a player who has learned the code and not yet used it.
   auto opener = b.clip(kOpener);

@@ -11,7 +11,6 @@
 namespace corv {
 namespace {
 
-constexpr const char* kStory = "StoryTimeline";
 constexpr const char* kPower = "MEPowerScene_699";
 constexpr const char* kChoices = "MEChoices_700";
 constexpr const char* kDivert = "MEDivertScene_725";
@@ -65,7 +64,7 @@ constexpr Frame kDivertEnds{513};
 }  // namespace
 
 void bindPowerRoom(Binder& b, Game& g) {
-  b.requireChild(kStory, "MEPower");
+  b.requireChild(kStoryTimeline, "MEPower");
 
   auto choices = b.clip(kChoices);
   Uses all;
@@ -94,15 +93,15 @@ void bindPowerRoom(Binder& b, Game& g) {
   auto power = b.clip(kPower);
   for (const IdleLoop& l : kLoops)
     power.onFrame(l.end, [target = b.label(kPower, l.label)](Clip& self) { self.gotoAndPlay(target); });
-  power.onFrame(kAnimalMedal, [&g](Clip&) { awardMedal(g, "animalach", "animal"); });
+  power.onFrame(kAnimalMedal, [&g](Clip&) { awardMedal(g, Medal::Animal); });
   for (const Leaving& l : kLeaving)
-    power.onFrame(l.end, [target = b.label(kStory, l.storyLabel)](Clip& self) {
+    power.onFrame(l.end, [target = b.label(kStoryTimeline, l.storyLabel)](Clip& self) {
       self.stop();
       self.root().gotoAndPlay(target);
     });
 
   b.clip(kDivert).onFrame(kDivertEnds,
-                          [afinal = b.label(kStory, "afinal")](Clip& self) { self.root().gotoAndPlay(afinal); });
+                          [afinal = b.label(kStoryTimeline, "afinal")](Clip& self) { self.root().gotoAndPlay(afinal); });
 }
 
 }  // namespace corv

@@ -5,7 +5,8 @@
 
 namespace corv {
 
-void awardMedal(Game& g, std::string_view key, std::string_view bannerLabel) {
+void awardMedal(Game& g, Medal medal) {
+  const std::string_view key = rowOf(medal).key, bannerLabel = rowOf(medal).banner;
   Record& r = g.record();
   if (!r.is(key, 0)) return;
   r.set(key, 1);
@@ -21,8 +22,8 @@ void awardMedal(Game& g, std::string_view key, std::string_view bannerLabel) {
 }
 
 void bindMedalBanner(Binder& b, Game& g) {
-  b.requireChild(b.content().rootName, "ach");
-  for (const Medal& m : kMedals) g.bannerLabels.emplace(std::string(m.banner), b.label("MedalBanner", m.banner));
+  b.requireChild(kStoryTimeline, "ach");
+  for (const MedalRow& m : kMedals) g.bannerLabels.emplace(std::string(m.banner), b.label("MedalBanner", m.banner));
 }
 
 }  // namespace corv

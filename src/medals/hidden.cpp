@@ -16,16 +16,15 @@ struct Gag {
   const char* clip;
   const char* button;  // its handler is the button's name followed by "Clicked"
   int awardFrame;
-  std::string_view key;
-  std::string_view banner;
+  Medal medal;
 };
 
 constexpr Gag kGags[] = {
-    {"Butterfingers_518", "butterfingers", 18, "butterfingersach", "butterfingers"},
-    {"FirinLazerMoon_575", "shoop", 171, "shoopach", "shoop"},
-    {"GoldenBananaMain_748", "banana", 79, "bananaach", "banana"},
-    {"LOLROFLMEDALSSS_868", "rofl", 37, "roflach", "rofl"},
-    {"ScoutBEEHH_545", "tf2", 31, "beeach", "bee"},
+    {"Butterfingers_518", "butterfingers", 18, Medal::Butterfingers},
+    {"FirinLazerMoon_575", "shoop", 171, Medal::Shoop},
+    {"GoldenBananaMain_748", "banana", 79, Medal::Banana},
+    {"LOLROFLMEDALSSS_868", "rofl", 37, Medal::Rofl},
+    {"ScoutBEEHH_545", "tf2", 31, Medal::Bee},
 };
 
 void bindGag(Binder& b, Game& g, const Gag& gag) {
@@ -41,7 +40,7 @@ void bindGag(Binder& b, Game& g, const Gag& gag) {
   // The handler stays: a tap while the gag plays, or after it, starts it again.
   clip.handler(handler, [](Clip& self) { self.gotoAndPlay(Frame{2}); }, Uses{{gag.button}});
   clip.onFrame(Frame{gag.awardFrame}, [&g, gag](Clip& self) {
-    awardMedal(g, gag.key, gag.banner);
+    awardMedal(g, gag.medal);
     self.stop();
   });
 }
@@ -93,7 +92,7 @@ void bindPuzzle(Binder& b, Game& g) {
           Uses{stage.buttons});
     }
   }
-  clip.onFrame(Frame{kClosingFrame}, [&g](Clip&) { awardMedal(g, "mulanach", "mulan"); });
+  clip.onFrame(Frame{kClosingFrame}, [&g](Clip&) { awardMedal(g, Medal::Mulan); });
   clip.onFrame(Frame{kHoldFrame}, [](Clip& self) { self.stop(); });
 }
 

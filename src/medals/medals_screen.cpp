@@ -30,7 +30,7 @@ std::string counter(Game& g, std::string_view key) {
 }  // namespace
 
 void bindMedalsScreen(Binder& b, Game& g) {
-  const Label medalsexit = b.label("StoryTimeline", "medalsexit");
+  const Label medalsexit = b.label(kStoryTimeline, "medalsexit");
   auto screen = b.clip(kScreen);
 
   screen.onFrame(
@@ -75,7 +75,7 @@ void bindMedalsScreen(Binder& b, Game& g) {
       },
       Uses{{kReturn.button, kRight.button}});
 
-  for (const Medal& m : kMedals) {
+  for (const MedalRow& m : kMedals) {
     auto icon = b.clip(m.icon);
     // Exactly 1 is earned; anything else the record may hold shows not earned.
     icon.onFrame(Frame{1}, [&g, key = m.key](Clip& self) {

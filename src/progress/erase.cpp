@@ -17,7 +17,7 @@ constexpr int kNoticeEnd = 50;
 }  // namespace
 
 void bindDataErase(Binder& b, Game& g) {
-  b.requireChild(b.content().rootName, "deletebutton");
+  b.requireChild(kStoryTimeline, "deletebutton");
   const Label deleted = b.label(kControl, "deleted");
 
   auto control = b.clip(kControl);

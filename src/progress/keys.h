@@ -1,37 +1,33 @@
 // The progress record's name and keys, in the order the record declares them. The title seeds
-// the counters, fail flags and medal flags; the story flags stay absent until written.
+// the counters, fail flags and medal flags; the story flags stay absent until written. The fail
+// and medal flags are the key columns of their families' tables, which are plain data.
 #pragma once
 
 #include <array>
 #include <string_view>
 
+#include "fails/fail_table.h"
+#include "medals/medal_table.h"
+
 namespace corv {
 
 inline constexpr std::string_view kRecordName = "Corvantile";
 
+namespace detail {
+// The key column of a family's table.
+template <class Row, size_t N>
+constexpr std::array<std::string_view, N> keysOf(const std::array<Row, N>& rows) {
+  std::array<std::string_view, N> out{};
+  for (size_t i = 0; i < N; ++i) out[i] = rows[i].key;
+  return out;
+}
+}  // namespace detail
+
 inline constexpr std::array<std::string_view, 2> kCounters = {"totalfails", "uniquefails"};
 
-// One per fail screen, in the story's order.
-inline constexpr std::array<std::string_view, 60> kFailFlags = {
-    "laserfail",        "thrusterfail",     "timed1fail",      "spikesfail",       "boostfail",
-    "timed2fail",       "metalfistfail",    "warpfail",        "metalbendfail",    "wrongtrousersfail",
-    "ffattack",         "ffblitz",          "ffmagic",         "ebbash",           "ebpsi",
-    "ebdefend",         "jetbootsfail",     "beefupfail",      "missilefail",      "parachutefail",
-    "zpefail",          "ballnchainfail",   "c4fail",          "knockfail",        "acidfail",
-    "disguisefail",     "transdfail",       "platformfail",    "gravbubblefail",   "charlesfail",
-    "mindcontrolfail",  "gatlinggunfail",   "remoteaccessfail", "timed3fail",      "falconkickfail",
-    "ninjastarfail",    "meoff",            "menohelp",        "flashbangfail",    "bananafail",
-    "sleepinggasfail",  "joybuzzerfail",    "expandingfoamfail", "bombfail",       "computerfail",
-    "elevatorfail",     "teleporterfail",   "stretchfail",     "pencilfail",       "wizardfail",
-    "hackfail",         "powerglovefail",   "clawpackfail",    "gravgunfail",      "shellfail",
-    "propanefail",      "umbrellafail",     "debfail",         "llauncherfail",    "unknownfail",
-};
-
-inline constexpr std::array<std::string_view, 19> kMedalFlags = {
-    "gapiach",  "pbtach",          "rpeach", "rbhach",   "masterfailach", "failpoach",   "ebach",
-    "ffach",    "mulanach",        "butterfingersach",   "beeach",        "shoopach",    "kreditach",
-    "musicach", "biggoronach",     "bananaach",          "winnarach",     "animalach",   "roflach",
-};
+// The flags of the fail screens and of the medals, in the order of their tables.
+inline constexpr auto kFailFlags = detail::keysOf(kFailScreens);
+inline constexpr auto kMedalFlags = detail::keysOf(kMedals);
 
 // Never seeded: absent until a part of the story writes them.
 inline constexpr std::array<std::string_view, 7> kStoryFlags = {
@@ -52,10 +48,20 @@ constexpr std::array<std::string_view, A + B + C> join(const std::array<std::str
 }
 }  // namespace detail
 
-// The 81 keys the title seeds with 0, in seeding order: counters, fail flags, medal flags.
+// The keys the title seeds with 0, in seeding order: counters, fail flags, medal flags.
 inline constexpr auto kSeededKeys = detail::join(kCounters, kFailFlags, kMedalFlags);
 
-// The 87 keys the data erase sets to 0, in its order: every seeded key, then six story flags.
+namespace detail {
+constexpr bool distinct(const std::array<std::string_view, kSeededKeys.size()>& keys) {
+  for (size_t i = 0; i < keys.size(); ++i)
+    for (size_t j = i + 1; j < keys.size(); ++j)
+      if (keys[i] == keys[j]) return false;
+  return true;
+}
+}  // namespace detail
+static_assert(detail::distinct(kSeededKeys), "two rows of the record's tables share a key");
+
+// The data erase sets every seeded key to 0, then these six story flags, in this order.
 // `davefall` is not among them.
 inline constexpr std::array<std::string_view, 6> kErasedStoryFlags = {
     "goronkey", "policefree", "flashdrive", "codelearn", "secretcode", "goronok",

@@ -5,13 +5,10 @@
 #include <string>
 
 #include "game.h"
-#include "shell/labels.h"
 #include "shell/shell.h"
 
 namespace corv {
 namespace {
-
-using story::kStory;
 
 struct SceneClip {
   const char* cls;
@@ -56,7 +53,7 @@ constexpr int kVariantFrames[] = {2, 6, 10};
 void bindSceneClips(Binder& b, Game& g) {
   for (const SceneClip& s : kScenes)
     b.clip(s.cls).onFrame(Frame{s.jumpFrame},
-                          [target = b.label(kStory, s.target)](Clip& self) { self.root().gotoAndPlay(target); });
+                          [target = b.label(kStoryTimeline, s.target)](Clip& self) { self.root().gotoAndPlay(target); });
   // What the hidden sequence has set so far, for whoever is tracing the door-code quest.
   b.clip("VaccuumScene_621").onFrame(Frame{40}, [&g](Clip&) {
     g.log(debugValue(g.record().get("codelearn")));
@@ -71,14 +68,14 @@ void bindIntro(Binder& b, Game& g) {
   intro.onFrame(Frame{182}, [&g](Clip&) {
     for (double& pick : g.state.intro) pick = std::floor(g.services().random.next() * 3);
   });
-  intro.onFrame(Frame{1288}, [maincstart = b.label(kStory, "maincstart")](Clip& self) {
+  intro.onFrame(Frame{1288}, [maincstart = b.label(kStoryTimeline, "maincstart")](Clip& self) {
     self.root().gotoAndPlay(maincstart);
   });
   intro.onFrame(Frame{1293}, [](Clip& self) { self.stop(); });
   // Stopping the intro first keeps its own hand-over from running after the skip.
   intro.handler(
       "skipbuttonClicked",
-      [&g, mainchoice = b.label(kStory, "mainchoice")](Clip& self) {
+      [&g, mainchoice = b.label(kStoryTimeline, "mainchoice")](Clip& self) {
         self.stop();
         g.stage().stopAllSounds();
         self.root().gotoAndPlay(mainchoice);

@@ -6,12 +6,11 @@
 #include "game.h"
 #include "progress/open_record.h"
 #include "settings.h"
+#include "shell/labels.h"
 #include "shell/shell.h"
 
 namespace corv {
 namespace {
-
-constexpr const char* kStory = "StoryTimeline";
 
 struct TitleButton {
   const char* button;
@@ -28,16 +27,16 @@ constexpr TitleButton kTitleButtons[] = {
 }  // namespace
 
 void bindStartup(Binder& b, Game& g) {
-  const Label adgo = b.label(kStory, "adgo");
-  const Label title = b.label(kStory, "title");
-  const Label menu = b.label(kStory, "menu");
-  auto story = b.clip(kStory);
+  const Label adgo = b.label(kStoryTimeline, "adgo");
+  const Label title = b.label(kStoryTimeline, "title");
+  const Label menu = b.label(kStoryTimeline, "menu");
+  auto timeline = b.clip(kStoryTimeline);
 
   // Focus only sets the volume: nothing is paused, stored or jumped to.
   auto handleDeactivate = [&g] { g.stage().setVolume(0); };
   auto handleActivate = [&g] { g.stage().setVolume(1); };
 
-  story.onFrame(Frame{1}, [&g, handleDeactivate, handleActivate](Clip& self) {
+  timeline.onFrame(Frame{1}, [&g, handleDeactivate, handleActivate](Clip& self) {
     self.stop();
     g.services().shell.subscribeDeactivate(handleDeactivate);
     g.services().shell.subscribeActivate(handleActivate);
@@ -47,7 +46,7 @@ void bindStartup(Binder& b, Game& g) {
 
   // The advertisement gate, in this order. Notifications arrive only after this script has
   // finished, so subscribing to "received" after the request loses nothing.
-  story.onFrame(Frame{10}, [&g, title, menu](Clip& self) {
+  timeline.onFrame(Frame{story::kAdGateFrame}, [&g, title, menu](Clip& self) {
     self.stop();
     AdService& ads = g.services().ads;
     if (!ads.isSupported()) {
@@ -71,8 +70,8 @@ void bindStartup(Binder& b, Game& g) {
   // finds the record open.
   Uses titleButtons;
   for (const auto& t : kTitleButtons) titleButtons.buttons.emplace_back(t.button);
-  story.onFrame(
-      Frame{18},
+  timeline.onFrame(
+      Frame{story::kTitleFrame},
       [&g](Clip& self) {
         self.stop();
         for (const auto& t : kTitleButtons) self.addHandler(t.button, t.handler);
@@ -81,9 +80,9 @@ void bindStartup(Binder& b, Game& g) {
       titleButtons);
   // Each title button detaches all three handlers first, so one tap is one jump.
   for (const auto& t : kTitleButtons) {
-    story.handler(
+    timeline.handler(
         t.handler,
-        [target = b.label(kStory, t.target)](Clip& self) {
+        [target = b.label(kStoryTimeline, t.target)](Clip& self) {
           for (const auto& x : kTitleButtons) self.removeHandler(x.button, x.handler);
           self.gotoAndPlay(target);
         },
@@ -92,14 +91,14 @@ void bindStartup(Binder& b, Game& g) {
 
   auto hold = [](Clip& self) { self.stop(); };
   auto backToTitle = [title](Clip& self) { self.gotoAndPlay(title); };
-  story.onFrame(Frame{32}, hold);         // the medals screen
-  story.onFrame(Frame{39}, backToTitle);  // after "medalsexit"
-  story.onFrame(Frame{51}, hold);         // the credits menu
-  story.onFrame(Frame{64}, backToTitle);  // after "creditsdown"
-  story.onFrame(Frame{110}, hold);        // the intro
+  timeline.onFrame(Frame{story::kMedalsFrame}, hold);
+  timeline.onFrame(Frame{story::kMedalsExit}, backToTitle);
+  timeline.onFrame(Frame{story::kCreditsFrame}, hold);
+  timeline.onFrame(Frame{story::kCreditsExit}, backToTitle);
+  timeline.onFrame(Frame{story::kIntroFrame}, hold);
   // The remaining labels of this stretch are sent by the medals screen and the credits menu.
-  b.label(kStory, "medalsexit");
-  b.label(kStory, "creditsdown");
+  b.label(kStoryTimeline, "medalsexit");
+  b.label(kStoryTimeline, "creditsdown");
 }
 
 }  // namespace corv

@@ -1,6 +1,7 @@
-// The story's own frames: the choice screens (one piece of code over the table in labels.h), the
-// branch at 747, the end of the biggoron sequence, the monitor room's debug lines, the door-code
-// screen, and the held frames where the timeline waits for the clip standing on it.
+// The story's own frames: the choice screens (one piece of code over the table in labels.h, each
+// on the frame of its entry label), the branch at 747, the end of the biggoron sequence, the
+// monitor room's debug lines, the door-code screen, and the held frames where the timeline waits
+// for the clip standing on it.
 #include <string>
 
 #include "game.h"
@@ -30,30 +31,29 @@ void closeOptions(Clip& self, const ChoiceScreen& s) {
     if (!o.button.empty()) self.removeHandler(o.button, o.handler);
 }
 
-void bindChoiceScreens(Binder& b, Game& g, ClassBinder& timeline) {
+void bindChoiceScreens(Binder& b, Game& g, ClassBinder& timeline, const StoryFrames& frames) {
   for (const ChoiceScreen& s : kChoiceScreens) {
     const Uses uses = optionButtons(s);
     // The monitor room writes what the prison stretch left in the record before it offers its
     // options; the values help trace how a player got here.
-    const bool monitorRoom = s.frame == kMonitorRoom;
-    timeline.onFrame(
-        Frame{s.frame},
-        [&g, &s, monitorRoom](Clip& self) {
-          // Timed screens let play run on towards their timed-out fail screen.
-          if (!s.timed()) self.stop();
-          if (monitorRoom) {
-            g.log(debugValue(g.record().get("goronkey")));
-            g.log(debugValue(g.record().get("policefree")));
-          }
-          openOptions(self, s);
-        },
-        uses);
+    const bool monitorRoom = s.entry == "monitorroom";
+    auto enter = [&g, &s, monitorRoom](Clip& self) {
+      // Timed screens let play run on towards their timed-out fail screen.
+      if (!s.timed()) self.stop();
+      if (monitorRoom) {
+        g.log(debugValue(g.record().get("goronkey")));
+        g.log(debugValue(g.record().get("policefree")));
+      }
+      openOptions(self, s);
+    };
+    // A missing entry label is reported with the labels below; the screen then has no frame.
+    if (frames.screen(s) > 0) timeline.onFrame(Frame{frames.screen(s)}, enter, uses);
     // One click per visit: every option of the screen is closed before play moves on.
     for (const Option& o : s.options) {
       if (o.button.empty()) continue;
       timeline.handler(
           std::string(o.handler),
-          [&s, target = b.label(kStory, o.label)](Clip& self) {
+          [&s, target = b.label(kStoryTimeline, o.label)](Clip& self) {
             closeOptions(self, s);
             self.gotoAndPlay(target);
           },
@@ -64,7 +64,7 @@ void bindChoiceScreens(Binder& b, Game& g, ClassBinder& timeline) {
 
 void bindSpecialFrames(Binder& b, Game& g, ClassBinder& timeline) {
   timeline.onFrame(Frame{kBranchFrame},
-                   [&g, biggoron = b.label(kStory, "biggoron"), hallway = b.label(kStory, "hallwayrun")](Clip& self) {
+                   [&g, biggoron = b.label(kStoryTimeline, "biggoron"), hallway = b.label(kStoryTimeline, "hallwayrun")](Clip& self) {
                      self.gotoAndPlay(g.record().is("goronok", 1) ? biggoron : hallway);
                    });
 
@@ -84,14 +84,14 @@ void bindSpecialFrames(Binder& b, Game& g, ClassBinder& timeline) {
   timeline.onFrame(
       Frame{kBiggoronEnd},
       [&g](Clip& self) {
-        awardMedal(g, "biggoronach", "biggoron");
+        awardMedal(g, Medal::Biggoron);
         self.stop();
         for (const auto& w : kBiggoronWays) self.addHandler(w.button, w.handler);
       },
       ways);
   for (const auto& w : kBiggoronWays)
     timeline.handler(
-        w.handler, [target = b.label(kStory, w.target)](Clip& self) { self.gotoAndPlay(target); }, ways);
+        w.handler, [target = b.label(kStoryTimeline, w.target)](Clip& self) { self.gotoAndPlay(target); }, ways);
 
   // The door-code screen shows the code the keypad expects, so learning it here is real.
   std::string code;
@@ -111,7 +111,7 @@ void bindSpecialFrames(Binder& b, Game& g, ClassBinder& timeline) {
   // codelearn waits in the open record for the next store, like every story flag.
   timeline.handler(
       "secretbackClicked",
-      [&g, bfinal = b.label(kStory, "bfinal")](Clip& self) {
+      [&g, bfinal = b.label(kStoryTimeline, "bfinal")](Clip& self) {
         self.removeHandler("secretback", "secretbackClicked");
         g.record().set("codelearn", 1);
         self.gotoAndPlay(bfinal);
@@ -119,15 +119,25 @@ void bindSpecialFrames(Binder& b, Game& g, ClassBinder& timeline) {
       {{"secretback"}});
 }
 
+void bindHeldFrames(Binder& b, ClassBinder& timeline, const StoryFrames& frames) {
+  for (size_t i = 0; i < kHeldClips.size(); ++i)
+    if (frames.held[i] == 0)
+      b.problem(timeline.cls()->file + ": clips." + timeline.cls()->name + ".children",
+                "the story holds on the frame of clip " + std::string(kHeldClips[i]) + ", which is not placed on it");
+  for (int f : frames.heldFrames()) timeline.onFrame(Frame{f}, [](Clip& self) { self.stop(); });
+}
+
 }  // namespace
 
 void bindStory(Binder& b, Game& g) {
-  auto timeline = b.clip(kStory);
-  bindChoiceScreens(b, g, timeline);
+  auto timeline = b.clip(kStoryTimeline);
+  if (!timeline.cls()) return;  // reported by the binder
+  const StoryFrames frames = findFrames(*timeline.cls());
+  bindChoiceScreens(b, g, timeline, frames);
   bindSpecialFrames(b, g, timeline);
-  for (int f : kHeldFrames) timeline.onFrame(Frame{f}, [](Clip& self) { self.stop(); });
+  bindHeldFrames(b, timeline, frames);
   // Every label play is sent to must be on the timeline; the story check says where each leads.
-  for (const auto& l : kStoryLabels) b.label(kStory, l.label);
+  for (const auto& l : kStoryLabels) b.label(kStoryTimeline, l.label);
 }
 
 }  // namespace corv

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "game.h"
 #include "platform/bind.h"
 
 namespace corv {
@@ -23,7 +24,7 @@ inline constexpr std::array<WayBack, 4> kWaysBack = {{
 
 // Where each of kWaysBack leads, in its order, for a screen with these step-back and retry labels.
 inline std::array<Label, 4> waysBackTargets(Binder& b, std::string_view stepBack, std::string_view retry) {
-  const std::string_view story = b.content().rootName;
+  const std::string_view story = kStoryTimeline;
   return {b.label(story, "title"), b.label(story, "mainchoice"), b.label(story, stepBack), b.label(story, retry)};
 }
 
