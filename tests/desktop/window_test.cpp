@@ -399,7 +399,8 @@ TEST_F(DesktopWindow, SoundFollowsFocusTapsLandOnButtonsAndAFailScreenIsDrawn) {
     game.framesLater(d, 15);
     EXPECT_GT(peakFrom(game.sound(), mark), 0.01f) << "the intro's music is not heard in focus";
 
-    d = game.waitFor("the skip button", [](const json& j) { return tappable(j, "skipbutton"); });
+    // 102 frames of the intro's art first: a sanitizer build on a busy machine draws them slowly.
+    d = game.waitFor("the skip button", [](const json& j) { return tappable(j, "skipbutton"); }, 150s);
     game.tap(d, "skipbutton");
     d = game.waitFor("the first choice", [](const json& j) {
       return rootLabel(j) == "mainchoice" && tappable(j, "cannonball") && tappable(j, "earpiece");
