@@ -31,7 +31,9 @@
     #controls { position: fixed; z-index: 5; display: flex; flex-direction: column; gap: 10px; }
     #controls button, #pause button { font: bold 16px 'DejaVu Sans', Verdana, system-ui, sans-serif;
       border: 0; border-radius: 10px; touch-action: none; user-select: none; -webkit-user-select: none; }
-    #controls button { width: 44px; height: 44px; background: rgba(28, 34, 44, 0.8); color: #f4f4f4; font-size: 20px; padding: 0; }
+    #controls button { width: 44px; height: 44px; background: rgba(28, 34, 44, 0.8); color: #f4f4f4; font-size: 20px; padding: 0;
+      display: flex; align-items: center; justify-content: center; }
+    #controls button.spare { display: none; }
     #controls button.on { box-shadow: inset 0 -4px 0 #f4b63f; }
     #pause { position: fixed; inset: 0; z-index: 6; display: none; background: rgba(0, 0, 0, 0.66);
       align-items: center; justify-content: center; }
@@ -39,6 +41,16 @@
     #pause .panel { background: #1c222c; padding: 24px 32px; border-radius: 14px; display: flex; flex-direction: column;
       gap: 14px; min-width: 220px; color: #f4f4f4; text-align: center; font: bold 24px 'DejaVu Sans', Verdana, sans-serif; }
     #pause button { background: #f4b63f; color: #2b1d00; padding: 12px 16px; font-size: 20px; }`;
+
+  // Drawn here rather than taken from a font: a phone's fonts may have no such symbols.
+  const svg = (body) => `<svg viewBox="0 0 24 24" width="24" height="24" aria-hidden="true" fill="currentColor">${body}</svg>`;
+  const SPEAKER = '<path d="M3 9h4l5-4v14l-5-4H3z"/>';
+  const ICONS = {
+    pause: svg('<rect x="5" y="4" width="5" height="16" rx="1.5"/><rect x="14" y="4" width="5" height="16" rx="1.5"/>'),
+    hurry: svg('<path d="M2 5l10 7-10 7zM12 5l10 7-10 7z"/>'),
+    sound: svg(SPEAKER + '<path d="M15 8.5a5 5 0 0 1 0 7M17.5 6a8.5 8.5 0 0 1 0 12" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round"/>'),
+    muted: svg(SPEAKER + '<path d="M15.5 9l5 6M20.5 9l-5 6" stroke="currentColor" stroke-width="2.2" stroke-linecap="round"/>'),
+  };
 
   function el(tag, props, parent) {
     const e = document.createElement(tag);
@@ -52,9 +64,9 @@
   function build() {
     el("style", { textContent: css }, document.head);
     bar = el("div", { id: "controls" }, document.body);
-    pauseButton = el("button", { id: "pausebutton", textContent: "\u23F8", title: "Pause (Esc)" }, bar);
+    pauseButton = el("button", { id: "pausebutton", innerHTML: ICONS.pause, title: "Pause (Esc)" }, bar);
     muteButton = el("button", { id: "mutebutton", title: "Sound on or off (M)" }, bar);
-    hurryButton = el("button", { id: "hurrybutton", textContent: "\u23E9", title: "Hold to hurry (Space)" }, bar);
+    hurryButton = el("button", { id: "hurrybutton", innerHTML: ICONS.hurry, title: "Hold to hurry (Space)" }, bar);
     overlay = el("div", { id: "pause", role: "dialog" }, document.body);
     const panel = el("div", { className: "panel" }, overlay);
     el("div", { textContent: "Paused" }, panel);
@@ -82,29 +94,34 @@
   }
 
   function label() {
-    muteButton.textContent = muted ? "\uD83D\uDD07" : "\uD83D\uDD0A";
+    const icon = muted ? ICONS.muted : ICONS.sound;
+    if (muteButton.innerHTML !== icon) muteButton.innerHTML = icon;
     soundButton.textContent = muted ? "Sound: off" : "Sound: on";
     hurryButton.classList.toggle("on", !!(game && game.hurrying()));
   }
 
-  // Beside the stage when the screen leaves a bar wide enough; else over the stage where no
-  // button lies (right edge first, then left, below the caption band), so a control never takes
-  // a button's tap.
+  // Beside the stage when the screen leaves a bar wide enough, all three. Else only the pause
+  // button (sound and hurry are in its overlay, on the keys and under a long press), over the
+  // stage where it covers no button, caption band or text: a control never takes a button's tap
+  // nor hides a word.
   function place() {
     if (!bar || !window.corvantile) return;
     const v = window.corvantile.view(), d = window.corvantile.display();
     const sw = (d && d.width) || 960, sh = (d && d.height) || 540;
     const right = v.x + sw * v.scale, barW = window.innerWidth - right, column = 3 * 44 + 20;
-    const mid = v.y + (sh * v.scale) / 2 - column / 2, low = v.y + sh * v.scale - column - 8;
-    let spot = [right + (barW - 44) / 2, mid];
-    if (barW < 60) {
-      const spots = [[right - 52, mid], [v.x + 8, mid], [right - 52, low], [v.x + 8, low]];
-      const clear = ([x, y]) => !(d ? d.items : []).some((i) => {
-        if (i.kind !== "button") return false;
-        const bx = v.x + i.rect[0] * v.scale, by = v.y + i.rect[1] * v.scale;
-        return bx < x + 52 && bx + i.rect[2] * v.scale > x - 8 && by < y + column + 8 && by + i.rect[3] * v.scale > y - 8;
-      });
-      spot = spots.find(clear) || spots[0];
+    let spot = [right + (barW - 44) / 2, v.y + (sh * v.scale) / 2 - column / 2];
+    const compact = barW < 60;
+    muteButton.classList.toggle("spare", compact);
+    hurryButton.classList.toggle("spare", compact);
+    if (compact) {
+      const taken = (d ? d.items : []).filter((i) => (i.kind === "button" || i.kind === "band" || i.kind === "text") && i.rect)
+        .map((i) => [v.x + i.rect[0] * v.scale, v.y + i.rect[1] * v.scale, i.rect[2] * v.scale, i.rect[3] * v.scale]);
+      const clear = ([x, y]) => !taken.some(([bx, by, bw, bh]) => bx < x + 48 && bx + bw > x - 4 && by < y + 48 && by + bh > y - 4);
+      // Down the right edge, then the left, from the top.
+      const spots = [];
+      for (const x of [right - 52, v.x + 8])
+        for (let y = v.y + 8; y <= v.y + sh * v.scale - 52; y += 8) spots.push([x, y]);
+      spot = spots.find(clear) || [right - 52, v.y + sh * v.scale / 2 - 22];
     }
     bar.style.left = Math.round(spot[0]) + "px";
     bar.style.top = Math.round(spot[1]) + "px";
