@@ -10,8 +10,8 @@ as {"clips": {name: tracks}, "templates": {name: tracks}, "rigs": {...}}. A play
 nothing (the headless player running a script) loads the play part alone; the loader puts the two
 back together for everyone else, so the document it reads means the same as the file.
 
-With --headers-only an SVG is cut to its opening <svg> tag: the web page fetches the pieces itself
-and the library needs only their size.
+With --headers-only an SVG is cut to its opening <svg> tag with only its viewBox: the web page
+fetches the pieces itself and the library needs only their size.
 
 With --art-part FILE the art parts are not embedded but written to FILE, for the web page to fetch
 beside the wasm: one line per JSON file that has art, its name, a tab and its art part (compact
@@ -23,6 +23,7 @@ usage: embed_content.py --dir CONTENT_DIR --out FILE.cpp [--headers-only] [--art
 import argparse
 import json
 import os
+import re
 import sys
 
 MAX_NESTING = 100  # kMaxContentNesting: the art part is shallower than its file, so it is checked here
@@ -128,11 +129,15 @@ def literal(data):
 
 
 def svg_header(data):
+    """The opening <svg> tag, cut to its viewBox: all the loader reads of a piece it does not draw
+    (the pieces are checked in full by the native build)."""
     at = data.find(b"<svg")
     if at < 0:
         return data
     close = data.find(b">", at)
-    return data[at:close + 1] if close >= 0 else data[at:]
+    tag = data[at:close + 1] if close >= 0 else data[at:]
+    box = re.search(rb"""\sviewBox\s*=\s*("[^"]*"|'[^']*')""", tag, re.IGNORECASE)
+    return b"<svg viewBox=" + box.group(1) + b">" if box and tag.endswith(b">") else tag
 
 
 def fnv1a64(data):
