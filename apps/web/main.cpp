@@ -10,6 +10,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -22,7 +23,6 @@
 
 #include "host/pace.h"
 #include "host/session.h"
-#include "art_part.h"
 #include "host/sound.h"
 #include "platform/embedded.h"
 #include "platform/record.h"
@@ -30,6 +30,11 @@
 #include "web_store.h"
 
 namespace corv::web {
+// The length and digest of the art part this build wrote beside the wasm (generated with the
+// built-in content by cmake/embed_content.py).
+extern const std::size_t kArtPartBytes;
+extern const std::uint64_t kArtPartDigest;
+
 namespace {
 
 using ojson = nlohmann::ordered_json;

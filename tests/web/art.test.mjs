@@ -113,7 +113,7 @@ test("the splash paints at once; the content's pieces arrive in the background, 
   for (const p of pieces) {
     const box = /<svg[^>]*\sviewBox=["']([^"']*)["']/.exec(fs.readFileSync(path.join(site, "art", p.file), "utf8"));
     const [, , w, h] = box[1].trim().split(/[\s,]+/).map(Number);
-    assert.deepEqual(p.size, [w, h], `${p.file}: the size of its viewBox`);
+    assert.deepEqual(p.size, [w, h].map(Math.fround), `${p.file}: the size of its viewBox (a float's)`);
   }
 
   // Nothing has arrived, and the game plays on: the splash's frames advance and are painted.
