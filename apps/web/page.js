@@ -317,9 +317,9 @@
   }
 
   fit();
-  // The wasm and the art part are fetched together; the game is made once both are here. The art
-  // part is a fraction of the wasm compressed, so it is not what the first frame waits for, and
-  // the game's clips are built with their art at once (no second load of the content).
+  // The wasm and the art part are fetched together and the game is made once both are here: its
+  // clips are built with their art at once (no second load of the content). Compressed, the art
+  // part is about a third of the wasm, so it is normally in before the wasm has compiled.
   const wasm = fetchCounted("wasm", wasmLink, "corvantile.wasm", "application/wasm");
   const art = fetchCounted("art", artLink, "corvantile-art.txt", "text/plain").then((res) => res.arrayBuffer());
   wasm.catch(() => {});  // reported where they are awaited
