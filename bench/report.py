@@ -223,8 +223,9 @@ def rows(r):
                        ok=None if w.get("brotli") is None else w["brotli"] <= 110e3))
         out.append(Row("web page, gzip -9 as served (base: empty)", w["gzip"], fmt=fmt_bytes,
                        baseline=w.get("empty_gzip")))
-        # The page's font and art, as sent compressed: the art's budget is for all of it.
-        for key, what in (("font", "caption font"), ("art", "art pieces"), ("with_art", "page, font and art")):
+        # The page's art part, font and art pieces, as sent compressed: the art's budget is for all of it.
+        for key, what in (("art_part", "art part (art tracks and rigs)"), ("font", "caption font"), ("art", "art pieces"),
+                          ("with_art", "page, art part, font and art")):
             g = w.get(key)
             if not g:
                 continue

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The web player's download: what a phone fetches to play (index.html, the style, the scripts and
-# the .wasm, as scripts/build-web packs them into build-web/), as stored and as sent compressed
-# (the .gz and .br files written beside them), beside an empty program linked with the same flags
-# (what emscripten's own runtime weighs). Icons are not counted; the caption font and the art
-# pieces (served from art/, each compressed on its own) are counted apart, and all of it together. Writes the figures as
-# JSON to the file given with --json; where emscripten is missing it says so there and does not fail.
+# The web player's download: what a phone fetches to play, as scripts/build-web packs it into
+# build-web/, as stored and as sent compressed (the .gz and .br files written beside them). The
+# code (index.html, the style, the scripts and the .wasm: raw, gzip, brotli at the top level) is
+# measured beside an empty program linked with the same flags (what emscripten's own runtime
+# weighs). Art is counted apart: the art part (the content's art tracks and rigs, fetched beside
+# the wasm), the art pieces (served from art/, each compressed on its own) and the caption font;
+# then all of it together. Icons are not counted. Writes the figures as JSON to the file given
+# with --json; where emscripten is missing it says so there and does not fail.
 # Run by scripts/bench, or alone: bash bench/web_size.sh [--no-build] [--json FILE]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -40,7 +42,7 @@ em++ -Oz -flto -fno-exceptions -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=cr
   -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=0 -sMALLOC=emmalloc "$empty/empty.cpp" -o "$empty/empty.js" >/dev/null 2>&1 || true
 
 # raw, gzip -9 and brotli 11 bytes of the files given, summed (the packed .gz/.br where written).
-node - "$site" "$empty" > "$json" <<'NODE'
+node - "$site" "$empty" <<'NODE' | emit
 const fs = require("fs"), path = require("path"), zlib = require("zlib");
 const [site, empty] = process.argv.slice(2);
 function measure(files) {
@@ -61,17 +63,20 @@ if (emptyFiles.every((f) => fs.existsSync(f))) {
   const e = measure(emptyFiles);
   Object.assign(out, { empty_raw: e.raw, empty_gzip: e.gzip, empty_brotli: e.brotli });
 }
-// The caption font and the art pieces, as the page fetches them, and everything together.
+// The art part, the caption font and the art pieces, as the page fetches them, and everything together.
 function walk(dir, re) {
   if (!fs.existsSync(dir)) return [];
   return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
     e.isDirectory() ? walk(path.join(dir, e.name), re) : re.test(e.name) ? [path.join(dir, e.name)] : []);
 }
+const artPart = fs.readdirSync(site).filter((f) => /^corvantile-art\.[0-9a-f]{10}\.txt$/.test(f)).map((f) => path.join(site, f));
 const font = walk(path.join(site, "fonts"), /\.woff2?$/);
 const art = walk(path.join(site, "art"), /\.svg$/);
+out.art_part = { files: artPart.length, ...measure(artPart) };
 out.font = { files: font.length, ...measure(font) };
 out.art = { files: art.length, ...measure(art) };
-out.with_art = { files: page.length + font.length + art.length, ...measure([...page, ...font, ...art]) };
+const all = [...page, ...artPart, ...font, ...art];
+out.with_art = { files: all.length, ...measure(all) };
 if (!out.available) out.why = "build-web/ holds no .wasm";
 console.log(JSON.stringify(out));
 NODE

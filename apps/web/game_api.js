@@ -1,8 +1,17 @@
 // Appended to the generated corvantile.js: the page's `Game` class over the plain functions that
 // main.cpp exports. Text goes in as a copy on the wasm heap and comes back copied out at once.
 Module["Game"] = class Game {
-  constructor(ads) {
-    this.g = withText(ads, (p) => _corv_game_new(p));
+  // `art` is the art part (corvantile-art.txt) as fetched, an ArrayBuffer: the game reads it once,
+  // when it is made, and keeps nothing of the copy.
+  constructor(ads, art) {
+    const bytes = new Uint8Array(art || 0);
+    const p = _malloc(Math.max(1, bytes.length));
+    try {
+      HEAPU8.set(bytes, p);
+      this.g = withText(ads, (a) => _corv_game_new(a, p, bytes.length));
+    } finally {
+      _free(p);
+    }
   }
   problems() { return UTF8ToString(_corv_game_problems(this.g)); }
   ok() { return !!_corv_game_ok(this.g); }

@@ -4,13 +4,19 @@
 // weigh more than the rest of the script). The page ticks, taps, passes focus changes and draws;
 // everything it draws comes from display() and sounds(), as JSON text, so the page knows nothing
 // of the game.
-// The art is not in the wasm: the page fetches the SVG files that pieces() names.
+// The art is not in the wasm: the page fetches the SVG files that pieces() names, and the art
+// tracks and rigs (the art part, corvantile-art.txt) in parallel with the wasm, which it hands to
+// the game when it is made.
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -18,11 +24,17 @@
 #include "host/pace.h"
 #include "host/session.h"
 #include "host/sound.h"
+#include "platform/embedded.h"
 #include "platform/record.h"
 #include "progress/keys.h"
 #include "web_store.h"
 
 namespace corv::web {
+// The length and digest of the art part this build wrote beside the wasm (generated with the
+// built-in content by cmake/embed_content.py).
+extern const std::size_t kArtPartBytes;
+extern const std::uint64_t kArtPartDigest;
+
 namespace {
 
 using ojson = nlohmann::ordered_json;
@@ -58,12 +70,52 @@ class WindowBrowser final : public Browser {
   DevLog& log_;
 };
 
+uint64_t fnv1a64(std::string_view bytes) {
+  uint64_t h = 0xCBF29CE484222325ULL;
+  for (unsigned char b : bytes) h = (h ^ b) * 0x100000001B3ULL;
+  return h;
+}
+
+LoadResult refused(std::string message) {
+  LoadResult r;
+  r.problems.push_back({"corvantile-art.txt", std::move(message)});
+  return r;
+}
+
+// The built-in content with the art part put back beside each file's play part, as the loader
+// reads it in a native build. The part is this build's own or it is refused: another build's
+// tracks would name clips this one may not have.
+LoadResult loadWithArtPart(std::string_view part) {
+  if (part.size() != kArtPartBytes || fnv1a64(part) != kArtPartDigest)
+    return refused("the art part (" + std::to_string(part.size()) + " bytes) is not the one this game was built with");
+  // One line per file: its name, a tab and its art part.
+  std::map<std::string_view, std::string_view, std::less<>> art;
+  for (size_t at = 0; at < part.size();) {
+    const size_t end = part.find('\n', at), tab = part.find('\t', at);
+    if (end == std::string_view::npos || tab == std::string_view::npos || tab > end)
+      return refused("a line is not a name, a tab and an art part");
+    art.emplace(part.substr(at, tab - at), part.substr(tab + 1, end - tab - 1));
+    at = end + 1;
+  }
+  std::vector<SourceFile> files;
+  for (const auto& f : embeddedContent()) {
+    if (f.name.starts_with("art/")) continue;
+    const auto a = art.find(f.name);
+    SourceFile s{"content/" + std::string(f.name), std::string(f.text), a == art.end() ? std::string() : std::string(a->second)};
+    if (a != art.end()) art.erase(a);
+    if (f.name == "game.json") files.insert(files.begin(), std::move(s));
+    else files.push_back(std::move(s));
+  }
+  if (!art.empty()) return refused("art for " + std::string(art.begin()->first) + ", which the game does not have");
+  return loadContentTexts(files, "content", &builtInArtFiles(), ArtTracks::Read);
+}
+
 }  // namespace
 
 class WebGame {
  public:
-  explicit WebGame(const std::string& ads)
-      : loaded_(loadBuiltInContent()), random_(std::random_device{}()), browser_(log_) {
+  WebGame(const std::string& ads, std::string_view artPart)
+      : loaded_(loadWithArtPart(artPart)), random_(std::random_device{}()), browser_(log_) {
     for (const auto& p : loaded_.problems) problems_.push_back(p.text());
     if (!loaded_.content) return;
     session_ = std::make_unique<Session>(
@@ -256,7 +308,9 @@ const char* keep(void* g, std::string text) { return game(g)->hold(std::move(tex
 }  // namespace
 
 extern "C" {
-EMSCRIPTEN_KEEPALIVE void* corv_game_new(const char* ads) { return new corv::web::WebGame(ads); }
+EMSCRIPTEN_KEEPALIVE void* corv_game_new(const char* ads, const char* art, size_t artBytes) {
+  return new corv::web::WebGame(ads, std::string_view(art, artBytes));
+}
 EMSCRIPTEN_KEEPALIVE const char* corv_game_problems(void* g) { return keep(g, game(g)->problems()); }
 EMSCRIPTEN_KEEPALIVE int corv_game_ok(void* g) { return game(g)->ok(); }
 EMSCRIPTEN_KEEPALIVE int corv_game_frame_rate(void* g) { return game(g)->frameRate(); }

@@ -1,10 +1,10 @@
 // The web player's page: shows a loading screen while it fetches the game built to WebAssembly
-// (corvantile.js and its .wasm), plays it on the host's frame clock, has paint.js paint its display
-// list on a 2D canvas, turns pointer taps into taps on the stage, and tells it about focus. Its sound is
-// the game's own synth, played by audio.js; pause, mute and hurry are controls.js. The storage
-// layer's own store of pending changes runs when the page is hidden or left. Once the game runs,
-// a service worker (sw.js) keeps the app for offline play; the first tap asks for fullscreen and
-// a landscape lock.
+// (corvantile.js and its .wasm) and the content's art tracks beside it, plays it on the host's
+// frame clock, has paint.js paint its display list on a 2D canvas, turns pointer taps into taps
+// on the stage, and tells it about focus. Its sound is the game's own synth, played by audio.js;
+// pause, mute and hurry are controls.js. The storage layer's own store of pending changes runs
+// when the page is hidden or left. Once the game runs, a service worker (sw.js) keeps the app for
+// offline play; the first tap asks for fullscreen and a landscape lock.
 "use strict";
 
 (() => {
@@ -218,34 +218,43 @@
 
   const loading = document.getElementById("loading");
   const wasmLink = document.getElementById("wasm");
+  const artLink = document.getElementById("art");
 
-  function progress(fraction) {
-    const pct = Math.round(Math.min(Math.max(fraction, 0), 1) * 100);
+  // The bar counts the bytes of the wasm and the art part together as they arrive; their sizes
+  // are written into the page by the build (a compressed response's Content-Length is not the
+  // size that arrives). It only moves forward, whichever of the two arrives first.
+  const arrived = { wasm: 0, art: 0 };
+  const sizes = { wasm: Number((wasmLink && wasmLink.dataset.bytes) || 0), art: Number((artLink && artLink.dataset.bytes) || 0) };
+  let shownFraction = 0;
+  function progress() {
+    if (!sizes.wasm || !sizes.art) return;
+    const fraction = Math.min((arrived.wasm + arrived.art) / (sizes.wasm + sizes.art), 1);
+    if (fraction <= shownFraction) return;
+    shownFraction = fraction;
+    const pct = Math.round(fraction * 100);
     loading.querySelector(".fill").style.width = pct + "%";
     loading.setAttribute("aria-valuenow", String(pct));
   }
 
-  // The wasm as a response whose bytes are counted as they arrive (its size is written into the
-  // page by the build: a compressed response's Content-Length is not the size that arrives), so
-  // the browser compiles it while it downloads.
-  async function fetchWasm() {
-    const url = wasmLink ? wasmLink.href : "corvantile.wasm";
+  // A file of the game as a response whose bytes are counted as they arrive: the wasm, so the
+  // browser compiles it while it downloads, and the art part beside it.
+  async function fetchCounted(what, link, fallback, type) {
+    const url = link ? link.href : fallback;
     const res = await fetch(url, { credentials: "same-origin" });
     if (!res.ok) throw new Error(url + ": " + res.status);
-    const total = Number((wasmLink && wasmLink.dataset.bytes) || 0) || Number(res.headers.get("Content-Length")) || 0;
-    if (!res.body || !total || !window.TransformStream) return res;
-    let got = 0;
+    if (!sizes[what]) sizes[what] = Number(res.headers.get("Content-Length")) || 0;
+    if (!res.body || !sizes[what] || !window.TransformStream) return res;
     const counted = res.body.pipeThrough(new TransformStream({
       transform(chunk, out) {
-        got += chunk.length;
-        progress(got / total);
+        arrived[what] += chunk.length;
+        progress();
         out.enqueue(chunk);
       },
       flush() {
-        performance.mark("corvantile-wasm-arrived");
+        performance.mark("corvantile-" + what + "-arrived");
       },
     }));
-    return new Response(counted, { headers: { "Content-Type": "application/wasm" } });
+    return new Response(counted, { headers: { "Content-Type": type } });
   }
 
   // Streaming compilation where the browser has it; the whole download first elsewhere.
@@ -308,16 +317,23 @@
   }
 
   fit();
-  const wasm = fetchWasm();
-  wasm.catch(() => {});  // reported where it is awaited
+  // The wasm and the art part are fetched together and the game is made once both are here: its
+  // clips are built with their art at once (no second load of the content). Compressed, the art
+  // part is about a third of the wasm, so it is normally in before the wasm has compiled.
+  const wasm = fetchCounted("wasm", wasmLink, "corvantile.wasm", "application/wasm");
+  const art = fetchCounted("art", artLink, "corvantile-art.txt", "text/plain").then((res) => res.arrayBuffer());
+  wasm.catch(() => {});  // reported where they are awaited
+  art.catch(() => {});
   updateWaiting().catch(() => false).then((handingOver) => {
     if (handingOver) return null;
-    return wasm.then((res) => window.createCorvantile({ instantiateWasm: (imports, done) => instantiate(res, imports, done) }));
-  }).then((Module) => {
-    if (!Module) return;
+    const made = wasm.then((res) => window.createCorvantile({ instantiateWasm: (imports, done) => instantiate(res, imports, done) }));
+    return Promise.all([made, art]);
+  }).then((loaded) => {
+    if (!loaded) return;
+    const [Module, artPart] = loaded;
     // No ad network is configured; ?ads=house shows our own interstitial instead.
     const adsParam = new URLSearchParams(location.search).get("ads");
-    const g = new Module.Game(["none", "offline", "house"].includes(adsParam) ? adsParam : "offline");
+    const g = new Module.Game(["none", "offline", "house"].includes(adsParam) ? adsParam : "offline", artPart);
     if (!g.ok()) {
       console.error("[corvantile] the content does not match the game:\n" + g.problems());
       return;

@@ -1,5 +1,6 @@
 // The game's page with its art, in the system's Chromium: the splash paints before any piece has
-// arrived, every piece the content names is fetched once in the background and decoded, the
+// arrived, the art tracks fetched beside the wasm name every piece served, each with the size of
+// its file, every piece the content names is fetched once in the background and decoded, the
 // caption font is the shipped one, and a button is tapped by the handle its list item carries.
 // The page is the one scripts/build-web builds into build-web/.
 //
@@ -101,7 +102,19 @@ test("the splash paints at once; the content's pieces arrive in the background, 
   const { page, context } = await open({ hold });
   const pieces = await call(page, "pieces");
   assert.ok(pieces.length > 0, "the content names art pieces");
-  assert.ok(pieces.every((p) => p.size[0] > 0 && p.size[1] > 0), "the wasm knows each piece's size");
+  // The art tracks reach the wasm in the art part fetched beside it: without them the game would
+  // name only the pieces its buttons show, not every piece served.
+  const served = (function walk(dir) {
+    return fs.readdirSync(path.join(site, "art", dir), { withFileTypes: true }).flatMap((e) =>
+      e.isDirectory() ? walk(path.posix.join(dir, e.name)) : e.name.endsWith(".svg") ? [path.posix.join(dir, e.name)] : []);
+  })("");
+  assert.deepEqual(pieces.map((p) => p.file).sort(), served.sort(), "the content names every piece served, through its art tracks");
+  // The wasm holds each piece's size, not the piece: the size of the file the page draws.
+  for (const p of pieces) {
+    const box = /<svg[^>]*\sviewBox=["']([^"']*)["']/.exec(fs.readFileSync(path.join(site, "art", p.file), "utf8"));
+    const [, , w, h] = box[1].trim().split(/[\s,]+/).map(Number);
+    assert.deepEqual(p.size, [w, h].map(Math.fround), `${p.file}: the size of its viewBox (a float's)`);
+  }
 
   // Nothing has arrived, and the game plays on: the splash's frames advance and are painted.
   const first = (await call(page, "display")).frame;
@@ -155,5 +168,29 @@ test("a button is tapped by the handle of its list item, and a handle whose butt
   assert.equal(await call(page, "tapHandle", play.handle), false, "the title's button is no longer on the stage");
   assert.equal(await call(page, "tapHandle", [1e12, 0]), false, "no such clip");
   assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test("an art part that is not the wasm's own is refused, and the game does not start on it", async () => {
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  const page = await context.newPage();
+  const name = fs.readdirSync(site).find((f) => /^corvantile-art\.[0-9a-f]{10}\.txt$/.test(f));
+  assert.ok(name, "the art part is served beside the wasm");
+  const own = fs.readFileSync(path.join(site, name));
+  // Another build's, of the same length, and one cut short.
+  const changed = Buffer.from(own);
+  changed[changed.length >> 1] ^= 1;
+  let body;
+  await page.route((u) => u.pathname.endsWith("/" + name), (route) => route.fulfill({ status: 200, body, contentType: "text/plain" }));
+  for (body of [changed, own.subarray(0, own.length - 100)]) {
+    const refused = new Promise((resolve) => page.once("console", function seen(m) {
+      if (m.type() === "error") resolve(m.text());
+      else page.once("console", seen);
+    }));
+    await page.goto(server.url);
+    const said = await Promise.race([refused, new Promise((r) => setTimeout(() => r("nothing said"), WAIT).unref())]);
+    assert.match(said, /corvantile-art\.txt: the art part \(\d+ bytes\) is not the one this game was built with/);
+    assert.equal(await page.evaluate(() => window.corvantile.display()), null, "no game to play");
+  }
   await context.close();
 });
