@@ -342,19 +342,26 @@ def title(doc):
     picture('moreshizz_73', 'quillhaven', 'props/laptop.svg')
     picture('moreshizz_73', 'orvo', 'props/phone.svg')
     picture('moreshizz_73', 'pelk', 'props/phone.svg')
+    # On the title these two are only their buttons, with a shadow under each; their panels,
+    # once open, get the pictures.
+    def shadow_under(rect):
+        x, y, w, h = rect
+        return pc('fx/shadow.svg', to=1, pivot=[60, 12], x=x + w / 2 + 6, y=y + h - 4, scale=[w / 110, 0.6])
     dd = c['DeleteData_66']
     gone = dd.get('labels', {}).get('deleted', 29)
-    dd['art'] = [pc('props/filing-cabinet.svg', to=gone - 1, pivot=[60, 244], x=360, y=240, scale=0.7, loop=40,
+    dd['art'] = [shadow_under(dd['buttons'][0]['rect']),
+                 pc('props/filing-cabinet.svg', **{'from': 2, 'to': gone - 1}, pivot=[60, 244], x=400, y=286, scale=0.3, loop=40,
                     keys=[{'tick': 0, 'rot': 0, 'ease': 'hold'}, {'tick': 34, 'rot': -3, 'ease': 'hold'}, {'tick': 37, 'rot': 3, 'ease': 'hold'}, {'tick': 39, 'rot': 0}]),
-                 burst('fx/boom.svg', gone, 360, 160, 0.6, 12, (120, 120)),
+                 burst('fx/boom.svg', gone, 220, 150, 0.6, 12, (120, 120)),
                  pc('props/folder.svg', **{'from': gone}, pivot=[60, 50], scale=0.4,
-                    keys=[{'frame': gone, 'x': 360, 'y': 170, 'rot': 0, 'ease': 'out'}, {'frame': dd['frames'], 'x': 420, 'y': 30, 'rot': 300, 'alpha': 0.6}]),
+                    keys=[{'frame': gone, 'x': 220, 'y': 160, 'rot': 0, 'ease': 'out'}, {'frame': dd['frames'], 'x': 330, 'y': 40, 'rot': 300, 'alpha': 0.6}]),
                  pc('props/folder.svg', **{'from': gone}, pivot=[60, 50], scale=0.35,
-                    keys=[{'frame': gone, 'x': 360, 'y': 170, 'rot': 0, 'ease': 'out'}, {'frame': dd['frames'], 'x': 270, 'y': 50, 'rot': -260, 'alpha': 0.6}]),
-                 pc('fx/smoke-puff.svg', **{'from': gone + 4}, pivot=[60, 50], x=360, y=190, loop=24, keys=pulse(24, 0.5, 0.7))]
+                    keys=[{'frame': gone, 'x': 220, 'y': 160, 'rot': 0, 'ease': 'out'}, {'frame': dd['frames'], 'x': 110, 'y': 60, 'rot': -260, 'alpha': 0.6}]),
+                 pc('fx/smoke-puff.svg', **{'from': gone + 4}, pivot=[60, 50], x=220, y=180, loop=24, keys=pulse(24, 0.5, 0.7))]
     tp = c['TitlePreviousMov_71']
-    tp['art'] = [pc('endings/record.svg', pivot=[62, 62], x=135, y=250, scale=0.8, loop=24, keys=spin(24)),
-                 pc('fx/note.svg', pivot=[24, 30], x=200, scale=0.6, loop=15,
+    tp['art'] = [shadow_under(tp['buttons'][0]['rect']),
+                 pc('endings/record.svg', **{'from': 2}, pivot=[62, 62], x=135, y=250, scale=0.8, loop=24, keys=spin(24)),
+                 pc('fx/note.svg', **{'from': 2}, pivot=[24, 30], x=200, scale=0.6, loop=15,
                     keys=[{'tick': 0, 'y': 200, 'alpha': 1}, {'tick': 14, 'y': 150, 'alpha': 0.2}])]
 
 
