@@ -254,18 +254,18 @@ def prison(doc):
                            {'frame': 320, 'pose': 'point', 'face': 'smug-point', 'ease': 'inout'}, {'frame': fr, 'pose': 'point'}]),
                  burst('fx/dust.svg', 240, 420, 390, 0.9, 14),
                  burst('fx/stars.svg', 250, 420, 220, 0.6, 30, (70, 30))]
-    # The police in their cells, an inset 260 x 180 whose caption takes its lower half: three
+    # The police in their cells, an inset 260 x 180 whose caption takes its lower half: two
     # cells along the top, the police pacing behind the bars, then the bars swung open.
     def cells(frames, freed, tool):
         locked_to = freed - 1
         a = [pc('story/bg-cell.svg', size=[260, 180])]
-        for i, x in enumerate((48, 130, 212)):
+        for i, x in enumerate((70, 190)):
             a.append(rig('guard', to=locked_to, step=2, loop=30 + 6 * i,
-                         keys=[{'tick': 0, 'x': x, 'y': 90, 'scale': 0.3, 'pose': 'stand', 'face': 'calm', 'ease': 'inout'},
+                         keys=[{'tick': 0, 'x': x, 'y': 92, 'scale': 0.36, 'pose': 'stand', 'face': 'calm', 'ease': 'inout'},
                                {'tick': 15 + 3 * i, 'x': x + 8, 'pose': 'alert', 'face': 'angry', 'ease': 'inout'},
                                {'tick': 29 + 6 * i, 'x': x}]))
-            a.append(pc('props/cell-bars.svg', to=locked_to, pivot=[110, 254], x=x, y=94, scale=0.36))
-            a.append(pc('props/cell-bars.svg', **{'from': freed}, pivot=[0, 254], x=x - 38, y=94, scale=[0.1, 0.36], alpha=0.9))
+            a.append(pc('props/cell-bars.svg', to=locked_to, pivot=[110, 254], x=x, y=96, scale=[0.45, 0.37]))
+            a.append(pc('props/cell-bars.svg', **{'from': freed}, pivot=[0, 254], x=x - 50, y=96, scale=[0.1, 0.37], alpha=0.9))
         if tool:
             a.append(pc(tool, to=locked_to, pivot=[60, 50], x=232, y=22, scale=0.3, loop=20, keys=bob(20, 4, 22)))
             a.append(burst('fx/sparks.svg', max(1, locked_to - 10), 130, 50, 0.4, 10))
