@@ -136,9 +136,10 @@ TEST(Gallery, RefusesAContentWithProblems) {
 
 
 // The real content's gallery, hashed and not written (quick enough for every run): what the art
-// promises a player. A stretch is the run of one class's pictures under one label up to the first
-// frame the game's code runs a script on (a stop or a jump); pictures after that under the same
-// label are of frames never played, as are the title's before "gamestart".
+// promises a player. A stretch is the run of one class's pictures under one label. On the story
+// timeline it ends at the first frame the game's code runs a script on (there always a stop or a
+// jump: a screen, a held frame, the branch): its later pictures under that label are of frames
+// never played. Other classes' scripts may play on, so their pictures are all checked.
 class RealGallery : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -165,7 +166,7 @@ class RealGallery : public ::testing::Test {
     for (const auto& p : index()) {
       if (!prev || p["class"] != (*prev)["class"] || p["label"] != (*prev)["label"])
         ended = false;
-      else if ((*prev)["scripted"].get<bool>())
+      else if ((*prev)["scripted"].get<bool>() && p["class"] == "StoryTimeline")
         ended = true;
       if (!ended) f(p, prev && p["class"] == (*prev)["class"] && p["label"] == (*prev)["label"] ? prev : nullptr);
       prev = &p;
@@ -189,18 +190,18 @@ TEST_F(RealGallery, EveryPlayedPictureFromTheGameOnIsDrawnAndNoTextIsCovered) {
     ++checked;
     EXPECT_GE(p["pieces"], 2) << at(p) << " (" << p["label"] << ") draws too little art";
   });
-  EXPECT_GT(checked, 1000);
+  EXPECT_GT(checked, 1200);
 }
 
 TEST_F(RealGallery, ConsecutivePicturesOfAStretchDiffer) {
   int pairs = 0;
   eachPlayed([&](const json& p, const json* prev) {
-    if (!prev) return;
+    if (!prev || p["class"] == "FAILBG_214") return;  // the fail counter's unseen helper
     ++pairs;
     EXPECT_NE(p["hash"], (*prev)["hash"]) << at(*prev) << " and " << at(p) << " (" << p["label"]
                                           << ") show the same picture: nothing moves";
   });
-  EXPECT_GT(pairs, 500);
+  EXPECT_GT(pairs, 700);
 }
 
 TEST_F(RealGallery, TheSixtyFailGagsDifferAtTheirCountingFrame) {

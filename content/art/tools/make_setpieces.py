@@ -352,6 +352,7 @@ def title(doc):
     dd['art'] = [shadow_under(dd['buttons'][0]['rect']),
                  pc('props/filing-cabinet.svg', **{'from': 2, 'to': gone - 1}, pivot=[60, 244], x=400, y=286, scale=0.3, loop=40,
                     keys=[{'tick': 0, 'rot': 0, 'ease': 'hold'}, {'tick': 34, 'rot': -3, 'ease': 'hold'}, {'tick': 37, 'rot': 3, 'ease': 'hold'}, {'tick': 39, 'rot': 0}]),
+                 pc('fx/question.svg', **{'from': 2, 'to': gone - 1}, pivot=[20, 30], x=420, y=190, scale=0.7, loop=16, keys=bob(16, 6, 190)),
                  burst('fx/boom.svg', gone, 220, 150, 0.6, 12, (120, 120)),
                  pc('props/folder.svg', **{'from': gone}, pivot=[60, 50], scale=0.4,
                     keys=[{'frame': gone, 'x': 220, 'y': 160, 'rot': 0, 'ease': 'out'}, {'frame': dd['frames'], 'x': 330, 'y': 40, 'rot': 300, 'alpha': 0.6}]),
@@ -405,10 +406,11 @@ def story(doc):
 
 def scenes(doc):
     c = doc['clips']
-    # The briefing's closed folder: its tag swings.
+    # The briefing's folder and each of its pictures carry an evidence tag that swings.
     for k in ('Page1Content_131', 'Page2Content_138', 'Page3Content_142'):
+        c[k]['art'] = [x for x in c[k]['art'] if not (x.get('piece') == 'props/label-tag.svg' and x.get('to') == 1)]
         c[k]['art'] = merge(c[k]['art'], [
-            pc('props/label-tag.svg', to=1, pivot=[60, 20], x=178, y=30, scale=0.35, loop=20,
+            pc('props/label-tag.svg', pivot=[60, 20], x=178, y=30, scale=0.35, loop=20,
                keys=[{'tick': 0, 'rot': -12, 'ease': 'inout'}, {'tick': 10, 'rot': 12, 'ease': 'inout'}, {'tick': 19, 'rot': -12}])])
     # Shrunk in the vault: sparkles go round the tiny Dave before he sets off.
     sg = c['ShrinkGrowScene_898']
@@ -431,6 +433,24 @@ def medals(doc):
         glint = sparkle(x, y, 1, 1, 0.6)
         cl['art'] = [a for a in cl['art'] if a.get('piece') != 'fx/sparkle.svg' or a.get('to') != 1] + [glint]
 
+
+    # The letter puzzle's stages (frames 1 to 5, one a letter found): the letters found so far
+    # stand small in a row below the blocks, and go up into the big ones on the closing frame.
+    mu = c['MedalMulan_693']
+    blocks = ['gags/block-m.svg', 'gags/block-u.svg', 'gags/block-l.svg', 'gags/block-a.svg', 'gags/block-n.svg']
+    row = []
+    for i, b in enumerate(blocks):
+        x = 400 + 40 * i
+        row.append(pc(b, **{'from': i + 2, 'to': 8}, pivot=[38, 38], x=x,
+                      keys=[{'frame': i + 2, 'y': 250, 'scale': 0.45, 'alpha': 1, 'ease': 'in'}]
+                      + ([{'frame': 6, 'y': 250, 'scale': 0.45, 'ease': 'in'}] if i + 2 < 6 else [])
+                      + [{'frame': 8, 'x': 300 + 90 * i, 'y': 150, 'scale': 0.9, 'alpha': 0}]))
+    row.append(sparkle(400, 250, 2, 6, 0.4, 8))
+    mu['art'] = merge([a for a in mu['art'] if not (a.get('to') == 8 and a.get('piece') in blocks)], row)
+    # The bee gone to scout: a dot of a bee far off.
+    bee = c['ScoutBEEHH_545']
+    bee['art'] = merge(bee['art'], [pc('gags/bee.svg', **{'from': 26}, pivot=[30, 30], scale=0.25, step=2,
+                                       keys=[{'frame': 26, 'x': 190, 'y': 14}, {'frame': bee['frames'], 'x': 214, 'y': 8}])])
 
     # The spelled-out puzzle holds to the end of its scene: its board clears after the cheer so the
     # vault plays on under the letters.
