@@ -2,7 +2,7 @@
 """One table of every benchmark figure: its value, its baseline measured in the same run, their
 ratio, and its target with pass or fail. Reads the benchmark programs' JSON from a directory
 (runtime.json, record.json, player.json, synth.json, desktop.json, content.json from Google Benchmark; web.json from
-bench/web_size.sh, web_first_frame.json from bench/web_first_frame.mjs) and prints the table; with --markdown FILE it also writes the table with the
+bench/web_size.sh, web_first_frame.json from bench/web_first_frame.mjs, art.json from bench/art_size.sh) and prints the table; with --markdown FILE it also writes the table with the
 machine it ran on. Exits 1 when a figure misses its target.
 
 usage: report.py DIR [--markdown FILE] [--build DIR]
@@ -33,6 +33,8 @@ class Results:
         self.first = json.load(open(path)) if os.path.exists(path) else {"available": False, "why": "not measured"}
         path = os.path.join(directory, "web_paint.json")
         self.web_paint = json.load(open(path)) if os.path.exists(path) else {"available": False, "why": "not measured"}
+        path = os.path.join(directory, "art.json")
+        self.art = json.load(open(path)) if os.path.exists(path) else {"available": False, "why": "not measured"}
 
     def find(self, name):
         for key, b in self.runs.items():
@@ -112,7 +114,7 @@ def rows(r):
         limit = None if items is None else 1e-6 + 50e-9 * items
         ok = None if v is None or limit is None else v <= limit and allocs == 0
         out.append(Row(f"display list, {what} ({'?' if items is None else int(items)} items, "
-                       f"{'?' if allocs is None else allocs:g} allocations a frame)", v,
+                       f"{'?' if allocs is None else f'{allocs:g}'} allocations a frame)", v,
                        target="≤ 1 µs + 50 ns an item, 0 allocations", ok=ok))
     tap99 = r.counter("tapToNextFrame", "ns_p99", NS)
     out.append(Row("tap on a choice button to the next frame run (base: a held frame)",
@@ -214,6 +216,15 @@ def rows(r):
         out.append(Row(f"desktop art {size.replace('/', '×')}: rasterising a piece on first use, mean (p99: the slowest piece)",
                        r.counter(f"PieceFirstUse/{size}", "piece_ms_p50", MS),
                        p99=r.counter(f"PieceFirstUse/{size}", "slowest_piece_ms_p50", MS)))
+    # The art as the content holds it, whatever build is made: its budget is for all of the game's art.
+    a = r.art
+    if a.get("available"):
+        files = f"{a['files']} pieces in content/art"
+        out.append(Row(f"art, {files}, brotli 11 each (base: raw)", a["brotli"], fmt=fmt_bytes, baseline=a["raw"],
+                       target="≤ 300 KB", ok=a["brotli"] <= 300e3))
+        out.append(Row(f"art, {files}, gzip -9 each (base: raw)", a["gzip"], fmt=fmt_bytes, baseline=a["raw"]))
+    else:
+        out.append(Row(f"art: not measured ({a.get('why', 'unknown')})", None, fmt=fmt_bytes, target="≤ 300 KB"))
     w = r.web
     if w.get("available"):
         out.append(Row("web page: html + css + scripts + wasm (base: empty program)", w["raw"], fmt=fmt_bytes,

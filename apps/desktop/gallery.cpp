@@ -2,12 +2,16 @@
 // key frames — the first and the last, each labelled frame, each frame where a caption, button,
 // text field, child or art track starts, each frame the game's code runs a script on, and every
 // 24th frame of the root — to PNG, with a contact sheet (index.html) and index.json, which says
-// for each picture how many art pieces it drew and how many of its texts something covers.
+// for each picture how many art pieces it drew, how many of its texts something covers, whether
+// the game's code runs a script on its frame (a stop, a jump: the stretch before it ends there) and
+// a hash of its pixels (equal pictures, equal hashes). With --no-png only index.json is written: the
+// pictures are drawn and hashed all the same.
 // With --golden it draws the art fixture's golden images instead. Needs no window or display.
 #include <SDL_image.h>
 
 #include <CLI/CLI.hpp>
 
+#include <cinttypes>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +77,20 @@ bool save(SDL_Surface* s, const fs::path& file) {
   return true;
 }
 
+// FNV-1a over the picture's rows, without the padding past each row's last pixel.
+std::string pixelHash(const SDL_Surface* s) {
+  uint64_t h = 1469598103934665603ull;
+  if (s) {
+    const auto* px = static_cast<const uint8_t*>(s->pixels);
+    const size_t row = size_t(s->w) * s->format->BytesPerPixel;
+    for (int y = 0; y < s->h; ++y)
+      for (size_t i = 0; i < row; ++i) h = (h ^ px[size_t(y) * s->pitch + i]) * 1099511628211ull;
+  }
+  char out[17];
+  std::snprintf(out, sizeof out, "%016" PRIx64, h);
+  return out;
+}
+
 int golden(const Content& content, const fs::path& dir) {
   PictureRenderer r(content, 1);
   if (!r.ok()) return std::fprintf(stderr, "corvantile-gallery: no renderer or no font\n"), 1;
@@ -85,7 +103,8 @@ int golden(const Content& content, const fs::path& dir) {
   return 0;
 }
 
-int gallery(const Content& content, const fs::path& dir, float scale, const std::vector<std::string>& only) {
+int gallery(const Content& content, const fs::path& dir, float scale, const std::vector<std::string>& only,
+            bool pngs) {
   PictureRenderer r(content, scale);
   if (!r.ok()) return std::fprintf(stderr, "corvantile-gallery: no renderer or no font\n"), 1;
   std::unique_ptr<Session> session;
@@ -110,7 +129,8 @@ int gallery(const Content& content, const fs::path& dir, float scale, const std:
       SDL_Surface* s = r.draw(cls, Frame{frame}, 0);
       char name[512];
       std::snprintf(name, sizeof name, "%s-%05d.png", cls.name.c_str(), frame);
-      if (!save(s, dir / name)) return 1;
+      if (!s) return std::fprintf(stderr, "corvantile-gallery: cannot draw %s\n", name), 1;
+      if (pngs && !save(s, dir / name)) return 1;
       const DisplayList& dl = r.list();
       int pieces = 0;
       for (const auto& it : dl.items)
@@ -124,7 +144,10 @@ int gallery(const Content& content, const fs::path& dir, float scale, const std:
                        {"label", l},
                        {"file", name},
                        {"pieces", pieces},
-                       {"covered", covered.size()}});
+                       {"covered", covered.size()},
+                       {"scripted", b && std::any_of(b->frameScripts.begin(), b->frameScripts.end(),
+                                                    [&](const auto& fs) { return fs.first.value == frame; })},
+                       {"hash", pixelHash(s)}});
       sheet += "<figure><a href=\"" + html(name) + "\"><img loading=\"lazy\" src=\"" + html(name) +
                "\"></a><figcaption>" + html(cls.name) + " · " + std::to_string(frame) +
                (l.empty() ? "" : " · " + html(l)) +
@@ -135,7 +158,7 @@ int gallery(const Content& content, const fs::path& dir, float scale, const std:
   }
   sheet += "</div>\n";
   std::ofstream(dir / "index.json") << index.dump(1) << "\n";
-  std::ofstream(dir / "index.html") << sheet;
+  if (pngs) std::ofstream(dir / "index.html") << sheet;
   std::printf("%zu pictures in %s\n", pictures, dir.string().c_str());
   return 0;
 }
@@ -148,13 +171,14 @@ int main(int argc, char** argv) {
   CLI::App app{"Corvantile gallery: every clip class drawn to PNG"};
   std::string dir = "gallery", contentFile;
   float scale = 1;
-  bool goldenSet = false;
+  bool goldenSet = false, noPng = false;
   std::vector<std::string> only;
   app.add_option("dir", dir, "where the pictures go (made if missing)");
   app.add_option("--content", contentFile, "a content's top file (default: the built-in content)");
   app.add_option("--scale", scale, "picture size as a share of the stage's (0.5: a quick sheet)")
       ->check(CLI::Range(0.05f, 4.0f));
   app.add_option("--class", only, "only these classes");
+  app.add_flag("--no-png", noPng, "write index.json (with each picture's hash) and no pictures");
   app.add_flag("--golden", goldenSet, "draw the art fixture's golden images (tests/golden/art) instead");
   CLI11_PARSE(app, argc, argv);
 
@@ -166,5 +190,5 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) return std::fprintf(stderr, "corvantile-gallery: cannot make %s\n", dir.c_str()), 1;
-  return goldenSet ? golden(*loaded.content, dir) : gallery(*loaded.content, dir, scale, only);
+  return goldenSet ? golden(*loaded.content, dir) : gallery(*loaded.content, dir, scale, only, !noPng);
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -131,6 +132,90 @@ TEST(Gallery, RefusesAContentWithProblems) {
   }
   EXPECT_EQ(runGallery({(dir / "out").string(), "--content", (dir / "game.json").string()}, dir / "gallery.log"), 2);
   EXPECT_FALSE(fs::exists(dir / "out" / "index.json"));
+}
+
+
+// The real content's gallery, hashed and not written (quick enough for every run): what the art
+// promises a player. A stretch is the run of one class's pictures under one label. On the story
+// timeline it ends at the first frame the game's code runs a script on (there always a stop or a
+// jump: a screen, a held frame, the branch): its later pictures under that label are of frames
+// never played. Other classes' scripts may play on, so their pictures are all checked.
+class RealGallery : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const fs::path dir = outputDir("gallery-real");
+    ASSERT_EQ(runGallery({dir.string(), "--content", std::string(CORVANTILE_SOURCE_DIR) + "/content/game.json",
+                          "--scale", "0.5", "--no-png"},
+                         dir / "gallery.log"),
+              0)
+        << std::ifstream(dir / "gallery.log").rdbuf();
+    index_ = new json(readJson(dir / "index.json"));
+  }
+  static void TearDownTestSuite() {
+    delete index_;
+    index_ = nullptr;
+  }
+  static const json& index() { return *index_; }
+  static std::string at(const json& p) { return p["class"].get<std::string>() + " " + std::to_string(p["frame"].get<int>()); }
+
+  // Each picture, and whether its frame is played within the stretch it belongs to.
+  template <typename F>
+  static void eachPlayed(F f) {
+    const json* prev = nullptr;
+    bool ended = false;
+    for (const auto& p : index()) {
+      if (!prev || p["class"] != (*prev)["class"] || p["label"] != (*prev)["label"])
+        ended = false;
+      else if ((*prev)["scripted"].get<bool>() && p["class"] == "StoryTimeline")
+        ended = true;
+      if (!ended) f(p, prev && p["class"] == (*prev)["class"] && p["label"] == (*prev)["label"] ? prev : nullptr);
+      prev = &p;
+    }
+  }
+  static inline json* index_ = nullptr;
+};
+
+TEST_F(RealGallery, EveryPlayedPictureFromTheGameOnIsDrawnAndNoTextIsCovered) {
+  ASSERT_GT(index().size(), 1000u);
+  for (const auto& p : index()) EXPECT_EQ(p["covered"], 0) << at(p);
+  bool started = false;
+  int checked = 0;
+  eachPlayed([&](const json& p, const json*) {
+    const std::string cls = p["class"];
+    if (cls == "StoryTimeline" && p["label"] == "gamestart") started = true;
+    // The splash and the title before the game starts are the art layer's; FAILBG_214 is the
+    // fail counter's unseen 10 px helper; the banner's frame 1 is the banner at rest, hidden.
+    if ((cls == "StoryTimeline" && !started) || cls == "Sponsors_1" || cls == "FAILBG_214") return;
+    if (cls == "MedalBanner" && p["frame"] == 1) return;
+    ++checked;
+    EXPECT_GE(p["pieces"], 2) << at(p) << " (" << p["label"] << ") draws too little art";
+  });
+  EXPECT_GT(checked, 1200);
+}
+
+TEST_F(RealGallery, ConsecutivePicturesOfAStretchDiffer) {
+  int pairs = 0;
+  eachPlayed([&](const json& p, const json* prev) {
+    if (!prev || p["class"] == "FAILBG_214") return;  // the fail counter's unseen helper
+    ++pairs;
+    EXPECT_NE(p["hash"], (*prev)["hash"]) << at(*prev) << " and " << at(p) << " (" << p["label"]
+                                          << ") show the same picture: nothing moves";
+  });
+  EXPECT_GT(pairs, 700);
+}
+
+TEST_F(RealGallery, TheSixtyFailGagsDifferAtTheirCountingFrame) {
+  std::map<std::string, std::string> byHash;  // hash → the fail screen showing it
+  int fails = 0;
+  for (const auto& p : index()) {
+    const std::string cls = p["class"];
+    if (cls.rfind("FAIL", 0) != 0 || cls == "FAILBG_214") continue;
+    if (p["frame"] != (cls == "FAILUnknown_979" ? 39 : 9)) continue;
+    ++fails;
+    const auto [it, fresh] = byHash.emplace(p["hash"], cls);
+    EXPECT_TRUE(fresh) << cls << " shows the same picture as " << it->second;
+  }
+  EXPECT_EQ(fails, 60);
 }
 
 }  // namespace
