@@ -110,6 +110,12 @@ class PieceCache {
   // The raster of a piece drawn `w` × `h` at this step, made now if it is not cached.
   const Raster* get(const ArtPiece& piece, float w, float h, int step);
   bool has(const ArtPiece& piece, float w, float h, int step) const;
+  // The raster scaled (and mirrored by `flip`) to the whole pixels it is drawn at, once it has
+  // been drawn at that size in two paints running: a held piece is then copied unscaled, which
+  // SDL's software renderer does several times faster than a scaled or mirrored copy. Null until
+  // then (the caller draws the raster scaled). Counted in the budget; at most a quarter of it.
+  SDL_Texture* sized(const Raster& r, int w, int h, int flip, uint64_t paint);
+  size_t sizedCount() const { return sized_.size(); }
 
   size_t bytes() const { return bytes_; }
   size_t count() const { return entries_.size(); }
@@ -138,6 +144,24 @@ class PieceCache {
   };
   Key keyOf(const ArtPiece& piece, float w, float h, int step) const;
   void evictFor(size_t bytes);
+  struct SizedKey {
+    SDL_Texture* source;
+    int w, h, flip;
+    bool operator==(const SizedKey&) const = default;
+  };
+  struct SizedHash {
+    size_t operator()(const SizedKey& k) const {
+      return std::hash<const void*>()(k.source) ^ (static_cast<size_t>(k.w) << 1) ^
+             (static_cast<size_t>(k.h) << 17) ^ (static_cast<size_t>(k.flip) << 30);
+    }
+  };
+  struct Sized {
+    SDL_Texture* texture = nullptr;  // null while only asked for once
+    uint64_t last = 0;               // the paint that last asked for it
+    size_t bytes = 0;
+  };
+  void dropSized(SDL_Texture* source);  // every copy of a raster that goes
+  void trimSized(uint64_t paint);
 
   SDL_Renderer* r_;
   size_t budget_;
@@ -147,6 +171,8 @@ class PieceCache {
   double rasterMs_ = 0, slowestMs_ = 0;
   std::list<Entry> entries_;  // most recently drawn first
   std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+  std::unordered_map<SizedKey, Sized, SizedHash> sized_;
+  size_t sizedBytes_ = 0;
 };
 
 class Painter {
