@@ -380,18 +380,81 @@ void eachPiece(const ArtTrack& t, float lo, float hi, const F& f) {
 
 }  // namespace
 
-void Painter::prepare(const ClipClass& cls, const View& view) {
+void Painter::prepare(const ClipClass& cls, const View& view) { prepareFrames(cls, 1, std::max(1, cls.frames), view); }
+
+void Painter::prepareFrames(const ClipClass& cls, int32_t from, int32_t to, const View& view, bool ahead) {
   pieces_.setUnit(view.scale);
+  int32_t need = from;
   auto make = [&](const ArtPiece& p, float w, float h, float lo, float hi) {
     const int s0 = PieceCache::step(lo), s1 = PieceCache::step(hi);
-    for (int s = s0; s <= s1 && s - s0 < 16; ++s) pieces_.get(p, w, h, s);
+    for (int s = s0; s <= s1 && s - s0 < 16; ++s) {
+      if (!ahead) pieces_.get(p, w, h, s);
+      else if (!pieces_.has(p, w, h, s)) ahead_.push_back(Job{&cls, &p, w, h, s, need});
+    }
   };
-  for (const auto& t : cls.art) eachPiece(t, 1, 1, make);
+  for (const auto& t : cls.art) {
+    if (t.to.value < from || t.from.value > to) continue;
+    need = std::max(from, t.from.value);
+    eachPiece(t, 1, 1, make);
+  }
   for (const auto& b : cls.buttons) {
-    if (!b.picture) continue;
+    if (!b.picture || b.to.value < from || b.from.value > to) continue;
+    need = std::max(from, b.from.value);
     const float k = std::min(b.pictureBox.w / b.picture->width, b.pictureBox.h / b.picture->height);
     make(*b.picture, b.picture->width, b.picture->height, k, k);
   }
+  if (ahead)
+    std::stable_sort(ahead_.begin(), ahead_.end(), [](const Job& a, const Job& b) { return a.need < b.need; });
+}
+
+namespace {
+// A class with more frames than this is prepared a window at a time: the story's own timeline
+// holds the art of every screen, which at a full-HD size is more than the cache may hold.
+constexpr int32_t kWholeClassFrames = 480;
+constexpr int32_t kAheadFrames = 48;  // two seconds: made a few pieces a paint before they show
+constexpr double kAheadMs = 2;        // what a paint spends on pieces not yet needed
+}  // namespace
+
+void Painter::prepareList(const DisplayList& dl, const View& v) {
+  for (const DisplayItem& it : dl.items) {
+    if (it.kind != DisplayItem::Kind::Clip || !it.cls) continue;
+    const ClipClass& cls = *it.cls;
+    if (cls.frames <= kWholeClassFrames) {
+      if (prepared_.insert(&cls).second) prepare(cls, v);
+      continue;
+    }
+    Window& w = windows_[&cls];
+    const int32_t f = it.frame;
+    if (f < w.from || f > w.to) {
+      // Come to, or jumped to: what shows now is made now, the rest of the window queued.
+      std::erase_if(ahead_, [&](const Job& j) { return j.cls == &cls; });
+      prepareFrames(cls, f, f + 1, v);
+      prepareFrames(cls, f + 2, f + kAheadFrames, v, true);
+      w = {f, f + kAheadFrames};
+    } else if (f + kAheadFrames / 2 > w.to) {
+      prepareFrames(cls, w.to + 1, f + kAheadFrames, v, true);
+      w.to = f + kAheadFrames;
+    }
+  }
+}
+
+void Painter::drainAhead(const DisplayList& dl) {
+  if (ahead_.empty()) return;
+  // Each queued class's frame now: a job whose frame has come is made whatever it costs.
+  auto frameOf = [&](const ClipClass* c) {
+    for (const DisplayItem& it : dl.items)
+      if (it.kind == DisplayItem::Kind::Clip && it.cls == c) return it.frame;
+    return INT32_MAX;
+  };
+  const auto t0 = std::chrono::steady_clock::now();
+  size_t done = 0;
+  for (; done < ahead_.size(); ++done) {
+    const Job& j = ahead_[done];
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (ms >= kAheadMs && j.need > frameOf(j.cls) + 1) break;
+    pieces_.get(*j.piece, j.w, j.h, j.step);
+  }
+  ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
 void Painter::fill(View::Pixels r, uint32_t rgb, uint8_t alpha) {
@@ -810,9 +873,13 @@ void Painter::paint(const PaintInput& in) {
   const View& v = in.view;
   if (v.scale != preparedScale_) {
     prepared_.clear();
+    windows_.clear();
+    ahead_.clear();
     preparedScale_ = v.scale;
   }
   pieces_.setUnit(v.scale);
+  prepareList(dl, v);
+  drainAhead(dl);
   const size_t n = dl.items.size();
   painted_.assign(n, Painted{});
   SDL_RenderSetClipRect(r_, nullptr);
@@ -868,10 +935,6 @@ void Painter::paint(const PaintInput& in) {
     const size_t d = static_cast<size_t>(std::clamp(it.depth, 0, 63));
     switch (it.kind) {
       case DisplayItem::Kind::Clip:
-        if (it.cls && !prepared_.count(it.cls)) {
-          prepare(*it.cls, v);
-          prepared_.insert(it.cls);
-        }
         clip(it, v, painted_[i]);
         colourAt[d] = it.color;
         if (it.progress) pending.push_back(i);

@@ -186,8 +186,12 @@ class Painter {
   void paint(const PaintInput& in);
   // Rasterises every piece a class can show, at every size step its tracks reach under this
   // view, so its frames draw without rasterising. Paint calls it for each class when it first
-  // appears at a view scale.
+  // appears at a view scale; a long class (the story's own timeline, which holds the art of
+  // every screen) it prepares a window of frames at a time instead (prepareFrames).
   void prepare(const ClipClass& cls, const View& view);
+  // The pieces of the class's tracks and buttons that show on frames [from, to]: made now, or
+  // with `ahead`, queued to be made a few at a time by the paints before those frames come.
+  void prepareFrames(const ClipClass& cls, int32_t from, int32_t to, const View& view, bool ahead = false);
   // Parallel to the items of the last painted list.
   const std::vector<Painted>& painted() const { return painted_; }
   const PieceCache& pieces() const { return pieces_; }
@@ -219,6 +223,9 @@ class Painter {
   void ad(const DisplayItem& it, const View& v, Painted& out);
   void overlay(const PaintInput& in);
   void evict();
+  // Each class on the list prepared for the frame it shows, before anything is drawn.
+  void prepareList(const DisplayList& dl, const View& v);
+  void drainAhead(const DisplayList& dl);
 
   SDL_Renderer* r_;
   Fonts& fonts_;
@@ -228,6 +235,20 @@ class Painter {
   SDL_Rect stageClip_{};  // what a paint may draw on: the stage's area of the target
   float preparedScale_ = 0;
   std::unordered_set<const ClipClass*> prepared_;  // at preparedScale_
+  // A long class: the frames whose pieces are made or queued.
+  struct Window {
+    int32_t from = 0, to = -1;
+  };
+  std::unordered_map<const ClipClass*, Window> windows_;  // at preparedScale_
+  // A piece to make before the frame its class needs it on.
+  struct Job {
+    const ClipClass* cls;
+    const ArtPiece* piece;
+    float w, h;
+    int step;
+    int32_t need;
+  };
+  std::vector<Job> ahead_;  // in the order they are needed
   std::unordered_map<std::string, Cached> texts_;
   std::unordered_map<uint64_t, Cached> shapes_;  // corner circles by radius, colour and alpha
   std::vector<Painted> painted_;
