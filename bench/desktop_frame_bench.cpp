@@ -123,7 +123,8 @@ void report(benchmark::State& state, std::vector<double> ms, const std::string& 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 // One frame as the window plays it: the runtime's step, the display list and painting, timed; then
-// presenting it to the X server, timed apart (the X server's copy is not the game's work).
+// presenting it to the X server, timed apart (the X server's copy is not the game's work). The
+// place's first frame, which prepares its classes' pieces, is timed apart too.
 void frame(benchmark::State& state, Place place, bool overlay) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   Game g;
@@ -139,6 +140,19 @@ void frame(benchmark::State& state, Place place, bool overlay) {
   std::vector<double> samples, presents;
   {
     Painter painter(win.renderer, fonts);
+    // The screen's first frame prepares the pieces of its classes: timed apart.
+    {
+      const auto t0 = Clock::now();
+      const DisplayList dl = g.session->display();
+      PaintInput in;
+      in.list = &dl;
+      in.view = View::fit(static_cast<float>(w), static_cast<float>(h), dl.width, dl.height);
+      in.targetW = w;
+      in.targetH = h;
+      painter.paint(in);
+      SDL_RenderFlush(win.renderer);
+      state.counters["first_frame_ms"] = msSince(t0);
+    }
     for (auto _ : state) {
       const auto t0 = Clock::now();
       g.session->step();

@@ -426,10 +426,10 @@ void Painter::prepareList(const DisplayList& dl, const View& v) {
     Window& w = windows_[&cls];
     const int32_t f = it.frame;
     if (f < w.from || f > w.to) {
-      // Come to, or jumped to: what shows now is made now, the rest of the window queued.
+      // Come to, or jumped to (a new screen): the window is made now, as a class's first
+      // appearance is, so the frames that follow make nothing.
       std::erase_if(ahead_, [&](const Job& j) { return j.cls == &cls; });
-      prepareFrames(cls, f, f + 1, v);
-      prepareFrames(cls, f + 2, f + kAheadFrames, v, true);
+      prepareFrames(cls, f, f + kAheadFrames, v);
       w = {f, f + kAheadFrames};
     } else if (f + kAheadFrames / 2 > w.to) {
       prepareFrames(cls, w.to + 1, f + kAheadFrames, v, true);
