@@ -66,15 +66,34 @@ struct Game {
   }
 };
 
-// Where each benchmark starts: the held title, the intro playing with its music, a fail screen.
-enum class Place { Title, Intro, Fail };
+// Where each benchmark starts: the held title, the intro playing with its music, a fail screen
+// held; the busiest screens of the story's art: the first choice (its pictures on buttons over a
+// scene), the first scene after it playing, and a fail gag playing.
+enum class Place { Title, Intro, Fail, MainChoice, Scene, Gag };
 
 bool reach(Game& g, Place p) {
   if (!g.tapWhenReady("playbutton") && p != Place::Title) return false;
-  if (p == Place::Title) return true;
-  if (p == Place::Intro) return g.until([&](const DisplayList& dl) { return g.tappable(dl, "skipbutton"); });
-  return g.tapWhenReady("skipbutton") && g.tapWhenReady("cannonball") && g.tapWhenReady("laser") &&
-         g.until([&](const DisplayList& dl) { return g.tappable(dl, "retry"); });
+  switch (p) {
+    case Place::Title: return true;
+    case Place::Intro: return g.until([&](const DisplayList& dl) { return g.tappable(dl, "skipbutton"); });
+    case Place::MainChoice:
+      return g.tapWhenReady("skipbutton") && g.until([&](const DisplayList& dl) { return g.tappable(dl, "cannonball"); });
+    case Place::Scene: return g.tapWhenReady("skipbutton") && g.tapWhenReady("cannonball");
+    case Place::Gag: return g.tapWhenReady("skipbutton") && g.tapWhenReady("cannonball") && g.tapWhenReady("laser");
+    case Place::Fail:
+      return g.tapWhenReady("skipbutton") && g.tapWhenReady("cannonball") && g.tapWhenReady("laser") &&
+             g.until([&](const DisplayList& dl) { return g.tappable(dl, "retry"); });
+  }
+  return false;
+}
+
+// Between timed frames, untimed: the scene and the gag are played again and again, from the
+// start of the game on the same storage once they are over.
+void keepPlaying(Game& g, Place p) {
+  const char* over = p == Place::Scene ? "laser" : p == Place::Gag ? "retry" : nullptr;
+  if (!over || !g.tappable(g.session->display(), over)) return;
+  g.session->restart();
+  reach(g, p);
 }
 
 // A window of that size on the X server, drawn by SDL's software renderer.
@@ -104,7 +123,8 @@ void report(benchmark::State& state, std::vector<double> ms, const std::string& 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 // One frame as the window plays it: the runtime's step, the display list and painting, timed; then
-// presenting it to the X server, timed apart (the X server's copy is not the game's work).
+// presenting it to the X server, timed apart (the X server's copy is not the game's work). The
+// place's first frame, which prepares its classes' pieces, is timed apart too.
 void frame(benchmark::State& state, Place place, bool overlay) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   Game g;
@@ -120,6 +140,19 @@ void frame(benchmark::State& state, Place place, bool overlay) {
   std::vector<double> samples, presents;
   {
     Painter painter(win.renderer, fonts);
+    // The screen's first frame prepares the pieces of its classes: timed apart.
+    {
+      const auto t0 = Clock::now();
+      const DisplayList dl = g.session->display();
+      PaintInput in;
+      in.list = &dl;
+      in.view = View::fit(static_cast<float>(w), static_cast<float>(h), dl.width, dl.height);
+      in.targetW = w;
+      in.targetH = h;
+      painter.paint(in);
+      SDL_RenderFlush(win.renderer);
+      state.counters["first_frame_ms"] = msSince(t0);
+    }
     for (auto _ : state) {
       const auto t0 = Clock::now();
       g.session->step();
@@ -139,6 +172,7 @@ void frame(benchmark::State& state, Place place, bool overlay) {
       presents.push_back(msSince(t1));
       state.SetIterationTime(t / 1e3);
       samples.push_back(t);
+      keepPlaying(g, place);
     }
     state.counters["late_rasters"] = static_cast<double>(painter.lateRasters());
     state.counters["rasters"] = static_cast<double>(painter.pieces().rasterised());
@@ -251,6 +285,9 @@ void Title(benchmark::State& s) { frame(s, Place::Title, false); }
 void Intro(benchmark::State& s) { frame(s, Place::Intro, false); }
 void FailScreen(benchmark::State& s) { frame(s, Place::Fail, false); }
 void FailScreenWithOverlay(benchmark::State& s) { frame(s, Place::Fail, true); }
+void MainChoice(benchmark::State& s) { frame(s, Place::MainChoice, false); }
+void Scene(benchmark::State& s) { frame(s, Place::Scene, false); }
+void FailGag(benchmark::State& s) { frame(s, Place::Gag, false); }
 
 // The default window (a phone sideways) and a full-HD screen with F11.
 #define SIZES ->Args({1040, 480})->Args({1920, 1080})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400)
@@ -259,6 +296,9 @@ BENCHMARK(Title) SIZES;
 BENCHMARK(Intro) SIZES;
 BENCHMARK(FailScreen) SIZES;
 BENCHMARK(FailScreenWithOverlay) SIZES;
+BENCHMARK(MainChoice) SIZES;
+BENCHMARK(Scene) SIZES;
+BENCHMARK(FailGag) SIZES;
 BENCHMARK(ArtFrame) SIZES;
 BENCHMARK(PieceFirstUse)->Args({1040, 480})->Args({1920, 1080})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

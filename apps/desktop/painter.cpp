@@ -152,7 +152,95 @@ std::string withBoxFractionsAsPercent(std::string_view svg) {
 }
 
 PieceCache::~PieceCache() {
+  for (auto& [k, c] : sized_)
+    if (c.texture) SDL_DestroyTexture(c.texture);
   for (auto& e : entries_) SDL_DestroyTexture(e.raster.texture);
+}
+
+void PieceCache::dropSized(SDL_Texture* source) {
+  if (!source) return;
+  std::erase_if(sized_, [&](const auto& kv) {
+    if (kv.first.source != source) return false;
+    if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+    bytes_ -= kv.second.bytes;
+    sizedBytes_ -= kv.second.bytes;
+    return true;
+  });
+}
+
+void PieceCache::trimSized(uint64_t paint) {
+  // Sizes asked for once and not again, and copies not drawn for a while, go; then the least
+  // recently drawn while copies take more than their share.
+  constexpr uint64_t kKeepPaints = 240;
+  auto drop = [&](std::unordered_map<SizedKey, Sized, SizedHash>::iterator it) {
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    bytes_ -= it->second.bytes;
+    sizedBytes_ -= it->second.bytes;
+    return sized_.erase(it);
+  };
+  for (auto it = sized_.begin(); it != sized_.end();) {
+    const uint64_t age = paint - it->second.last;
+    if ((!it->second.texture && age > 1) || age > kKeepPaints) it = drop(it);
+    else ++it;
+  }
+  while (sizedBytes_ > budget_ / 4 && !sized_.empty()) {
+    auto oldest = sized_.begin();
+    for (auto it = sized_.begin(); it != sized_.end(); ++it)
+      if (it->second.texture && (!oldest->second.texture || it->second.last < oldest->second.last)) oldest = it;
+    if (!oldest->second.texture) break;
+    drop(oldest);
+  }
+}
+
+SDL_Texture* PieceCache::sized(const Raster& r, int w, int h, int flip, uint64_t paint) {
+  if (!r.texture || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+  const SizedKey key{r.texture, w, h, flip};
+  auto it = sized_.find(key);
+  if (it == sized_.end()) {
+    if (sized_.size() > 512) trimSized(paint);
+    sized_[key].last = paint;
+    return nullptr;
+  }
+  Sized& c = it->second;
+  if (c.texture) {
+    c.last = paint;
+    return c.texture;
+  }
+  if (c.last + 1 != paint) {  // not drawn so the paint before: perhaps still moving
+    c.last = paint;
+    return nullptr;
+  }
+  c.last = paint;
+  // Scaled by the renderer itself, as it would scale the raster on the target, so the copy
+  // holds the very pixels a scaled draw would blend.
+  SDL_Texture* t = SDL_CreateTexture(r_, r.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!t) return nullptr;
+  SDL_Texture* before = SDL_GetRenderTarget(r_);
+  if (SDL_SetRenderTarget(r_, t) != 0) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  SDL_BlendMode mode;
+  uint8_t alpha;
+  SDL_GetTextureBlendMode(r.texture, &mode);
+  SDL_GetTextureAlphaMod(r.texture, &alpha);
+  SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureAlphaMod(r.texture, 255);
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+  SDL_RenderClear(r_);
+  const SDL_Rect all{0, 0, w, h};
+  SDL_RenderCopyEx(r_, r.texture, nullptr, &all, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_SetRenderTarget(r_, before);
+  SDL_SetTextureBlendMode(r.texture, mode);
+  SDL_SetTextureAlphaMod(r.texture, alpha);
+  c.texture = t;
+  c.bytes = static_cast<size_t>(w) * h * 4 + 64;
+  bytes_ += c.bytes;
+  sizedBytes_ += c.bytes;
+  trimSized(paint);
+  return sized_.count(key) ? t : nullptr;
 }
 
 int PieceCache::step(float ppu) {
@@ -183,6 +271,7 @@ bool PieceCache::has(const ArtPiece& piece, float w, float h, int step) const {
 void PieceCache::evictFor(size_t bytes) {
   while (!entries_.empty() && bytes_ + bytes > budget_) {
     Entry& e = entries_.back();
+    dropSized(e.raster.texture);
     SDL_DestroyTexture(e.raster.texture);
     bytes_ -= e.bytes;
     index_.erase(e.key);
@@ -291,18 +380,81 @@ void eachPiece(const ArtTrack& t, float lo, float hi, const F& f) {
 
 }  // namespace
 
-void Painter::prepare(const ClipClass& cls, const View& view) {
+void Painter::prepare(const ClipClass& cls, const View& view) { prepareFrames(cls, 1, std::max(1, cls.frames), view); }
+
+void Painter::prepareFrames(const ClipClass& cls, int32_t from, int32_t to, const View& view, bool ahead) {
   pieces_.setUnit(view.scale);
+  int32_t need = from;
   auto make = [&](const ArtPiece& p, float w, float h, float lo, float hi) {
     const int s0 = PieceCache::step(lo), s1 = PieceCache::step(hi);
-    for (int s = s0; s <= s1 && s - s0 < 16; ++s) pieces_.get(p, w, h, s);
+    for (int s = s0; s <= s1 && s - s0 < 16; ++s) {
+      if (!ahead) pieces_.get(p, w, h, s);
+      else if (!pieces_.has(p, w, h, s)) ahead_.push_back(Job{&cls, &p, w, h, s, need});
+    }
   };
-  for (const auto& t : cls.art) eachPiece(t, 1, 1, make);
+  for (const auto& t : cls.art) {
+    if (t.to.value < from || t.from.value > to) continue;
+    need = std::max(from, t.from.value);
+    eachPiece(t, 1, 1, make);
+  }
   for (const auto& b : cls.buttons) {
-    if (!b.picture) continue;
+    if (!b.picture || b.to.value < from || b.from.value > to) continue;
+    need = std::max(from, b.from.value);
     const float k = std::min(b.pictureBox.w / b.picture->width, b.pictureBox.h / b.picture->height);
     make(*b.picture, b.picture->width, b.picture->height, k, k);
   }
+  if (ahead)
+    std::stable_sort(ahead_.begin(), ahead_.end(), [](const Job& a, const Job& b) { return a.need < b.need; });
+}
+
+namespace {
+// A class with more frames than this is prepared a window at a time: the story's own timeline
+// holds the art of every screen, which at a full-HD size is more than the cache may hold.
+constexpr int32_t kWholeClassFrames = 480;
+constexpr int32_t kAheadFrames = 48;  // two seconds: made a few pieces a paint before they show
+constexpr double kAheadMs = 2;        // what a paint spends on pieces not yet needed
+}  // namespace
+
+void Painter::prepareList(const DisplayList& dl, const View& v) {
+  for (const DisplayItem& it : dl.items) {
+    if (it.kind != DisplayItem::Kind::Clip || !it.cls) continue;
+    const ClipClass& cls = *it.cls;
+    if (cls.frames <= kWholeClassFrames) {
+      if (prepared_.insert(&cls).second) prepare(cls, v);
+      continue;
+    }
+    Window& w = windows_[&cls];
+    const int32_t f = it.frame;
+    if (f < w.from || f > w.to) {
+      // Come to, or jumped to (a new screen): the window is made now, as a class's first
+      // appearance is, so the frames that follow make nothing.
+      std::erase_if(ahead_, [&](const Job& j) { return j.cls == &cls; });
+      prepareFrames(cls, f, f + kAheadFrames, v);
+      w = {f, f + kAheadFrames};
+    } else if (f + kAheadFrames / 2 > w.to) {
+      prepareFrames(cls, w.to + 1, f + kAheadFrames, v, true);
+      w.to = f + kAheadFrames;
+    }
+  }
+}
+
+void Painter::drainAhead(const DisplayList& dl) {
+  if (ahead_.empty()) return;
+  // Each queued class's frame now: a job whose frame has come is made whatever it costs.
+  auto frameOf = [&](const ClipClass* c) {
+    for (const DisplayItem& it : dl.items)
+      if (it.kind == DisplayItem::Kind::Clip && it.cls == c) return it.frame;
+    return INT32_MAX;
+  };
+  const auto t0 = std::chrono::steady_clock::now();
+  size_t done = 0;
+  for (; done < ahead_.size(); ++done) {
+    const Job& j = ahead_[done];
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (ms >= kAheadMs && j.need > frameOf(j.cls) + 1) break;
+    pieces_.get(*j.piece, j.w, j.h, j.step);
+  }
+  ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
 void Painter::fill(View::Pixels r, uint32_t rgb, uint8_t alpha) {
@@ -498,6 +650,15 @@ void Painter::piece(const ArtPiece& p, const Affine& m, float w, float h, float 
     if (flip == 0 && std::fabs(d.w - r->w) < 1 && std::fabs(d.h - r->h) < 1) {
       const SDL_Rect at{static_cast<int>(std::lround(d.x)), static_cast<int>(std::lround(d.y)), r->w, r->h};
       SDL_RenderCopy(r_, r->texture, nullptr, &at);
+      return;
+    }
+    // Held at another size or mirrored: its copy at that size, placed on the whole pixels the
+    // software renderer truncates a scaled copy's box to.
+    const SDL_Rect at{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
+    if (SDL_Texture* t = pieces_.sized(*r, at.w, at.h, flip, paints_)) {
+      SDL_SetTextureBlendMode(t, r->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetTextureAlphaMod(t, a);
+      SDL_RenderCopy(r_, t, nullptr, &at);
     } else if (flip == 0) SDL_RenderCopyF(r_, r->texture, nullptr, &d);
     else SDL_RenderCopyExF(r_, r->texture, nullptr, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     return;
@@ -712,9 +873,13 @@ void Painter::paint(const PaintInput& in) {
   const View& v = in.view;
   if (v.scale != preparedScale_) {
     prepared_.clear();
+    windows_.clear();
+    ahead_.clear();
     preparedScale_ = v.scale;
   }
   pieces_.setUnit(v.scale);
+  prepareList(dl, v);
+  drainAhead(dl);
   const size_t n = dl.items.size();
   painted_.assign(n, Painted{});
   SDL_RenderSetClipRect(r_, nullptr);
@@ -770,10 +935,6 @@ void Painter::paint(const PaintInput& in) {
     const size_t d = static_cast<size_t>(std::clamp(it.depth, 0, 63));
     switch (it.kind) {
       case DisplayItem::Kind::Clip:
-        if (it.cls && !prepared_.count(it.cls)) {
-          prepare(*it.cls, v);
-          prepared_.insert(it.cls);
-        }
         clip(it, v, painted_[i]);
         colourAt[d] = it.color;
         if (it.progress) pending.push_back(i);

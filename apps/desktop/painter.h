@@ -110,6 +110,12 @@ class PieceCache {
   // The raster of a piece drawn `w` × `h` at this step, made now if it is not cached.
   const Raster* get(const ArtPiece& piece, float w, float h, int step);
   bool has(const ArtPiece& piece, float w, float h, int step) const;
+  // The raster scaled (and mirrored by `flip`) to the whole pixels it is drawn at, once it has
+  // been drawn at that size in two paints running: a held piece is then copied unscaled, which
+  // SDL's software renderer does several times faster than a scaled or mirrored copy. Null until
+  // then (the caller draws the raster scaled). Counted in the budget; at most a quarter of it.
+  SDL_Texture* sized(const Raster& r, int w, int h, int flip, uint64_t paint);
+  size_t sizedCount() const { return sized_.size(); }
 
   size_t bytes() const { return bytes_; }
   size_t count() const { return entries_.size(); }
@@ -138,6 +144,24 @@ class PieceCache {
   };
   Key keyOf(const ArtPiece& piece, float w, float h, int step) const;
   void evictFor(size_t bytes);
+  struct SizedKey {
+    SDL_Texture* source;
+    int w, h, flip;
+    bool operator==(const SizedKey&) const = default;
+  };
+  struct SizedHash {
+    size_t operator()(const SizedKey& k) const {
+      return std::hash<const void*>()(k.source) ^ (static_cast<size_t>(k.w) << 1) ^
+             (static_cast<size_t>(k.h) << 17) ^ (static_cast<size_t>(k.flip) << 30);
+    }
+  };
+  struct Sized {
+    SDL_Texture* texture = nullptr;  // null while only asked for once
+    uint64_t last = 0;               // the paint that last asked for it
+    size_t bytes = 0;
+  };
+  void dropSized(SDL_Texture* source);  // every copy of a raster that goes
+  void trimSized(uint64_t paint);
 
   SDL_Renderer* r_;
   size_t budget_;
@@ -147,6 +171,8 @@ class PieceCache {
   double rasterMs_ = 0, slowestMs_ = 0;
   std::list<Entry> entries_;  // most recently drawn first
   std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+  std::unordered_map<SizedKey, Sized, SizedHash> sized_;
+  size_t sizedBytes_ = 0;
 };
 
 class Painter {
@@ -160,8 +186,12 @@ class Painter {
   void paint(const PaintInput& in);
   // Rasterises every piece a class can show, at every size step its tracks reach under this
   // view, so its frames draw without rasterising. Paint calls it for each class when it first
-  // appears at a view scale.
+  // appears at a view scale; a long class (the story's own timeline, which holds the art of
+  // every screen) it prepares a window of frames at a time instead (prepareFrames).
   void prepare(const ClipClass& cls, const View& view);
+  // The pieces of the class's tracks and buttons that show on frames [from, to]: made now, or
+  // with `ahead`, queued to be made a few at a time by the paints before those frames come.
+  void prepareFrames(const ClipClass& cls, int32_t from, int32_t to, const View& view, bool ahead = false);
   // Parallel to the items of the last painted list.
   const std::vector<Painted>& painted() const { return painted_; }
   const PieceCache& pieces() const { return pieces_; }
@@ -193,6 +223,9 @@ class Painter {
   void ad(const DisplayItem& it, const View& v, Painted& out);
   void overlay(const PaintInput& in);
   void evict();
+  // Each class on the list prepared for the frame it shows, before anything is drawn.
+  void prepareList(const DisplayList& dl, const View& v);
+  void drainAhead(const DisplayList& dl);
 
   SDL_Renderer* r_;
   Fonts& fonts_;
@@ -202,6 +235,20 @@ class Painter {
   SDL_Rect stageClip_{};  // what a paint may draw on: the stage's area of the target
   float preparedScale_ = 0;
   std::unordered_set<const ClipClass*> prepared_;  // at preparedScale_
+  // A long class: the frames whose pieces are made or queued.
+  struct Window {
+    int32_t from = 0, to = -1;
+  };
+  std::unordered_map<const ClipClass*, Window> windows_;  // at preparedScale_
+  // A piece to make before the frame its class needs it on.
+  struct Job {
+    const ClipClass* cls;
+    const ArtPiece* piece;
+    float w, h;
+    int step;
+    int32_t need;
+  };
+  std::vector<Job> ahead_;  // in the order they are needed
   std::unordered_map<std::string, Cached> texts_;
   std::unordered_map<uint64_t, Cached> shapes_;  // corner circles by radius, colour and alpha
   std::vector<Painted> painted_;

@@ -221,6 +221,32 @@ TEST(GoldenImages, TheArtFixtureDrawsAsItsGoldenImagesShow) {
   }
 }
 
+// A frame held on screen draws from copies made for what stays still: the picture must not move.
+TEST(Painter, AHeldFrameDrawsAsItsFirstPaintDid) {
+  const Content& content = artFixture();
+  for (float scale : {1.f, 2.f}) {
+    PictureRenderer fresh(content, scale), held(content, scale);
+    ASSERT_TRUE(fresh.ok() && held.ok());
+    for (const auto& g : kGoldenCases) {
+      SCOPED_TRACE(std::string(g.name) + " at " + std::to_string(scale));
+      const ClipClass& cls = *content.find(g.cls);
+      SDL_Surface* first = SDL_DuplicateSurface(fresh.draw(cls, Frame{g.frame}, g.held));
+      ASSERT_TRUE(first);
+      const uint64_t copies = held.painter().pieces().sizedCount();
+      SDL_Surface* again = nullptr;
+      for (int i = 0; i < 4; ++i) again = held.draw(cls, Frame{g.frame}, g.held);
+      ASSERT_TRUE(again);
+      EXPECT_GE(held.painter().pieces().sizedCount(), copies);
+      // Sharp pieces (a full-HD target) copy the very pixels; smoothed ones blend a few edge
+      // pixels a shade apart.
+      const Comparison c = compare(again, first, scale >= 2 ? 0 : 8);
+      EXPECT_GE(c.within, 0.999) << "worst: the 32×32 block at (" << c.worstX << ", " << c.worstY << ") with "
+                                 << c.worstCount << " pixels off";
+      SDL_FreeSurface(first);
+    }
+  }
+}
+
 // Guards the images themselves: each case shows something the others do not.
 TEST(GoldenImages, EachCaseDiffersFromTheOthers) {
   std::vector<SDL_Surface*> all;
