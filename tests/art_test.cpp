@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -377,6 +378,36 @@ TEST(ArtPurity, EveryScriptPlaysTheSameWithoutTheArt) {
     EXPECT_EQ(with, runScript(bare / "game.json", e.path()));
   }
   fs::remove_all(bare);
+}
+
+
+// A frame looks only at the tracks its block of frames lists; on every frame of every class of
+// the real content that draws exactly what looking at every track draws.
+TEST(ArtSpans, AFrameOfEveryClassDrawsWhatAllItsTracksDraw) {
+  const auto loaded = loadBuiltInContent();
+  ASSERT_TRUE(loaded.content);
+  size_t frames = 0, drawn = 0;
+  std::vector<ArtDraw> all, indexed;
+  for (const auto& c : loaded.content->classes) {
+    if (c->art.empty()) continue;
+    for (int32_t f = 1; f <= c->frames; ++f)
+      for (uint32_t held : {0u, 30u}) {
+        all.clear();
+        indexed.clear();
+        evaluateArt(c->art, Frame{f}, held, Affine{}, all);
+        evaluateArt(c->art, c->artSpans, Frame{f}, held, Affine{}, indexed);
+        ASSERT_EQ(all.size(), indexed.size()) << c->name << " frame " << f;
+        for (size_t i = 0; i < all.size(); ++i) {
+          ASSERT_EQ(all[i].piece, indexed[i].piece) << c->name << " frame " << f << " item " << i;
+          ASSERT_EQ(0, std::memcmp(&all[i].m, &indexed[i].m, sizeof(Affine))) << c->name << " frame " << f;
+          ASSERT_EQ(all[i].alpha, indexed[i].alpha);
+        }
+        ++frames;
+        drawn += all.size();
+      }
+  }
+  EXPECT_GT(frames, 10000u);
+  EXPECT_GT(drawn, 10000u) << "the frames compared draw art";
 }
 
 }  // namespace

@@ -176,6 +176,43 @@ void evaluateArt(const std::vector<ArtTrack>& tracks, Frame frame, uint32_t held
   for (const auto& t : tracks) e.track(t, frame, parent, 1, nullptr);
 }
 
+ArtSpans indexArt(const std::vector<ArtTrack>& tracks, int32_t frames) {
+  ArtSpans s;
+  const int32_t n = std::max(frames, 1);
+  const auto blocks = static_cast<size_t>((n + ArtSpans::kBlock - 1) / ArtSpans::kBlock);
+  auto blockOf = [](int32_t f) { return static_cast<size_t>((f - 1) / ArtSpans::kBlock); };
+  auto range = [&](const ArtTrack& t) {
+    const int32_t a = std::clamp(t.from.value, 1, n), b = std::clamp(t.to.value, 1, n);
+    return std::make_pair(blockOf(a), blockOf(std::max(a, b)));
+  };
+  std::vector<uint32_t> count(blocks, 0);
+  for (const auto& t : tracks) {
+    const auto [b0, b1] = range(t);
+    for (size_t b = b0; b <= b1; ++b) ++count[b];
+  }
+  s.first.assign(blocks + 1, 0);
+  for (size_t b = 0; b < blocks; ++b) s.first[b + 1] = s.first[b] + count[b];
+  s.ids.resize(s.first[blocks]);
+  std::vector<uint32_t> at(s.first.begin(), s.first.end() - 1);
+  for (uint32_t i = 0; i < tracks.size(); ++i) {
+    const auto [b0, b1] = range(tracks[i]);
+    for (size_t b = b0; b <= b1; ++b) s.ids[at[b]++] = i;
+  }
+  return s;
+}
+
+void evaluateArt(const std::vector<ArtTrack>& tracks, const ArtSpans& spans, Frame frame, uint32_t held,
+                 const Affine& parent, std::vector<ArtDraw>& out) {
+  const int64_t b = (static_cast<int64_t>(frame.value) - 1) / ArtSpans::kBlock;
+  if (frame.value < 1 || spans.first.size() < 2 || b >= static_cast<int64_t>(spans.first.size()) - 1) {
+    evaluateArt(tracks, frame, held, parent, out);  // no index for this frame: look at every track
+    return;
+  }
+  Evaluator e{held, out};
+  const auto u = static_cast<size_t>(b);
+  for (uint32_t k = spans.first[u]; k < spans.first[u + 1]; ++k) e.track(tracks[spans.ids[k]], frame, parent, 1, nullptr);
+}
+
 Rect artBounds(const ArtDraw& d) {
   float xs[4], ys[4];
   d.m.apply(0, 0, xs[0], ys[0]);

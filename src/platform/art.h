@@ -112,6 +112,19 @@ struct ArtDraw {
 void evaluateArt(const std::vector<ArtTrack>& tracks, Frame frame, uint32_t held, const Affine& parent,
                  std::vector<ArtDraw>& out);
 
+// Which of a clip's tracks may show on a frame, by blocks of frames: a long clip (the story's
+// timeline holds thousands of tracks) then looks only at the tracks placed near the frame, so a
+// frame costs what is visible, not what the clip holds.
+struct ArtSpans {
+  static constexpr int32_t kBlock = 32;
+  std::vector<uint32_t> first;  // per block, where its ids start; one more entry than blocks
+  std::vector<uint32_t> ids;    // indices of the tracks of each block, in drawing order
+};
+ArtSpans indexArt(const std::vector<ArtTrack>& tracks, int32_t frames);
+// As above, looking only at the tracks `spans` gives for the frame.
+void evaluateArt(const std::vector<ArtTrack>& tracks, const ArtSpans& spans, Frame frame, uint32_t held,
+                 const Affine& parent, std::vector<ArtDraw>& out);
+
 // The box of a drawn piece on the stage.
 Rect artBounds(const ArtDraw& d);
 

@@ -150,6 +150,7 @@ struct ClipClass {
   std::vector<Action> actions;
   Band band = Band::Bottom;
   std::vector<ArtTrack> art;
+  ArtSpans artSpans;  // built with the frame indexes
   // Named values the game's code reads from content (the keypad's door code).
   std::map<std::string, std::string, std::less<>> data;
 

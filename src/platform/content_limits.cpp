@@ -120,6 +120,7 @@ uint32_t ClipClass::spanAt(Frame f, uint32_t hint) const {
 }
 
 void buildFrameIndexes(ClipClass& c) {
+  c.artSpans = indexArt(c.art, c.frames);
   c.actionsByFrame.clear();
   for (const auto& a : c.actions) c.actionsByFrame.push_back(&a);
   std::stable_sort(c.actionsByFrame.begin(), c.actionsByFrame.end(),

@@ -103,7 +103,7 @@ struct Builder {
 
     if (!cls.art.empty()) {
       dl.scratch.clear();
-      evaluateArt(cls.art, n.frame, n.held, Affine::translate(area.x, area.y), dl.scratch);
+      evaluateArt(cls.art, cls.artSpans, n.frame, n.held, Affine::translate(area.x, area.y), dl.scratch);
       for (const ArtDraw& d : dl.scratch) {
         DisplayItem a;
         a.kind = DisplayItem::Kind::Art;
