@@ -133,7 +133,9 @@ int main(int argc, char** argv) {
     for (const auto& p : session.problems()) std::fprintf(stderr, "%s\n", p.text().c_str());
     return 2;
   }
-  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  // Set but empty names no display either.
+  const auto named = [](const char* v) { return std::getenv(v) && *std::getenv(v); };
+  const bool display = named("DISPLAY") || named("WAYLAND_DISPLAY");
   const bool window = !tty && display;
   if (!window) log.toFileIn(saveDir);  // the terminal is the player's screen: dev lines go to the file
   // Read before the first frame, so that a second game on the same save directory (which plays

@@ -143,9 +143,10 @@ int runTerminal(Session& session, SystemBrowser& browser) {
           } else if (k >= 1 && k <= shown.buttons.size()) {
             if (!session.tap(shown.buttons[k - 1].first)) note("That button is gone.");
           } else if (!typed.empty()) {
-            note(shown.buttons.empty() ? "Nothing to choose yet; " + typed + " is not taken."
-                                       : "No button " + typed + " here; choose 1 to " +
-                                             std::to_string(shown.buttons.size()) + ".");
+            note(shown.buttons.empty()        ? "Nothing to choose yet; " + typed + " is not taken."
+                 : shown.buttons.size() == 1 ? "No button " + typed + " here; choose 1."
+                                             : "No button " + typed + " here; choose 1 to " +
+                                                   std::to_string(shown.buttons.size()) + ".");
           }
           typed.clear();
           dirty = true;

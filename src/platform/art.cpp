@@ -178,18 +178,26 @@ void evaluateArt(const std::vector<ArtTrack>& tracks, Frame frame, uint32_t held
 
 ArtSpans indexArt(const std::vector<ArtTrack>& tracks, int32_t frames) {
   ArtSpans s;
+  if (tracks.empty()) return s;
   const int32_t n = std::max(frames, 1);
-  const auto blocks = static_cast<size_t>((n + ArtSpans::kBlock - 1) / ArtSpans::kBlock);
-  auto blockOf = [](int32_t f) { return static_cast<size_t>((f - 1) / ArtSpans::kBlock); };
+  // No more blocks than tracks, so a long clip with little on it stays small.
+  const auto most = static_cast<int32_t>(std::min<size_t>(tracks.size(), 1u << 20));
+  s.block = std::max(32, (n + most - 1) / most);
+  const auto blocks = static_cast<size_t>((n + s.block - 1) / s.block);
+  auto blockOf = [&](int32_t f) { return static_cast<size_t>((f - 1) / s.block); };
   auto range = [&](const ArtTrack& t) {
     const int32_t a = std::clamp(t.from.value, 1, n), b = std::clamp(t.to.value, 1, n);
     return std::make_pair(blockOf(a), blockOf(std::max(a, b)));
   };
   std::vector<uint32_t> count(blocks, 0);
+  size_t total = 0;
   for (const auto& t : tracks) {
     const auto [b0, b1] = range(t);
     for (size_t b = b0; b <= b1; ++b) ++count[b];
+    total += b1 - b0 + 1;
   }
+  // Tracks that each span most of a clip gain nothing from an index that would be large.
+  if (total > 16 * tracks.size() + 4096) return ArtSpans{};
   s.first.assign(blocks + 1, 0);
   for (size_t b = 0; b < blocks; ++b) s.first[b + 1] = s.first[b] + count[b];
   s.ids.resize(s.first[blocks]);
@@ -203,7 +211,7 @@ ArtSpans indexArt(const std::vector<ArtTrack>& tracks, int32_t frames) {
 
 void evaluateArt(const std::vector<ArtTrack>& tracks, const ArtSpans& spans, Frame frame, uint32_t held,
                  const Affine& parent, std::vector<ArtDraw>& out) {
-  const int64_t b = (static_cast<int64_t>(frame.value) - 1) / ArtSpans::kBlock;
+  const int64_t b = (static_cast<int64_t>(frame.value) - 1) / std::max(spans.block, 1);
   if (frame.value < 1 || spans.first.size() < 2 || b >= static_cast<int64_t>(spans.first.size()) - 1) {
     evaluateArt(tracks, frame, held, parent, out);  // no index for this frame: look at every track
     return;

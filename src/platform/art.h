@@ -114,9 +114,10 @@ void evaluateArt(const std::vector<ArtTrack>& tracks, Frame frame, uint32_t held
 
 // Which of a clip's tracks may show on a frame, by blocks of frames: a long clip (the story's
 // timeline holds thousands of tracks) then looks only at the tracks placed near the frame, so a
-// frame costs what is visible, not what the clip holds.
+// frame costs what is visible, not what the clip holds. Its size follows the tracks, never the
+// frame count alone; a clip whose tracks would make it large has none and is walked whole.
 struct ArtSpans {
-  static constexpr int32_t kBlock = 32;
+  int32_t block = 32;           // frames a block; more on a long clip with few tracks
   std::vector<uint32_t> first;  // per block, where its ids start; one more entry than blocks
   std::vector<uint32_t> ids;    // indices of the tracks of each block, in drawing order
 };
