@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -11,13 +13,13 @@ namespace corv::test {
 
 namespace fs = std::filesystem;
 
+// A directory no run has used: a name made of the process id alone meets the leftovers of an
+// earlier run with that id (made read-only by a fault row, or owned by another user).
 fs::path freshDir(const std::string& name) {
-  static std::atomic<int> serial{0};
-  const fs::path d = fs::temp_directory_path() /
-                     ("corvantile-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
+  std::string templ = (fs::temp_directory_path() / ("corvantile-" + name + "-XXXXXX")).string();
+  if (!mkdtemp(templ.data())) throw fs::filesystem_error("cannot make a fresh directory", fs::path(templ),
+                                                         std::error_code(errno, std::generic_category()));
+  return fs::path(templ);
 }
 
 std::string slurp(const fs::path& p) {
