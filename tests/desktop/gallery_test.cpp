@@ -1,6 +1,7 @@
 // corvantile-gallery as its users run it: every class of a content at its key frames to PNG, and
 // index.json saying for each picture its class, frame, label, file, art pieces and covered texts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL_image.h>
 
@@ -143,7 +144,8 @@ TEST(Gallery, RefusesAContentWithProblems) {
 class RealGallery : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const fs::path dir = outputDir("gallery-real");
+    // ctest runs each test of the suite in a process of its own, at once: one folder each.
+    const fs::path dir = outputDir("gallery-real-" + std::to_string(getpid()));
     ASSERT_EQ(runGallery({dir.string(), "--content", std::string(CORVANTILE_SOURCE_DIR) + "/content/game.json",
                           "--scale", "0.5", "--no-png"},
                          dir / "gallery.log"),
