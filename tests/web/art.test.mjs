@@ -10,60 +10,16 @@ import test, { after, before } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 import { serve } from "./static-server.mjs";
+import { PHONE, WAIT, deadline, launch, site } from "./support.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, "../..");
-const site = process.env.CORVANTILE_WEB_DIR || path.join(repo, "build-web");
-const WAIT = 60_000;  // frames only advance in real time, and a loaded machine is slow
+deadline(200_000);
 
-function skip(why) {
-  console.log("SKIPPED: " + why);
-  process.exit(77);
-}
-
-function findOnPath(names) {
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const n of names) {
-      const p = path.join(dir, n);
-      try {
-        fs.accessSync(p, fs.constants.X_OK);
-        return p;
-      } catch {
-        // not here
-      }
-    }
-  }
-  return null;
-}
-
-if (!fs.existsSync(path.join(site, "index.html")) || !fs.readdirSync(site).some((f) => f.endsWith(".wasm")))
-  skip(`the web page is not built in ${site} (scripts/build-web builds it)`);
-const chromiumPath = process.env.CORVANTILE_CHROMIUM || findOnPath(["chromium", "chromium-browser"]);
-if (!chromiumPath) skip("no chromium on PATH (Debian package chromium)");
-let chromium;
-try {
-  ({ chromium } = await import("playwright-core"));
-} catch {
-  skip("playwright-core is not installed (npm ci in tests/web)");
-}
-
-setTimeout(() => {
-  console.error("the art test took too long; giving up");
-  process.exit(1);
-}, 200_000).unref();
-
-const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
 let server, browser;
 
 before(async () => {
   server = await serve(site);
-  browser = await chromium.launch({
-    executablePath: chromiumPath,
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: ["--disable-background-networking", "--disable-component-update", "--no-first-run", "--disable-sync"],
-  });
+  browser = await launch();
 });
 
 after(async () => {
