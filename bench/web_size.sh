@@ -69,7 +69,7 @@ function walk(dir, re) {
   return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
     e.isDirectory() ? walk(path.join(dir, e.name), re) : re.test(e.name) ? [path.join(dir, e.name)] : []);
 }
-const artPart = fs.readdirSync(site).filter((f) => /^corvantile-art\.[0-9a-f]{10}\.txt$/.test(f)).map((f) => path.join(site, f));
+const artPart = fs.readdirSync(site).filter((f) => /^corvantile-art\.[0-9a-f]{10}\.bin$/.test(f)).map((f) => path.join(site, f));
 const font = walk(path.join(site, "fonts"), /\.woff2?$/);
 const art = walk(path.join(site, "art"), /\.svg$/);
 out.art_part = { files: artPart.length, ...measure(artPart) };

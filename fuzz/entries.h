@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corv::fuzz {
@@ -24,6 +25,12 @@ std::string record(const uint8_t* data, size_t size);
 std::string script(const uint8_t* data, size_t size);
 // The web player's stored record text (apps/web/record_text.h) read, written and read again.
 std::string recordText(const uint8_t* data, size_t size);
+// The art part of the web build (the tracks and rigs, packed) of fuzzed bytes, sealed as the
+// build's own, read beside the built-in play part and drawn at a few frames of every class.
+std::string artPart(const uint8_t* data, size_t size);
+// An art part holding these bytes, named as the built-in play part's own (for the seeds and the
+// tests).
+std::string sealArtPart(std::string_view body);
 // The built-in game played by fuzzed taps, frames, focus changes and ad notifications, one byte
 // a step.
 std::string play(const uint8_t* data, size_t size);

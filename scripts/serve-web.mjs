@@ -22,6 +22,7 @@ const TYPES = {
   ".otf": "font/otf",
   ".woff2": "font/woff2",
   ".txt": "text/plain; charset=utf-8",
+  ".bin": "application/octet-stream",
 };
 // What pack.mjs names by content hash: name.0123456789.ext
 const HASHED = /\.[0-9a-f]{10}\.[a-z0-9]+$/;

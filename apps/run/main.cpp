@@ -98,8 +98,10 @@ int main(int argc, char** argv) {
   JsonLinesTrace trace(stdout);
   // Playing a script draws nothing, so the built-in content's art tracks are left unread.
   const bool drawsNothing = !checkContent && !exploreAll && renderDir.empty();
-  LoadResult loaded = contentPath.empty() ? loadBuiltInContent(drawsNothing ? ArtTracks::Left : ArtTracks::Read)
-                                          : loadContentFile(contentPath);
+  // A check reads the built-in content's JSON, so that each problem and warning has its place.
+  LoadResult loaded = !contentPath.empty() ? loadContentFile(contentPath)
+                      : checkContent       ? loadBuiltInSources()
+                                           : loadBuiltInContent(drawsNothing ? ArtTracks::Left : ArtTracks::Read);
 
   if (checkContent) {
     std::vector<Problem> problems = loaded.problems;

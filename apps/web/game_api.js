@@ -1,7 +1,7 @@
 // Appended to the generated corvantile.js: the page's `Game` class over the plain functions that
 // main.cpp exports. Text goes in as a copy on the wasm heap and comes back copied out at once.
 Module["Game"] = class Game {
-  // `art` is the art part (corvantile-art.txt) as fetched, an ArrayBuffer: the game reads it once,
+  // `art` is the art part (corvantile-art.bin) as fetched, an ArrayBuffer: the game reads it once,
   // when it is made, and keeps nothing of the copy.
   constructor(ads, art) {
     const bytes = new Uint8Array(art || 0);

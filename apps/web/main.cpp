@@ -5,8 +5,8 @@
 // everything it draws comes from display() and sounds(), as JSON text, so the page knows nothing
 // of the game.
 // The art is not in the wasm: the page fetches the SVG files that pieces() names, and the art
-// tracks and rigs (the art part, corvantile-art.txt) in parallel with the wasm, which it hands to
-// the game when it is made.
+// tracks and rigs (the packed art part, corvantile-art.bin) in parallel with the wasm, which it
+// hands to the game when it is made.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -24,17 +24,13 @@
 #include "host/pace.h"
 #include "host/session.h"
 #include "host/sound.h"
+#include "platform/content_pack.h"
 #include "platform/embedded.h"
 #include "platform/record.h"
 #include "progress/keys.h"
 #include "web_store.h"
 
 namespace corv::web {
-// The length and digest of the art part this build wrote beside the wasm (generated with the
-// built-in content by cmake/embed_content.py).
-extern const std::size_t kArtPartBytes;
-extern const std::uint64_t kArtPartDigest;
-
 namespace {
 
 using ojson = nlohmann::ordered_json;
@@ -70,44 +66,16 @@ class WindowBrowser final : public Browser {
   DevLog& log_;
 };
 
-uint64_t fnv1a64(std::string_view bytes) {
-  uint64_t h = 0xCBF29CE484222325ULL;
-  for (unsigned char b : bytes) h = (h ^ b) * 0x100000001B3ULL;
-  return h;
-}
-
-LoadResult refused(std::string message) {
-  LoadResult r;
-  r.problems.push_back({"corvantile-art.txt", std::move(message)});
-  return r;
-}
-
-// The built-in content with the art part put back beside each file's play part, as the loader
-// reads it in a native build. The part is this build's own or it is refused: another build's
-// tracks would name clips this one may not have.
+// The built-in content, packed into the wasm, with the art part put back. The part is this
+// build's own or it is refused: another build's tracks would name clips this one may not have.
 LoadResult loadWithArtPart(std::string_view part) {
-  if (part.size() != kArtPartBytes || fnv1a64(part) != kArtPartDigest)
-    return refused("the art part (" + std::to_string(part.size()) + " bytes) is not the one this game was built with");
-  // One line per file: its name, a tab and its art part.
-  std::map<std::string_view, std::string_view, std::less<>> art;
-  for (size_t at = 0; at < part.size();) {
-    const size_t end = part.find('\n', at), tab = part.find('\t', at);
-    if (end == std::string_view::npos || tab == std::string_view::npos || tab > end)
-      return refused("a line is not a name, a tab and an art part");
-    art.emplace(part.substr(at, tab - at), part.substr(tab + 1, end - tab - 1));
-    at = end + 1;
-  }
-  std::vector<SourceFile> files;
-  for (const auto& f : embeddedContent()) {
-    if (f.name.starts_with("art/")) continue;
-    const auto a = art.find(f.name);
-    SourceFile s{"content/" + std::string(f.name), std::string(f.text), a == art.end() ? std::string() : std::string(a->second)};
-    if (a != art.end()) art.erase(a);
-    if (f.name == "game.json") files.insert(files.begin(), std::move(s));
-    else files.push_back(std::move(s));
-  }
-  if (!art.empty()) return refused("art for " + std::string(art.begin()->first) + ", which the game does not have");
-  return loadContentTexts(files, "content", &builtInArtFiles(), ArtTracks::Read);
+  LoadResult r;
+  Unpacked u = unpackPlay(packedPlay());
+  std::string problem = u.problem;
+  if (u.content && !unpackArt(*u.content, packedPlay(), part, problem)) u.content.reset();
+  if (!u.content) r.problems.push_back({"corvantile-art.bin", problem});
+  r.content = std::move(u.content);
+  return r;
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ const ICON_SIZES = [180, 192, 512];
 // worker) and the manifest that index.html names. Everything else at the top is hashed; art and
 // fonts keep the names the display list uses.
 const FIXED = new Set(["index.html", "sw.js", "manifest.webmanifest"]);
-const HASHED = /\.(js|css|wasm|png|svg|txt)$/;
+const HASHED = /\.(js|css|wasm|png|svg|txt|bin)$/;
 // Already compressed: a .br of them would only cost a request's worth of bytes.
 const NOT_COMPRESSED = /\.(png|jpe?g|webp|woff2?|br|gz)$/;
 
@@ -96,7 +96,7 @@ function rewrite(name, extra = (t) => t) {
 }
 // The loading screen's progress bar counts the bytes of the wasm and the art part as they arrive,
 // whatever the encoding they travel in.
-const counted = ["corvantile.wasm", "corvantile-art.txt"].map((n) => renamed.get(n)).filter(Boolean);
+const counted = ["corvantile.wasm", "corvantile-art.bin"].map((n) => renamed.get(n)).filter(Boolean);
 rewrite("index.html", (t) => counted.reduce((text, to) =>
   text.replace(`href="${to}"`, `href="${to}" data-bytes="${files.get(to).length}"`), t));
 rewrite("manifest.webmanifest");

@@ -321,7 +321,7 @@
   // clips are built with their art at once (no second load of the content). Compressed, the art
   // part is about a third of the wasm, so it is normally in before the wasm has compiled.
   const wasm = fetchCounted("wasm", wasmLink, "corvantile.wasm", "application/wasm");
-  const art = fetchCounted("art", artLink, "corvantile-art.txt", "text/plain").then((res) => res.arrayBuffer());
+  const art = fetchCounted("art", artLink, "corvantile-art.bin", "application/octet-stream").then((res) => res.arrayBuffer());
   wasm.catch(() => {});  // reported where they are awaited
   art.catch(() => {});
   updateWaiting().catch(() => false).then((handingOver) => {

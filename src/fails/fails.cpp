@@ -2,7 +2,9 @@
 // checks they share, and FAILBG_214, which runs only those checks.
 #include "fails/fails.h"
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,12 +26,14 @@ void bindRow(Binder& b, Game& g, const FailScreenRow& row) {
   const bool music = row.extra == FailExtra::WinnarAndMusicLink;
   auto screen = b.clip(row.cls);
 
-  // The screen's buttons and handlers, in registration order; musickrank comes last.
-  std::vector<std::pair<std::string, std::string>> handlers;
-  for (const auto& w : kWaysBack) handlers.emplace_back(w.button, w.handler);
-  if (music) handlers.emplace_back(kMusicButton, kMusicHandler);
+  // The screen's buttons and handlers, in registration order; musickrank comes last. Names of
+  // constant tables, shared by the screen's scripts rather than copied into each.
+  auto list = std::make_shared<std::vector<std::pair<std::string_view, std::string_view>>>();
+  for (const auto& w : kWaysBack) list->emplace_back(w.button, w.handler);
+  if (music) list->emplace_back(kMusicButton, kMusicHandler);
+  std::shared_ptr<const std::vector<std::pair<std::string_view, std::string_view>>> handlers = std::move(list);
   Uses uses;
-  for (const auto& [button, handler] : handlers) uses.buttons.push_back(button);
+  for (const auto& [button, handler] : *handlers) uses.buttons.emplace_back(button);
 
   if (music) {
     // Before anything is counted, so a milestone on this visit's counting replaces its banner.
@@ -40,7 +44,7 @@ void bindRow(Binder& b, Game& g, const FailScreenRow& row) {
   screen.onFrame(
       row.counting,
       [&g, handlers, key](Clip& self) {
-        for (const auto& [button, handler] : handlers) self.addHandler(button, handler);
+        for (const auto& [button, handler] : *handlers) self.addHandler(button, handler);
         Record& r = g.record();
         r.set("totalfails", valueOf(r, "totalfails") + 1);
         if (r.is(key, 0)) {
@@ -61,7 +65,7 @@ void bindRow(Binder& b, Game& g, const FailScreenRow& row) {
     screen.handler(
         kWaysBack[i].handler,
         [handlers, to = targets[i]](Clip& self) {
-          for (const auto& [button, handler] : handlers) self.removeHandler(button, handler);
+          for (const auto& [button, handler] : *handlers) self.removeHandler(button, handler);
           self.root().gotoAndPlay(to);
         },
         uses);

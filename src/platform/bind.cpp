@@ -49,24 +49,24 @@ void Binder::requireChild(std::string_view className, std::string_view instanceN
 
 ClassBinder& ClassBinder::onFrame(Frame f, Script s, const Uses& uses) {
   if (!cls_) return *this;
-  const auto w = binder_.where(*cls_);
+  auto w = [this] { return binder_.where(*cls_); };  // a place is made only for a problem
   if (f.value < 1 || f.value > cls_->frames) {
-    binder_.problem(w + ".frames", "the game runs a script on frame " + std::to_string(f.value) + ", past the clip's " +
+    binder_.problem(w() + ".frames", "the game runs a script on frame " + std::to_string(f.value) + ", past the clip's " +
                                        std::to_string(cls_->frames) + " frames");
     return *this;
   }
   if (cls_->hasActionsAt(f))
-    binder_.problem(w + ".actions", "frame " + std::to_string(f.value) +
+    binder_.problem(w() + ".actions", "frame " + std::to_string(f.value) +
                                         " carries content actions and a script of the game; move the actions");
   if (behaviour_->scriptAt(f))
-    binder_.problem(w, "the game binds two scripts to frame " + std::to_string(f.value));
+    binder_.problem(w(), "the game binds two scripts to frame " + std::to_string(f.value));
   for (const auto& b : uses.buttons)
     if (!cls_->hasButtonOn(b, f))
-      binder_.problem(w + ".buttons", "the script of frame " + std::to_string(f.value) + " uses button \"" + b +
+      binder_.problem(w() + ".buttons", "the script of frame " + std::to_string(f.value) + " uses button \"" + b +
                                           "\", which is not placed on that frame");
   for (const auto& t : uses.texts)
     if (!cls_->hasTextOn(t, f))
-      binder_.problem(w + ".texts", "the script of frame " + std::to_string(f.value) + " sets text field \"" + t +
+      binder_.problem(w() + ".texts", "the script of frame " + std::to_string(f.value) + " sets text field \"" + t +
                                         "\", which is not placed on that frame");
   behaviour_->addFrameScript(f, std::move(s));
   return *this;
@@ -74,11 +74,11 @@ ClassBinder& ClassBinder::onFrame(Frame f, Script s, const Uses& uses) {
 
 ClassBinder& ClassBinder::handler(const std::string& name, Script s, const Uses& uses) {
   if (!cls_) return *this;
-  const auto w = binder_.where(*cls_);
+  auto w = [this] { return binder_.where(*cls_); };  // a place is made only for a problem
   for (const auto& b : uses.buttons)
     if (!cls_->hasButton(b))
-      binder_.problem(w + ".buttons", "handler " + name + " uses button \"" + b + "\", which the clip lacks");
-  if (behaviour_->handler(name)) binder_.problem(w, "the game binds handler " + name + " twice");
+      binder_.problem(w() + ".buttons", "handler " + name + " uses button \"" + b + "\", which the clip lacks");
+  if (behaviour_->handler(name)) binder_.problem(w(), "the game binds handler " + name + " twice");
   behaviour_->handlers.emplace_back(name, std::move(s));
   return *this;
 }

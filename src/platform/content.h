@@ -246,7 +246,11 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
 const ArtFiles& builtInArtFiles();
 // The art files of a content directory on disk (its art/ folder).
 ArtFiles artFilesIn(const std::filesystem::path& contentDir);
-// The content compiled into the binary.
+// The content compiled into the binary, from its packed form (content_pack.h): checked in full
+// when the program was built, so it is read without a check or a JSON parser.
 LoadResult loadBuiltInContent(ArtTracks art = ArtTracks::Read);
+// The same from the JSON files compiled in, read and checked as any content is: for checking it
+// (every problem and warning with its place in the files) and for tests that edit it.
+LoadResult loadBuiltInSources(ArtTracks art = ArtTracks::Read);
 
 }  // namespace corv

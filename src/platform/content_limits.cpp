@@ -131,34 +131,39 @@ void buildFrameIndexes(ClipClass& c) {
                    [](const SoundCue* a, const SoundCue* b) { return a->frame < b->frame; });
   c.labelByFrame.clear();
   for (const auto& [name, f] : c.labels) c.labelByFrame.emplace_back(f.value, &name);
-  // Labels that share a frame stand in name order; the last of them is the one at the frame.
-  std::sort(c.labelByFrame.begin(), c.labelByFrame.end(),
-            [](const auto& a, const auto& b) { return a.first != b.first ? a.first < b.first : *a.second < *b.second; });
+  // Labels that share a frame stand in name order (the map's own); the last of them is the one at
+  // the frame.
+  std::stable_sort(c.labelByFrame.begin(), c.labelByFrame.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
 
   // Cuts where a child, button or text field comes or goes; each span between them lists what
   // covers it.
   const int32_t n = std::max(c.frames, 1);
-  std::set<int32_t> cuts{1};
+  std::vector<int32_t> cuts{1};
   auto mark = [&](Frame from, Frame to) {
     for (int32_t f : {std::clamp(from.value, 1, n + 1), std::clamp(to.value + 1, 1, n + 1)})
-      if (f <= n) cuts.insert(f);
+      if (f <= n) cuts.push_back(f);
   };
   for (const auto& p : c.children) mark(p.from, p.to);
   for (const auto& b : c.buttons) mark(b.from, b.to);
   for (const auto& t : c.texts) mark(t.from, t.to);
-  c.spans.clear();
-  for (int32_t f : cuts) {
-    ClipClass::Span s;
-    s.from = f;
-    const Frame at{f};
-    for (uint32_t i = 0; i < c.children.size(); ++i)
-      if (c.children[i].covers(at)) s.children.push_back(i);
-    for (uint32_t i = 0; i < c.buttons.size(); ++i)
-      if (c.buttons[i].covers(at)) s.buttons.push_back(i);
-    for (uint32_t i = 0; i < c.texts.size(); ++i)
-      if (c.texts[i].covers(at)) s.texts.push_back(i);
-    c.spans.push_back(std::move(s));
-  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  c.spans.assign(cuts.size(), {});
+  for (size_t k = 0; k < cuts.size(); ++k) c.spans[k].from = cuts[k];
+  // Each item goes into the spans whose first frame it covers: a run of cuts, found by search,
+  // so the cost follows what the items cover rather than cuts × items. Items go in index order,
+  // so each span's lists stay ascending.
+  auto place = [&](const auto& items, std::vector<uint32_t> ClipClass::Span::*list) {
+    for (uint32_t i = 0; i < items.size(); ++i) {
+      const auto first = std::lower_bound(cuts.begin(), cuts.end(), items[i].from.value);
+      const auto last = std::upper_bound(cuts.begin(), cuts.end(), items[i].to.value);
+      for (auto k = first; k < last; ++k) (c.spans[static_cast<size_t>(k - cuts.begin())].*list).push_back(i);
+    }
+  };
+  place(c.children, &ClipClass::Span::children);
+  place(c.buttons, &ClipClass::Span::buttons);
+  place(c.texts, &ClipClass::Span::texts);
 }
 
 std::vector<Problem> actionCycles(const ClipClass& c) {

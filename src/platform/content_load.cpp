@@ -688,7 +688,7 @@ const ArtFiles& builtInArtFiles() {
   return art;
 }
 
-LoadResult loadBuiltInContent(ArtTracks tracks) {
+LoadResult loadBuiltInSources(ArtTracks tracks) {
   std::vector<SourceFile> files;
   for (const auto& f : embeddedContent()) {
     if (f.name.starts_with("art/")) continue;

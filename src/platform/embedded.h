@@ -20,4 +20,9 @@ const std::vector<EmbeddedFile>& embeddedContent();
 // Whether the art files hold only their opening <svg> tag (the web player fetches the pieces).
 bool embeddedArtHeadersOnly();
 
+// The same content loaded, checked and packed when the program was built (apps/pack): its play
+// part, and its art part (empty in the web build, whose page fetches it beside the wasm).
+std::string_view packedPlay();
+std::string_view packedArt();
+
 }  // namespace corv

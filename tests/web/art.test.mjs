@@ -130,14 +130,14 @@ test("a button is tapped by the handle of its list item, and a handle whose butt
 test("an art part that is not the wasm's own is refused, and the game does not start on it", async () => {
   const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
   const page = await context.newPage();
-  const name = fs.readdirSync(site).find((f) => /^corvantile-art\.[0-9a-f]{10}\.txt$/.test(f));
+  const name = fs.readdirSync(site).find((f) => /^corvantile-art\.[0-9a-f]{10}\.bin$/.test(f));
   assert.ok(name, "the art part is served beside the wasm");
   const own = fs.readFileSync(path.join(site, name));
   // Another build's, of the same length, and one cut short.
   const changed = Buffer.from(own);
   changed[changed.length >> 1] ^= 1;
   let body;
-  await page.route((u) => u.pathname.endsWith("/" + name), (route) => route.fulfill({ status: 200, body, contentType: "text/plain" }));
+  await page.route((u) => u.pathname.endsWith("/" + name), (route) => route.fulfill({ status: 200, body, contentType: "application/octet-stream" }));
   for (body of [changed, own.subarray(0, own.length - 100)]) {
     const refused = new Promise((resolve) => page.once("console", function seen(m) {
       if (m.type() === "error") resolve(m.text());
@@ -145,7 +145,7 @@ test("an art part that is not the wasm's own is refused, and the game does not s
     }));
     await page.goto(server.url);
     const said = await Promise.race([refused, new Promise((r) => setTimeout(() => r("nothing said"), WAIT).unref())]);
-    assert.match(said, /corvantile-art\.txt: the art part \(\d+ bytes\) is not the one this game was built with/);
+    assert.match(said, /corvantile-art\.bin: the art is refused: it is damaged/);
     assert.equal(await page.evaluate(() => window.corvantile.display()), null, "no game to play");
   }
   await context.close();
