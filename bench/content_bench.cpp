@@ -3,7 +3,7 @@
 // and checked as the headless player reads it, without the art tracks; and 10 times over with
 // them, as the painted players read it. Time of one load, the most heap it held at once and what
 // the loaded content keeps (every allocation of the process is counted, so the figures are the
-// loader's own).
+// loader's own); and at 100 times from its packed form, as the players read the content built in.
 #include <malloc.h>
 
 #include <atomic>
@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content_pack.h"
 #include "platform/embedded.h"
 #include "support.h"
 
@@ -92,6 +93,33 @@ BENCHMARK(contentAt100TimesPlayOnly)->Unit(benchmark::kMillisecond)->Iterations(
 
 void contentAt10TimesWithArt(benchmark::State& state) { loadScaled(state, 10, ArtTracks::Read); }
 BENCHMARK(contentAt10TimesWithArt)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same content at 100 times, as the players read content built in: packed when the program
+// was built (the JSON loaded and checked once, outside the timing), read back from its bytes.
+void contentAt100TimesPacked(benchmark::State& state) {
+  std::string play;
+  {
+    auto r = loadContentTexts(scaled(100, ArtTracks::Left), "content", &builtInArtFiles(), ArtTracks::Left);
+    if (!r.content) return state.SkipWithError("the scaled content has problems");
+    play = packPlay(*r.content);
+  }
+  size_t most = 0, kept = 0, classes = 0;
+  for (auto _ : state) {
+    peakFromHere();
+    const size_t before = gLive.load();
+    Unpacked u = unpackPlay(play);
+    most = std::max(most, peak() - before);
+    kept = gLive.load() - before;
+    if (!u.content) return state.SkipWithError(u.problem.c_str());
+    classes = u.content->classes.size();
+    benchmark::DoNotOptimize(u.content.get());
+  }
+  state.counters["classes"] = static_cast<double>(classes);
+  state.counters["pack_mb"] = static_cast<double>(play.size()) / 1e6;
+  state.counters["peak_heap_mb"] = static_cast<double>(most) / 1e6;
+  state.counters["kept_heap_mb"] = static_cast<double>(kept) / 1e6;
+}
+BENCHMARK(contentAt100TimesPacked)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace corv::bench

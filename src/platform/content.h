@@ -222,7 +222,9 @@ struct ArtFiles {
 
 // Whether the art tracks and rigs are read. A player that draws nothing (the headless player
 // running a script) leaves them: what is drawn never changes play, and the built-in content was
-// checked in full when it was built. Pieces that buttons show are read either way.
+// checked in full when it was built. Pieces that buttons show are read either way. The built-in
+// content, read from its packed form, leaves the sounds' notes with them (nothing drawn, nothing
+// heard).
 enum class ArtTracks : uint8_t { Read, Left };
 
 // A named source text, as read from disk or compiled in.

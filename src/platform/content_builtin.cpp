@@ -8,7 +8,7 @@ namespace corv {
 
 LoadResult loadBuiltInContent(ArtTracks tracks) {
   LoadResult r;
-  Unpacked u = unpackPlay(packedPlay());
+  Unpacked u = unpackPlay(packedPlay(), tracks);
   std::string problem = u.problem;
   if (u.content && tracks == ArtTracks::Read) {
     if (!packedArt().empty() && !unpackArt(*u.content, packedPlay(), packedArt(), problem)) u.content.reset();

@@ -295,7 +295,7 @@ void io(S& s, SoundTrack& t) {
 }
 template <class S>
 void io(S& s, SoundDef& d) {
-  io(s, d.name), io(s, d.frames), io(s, d.loop), io(s, d.pitch), io(s, d.voice), io(s, d.tracks);
+  io(s, d.name), io(s, d.frames), io(s, d.loop), io(s, d.pitch), io(s, d.voice);  // its notes come last
 }
 template <class S>
 void io(S& s, ScoreEntry& e) {
@@ -493,6 +493,12 @@ std::string packPlay(const Content& content) {
   s.uint(c.classes.size());
   for (auto& cls : c.classes) io(s, *cls);
   io(s, c.score);
+  // How each sound is made, last and with its length before it, so that a player that plays no
+  // sound (the headless player) passes over it without reading a note.
+  Out notes;
+  for (auto& [name, d] : c.sounds) io(notes, d.tracks);
+  s.uint(notes.b.size());
+  s.raw(notes.b.data(), notes.b.size());
   return std::move(s.b);
 }
 
@@ -523,7 +529,7 @@ std::string packArt(const Content& content) {
   return std::move(s.b) + body.b;
 }
 
-Unpacked unpackPlay(std::string_view play) {
+Unpacked unpackPlay(std::string_view play, ArtTracks heard) {
   auto c = std::make_unique<Content>();
   In s;
   s.b = play;
@@ -540,6 +546,14 @@ Unpacked unpackPlay(std::string_view play) {
       c->classes.push_back(std::move(cls));
     }
     io(s, c->score);
+    const size_t notes = s.count();
+    if (!s.bad && heard == ArtTracks::Read) {
+      In n;
+      n.b = play.substr(s.at, notes);
+      for (auto& [name, d] : c->sounds) io(n, d.tracks);
+      if (n.bad || n.at != n.b.size()) s.fail(n.bad ? n.why.c_str() : "bytes follow the sounds' notes");
+    }
+    s.at += s.bad ? 0 : notes;
     if (!s.bad && s.at != play.size()) s.fail("bytes follow its end");
   }
   std::string problem = s.why;

@@ -26,8 +26,10 @@ struct Unpacked {
   std::unique_ptr<Content> content;  // null when the bytes were refused
   std::string problem;               // why
 };
-// A content from its play part. Pieces come without their SVG (see fillPieces).
-Unpacked unpackPlay(std::string_view play);
+// A content from its play part. Pieces come without their SVG (see fillPieces). With
+// ArtTracks::Left the sounds come without their notes too: a player that draws nothing plays no
+// sound either, and how a sound is made never changes play.
+Unpacked unpackPlay(std::string_view play, ArtTracks heard = ArtTracks::Read);
 // Adds the art part to a content unpacked from `play`; false, with the reason, when the part was
 // packed with another play part or is damaged (the content is then left without art).
 bool unpackArt(Content& content, std::string_view play, std::string_view art, std::string& problem);
