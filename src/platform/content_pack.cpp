@@ -34,6 +34,13 @@ struct Out {
   const Content* content = nullptr;
   std::unordered_map<std::string, uint64_t> seen;  // strings written, by their number
   std::vector<uint32_t> pieceAt;                   // a piece's place in the pack, by its index
+  std::unordered_map<uint32_t, uint64_t> floats;    // numbers written, by their bits
+  std::unordered_map<uint64_t, uint64_t> doubles;
+  template <class T>
+  auto& numbers() {
+    if constexpr (sizeof(T) == 4) return floats;
+    else return doubles;
+  }
   void uint(uint64_t v) {
     do {
       uint8_t byte = v & 0x7f;
@@ -54,6 +61,13 @@ struct In {
   std::string why;
   Content* content = nullptr;
   std::vector<std::string_view> seen;
+  std::vector<float> floats;
+  std::vector<double> doubles;
+  template <class T>
+  auto& numbers() {
+    if constexpr (sizeof(T) == 4) return floats;
+    else return doubles;
+  }
   void fail(const char* what) {
     if (!bad) why = what;
     bad = true;
@@ -120,28 +134,39 @@ void io(S& s, T& v) {
   }
 }
 // Most of the content's numbers are whole (rects, sizes, frames): those are written as a short
-// whole number, the rest as their four or eight bytes, so every value reads back exactly.
+// whole number. The rest recur (a note's pitch, a key's scale): each is written as its four or
+// eight bytes once and named by its number after that. Every value reads back exactly.
 template <class S, class T>
   requires std::is_floating_point_v<T>
 void io(S& s, T& v) {
+  using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+  auto& seen = s.template numbers<T>();
   if constexpr (S::reading) {
     const uint64_t tag = s.uint();
     if (tag & 1) {
+      const uint64_t zz = tag >> 2;
+      v = static_cast<T>(static_cast<int64_t>(zz >> 1) ^ -static_cast<int64_t>(zz & 1));
+    } else if (tag >> 1) {
+      if ((tag >> 1) > seen.size()) return s.fail("a number is named before it is written");
+      v = seen[(tag >> 1) - 1];
+    } else {
       s.raw(&v, sizeof v);
       if (!std::isfinite(v)) s.fail("a number is not finite");
-    } else {
-      const int64_t w = static_cast<int64_t>(tag >> 2) ^ -static_cast<int64_t>((tag >> 1) & 1);
-      v = static_cast<T>(w);
+      seen.push_back(v);
     }
   } else {
     const bool whole = v >= -(1 << 24) && v <= (1 << 24) && v == std::trunc(v) && !(v == 0 && std::signbit(v));
     if (whole) {
       const int64_t w = static_cast<int64_t>(v);
-      s.uint(((static_cast<uint64_t>(w) << 1) ^ static_cast<uint64_t>(w >> 63)) << 1);
-    } else {
-      s.uint(1);
-      s.raw(&v, sizeof v);
+      s.uint((((static_cast<uint64_t>(w) << 1) ^ static_cast<uint64_t>(w >> 63)) << 2) | 1);
+      return;
     }
+    Bits bits;
+    std::memcpy(&bits, &v, sizeof v);
+    auto [it, added] = seen.emplace(bits, seen.size() + 1);
+    if (!added) return s.uint(it->second << 1);
+    s.uint(0);
+    s.raw(&v, sizeof v);
   }
 }
 template <class S, class E>
