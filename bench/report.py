@@ -177,14 +177,21 @@ def rows(r):
                    None if fps is None else f"{fps:,.0f} frames/s", fmt=lambda x: x, baseline=None,
                    ratio=None if times is None else f"{times:,.0f}× real time", target="≥ 100,000× real time",
                    ok=None if times is None else times >= 100000))
-    # Content far larger than ours: how the loader grows with it.
+    # Content far larger than ours: how loading grows with it. The players read the content built
+    # in from its packed form (the targets); the JSON loader, for content on disk, is shown beside.
+    name = "contentAt100TimesPacked"
+    v, heap = r.mean(name), r.counter(name, "peak_heap_mb", 1e6)
+    classes, mb = r.counter(name, "classes"), r.counter(name, "pack_mb")
+    what = "" if classes is None else f", {classes:,.0f} classes, {mb:.1f} MB packed"
+    out.append(Row(f"content at 100×, read from its packed form{what}", v, target="≤ 100 ms", ok=None if v is None else v <= 100e-3))
+    out.append(Row(f"content at 100×, most heap held while reading it{what}", heap, fmt=fmt_mb, target="≤ 40 MB",
+                   ok=None if heap is None else heap <= 40e6))
     name = "contentAt100TimesPlayOnly"
     v, heap = r.mean(name), r.counter(name, "peak_heap_mb", 1e6)
     classes, mb = r.counter(name, "classes"), r.counter(name, "json_mb")
     what = "" if classes is None else f", {classes:,.0f} classes, {mb:.1f} MB of JSON"
-    out.append(Row(f"content at 100×, load and check without art tracks{what}", v, target="≤ 100 ms", ok=None if v is None else v <= 100e-3))
-    out.append(Row(f"content at 100×, most heap held while loading{what}", heap, fmt=fmt_mb, target="≤ 40 MB",
-                   ok=None if heap is None else heap <= 40e6))
+    out.append(Row(f"content at 100×, JSON loaded and checked without art tracks{what}", v))
+    out.append(Row(f"content at 100×, JSON, most heap held while loading{what}", heap, fmt=fmt_mb))
     name = "contentAt10TimesWithArt"
     classes, mb = r.counter(name, "classes"), r.counter(name, "json_mb")
     what = "" if classes is None else f", {classes:,.0f} classes, {mb:.1f} MB of JSON"
