@@ -73,8 +73,17 @@ export async function open(context, url) {
   page.on("console", (m) => page.logs.push(m.text()));
   page.on("pageerror", (e) => page.errors.push(e.message));
   await page.goto(url);
-  await page.evaluate(() => window.corvantile.ready);
-  return page;
+  // A page whose new version takes over reloads itself once while it starts: wait on the page
+  // it becomes.
+  for (let tries = 0; ; ++tries) {
+    try {
+      await page.evaluate(() => window.corvantile.ready);
+      return page;
+    } catch (e) {
+      if (tries >= 3 || !/context was destroyed|navigat/i.test(String(e.message))) throw e;
+      await page.waitForLoadState("load");
+    }
+  }
 }
 
 export const display = (page) => page.evaluate(() => window.corvantile.display());
