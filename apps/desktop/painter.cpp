@@ -151,7 +151,12 @@ std::string withBoxFractionsAsPercent(std::string_view svg) {
   return out;
 }
 
+void PieceCache::retire(SDL_Texture* t) {
+  if (t) gone_.push_back(t);
+}
+
 PieceCache::~PieceCache() {
+  for (SDL_Texture* t : gone_) SDL_DestroyTexture(t);
   for (auto& [k, c] : sized_)
     if (c.texture) SDL_DestroyTexture(c.texture);
   for (auto& e : entries_) SDL_DestroyTexture(e.raster.texture);
@@ -161,7 +166,7 @@ void PieceCache::dropSized(SDL_Texture* source) {
   if (!source) return;
   std::erase_if(sized_, [&](const auto& kv) {
     if (kv.first.source != source) return false;
-    if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+    retire(kv.second.texture);
     bytes_ -= kv.second.bytes;
     sizedBytes_ -= kv.second.bytes;
     return true;
@@ -173,7 +178,7 @@ void PieceCache::trimSized(uint64_t paint) {
   // recently drawn while copies take more than their share.
   constexpr uint64_t kKeepPaints = 240;
   auto drop = [&](std::unordered_map<SizedKey, Sized, SizedHash>::iterator it) {
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    if (it->second.texture) retire(it->second.texture);
     bytes_ -= it->second.bytes;
     sizedBytes_ -= it->second.bytes;
     return sized_.erase(it);
@@ -272,7 +277,7 @@ void PieceCache::evictFor(size_t bytes) {
   while (!entries_.empty() && bytes_ + bytes > budget_) {
     Entry& e = entries_.back();
     dropSized(e.raster.texture);
-    SDL_DestroyTexture(e.raster.texture);
+    retire(e.raster.texture);
     bytes_ -= e.bytes;
     index_.erase(e.key);
     entries_.pop_back();
@@ -347,6 +352,8 @@ Painter::Painter(SDL_Renderer* renderer, Fonts& fonts, size_t budgetBytes)
     : r_(renderer), fonts_(fonts), pieces_(renderer, budgetBytes) {}
 
 Painter::~Painter() {
+  if (canvas_) SDL_DestroyTexture(canvas_);
+  for (SDL_Texture* t : graveyard_) SDL_DestroyTexture(t);
   for (auto& [k, c] : texts_) SDL_DestroyTexture(c.texture);
   for (auto& [k, c] : shapes_) SDL_DestroyTexture(c.texture);
 }
@@ -457,12 +464,246 @@ void Painter::drainAhead(const DisplayList& dl) {
   ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
+// ---- recording and replaying a paint's operations
+
+Painter::Box Painter::Box::operator|(const Box& o) const {
+  if (empty()) return o;
+  if (o.empty()) return *this;
+  return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+Painter::Box Painter::Box::operator&(const Box& o) const {
+  return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+namespace {
+
+uint64_t mix(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001b3ull; }
+uint64_t bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+uint64_t hashOf(int x0, int y0, int x1, int y1, uint64_t h) {
+  h = mix(h, static_cast<uint32_t>(x0) | static_cast<uint64_t>(static_cast<uint32_t>(y0)) << 32);
+  return mix(h, static_cast<uint32_t>(x1) | static_cast<uint64_t>(static_cast<uint32_t>(y1)) << 32);
+}
+
+}  // namespace
+
+void Painter::begin(bool staged) {
+  Group g;
+  g.first = static_cast<uint32_t>(ops_.size());
+  g.staged = staged;
+  groups_.push_back(g);
+}
+
+void Painter::end() {
+  Group& g = groups_.back();
+  g.count = static_cast<uint32_t>(ops_.size()) - g.first;
+  uint64_t h = 0xcbf29ce484222325ull ^ g.staged;
+  for (uint32_t i = g.first; i < g.first + g.count; ++i) {
+    const Op& op = ops_[i];
+    h = mix(h, reinterpret_cast<uintptr_t>(op.texture));
+    h = mix(h, static_cast<uint64_t>(op.kind) | static_cast<uint64_t>(op.a) << 8 | static_cast<uint64_t>(op.r) << 16 |
+                   static_cast<uint64_t>(op.g) << 24 | static_cast<uint64_t>(op.b) << 32);
+    h = mix(h, bits(op.x) | bits(op.y) << 32);
+    h = mix(h, bits(op.w) | bits(op.h) << 32);
+    h = hashOf(op.box.x0, op.box.y0, op.box.x1, op.box.y1, h);
+    g.box = g.box | op.box;
+  }
+  g.hash = h;
+  if (g.count == 0) groups_.pop_back();
+}
+
+void Painter::emit(Op op) {
+  if (op.box.empty()) return;
+  if (recording_) ops_.push_back(op);
+  else run(op);
+}
+
+void Painter::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha) {
+  if (!t || dst.w <= 0 || dst.h <= 0) return;
+  Op op;
+  op.kind = Op::Kind::Copy;
+  op.texture = t;
+  op.blend = blend;
+  op.a = alpha;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+  if (src) op.sx = src->x, op.sy = src->y, op.sw = src->w, op.sh = src->h;
+  const int sw = src ? src->w : tw, sh = src ? src->h : th;
+  op.x = dst.x, op.y = dst.y, op.w = dst.w, op.h = dst.h;
+  // SDL draws a copy on the whole pixels its box truncates to.
+  const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+  const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  op.exact = w == sw && h == sh;
+  op.box = {x - 1, y - 1, x + w + 1, y + h + 1};
+  emit(op);
+}
+
+void Painter::turn(SDL_Texture* t, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha, double angle, int flip) {
+  if (!t || dst.w <= 0 || dst.h <= 0) return;
+  Op op;
+  op.kind = Op::Kind::Turn;
+  op.texture = t;
+  op.blend = blend;
+  op.a = alpha;
+  op.x = dst.x, op.y = dst.y, op.w = dst.w, op.h = dst.h;
+  op.angle = angle;
+  op.flip = flip;
+  // The turned box about its centre, and a margin for SDL's rounding of the turned size.
+  const double rad = angle * M_PI / 180, c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
+  const double hw = (dst.w * c + dst.h * s) / 2, hh = (dst.w * s + dst.h * c) / 2;
+  const double cx = dst.x + dst.w / 2.0, cy = dst.y + dst.h / 2.0;
+  op.box = {static_cast<int>(std::floor(cx - hw)) - 3, static_cast<int>(std::floor(cy - hh)) - 3,
+            static_cast<int>(std::ceil(cx + hw)) + 3, static_cast<int>(std::ceil(cy + hh)) + 3};
+  emit(op);
+}
+
+void Painter::run(const Op& op) {
+  switch (op.kind) {
+    case Op::Kind::Fill: {
+      SDL_SetRenderDrawBlendMode(r_, op.blend);
+      SDL_SetRenderDrawColor(r_, op.r, op.g, op.b, op.a);
+      const SDL_FRect d{op.x, op.y, op.w, op.h};
+      SDL_RenderFillRectF(r_, &d);
+      return;
+    }
+    case Op::Kind::Copy:
+    case Op::Kind::Turn: {
+      SDL_SetTextureBlendMode(op.texture, op.blend);
+      SDL_SetTextureAlphaMod(op.texture, op.a);
+      const SDL_Rect src{op.sx, op.sy, op.sw, op.sh};
+      const SDL_FRect d{op.x, op.y, op.w, op.h};
+      if (op.kind == Op::Kind::Copy) SDL_RenderCopyF(r_, op.texture, op.sw ? &src : nullptr, &d);
+      else
+        SDL_RenderCopyExF(r_, op.texture, nullptr, &d, op.angle, nullptr, static_cast<SDL_RendererFlip>(op.flip));
+      return;
+    }
+    case Op::Kind::Mesh: {
+      SDL_SetTextureBlendMode(op.texture, op.blend);
+      SDL_Vertex q[5];
+      for (int i = 0; i < 5; ++i) {
+        q[i].position = {op.mesh[4 * i], op.mesh[4 * i + 1]};
+        q[i].color = {255, 255, 255, op.a};
+        q[i].tex_coord = {op.mesh[4 * i + 2], op.mesh[4 * i + 3]};
+      }
+      // SDL's software renderer takes two triangles that make an upright rectangle for a copy,
+      // which loses a quarter turn, so the quad is four triangles about its centre.
+      static const int kFan[12] = {4, 0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0};
+      SDL_RenderGeometry(r_, op.texture, q, 5, kFan, 12);
+      return;
+    }
+  }
+}
+
+void Painter::changes(const View::Pixels& stagePx, std::vector<Box>& out) {
+  out.clear();
+  const Box stage{stagePx.x, stagePx.y, stagePx.x + stagePx.w, stagePx.y + stagePx.h};
+  // The last paint's groups that drew a texture since destroyed cannot be kept: another may
+  // have its address.
+  matched_.assign(lastGroups_.size(), 0);
+  if (!gone_.empty()) {
+    std::sort(gone_.begin(), gone_.end());
+    for (size_t j = 0; j < lastGroups_.size(); ++j) {
+      const Group& g = lastGroups_[j];
+      for (uint32_t k = g.first; k < g.first + g.count && !matched_[j]; ++k)
+        if (lastOps_[k].texture && std::binary_search(gone_.begin(), gone_.end(), lastOps_[k].texture))
+          matched_[j] = 2;  // not to be matched
+    }
+  }
+  byHash_.clear();
+  for (size_t j = 0; j < lastGroups_.size(); ++j)
+    if (!matched_[j]) byHash_.emplace_back(lastGroups_[j].hash, static_cast<uint32_t>(j));
+  std::sort(byHash_.begin(), byHash_.end());
+  auto same = [&](const Group& a, const Group& b) {
+    if (a.count != b.count || a.staged != b.staged) return false;
+    for (uint32_t k = 0; k < a.count; ++k)
+      if (!(ops_[a.first + k] == lastOps_[b.first + k])) return false;
+    return true;
+  };
+  // Each group is kept when the last paint drew the very same operations, in the same order
+  // among the kept ones; every other group, old or new, is drawn again where it lies.
+  auto add = [&](Box b) {
+    b = b & stage;
+    if (!b.empty()) out.push_back(b);
+  };
+  int64_t last = -1;
+  for (const Group& g : groups_) {
+    bool kept = false;
+    for (auto it = std::lower_bound(byHash_.begin(), byHash_.end(), std::make_pair(g.hash, static_cast<uint32_t>(last + 1)));
+         it != byHash_.end() && it->first == g.hash; ++it)
+      if (!matched_[it->second] && same(g, lastGroups_[it->second])) {
+        matched_[it->second] = 1;
+        last = it->second;
+        kept = true;
+        break;
+      }
+    if (!kept) add(g.box);
+  }
+  for (size_t j = 0; j < lastGroups_.size(); ++j)
+    if (matched_[j] != 1) add(lastGroups_[j].box);
+
+  // A few boxes: those that meet, or whose union costs little more than the two, become one.
+  auto merge = [&] {
+    for (bool again = true; again;) {
+      again = false;
+      for (size_t i = 0; i < out.size() && !again; ++i)
+        for (size_t j = i + 1; j < out.size() && !again; ++j) {
+          const Box u = out[i] | out[j];
+          if (out[i].meets(out[j]) || u.area() * 4 <= (out[i].area() + out[j].area()) * 5 + 4096 ||
+              out.size() > 8) {
+            out[i] = u;
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+            again = true;
+          }
+        }
+    }
+  };
+  merge();
+  // A scaled copy that a box cuts would be drawn from another part of its texture: the box
+  // takes all of it.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (Box& b : out)
+      for (const Op& op : ops_)
+        if (!op.exact && op.box.meets(b) && !b.holds(op.box & stage)) {
+          b = b | (op.box & stage);
+          grew = true;
+        }
+    if (grew) merge();
+  }
+}
+
+void Painter::replay(const std::vector<Box>& where, const Box& stage) {
+  for (const Box& b : where) {
+    int clipped = -1;  // the clip set: 0 the box, 1 the box within the stage
+    for (const Group& g : groups_) {
+      if (!g.box.meets(b)) continue;
+      if (clipped != int(g.staged)) {
+        const Box c = g.staged ? b & stage : b;
+        const SDL_Rect r{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
+        SDL_RenderSetClipRect(r_, &r);
+        clipped = g.staged;
+      }
+      for (uint32_t k = g.first; k < g.first + g.count; ++k)
+        if (ops_[k].box.meets(b)) run(ops_[k]);
+    }
+  }
+}
+
 void Painter::fill(View::Pixels r, uint32_t rgb, uint8_t alpha) {
   if (r.w <= 0 || r.h <= 0) return;
-  SDL_SetRenderDrawBlendMode(r_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(r_, red(rgb), green(rgb), blue(rgb), alpha);
-  const SDL_Rect s = sdl(r);
-  SDL_RenderFillRect(r_, &s);
+  Op op;
+  op.kind = Op::Kind::Fill;
+  op.blend = alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  op.r = red(rgb), op.g = green(rgb), op.b = blue(rgb), op.a = alpha;
+  op.x = static_cast<float>(r.x), op.y = static_cast<float>(r.y), op.w = static_cast<float>(r.w),
+  op.h = static_cast<float>(r.h);
+  op.box = {r.x, r.y, r.x + r.w, r.y + r.h};
+  emit(op);
 }
 
 // The software renderer blends a texture fastest when it needs no colour or alpha modulation,
@@ -507,8 +748,8 @@ void Painter::rounded(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha) {
                  {0, k, r.x, r.y + r.h - k},
                  {k, k, r.x + r.w - k, r.y + r.h - k}};
   for (const auto& q : corners) {
-    const SDL_Rect src{q.sx, q.sy, k, k}, dst{q.dx, q.dy, k, k};
-    SDL_RenderCopy(r_, c.texture, &src, &dst);
+    const SDL_Rect src{q.sx, q.sy, k, k};
+    copy(c.texture, &src, SDL_FRect{float(q.dx), float(q.dy), float(k), float(k)}, SDL_BLENDMODE_BLEND, 255);
   }
 }
 
@@ -556,13 +797,14 @@ void Painter::translucent(View::Pixels r, int radius, uint32_t rgb, uint8_t alph
                         false);
   if ((radius > 0 && !ends) || !middle) return rounded(r, radius, rgb, alpha);
   if (ends) {
-    const SDL_Rect ls{0, 0, radius, r.h}, ld{r.x, r.y, radius, r.h};
-    const SDL_Rect rs{radius, 0, radius, r.h}, rd{r.x + r.w - radius, r.y, radius, r.h};
-    SDL_RenderCopy(r_, ends->texture, &ls, &ld);
-    SDL_RenderCopy(r_, ends->texture, &rs, &rd);
+    const SDL_Rect ls{0, 0, radius, r.h}, rs{radius, 0, radius, r.h};
+    copy(ends->texture, &ls, SDL_FRect{float(r.x), float(r.y), float(radius), float(r.h)}, SDL_BLENDMODE_BLEND, 255);
+    copy(ends->texture, &rs, SDL_FRect{float(r.x + r.w - radius), float(r.y), float(radius), float(r.h)},
+         SDL_BLENDMODE_BLEND, 255);
   }
-  const SDL_Rect md{r.x + radius, r.y, r.w - 2 * radius, r.h};
-  if (md.w > 0) SDL_RenderCopy(r_, middle->texture, nullptr, &md);
+  if (r.w - 2 * radius > 0)
+    copy(middle->texture, nullptr, SDL_FRect{float(r.x + radius), float(r.y), float(r.w - 2 * radius), float(r.h)},
+         SDL_BLENDMODE_BLEND, alpha);
 }
 
 Painter::Cached* Painter::lineTexture(std::string_view s, int size, uint32_t rgb) {
@@ -613,14 +855,11 @@ std::optional<View::Pixels> Painter::lines(const DisplayItem& it, const View& v,
     if (shadow) {
       if (Cached* sh = lineTexture(s, size, 0x000000)) {
         const int off = std::max(1, size / 18);
-        const SDL_Rect d{at.x + off, at.y + off, sh->w, sh->h};
-        SDL_SetTextureAlphaMod(sh->texture, 150);
-        SDL_RenderCopy(r_, sh->texture, nullptr, &d);
-        SDL_SetTextureAlphaMod(sh->texture, 255);
+        copy(sh->texture, nullptr, SDL_FRect{float(at.x + off), float(at.y + off), float(sh->w), float(sh->h)},
+             SDL_BLENDMODE_BLEND, 150);
       }
     }
-    const SDL_Rect d = sdl(at);
-    SDL_RenderCopy(r_, c->texture, nullptr, &d);
+    copy(c->texture, nullptr, SDL_FRect{float(at.x), float(at.y), float(at.w), float(at.h)}, SDL_BLENDMODE_BLEND, 255);
     drawn = unite(drawn, at);
   }
   return drawn;
@@ -633,8 +872,7 @@ void Painter::piece(const ArtPiece& p, const Affine& m, float w, float h, float 
   const PieceCache::Raster* r = pieces_.get(p, w, h, step);
   if (!r) return;
   const uint8_t a = static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.f, 1.f) * 255));
-  SDL_SetTextureBlendMode(r->texture, r->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetTextureAlphaMod(r->texture, a);
+  const SDL_BlendMode blend = r->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   // A turn by whole turns leaves rounding in the matrix; that is still upright.
   const float tiny = 1e-5f * std::max(std::fabs(m.a), std::fabs(m.d));
   if (std::fabs(m.b) <= tiny && std::fabs(m.c) <= tiny) {
@@ -648,19 +886,16 @@ void Painter::piece(const ArtPiece& p, const Affine& m, float w, float h, float 
     const int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
     // A raster made for this size (rounded up to whole pixels) is copied unscaled.
     if (flip == 0 && std::fabs(d.w - r->w) < 1 && std::fabs(d.h - r->h) < 1) {
-      const SDL_Rect at{static_cast<int>(std::lround(d.x)), static_cast<int>(std::lround(d.y)), r->w, r->h};
-      SDL_RenderCopy(r_, r->texture, nullptr, &at);
+      copy(r->texture, nullptr, SDL_FRect{std::round(d.x), std::round(d.y), float(r->w), float(r->h)}, blend, a);
       return;
     }
     // Held at another size or mirrored: its copy at that size, placed on the whole pixels the
     // software renderer truncates a scaled copy's box to.
     const SDL_Rect at{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
-    if (SDL_Texture* t = pieces_.sized(*r, at.w, at.h, flip, paints_)) {
-      SDL_SetTextureBlendMode(t, r->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      SDL_SetTextureAlphaMod(t, a);
-      SDL_RenderCopy(r_, t, nullptr, &at);
-    } else if (flip == 0) SDL_RenderCopyF(r_, r->texture, nullptr, &d);
-    else SDL_RenderCopyExF(r_, r->texture, nullptr, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (SDL_Texture* t = pieces_.sized(*r, at.w, at.h, flip, paints_))
+      copy(t, nullptr, SDL_FRect{float(at.x), float(at.y), float(at.w), float(at.h)}, blend, a);
+    else if (flip == 0) copy(r->texture, nullptr, d, blend, a);
+    else turn(r->texture, d, blend, a, 0, flip);
     return;
   }
   // Turned (and perhaps flipped), without shear: a rotated copy about the box's centre, which
@@ -678,23 +913,30 @@ void Painter::piece(const ArtPiece& p, const Affine& m, float w, float h, float 
     const SDL_FRect d{v.x + v.scale * cx - dw / 2, v.y + v.scale * cy - dh / 2, dw, dh};
     // With a mirror the y column is the x column turned a quarter the other way: a vertical flip
     // of the turned copy.
-    SDL_RenderCopyExF(r_, r->texture, nullptr, &d, angle, nullptr, flipped ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    turn(r->texture, d, blend, a, angle, flipped ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     return;
   }
   // Sheared (a turned part under an unevenly scaled group): a textured quad, the matrix giving
   // its corners. SDL's software renderer takes two triangles that make an upright rectangle for
   // a copy, which loses a quarter turn, so the quad is four triangles about its centre.
   const float us[5] = {0, 1, 0, 1, 0.5f}, vs[5] = {0, 0, 1, 1, 0.5f};
-  SDL_Vertex q[5];
+  Op op;
+  op.kind = Op::Kind::Mesh;
+  op.texture = r->texture;
+  op.blend = blend;
+  op.a = a;
+  op.exact = false;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   for (int i = 0; i < 5; ++i) {
     float x, y;
     m.apply(us[i] * w, vs[i] * h, x, y);
-    q[i].position = {v.x + v.scale * x, v.y + v.scale * y};
-    q[i].color = {255, 255, 255, a};
-    q[i].tex_coord = {us[i], vs[i]};
+    x = v.x + v.scale * x, y = v.y + v.scale * y;
+    op.mesh[4 * i] = x, op.mesh[4 * i + 1] = y, op.mesh[4 * i + 2] = us[i], op.mesh[4 * i + 3] = vs[i];
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
   }
-  static const int kFan[12] = {4, 0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0};
-  SDL_RenderGeometry(r_, r->texture, q, 5, kFan, 12);
+  op.box = {static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+            static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
+  emit(op);
 }
 
 void Painter::art(const DisplayItem& it, const View& v, Painted& out) {
@@ -859,11 +1101,28 @@ void Painter::evict() {
   constexpr uint64_t kKeepPaints = 240;
   auto stale = [&](const auto& kv) {
     if (paints_ - kv.second.used <= kKeepPaints) return false;
-    if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+    if (kv.second.texture) graveyard_.push_back(kv.second.texture);
     return true;
   };
   if (texts_.size() > 256) std::erase_if(texts_, stale);
   if (shapes_.size() > 64) std::erase_if(shapes_, stale);
+}
+
+bool Painter::canvas(int w, int h) {
+  if (canvas_ && canvasW_ == w && canvasH_ == h) return true;
+  if (canvas_) SDL_DestroyTexture(canvas_);
+  canvas_ = nullptr;
+  kept_ = false;
+  SDL_RendererInfo info;
+  if (w <= 0 || h <= 0 || SDL_GetRendererInfo(r_, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE))
+    return false;
+  // The window's own 32-bit layout, which the copy to the window moves row by row.
+  for (const Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888})
+    if ((canvas_ = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_TARGET, w, h))) break;
+  if (!canvas_) return false;
+  SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+  canvasW_ = w, canvasH_ = h;
+  return true;
 }
 
 void Painter::paint(const PaintInput& in) {
@@ -882,13 +1141,17 @@ void Painter::paint(const PaintInput& in) {
   drainAhead(dl);
   const size_t n = dl.items.size();
   painted_.assign(n, Painted{});
-  SDL_RenderSetClipRect(r_, nullptr);
+  ops_.clear();
+  groups_.clear();
+  recording_ = true;
   const View::Pixels stage = v.toPixels(Rect{0, 0, dl.width, dl.height});
   // Bars around the stage only: filling whole screens is most of a frame's cost in software.
+  begin(false);
   fill({0, 0, in.targetW, stage.y}, palette::kBars);
   fill({0, stage.y + stage.h, in.targetW, in.targetH - stage.y - stage.h}, palette::kBars);
   fill({0, stage.y, stage.x, stage.h}, palette::kBars);
   fill({stage.x + stage.w, stage.y, in.targetW - stage.x - stage.w, stage.h}, palette::kBars);
+  end();
 
   // Whatever lies below the topmost item that hides the whole stage is not drawn.
   auto coversStage = [&](const Rect& r) {
@@ -913,9 +1176,10 @@ void Painter::paint(const PaintInput& in) {
       covered = true;
     }
   }
+  begin();
   if (!covered) fill(stage, palette::kStage);
+  end();
   stageClip_ = sdl(stage);
-  SDL_RenderSetClipRect(r_, &stageClip_);
 
   // Each clip's own items follow it until the next item at its depth or above; its progress line
   // is drawn when they are done, on its caption band.
@@ -933,6 +1197,7 @@ void Painter::paint(const PaintInput& in) {
   for (size_t i = first; i < n; ++i) {
     const DisplayItem& it = dl.items[i];
     const size_t d = static_cast<size_t>(std::clamp(it.depth, 0, 63));
+    begin();
     switch (it.kind) {
       case DisplayItem::Kind::Clip:
         clip(it, v, painted_[i]);
@@ -945,6 +1210,7 @@ void Painter::paint(const PaintInput& in) {
       case DisplayItem::Kind::Text: field(it, v, painted_[i]); break;
       case DisplayItem::Kind::Ad: ad(it, v, painted_[i]); break;
     }
+    end();
     while (!pending.empty() && ends_[pending.back()] == i + 1) {
       const size_t c = pending.back();
       pending.pop_back();
@@ -953,12 +1219,47 @@ void Painter::paint(const PaintInput& in) {
         if (dl.items[j].kind == DisplayItem::Kind::Band && dl.items[j].depth == dl.items[c].depth + 1 &&
             dl.items[j].serial == dl.items[c].serial && dl.items[j].cls == dl.items[c].cls)
           b = &dl.items[j];
+      begin();
       progress(dl.items[c], b, v);
+      end();
     }
   }
+  recording_ = false;
+
+  // Drawn into the picture kept from the last paint, only where this one differs from it (a
+  // held screen's idle loop redraws a few small boxes), then copied to the target whole. A
+  // change of size or view, or a renderer without target textures, draws everything.
+  const Box all{0, 0, in.targetW, in.targetH};
+  const Box stageBox{stage.x, stage.y, stage.x + stage.w, stage.y + stage.h};
+  const bool keep = keep_ && canvas(in.targetW, in.targetH);
+  dirty_.clear();
+  if (keep && kept_ && v.x == keptView_.x && v.y == keptView_.y && v.scale == keptView_.scale)
+    changes(stage, dirty_);
+  else dirty_.push_back(all);
+  SDL_Texture* const target = SDL_GetRenderTarget(r_);
+  if (keep) SDL_SetRenderTarget(r_, canvas_);
+  replay(dirty_, stageBox);
+  if (keep) {
+    SDL_SetRenderTarget(r_, target);
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_RenderCopy(r_, canvas_, nullptr, nullptr);
+  }
+  kept_ = keep;
+  keptView_ = v;
+  long repainted = 0;
+  for (const Box& b : dirty_) repainted += b.area();
+  repainted_ = all.area() > 0 ? std::min(1.0, static_cast<double>(repainted) / static_cast<double>(all.area())) : 1;
+  std::swap(ops_, lastOps_);
+  std::swap(groups_, lastGroups_);
+
   if (in.overlay) overlay(in);
   SDL_RenderSetClipRect(r_, nullptr);
   evict();
+  // What was let go is destroyed now that nothing is left to draw it.
+  pieces_.takeGone(graveyard_);
+  for (SDL_Texture* t : graveyard_) SDL_DestroyTexture(t);
+  gone_.swap(graveyard_);
+  graveyard_.clear();
 }
 
 }  // namespace corv::desktop

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -119,6 +120,12 @@ class PieceCache {
 
   size_t bytes() const { return bytes_; }
   size_t count() const { return entries_.size(); }
+  // Textures let go since the last call, for the caller to destroy once nothing that refers to
+  // them is still to be drawn.
+  void takeGone(std::vector<SDL_Texture*>& into) {
+    into.insert(into.end(), gone_.begin(), gone_.end());
+    gone_.clear();
+  }
   uint64_t rasterised() const { return rasterised_; }  // made since the cache was created
   double rasterMs() const { return rasterMs_; }        // time spent making them
   double slowestMs() const { return slowestMs_; }      // the longest any one took
@@ -160,6 +167,7 @@ class PieceCache {
     uint64_t last = 0;               // the paint that last asked for it
     size_t bytes = 0;
   };
+  void retire(SDL_Texture* t);
   void dropSized(SDL_Texture* source);  // every copy of a raster that goes
   void trimSized(uint64_t paint);
 
@@ -173,6 +181,7 @@ class PieceCache {
   std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
   std::unordered_map<SizedKey, Sized, SizedHash> sized_;
   size_t sizedBytes_ = 0;
+  std::vector<SDL_Texture*> gone_;
 };
 
 class Painter {
@@ -197,6 +206,12 @@ class Painter {
   const PieceCache& pieces() const { return pieces_; }
   // Pieces rasterised while painting because prepare had not made them (ideally none).
   uint64_t lateRasters() const { return late_; }
+  // The share of the target the last paint drew again (1 for a whole picture), and whether it
+  // kept the rest from the paint before.
+  double repainted() const { return repainted_; }
+  // With `keep` off every paint draws the whole picture, as a paint after a reset of the
+  // renderer's textures must; the next paint with it on starts from a whole picture.
+  void setKeep(bool keep) { keep_ = keep, kept_ = false; }
 
  private:
   struct Cached {
@@ -204,6 +219,53 @@ class Painter {
     int w = 0, h = 0, ascent = 0;
     uint64_t used = 0;
   };
+  // What a paint draws is first written down as a list of drawing operations, each item's a
+  // group of its own; the operations are then run only where the picture differs from the
+  // paint before (see paint), into a picture kept between paints.
+  struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // [x0, x1) × [y0, y1) in target pixels
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool holds(const Box& o) const { return x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 && y1 >= o.y1; }
+    Box operator|(const Box& o) const;
+    Box operator&(const Box& o) const;
+    long area() const { return empty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
+    bool operator==(const Box&) const = default;
+  };
+  struct Op {
+    enum class Kind : uint8_t { Fill, Copy, Turn, Mesh };
+    Kind kind = Kind::Fill;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    uint8_t r = 0, g = 0, b = 0, a = 255;  // a fill's colour; a texture's alpha in `a`
+    SDL_Texture* texture = nullptr;
+    int sx = 0, sy = 0, sw = 0, sh = 0;  // the texture's part (sw 0: all of it)
+    float x = 0, y = 0, w = 0, h = 0;    // where it goes
+    double angle = 0;
+    int flip = 0;
+    std::array<float, 20> mesh{};  // Mesh: five vertices of x, y, u, v
+    Box box;                       // the pixels it may touch
+    // Whether a clip rectangle cuts it without moving its pixels: SDL scales a copy from the
+    // clipped part of its box, so a scaled copy is drawn whole or not at all.
+    bool exact = true;
+    bool operator==(const Op&) const = default;
+  };
+  struct Group {
+    uint32_t first = 0, count = 0;  // its operations
+    uint64_t hash = 0;
+    Box box;
+    bool staged = true;  // drawn within the stage (the bars around it are not)
+  };
+  void begin(bool staged = true);
+  void end();
+  void emit(Op op);
+  void run(const Op& op);
+  void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha);
+  void turn(SDL_Texture* t, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha, double angle, int flip);
+  // Where this paint's operations draw something other than the last paint's, as a few boxes.
+  void changes(const View::Pixels& stage, std::vector<Box>& out);
+  void replay(const std::vector<Box>& where, const Box& stage);
+  bool canvas(int w, int h);  // the kept picture at this size, made when needed
+
   void fill(View::Pixels r, uint32_t rgb, uint8_t alpha = 255);
   void rounded(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha = 255);
   void translucent(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha);
@@ -255,6 +317,22 @@ class Painter {
   std::vector<size_t> ends_;  // per Clip item: the index just past its own items
   std::vector<size_t> pendingScratch_;
   const DisplayList* list_ = nullptr;  // the list being painted
+
+  bool recording_ = false;  // operations go to ops_; else they are run at once (the overlay)
+  std::vector<Op> ops_, lastOps_;
+  std::vector<Group> groups_, lastGroups_;
+  // Textures let go during a paint are destroyed when it is done, so its operations never
+  // draw a destroyed one; the last paint's that drew one of them cannot be kept.
+  std::vector<SDL_Texture*> graveyard_, gone_;
+  // The picture kept between paints, and what it was drawn for.
+  SDL_Texture* canvas_ = nullptr;
+  int canvasW_ = 0, canvasH_ = 0;
+  bool keep_ = true, kept_ = false;
+  View keptView_;
+  double repainted_ = 1;
+  std::vector<std::pair<uint64_t, uint32_t>> byHash_;  // scratch: the last paint's groups by hash
+  std::vector<char> matched_;
+  std::vector<Box> dirty_;
 };
 
 }  // namespace corv::desktop
