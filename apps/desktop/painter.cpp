@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -349,7 +350,10 @@ const PieceCache::Raster* PieceCache::get(const ArtPiece& piece, float w, float 
 // ---- the painter
 
 Painter::Painter(SDL_Renderer* renderer, Fonts& fonts, size_t budgetBytes)
-    : r_(renderer), fonts_(fonts), pieces_(renderer, budgetBytes) {}
+    : r_(renderer), fonts_(fonts), pieces_(renderer, budgetBytes) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
+}
 
 Painter::~Painter() {
   if (canvas_) SDL_DestroyTexture(canvas_);
@@ -646,20 +650,31 @@ void Painter::changes(const View::Pixels& stagePx, std::vector<Box>& out) {
   for (size_t j = 0; j < lastGroups_.size(); ++j)
     if (matched_[j] != 1) add(lastGroups_[j].box);
 
-  // A few boxes: those that meet, or whose union costs little more than the two, become one.
+  // A few boxes: those that meet, or whose union costs little more than the two, become one;
+  // past eight, the two whose union adds least.
   auto merge = [&] {
     for (bool again = true; again;) {
       again = false;
-      for (size_t i = 0; i < out.size() && !again; ++i)
-        for (size_t j = i + 1; j < out.size() && !again; ++j) {
+      for (size_t i = 0; i < out.size(); ++i)
+        for (size_t j = i + 1; j < out.size(); ++j) {
           const Box u = out[i] | out[j];
-          if (out[i].meets(out[j]) || u.area() * 4 <= (out[i].area() + out[j].area()) * 5 + 4096 ||
-              out.size() > 8) {
+          if (out[i].meets(out[j]) || u.area() * 4 <= (out[i].area() + out[j].area()) * 5 + 4096) {
             out[i] = u;
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+            j = i;
             again = true;
           }
         }
+    }
+    while (out.size() > 8) {
+      size_t bi = 0, bj = 1;
+      long best = LONG_MAX;
+      for (size_t i = 0; i < out.size(); ++i)
+        for (size_t j = i + 1; j < out.size(); ++j)
+          if (const long cost = (out[i] | out[j]).area() - out[i].area() - out[j].area(); cost < best)
+            best = cost, bi = i, bj = j;
+      out[bi] = out[bi] | out[bj];
+      out.erase(out.begin() + static_cast<std::ptrdiff_t>(bj));
     }
   };
   merge();
@@ -1226,26 +1241,40 @@ void Painter::paint(const PaintInput& in) {
   }
   recording_ = false;
 
-  // Drawn into the picture kept from the last paint, only where this one differs from it (a
-  // held screen's idle loop redraws a few small boxes), then copied to the target whole. A
-  // change of size or view, or a renderer without target textures, draws everything.
+  // Drawn over the picture kept from the last paint, only where this one differs from it (a
+  // held screen's idle loop redraws a few small boxes). SDL's software renderer keeps its own
+  // target's pixels from one present to the next, so it draws there, and again where the host
+  // drew over the last picture; any other renderer draws into a texture of its own that is then
+  // copied to the target whole. A change of size or view, the developer overlay drawn over the
+  // last picture, or a renderer without target textures, draws everything.
   const Box all{0, 0, in.targetW, in.targetH};
   const Box stageBox{stage.x, stage.y, stage.x + stage.w, stage.y + stage.h};
-  const bool keep = keep_ && canvas(in.targetW, in.targetH);
-  dirty_.clear();
-  if (keep && kept_ && v.x == keptView_.x && v.y == keptView_.y && v.scale == keptView_.scale)
-    changes(stage, dirty_);
-  else dirty_.push_back(all);
   SDL_Texture* const target = SDL_GetRenderTarget(r_);
-  if (keep) SDL_SetRenderTarget(r_, canvas_);
+  const bool direct = software_ && !target;
+  const bool keep = keep_ && (direct || canvas(in.targetW, in.targetH));
+  dirty_.clear();
+  if (keep && kept_ && direct == keptDirect_ && in.targetW == keptW_ && in.targetH == keptH_ && v.x == keptView_.x &&
+      v.y == keptView_.y && v.scale == keptView_.scale && !(direct && overlaid_)) {
+    changes(stage, dirty_);
+    if (direct && in.drawnOver && in.drawnOver->w > 0 && in.drawnOver->h > 0) {
+      const View::Pixels& o = *in.drawnOver;
+      dirty_.push_back(Box{o.x, o.y, o.x + o.w, o.y + o.h} & all);
+    }
+  } else {
+    dirty_.push_back(all);
+  }
+  if (keep && !direct) SDL_SetRenderTarget(r_, canvas_);
   replay(dirty_, stageBox);
-  if (keep) {
+  if (keep && !direct) {
     SDL_SetRenderTarget(r_, target);
     SDL_RenderSetClipRect(r_, nullptr);
     SDL_RenderCopy(r_, canvas_, nullptr, nullptr);
   }
   kept_ = keep;
+  keptDirect_ = direct;
   keptView_ = v;
+  keptW_ = in.targetW, keptH_ = in.targetH;
+  overlaid_ = in.overlay;
   long repainted = 0;
   for (const Box& b : dirty_) repainted += b.area();
   repainted_ = all.area() > 0 ? std::min(1.0, static_cast<double>(repainted) / static_cast<double>(all.area())) : 1;

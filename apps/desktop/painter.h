@@ -61,6 +61,9 @@ struct PaintInput {
   bool overlay = false;    // the developer overlay
   float pixelRatio = 1;    // target pixels per window unit, for the overlay's fixed-size text
   std::vector<std::string> overlayHeader;
+  // What the host drew over the last paint's picture since (its controls), when the renderer
+  // draws straight onto a target that keeps its pixels: painted again under what it draws next.
+  std::optional<View::Pixels> drawnOver;
 };
 
 // What one item of the list became on the target, for the developer dump and its tests.
@@ -212,6 +215,8 @@ class Painter {
   // With `keep` off every paint draws the whole picture, as a paint after a reset of the
   // renderer's textures must; the next paint with it on starts from a whole picture.
   void setKeep(bool keep) { keep_ = keep, kept_ = false; }
+  // The next paint draws the whole picture (the target lost what was kept).
+  void forget() { kept_ = false; }
 
  private:
   struct Cached {
@@ -327,8 +332,10 @@ class Painter {
   // The picture kept between paints, and what it was drawn for.
   SDL_Texture* canvas_ = nullptr;
   int canvasW_ = 0, canvasH_ = 0;
-  bool keep_ = true, kept_ = false;
+  bool software_ = false;  // SDL's software renderer
+  bool keep_ = true, kept_ = false, keptDirect_ = false, overlaid_ = false;
   View keptView_;
+  int keptW_ = 0, keptH_ = 0;
   double repainted_ = 1;
   std::vector<std::pair<uint64_t, uint32_t>> byHash_;  // scratch: the last paint's groups by hash
   std::vector<char> matched_;
