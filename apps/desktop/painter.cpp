@@ -152,6 +152,13 @@ std::string withBoxFractionsAsPercent(std::string_view svg) {
   return out;
 }
 
+bool isSoftware(SDL_Renderer* r) {
+  SDL_RendererInfo info;
+  return r && SDL_GetRendererInfo(r, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
+}
+
+PieceCache::PieceCache(SDL_Renderer* r, size_t budgetBytes) : r_(r), budget_(budgetBytes), software_(isSoftware(r)) {}
+
 void PieceCache::retire(SDL_Texture* t) {
   if (t) gone_.push_back(t);
 }
@@ -322,7 +329,22 @@ const PieceCache::Raster* PieceCache::get(const ArtPiece& piece, float w, float 
           s = solid;
         }
       }
-      e.raster.texture = SDL_CreateTextureFromSurface(r_, s);
+      // For SDL's software renderer a see-through piece is in the ARGB layout, which it blends
+      // onto the window's pixels on a fast path (the RGBA SDL_image gives goes pixel by pixel),
+      // and in a streaming texture, whose pixels it hands back: a turned piece is drawn from them.
+      if (!opaque && software_) {
+        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
+          e.raster.texture =
+              SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h);
+          if (e.raster.texture && SDL_UpdateTexture(e.raster.texture, nullptr, argb->pixels, argb->pitch) != 0) {
+            SDL_DestroyTexture(e.raster.texture);
+            e.raster.texture = nullptr;
+          }
+          if (e.raster.texture) SDL_SetTextureBlendMode(e.raster.texture, SDL_BLENDMODE_BLEND);
+          SDL_FreeSurface(argb);
+        }
+      }
+      if (!e.raster.texture) e.raster.texture = SDL_CreateTextureFromSurface(r_, s);
       e.raster.w = s->w;
       e.raster.h = s->h;
       e.raster.opaque = opaque;
@@ -350,10 +372,7 @@ const PieceCache::Raster* PieceCache::get(const ArtPiece& piece, float w, float 
 // ---- the painter
 
 Painter::Painter(SDL_Renderer* renderer, Fonts& fonts, size_t budgetBytes)
-    : r_(renderer), fonts_(fonts), pieces_(renderer, budgetBytes) {
-  SDL_RendererInfo info;
-  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
-}
+    : r_(renderer), fonts_(fonts), pieces_(renderer, budgetBytes), software_(isSoftware(renderer)) {}
 
 Painter::~Painter() {
   if (canvas_) SDL_DestroyTexture(canvas_);

@@ -95,7 +95,7 @@ std::string withBoxFractionsAsPercent(std::string_view svg);
 // most `budget` bytes and lets the least recently drawn go first.
 class PieceCache {
  public:
-  PieceCache(SDL_Renderer* r, size_t budgetBytes) : r_(r), budget_(budgetBytes) {}
+  PieceCache(SDL_Renderer* r, size_t budgetBytes);
   ~PieceCache();
   PieceCache(const PieceCache&) = delete;
   PieceCache& operator=(const PieceCache&) = delete;
@@ -176,6 +176,7 @@ class PieceCache {
 
   SDL_Renderer* r_;
   size_t budget_;
+  bool software_;  // SDL's software renderer
   float unit_ = 1;
   size_t bytes_ = 0;
   uint64_t rasterised_ = 0;
@@ -297,6 +298,7 @@ class Painter {
   SDL_Renderer* r_;
   Fonts& fonts_;
   PieceCache pieces_;
+  bool software_;  // SDL's software renderer
   uint64_t paints_ = 0;
   uint64_t late_ = 0;
   SDL_Rect stageClip_{};  // what a paint may draw on: the stage's area of the target
@@ -332,7 +334,6 @@ class Painter {
   // The picture kept between paints, and what it was drawn for.
   SDL_Texture* canvas_ = nullptr;
   int canvasW_ = 0, canvasH_ = 0;
-  bool software_ = false;  // SDL's software renderer
   bool keep_ = true, kept_ = false, keptDirect_ = false, overlaid_ = false;
   View keptView_;
   int keptW_ = 0, keptH_ = 0;
