@@ -585,6 +585,111 @@ void Painter::turn(SDL_Texture* t, const SDL_FRect& dst, SDL_BlendMode blend, ui
   emit(op);
 }
 
+namespace {
+
+// texel (u, v) = (ux X + uy Y + u0, vx X + vy Y + v0) for the pixel (X, Y) of the target.
+struct TexelMap {
+  double ux, uy, u0, vx, vy, v0;
+};
+
+// Blends a 32-bit ARGB texture through the map onto an XRGB surface within a box, nearest
+// sampled, as SDL blends a copy (its fast path's rounding).
+void blendThrough(const TexelMap& m, const uint32_t* src, int srcPitch, int tw, int th, uint8_t mod, SDL_Surface* dst,
+                  int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    const double u = m.ux * x0 + m.uy * y + m.u0, v = m.vx * x0 + m.vy * y + m.v0;
+    // The run of the row whose texel lies on the texture: t in [lo, hi) from x0.
+    double lo = 0, hi = x1 - x0;
+    auto limit = [&](double start, double step, double size) {
+      if (std::fabs(step) < 1e-12) {
+        if (start < 0 || start >= size) hi = -1;
+        return;
+      }
+      double a = -start / step, b = (size - start) / step;
+      if (step < 0) std::swap(a, b);
+      lo = std::max(lo, a);
+      hi = std::min(hi, b);
+    };
+    limit(u, m.ux, tw);
+    limit(v, m.vx, th);
+    const int from = static_cast<int>(std::ceil(lo)), to = static_cast<int>(std::ceil(hi));
+    if (from >= to) continue;
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(y) * dst->pitch) + x0;
+    // Texels in 16.16 fixed point along the run.
+    constexpr double kOne = 65536;
+    int64_t uu = std::llround((u + m.ux * from) * kOne), vv = std::llround((v + m.vx * from) * kOne);
+    const int64_t du = std::llround(m.ux * kOne), dv = std::llround(m.vx * kOne);
+    const int64_t umax = tw - 1, vmax = th - 1;
+    for (int t = from; t < to; ++t, uu += du, vv += dv) {
+      const int64_t iu = std::clamp<int64_t>(uu >> 16, 0, umax), iv = std::clamp<int64_t>(vv >> 16, 0, vmax);
+      const uint32_t s = src[iv * srcPitch + iu];
+      uint32_t a = s >> 24;
+      if (mod != 255) a = a * mod / 255;
+      if (a == 0) continue;
+      if (a == 255) {
+        row[t] = s | 0xff000000u;
+        continue;
+      }
+      uint32_t d = row[t];
+      uint32_t rb = d & 0xff00ff, g = d & 0xff00;
+      rb = (rb + ((((s & 0xff00ff) - rb) * a) >> 8)) & 0xff00ff;
+      g = (g + ((((s & 0xff00) - g) * a) >> 8)) & 0xff00;
+      row[t] = rb | g | 0xff000000u;
+    }
+  }
+}
+
+}  // namespace
+
+bool Painter::throughMap(const Op& op) {
+  if (op.blend != SDL_BLENDMODE_BLEND || !op.texture) return false;
+  Uint32 format = 0;
+  int access = 0, tw = 0, th = 0;
+  SDL_ScaleMode mode;
+  if (SDL_QueryTexture(op.texture, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+      access != SDL_TEXTUREACCESS_STREAMING || SDL_GetTextureScaleMode(op.texture, &mode) != 0 ||
+      mode != SDL_ScaleModeNearest || tw <= 0 || th <= 0)
+    return false;
+  TexelMap m{};
+  if (op.kind == Op::Kind::Turn) {
+    // The inverse of SDL's copy: turned back about the box's centre, then mirrored.
+    const double rad = op.angle * M_PI / 180, c = std::cos(rad), s = std::sin(rad);
+    const double cx = op.x + op.w / 2.0, cy = op.y + op.h / 2.0;
+    auto at = [&](double px, double py, double& u, double& v) {
+      const double dx = px - cx, dy = py - cy;
+      u = (cx + c * dx + s * dy - op.x) * tw / op.w;
+      v = (cy - s * dx + c * dy - op.y) * th / op.h;
+      if (op.flip & SDL_FLIP_HORIZONTAL) u = tw - u;
+      if (op.flip & SDL_FLIP_VERTICAL) v = th - v;
+    };
+    double u00, v00, u10, v10, u01, v01;
+    at(0.5, 0.5, u00, v00);
+    at(1.5, 0.5, u10, v10);
+    at(0.5, 1.5, u01, v01);
+    m = {u10 - u00, u01 - u00, u00, v10 - v00, v01 - v00, v00};
+  } else {
+    // The quad's corners for texels (0, 0), (1, 0) and (0, 1) of the unit square.
+    const double px0 = op.mesh[0], py0 = op.mesh[1];
+    const double ex = op.mesh[4] - px0, ey = op.mesh[5] - py0, fx = op.mesh[8] - px0, fy = op.mesh[9] - py0;
+    const double det = ex * fy - ey * fx;
+    if (std::fabs(det) < 1e-9) return true;  // no area: nothing to draw
+    // (s, t) with P = p0 + s e + t f, at the pixel's centre.
+    const double sx = fy / det, sy = -fx / det, tx = -ey / det, ty = ex / det;
+    m.ux = sx * tw, m.uy = sy * tw, m.u0 = ((0.5 - px0) * sx + (0.5 - py0) * sy) * tw;
+    m.vx = tx * th, m.vy = ty * th, m.v0 = ((0.5 - px0) * tx + (0.5 - py0) * ty) * th;
+  }
+  const Box b = op.box & clip_ & Box{0, 0, drawing_->w, drawing_->h};
+  if (b.empty()) return true;
+  void* pixels = nullptr;
+  int pitch = 0;
+  SDL_RenderFlush(r_);  // what was drawn before it lands first
+  // SDL's software renderer hands out a streaming texture's own pixels.
+  if (SDL_LockTexture(op.texture, nullptr, &pixels, &pitch) != 0) return false;
+  blendThrough(m, static_cast<const uint32_t*>(pixels), pitch / 4, tw, th, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+  SDL_UnlockTexture(op.texture);
+  return true;
+}
+
 void Painter::run(const Op& op) {
   switch (op.kind) {
     case Op::Kind::Fill: {
@@ -596,6 +701,9 @@ void Painter::run(const Op& op) {
     }
     case Op::Kind::Copy:
     case Op::Kind::Turn: {
+      // SDL's software renderer turns a piece by making a turned copy of all of it first, on
+      // every call; straight onto its surface the piece is drawn from its own pixels instead.
+      if (op.kind == Op::Kind::Turn && drawing_ && throughMap(op)) return;
       SDL_SetTextureBlendMode(op.texture, op.blend);
       SDL_SetTextureAlphaMod(op.texture, op.a);
       const SDL_Rect src{op.sx, op.sy, op.sw, op.sh};
@@ -606,6 +714,7 @@ void Painter::run(const Op& op) {
       return;
     }
     case Op::Kind::Mesh: {
+      if (drawing_ && throughMap(op)) return;
       SDL_SetTextureBlendMode(op.texture, op.blend);
       SDL_Vertex q[5];
       for (int i = 0; i < 5; ++i) {
@@ -720,6 +829,7 @@ void Painter::replay(const std::vector<Box>& where, const Box& stage) {
         const Box c = g.staged ? b & stage : b;
         const SDL_Rect r{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
         SDL_RenderSetClipRect(r_, &r);
+        clip_ = c;
         clipped = g.staged;
       }
       for (uint32_t k = g.first; k < g.first + g.count; ++k)
@@ -1283,7 +1393,17 @@ void Painter::paint(const PaintInput& in) {
     dirty_.push_back(all);
   }
   if (keep && !direct) SDL_SetRenderTarget(r_, canvas_);
+  // The surface a software renderer draws on, for what is drawn on it by hand.
+  drawing_ = nullptr;
+  if (direct) {
+    SDL_Surface* s = surface_;
+    if (!s)
+      if (SDL_Window* w = SDL_RenderGetWindow(r_)) s = SDL_GetWindowSurface(w);
+    if (s && s->format->format == SDL_PIXELFORMAT_RGB888 && s->w == in.targetW && s->h == in.targetH && !SDL_MUSTLOCK(s))
+      drawing_ = s;
+  }
   replay(dirty_, stageBox);
+  drawing_ = nullptr;
   if (keep && !direct) {
     SDL_SetRenderTarget(r_, target);
     SDL_RenderSetClipRect(r_, nullptr);

@@ -216,6 +216,9 @@ class Painter {
   // With `keep` off every paint draws the whole picture, as a paint after a reset of the
   // renderer's textures must; the next paint with it on starts from a whole picture.
   void setKeep(bool keep) { keep_ = keep, kept_ = false; }
+  // The surface SDL_CreateSoftwareRenderer was given, which turned pieces are drawn on by hand
+  // (a window's own surface is found without it).
+  void drawsOn(SDL_Surface* s) { surface_ = s; }
   // The next paint draws the whole picture (the target lost what was kept).
   void forget() { kept_ = false; }
 
@@ -265,6 +268,7 @@ class Painter {
   void end();
   void emit(Op op);
   void run(const Op& op);
+  bool throughMap(const Op& op);  // a turned or sheared piece drawn by hand on drawing_
   void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha);
   void turn(SDL_Texture* t, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha, double angle, int flip);
   // Where this paint's operations draw something other than the last paint's, as a few boxes.
@@ -334,6 +338,9 @@ class Painter {
   // The picture kept between paints, and what it was drawn for.
   SDL_Texture* canvas_ = nullptr;
   int canvasW_ = 0, canvasH_ = 0;
+  SDL_Surface* surface_ = nullptr;  // see drawsOn
+  SDL_Surface* drawing_ = nullptr;  // while replaying straight onto a software renderer's surface
+  Box clip_;                        // the clip set while replaying
   bool keep_ = true, kept_ = false, keptDirect_ = false, overlaid_ = false;
   View keptView_;
   int keptW_ = 0, keptH_ = 0;

@@ -92,13 +92,19 @@ TEST(PieceCache, KeepsWithinItsBudgetLettingTheLeastRecentlyDrawnGo) {
   EXPECT_EQ(big->h, 100);
 }
 
+// At the stage's own size pieces are smoothed and SDL draws them; at full HD they are sharp, and
+// turned and sheared ones are drawn by hand on the renderer's surface.
 TEST(Painter, APieceIsDrawnWhereItsMatrixPutsItFlippedAndTurned) {
-  Surface s;
+ for (int k : {1, 2}) {
+  SCOPED_TRACE(k == 1 ? "smoothed" : "sharp");
+  Surface s(960 * k, 540 * k);
   Fonts fonts;
   Painter painter(s.renderer, fonts);
-  // Left half red, right half blue, 200 × 100.
+  painter.drawsOn(s.surface);
+  // Left half red, right half blue, 200 × 100, with a see-through strip along the bottom so it is
+  // blended (an opaque piece is copied by SDL whichever way it is turned).
   const ArtPiece p = inlinePiece(
-      R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 200 100"><rect width="100" height="100" fill="#ff0000"/><rect x="100" width="100" height="100" fill="#0000ff"/></svg>)",
+      R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 200 100"><rect width="100" height="96" fill="#ff0000"/><rect x="100" width="100" height="96" fill="#0000ff"/></svg>)",
       200, 100, 0);
   struct Case {
     const char* what;
@@ -127,14 +133,15 @@ TEST(Painter, APieceIsDrawnWhereItsMatrixPutsItFlippedAndTurned) {
     dl.items.push_back(it);
     PaintInput in;
     in.list = &dl;
-    in.view = View::fit(960, 540, 960, 540);
-    in.targetW = 960;
-    in.targetH = 540;
+    in.view = View::fit(960.f * k, 540.f * k, 960, 540);
+    in.targetW = 960 * k;
+    in.targetH = 540 * k;
     painter.paint(in);
-    EXPECT_EQ(s.at(c.redX, c.redY), 0xff0000u);
-    EXPECT_EQ(s.at(c.blueX, c.blueY), 0x0000ffu);
+    EXPECT_EQ(s.at(c.redX * k, c.redY * k), 0xff0000u);
+    EXPECT_EQ(s.at(c.blueX * k, c.blueY * k), 0x0000ffu);
     EXPECT_EQ(s.at(20, 20), palette::kStage);
   }
+ }
 }
 
 TEST(PieceSvg, GradientFractionsOfTheShapesBoxAreGivenAsPercentages) {
@@ -282,6 +289,7 @@ TEST(Painter, PaintingOnlyWhatChangedDrawsWhatAWholePaintDraws) {
     Fonts fonts;
     Painter incremental(kept.s.renderer, fonts), full(whole.s.renderer, fonts);
     full.setKeep(false);
+    if (!viaTexture) incremental.drawsOn(kept.s.surface), full.drawsOn(whole.s.surface);
     DisplayList dl;
     PaintInput in;
     in.list = &dl;
