@@ -592,6 +592,33 @@ struct TexelMap {
   double ux, uy, u0, vx, vy, v0;
 };
 
+// One ARGB pixel blended onto an XRGB one with its alpha times `mod`, with the rounding of
+// SDL's own fast path.
+inline void blendPixel(uint32_t s, uint32_t mod, uint32_t& out) {
+  uint32_t a = s >> 24;
+  if (mod != 255) a = a * mod / 255;
+  if (a == 0) return;
+  if (a == 255) {
+    out = s | 0xff000000u;
+    return;
+  }
+  const uint32_t d = out;
+  uint32_t rb = d & 0xff00ff, g = d & 0xff00;
+  rb = (rb + ((((s & 0xff00ff) - rb) * a) >> 8)) & 0xff00ff;
+  g = (g + ((((s & 0xff00) - g) * a) >> 8)) & 0xff00;
+  out = rb | g | 0xff000000u;
+}
+
+// A same-size copy: the texture's pixel (x - left, y - top) onto (x, y) within the box.
+void blendCopy(const uint32_t* src, int srcPitch, int left, int top, uint8_t mod, SDL_Surface* dst, int x0, int y0,
+               int x1, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* s = src + static_cast<ptrdiff_t>(y - top) * srcPitch + (x0 - left);
+    auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(y) * dst->pitch) + x0;
+    for (int i = 0, n = x1 - x0; i < n; ++i) blendPixel(s[i], mod, d[i]);
+  }
+}
+
 // Blends a 32-bit ARGB texture through the map onto an XRGB surface within a box, nearest
 // sampled, as SDL blends a copy (its fast path's rounding).
 void blendThrough(const TexelMap& m, const uint32_t* src, int srcPitch, int tw, int th, uint8_t mod, SDL_Surface* dst,
@@ -622,19 +649,7 @@ void blendThrough(const TexelMap& m, const uint32_t* src, int srcPitch, int tw, 
     const int64_t umax = tw - 1, vmax = th - 1;
     for (int t = from; t < to; ++t, uu += du, vv += dv) {
       const int64_t iu = std::clamp<int64_t>(uu >> 16, 0, umax), iv = std::clamp<int64_t>(vv >> 16, 0, vmax);
-      const uint32_t s = src[iv * srcPitch + iu];
-      uint32_t a = s >> 24;
-      if (mod != 255) a = a * mod / 255;
-      if (a == 0) continue;
-      if (a == 255) {
-        row[t] = s | 0xff000000u;
-        continue;
-      }
-      uint32_t d = row[t];
-      uint32_t rb = d & 0xff00ff, g = d & 0xff00;
-      rb = (rb + ((((s & 0xff00ff) - rb) * a) >> 8)) & 0xff00ff;
-      g = (g + ((((s & 0xff00) - g) * a) >> 8)) & 0xff00;
-      row[t] = rb | g | 0xff000000u;
+      blendPixel(src[iv * srcPitch + iu], mod, row[t]);
     }
   }
 }
@@ -647,11 +662,23 @@ bool Painter::throughMap(const Op& op) {
   int access = 0, tw = 0, th = 0;
   SDL_ScaleMode mode;
   if (SDL_QueryTexture(op.texture, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
-      access != SDL_TEXTUREACCESS_STREAMING || SDL_GetTextureScaleMode(op.texture, &mode) != 0 ||
-      mode != SDL_ScaleModeNearest || tw <= 0 || th <= 0)
+      access != SDL_TEXTUREACCESS_STREAMING || SDL_GetTextureScaleMode(op.texture, &mode) != 0 || tw <= 0 || th <= 0)
     return false;
+  // A copy lands on the whole pixels its box truncates to, as SDL places it.
+  const int left = static_cast<int>(op.x), top = static_cast<int>(op.y);
+  const int width = static_cast<int>(op.w), height = static_cast<int>(op.h);
+  const bool same = op.kind == Op::Kind::Copy && width == tw && height == th;
+  // A part of a texture, or a smoothed piece scaled or turned, is left to SDL.
+  if ((op.kind == Op::Kind::Copy && op.sw) || (!same && mode != SDL_ScaleModeNearest)) return false;
   TexelMap m{};
-  if (op.kind == Op::Kind::Turn) {
+  Box area = op.box;
+  if (op.kind == Op::Kind::Copy) {
+    if (width <= 0 || height <= 0) return true;
+    area = Box{left, top, left + width, top + height};
+    // Scaled: the texel under each pixel's centre.
+    const double kx = static_cast<double>(tw) / width, ky = static_cast<double>(th) / height;
+    m = {kx, 0, (0.5 - left) * kx, 0, ky, (0.5 - top) * ky};
+  } else if (op.kind == Op::Kind::Turn) {
     // The inverse of SDL's copy: turned back about the box's centre, then mirrored.
     const double rad = op.angle * M_PI / 180, c = std::cos(rad), s = std::sin(rad);
     const double cx = op.x + op.w / 2.0, cy = op.y + op.h / 2.0;
@@ -678,14 +705,15 @@ bool Painter::throughMap(const Op& op) {
     m.ux = sx * tw, m.uy = sy * tw, m.u0 = ((0.5 - px0) * sx + (0.5 - py0) * sy) * tw;
     m.vx = tx * th, m.vy = ty * th, m.v0 = ((0.5 - px0) * tx + (0.5 - py0) * ty) * th;
   }
-  const Box b = op.box & clip_ & Box{0, 0, drawing_->w, drawing_->h};
+  const Box b = area & clip_ & Box{0, 0, drawing_->w, drawing_->h};
   if (b.empty()) return true;
   void* pixels = nullptr;
   int pitch = 0;
   SDL_RenderFlush(r_);  // what was drawn before it lands first
   // SDL's software renderer hands out a streaming texture's own pixels.
   if (SDL_LockTexture(op.texture, nullptr, &pixels, &pitch) != 0) return false;
-  blendThrough(m, static_cast<const uint32_t*>(pixels), pitch / 4, tw, th, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+  if (same) blendCopy(static_cast<const uint32_t*>(pixels), pitch / 4, left, top, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+  else blendThrough(m, static_cast<const uint32_t*>(pixels), pitch / 4, tw, th, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
   SDL_UnlockTexture(op.texture);
   return true;
 }
@@ -702,8 +730,9 @@ void Painter::run(const Op& op) {
     case Op::Kind::Copy:
     case Op::Kind::Turn: {
       // SDL's software renderer turns a piece by making a turned copy of all of it first, on
-      // every call; straight onto its surface the piece is drawn from its own pixels instead.
-      if (op.kind == Op::Kind::Turn && drawing_ && throughMap(op)) return;
+      // every call, and blends and scales ARGB pixel by pixel on slow general paths; straight
+      // onto its surface a piece is drawn from its own pixels instead.
+      if (drawing_ && throughMap(op)) return;
       SDL_SetTextureBlendMode(op.texture, op.blend);
       SDL_SetTextureAlphaMod(op.texture, op.a);
       const SDL_Rect src{op.sx, op.sy, op.sw, op.sh};
