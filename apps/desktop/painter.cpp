@@ -546,6 +546,16 @@ void Painter::emit(Op op) {
   else run(op);
 }
 
+bool Painter::byHand(SDL_Texture* t, bool scaled) const {
+  if (!drawing_ || !t) return false;
+  Uint32 format = 0;
+  int access = 0;
+  SDL_ScaleMode mode;
+  return SDL_QueryTexture(t, &format, &access, nullptr, nullptr) == 0 && format == SDL_PIXELFORMAT_ARGB8888 &&
+         access == SDL_TEXTUREACCESS_STREAMING &&
+         (!scaled || (SDL_GetTextureScaleMode(t, &mode) == 0 && mode == SDL_ScaleModeNearest));
+}
+
 void Painter::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha) {
   if (!t || dst.w <= 0 || dst.h <= 0) return;
   Op op;
@@ -561,7 +571,8 @@ void Painter::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, SD
   // SDL draws a copy on the whole pixels its box truncates to.
   const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
   const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
-  op.exact = w == sw && h == sh;
+  // Drawn by hand, a scaled copy is placed pixel by pixel whatever cuts it.
+  op.exact = (w == sw && h == sh) || (blend == SDL_BLENDMODE_BLEND && !src && byHand(t, true));
   op.box = {x - 1, y - 1, x + w + 1, y + h + 1};
   emit(op);
 }
@@ -616,6 +627,21 @@ void blendCopy(const uint32_t* src, int srcPitch, int left, int top, uint8_t mod
     const uint32_t* s = src + static_cast<ptrdiff_t>(y - top) * srcPitch + (x0 - left);
     auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(y) * dst->pitch) + x0;
     for (int i = 0, n = x1 - x0; i < n; ++i) blendPixel(s[i], mod, d[i]);
+  }
+}
+
+// A scaled copy into the box (left, top, width, height), nearest sampled with SDL's own 16.16
+// steps from the box's corner, so it lands as SDL's scaled copies do.
+void blendScaled(const uint32_t* src, int srcPitch, int tw, int th, int left, int top, int width, int height,
+                 uint8_t mod, SDL_Surface* dst, int x0, int y0, int x1, int y1) {
+  const uint64_t incx = (static_cast<uint64_t>(tw) << 16) / static_cast<uint64_t>(width);
+  const uint64_t incy = (static_cast<uint64_t>(th) << 16) / static_cast<uint64_t>(height);
+  for (int y = y0; y < y1; ++y) {
+    const uint64_t sy = std::min<uint64_t>((static_cast<uint64_t>(y - top) * incy + incy / 2) >> 16, th - 1);
+    const uint32_t* s = src + static_cast<ptrdiff_t>(sy) * srcPitch;
+    auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(y) * dst->pitch);
+    uint64_t pos = static_cast<uint64_t>(x0 - left) * incx + incx / 2;
+    for (int x = x0; x < x1; ++x, pos += incx) blendPixel(s[std::min<uint64_t>(pos >> 16, tw - 1)], mod, d[x]);
   }
 }
 
@@ -713,6 +739,9 @@ bool Painter::throughMap(const Op& op) {
   // SDL's software renderer hands out a streaming texture's own pixels.
   if (SDL_LockTexture(op.texture, nullptr, &pixels, &pitch) != 0) return false;
   if (same) blendCopy(static_cast<const uint32_t*>(pixels), pitch / 4, left, top, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+  else if (op.kind == Op::Kind::Copy)
+    blendScaled(static_cast<const uint32_t*>(pixels), pitch / 4, tw, th, left, top, width, height, op.a, drawing_, b.x0,
+                b.y0, b.x1, b.y1);
   else blendThrough(m, static_cast<const uint32_t*>(pixels), pitch / 4, tw, th, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
   SDL_UnlockTexture(op.texture);
   return true;
@@ -1063,9 +1092,13 @@ void Painter::piece(const ArtPiece& p, const Affine& m, float w, float h, float 
       return;
     }
     // Held at another size or mirrored: its copy at that size, placed on the whole pixels the
-    // software renderer truncates a scaled copy's box to.
+    // software renderer truncates a scaled copy's box to; drawn by hand, it is scaled as cheaply
+    // as it is copied.
     const SDL_Rect at{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
-    if (SDL_Texture* t = pieces_.sized(*r, at.w, at.h, flip, paints_))
+    if (blend == SDL_BLENDMODE_BLEND && byHand(r->texture, true)) {
+      if (flip == 0) copy(r->texture, nullptr, d, blend, a);
+      else turn(r->texture, d, blend, a, 0, flip);
+    } else if (SDL_Texture* t = pieces_.sized(*r, at.w, at.h, flip, paints_))
       copy(t, nullptr, SDL_FRect{float(at.x), float(at.y), float(at.w), float(at.h)}, blend, a);
     else if (flip == 0) copy(r->texture, nullptr, d, blend, a);
     else turn(r->texture, d, blend, a, 0, flip);
@@ -1098,7 +1131,7 @@ void Painter::piece(const ArtPiece& p, const Affine& m, float w, float h, float 
   op.texture = r->texture;
   op.blend = blend;
   op.a = a;
-  op.exact = false;
+  op.exact = blend == SDL_BLENDMODE_BLEND && byHand(r->texture, true);
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   for (int i = 0; i < 5; ++i) {
     float x, y;
@@ -1317,6 +1350,17 @@ void Painter::paint(const PaintInput& in) {
   ops_.clear();
   groups_.clear();
   recording_ = true;
+  // The surface a software renderer draws on straight, for what is drawn on it by hand.
+  SDL_Texture* const target = SDL_GetRenderTarget(r_);
+  const bool direct = software_ && !target;
+  drawing_ = nullptr;
+  if (direct) {
+    SDL_Surface* s = surface_;
+    if (!s)
+      if (SDL_Window* w = SDL_RenderGetWindow(r_)) s = SDL_GetWindowSurface(w);
+    if (s && s->format->format == SDL_PIXELFORMAT_RGB888 && s->w == in.targetW && s->h == in.targetH && !SDL_MUSTLOCK(s))
+      drawing_ = s;
+  }
   const View::Pixels stage = v.toPixels(Rect{0, 0, dl.width, dl.height});
   // Bars around the stage only: filling whole screens is most of a frame's cost in software.
   begin(false);
@@ -1407,8 +1451,6 @@ void Painter::paint(const PaintInput& in) {
   // last picture, or a renderer without target textures, draws everything.
   const Box all{0, 0, in.targetW, in.targetH};
   const Box stageBox{stage.x, stage.y, stage.x + stage.w, stage.y + stage.h};
-  SDL_Texture* const target = SDL_GetRenderTarget(r_);
-  const bool direct = software_ && !target;
   const bool keep = keep_ && (direct || canvas(in.targetW, in.targetH));
   dirty_.clear();
   if (keep && kept_ && direct == keptDirect_ && in.targetW == keptW_ && in.targetH == keptH_ && v.x == keptView_.x &&
@@ -1422,15 +1464,6 @@ void Painter::paint(const PaintInput& in) {
     dirty_.push_back(all);
   }
   if (keep && !direct) SDL_SetRenderTarget(r_, canvas_);
-  // The surface a software renderer draws on, for what is drawn on it by hand.
-  drawing_ = nullptr;
-  if (direct) {
-    SDL_Surface* s = surface_;
-    if (!s)
-      if (SDL_Window* w = SDL_RenderGetWindow(r_)) s = SDL_GetWindowSurface(w);
-    if (s && s->format->format == SDL_PIXELFORMAT_RGB888 && s->w == in.targetW && s->h == in.targetH && !SDL_MUSTLOCK(s))
-      drawing_ = s;
-  }
   replay(dirty_, stageBox);
   drawing_ = nullptr;
   if (keep && !direct) {

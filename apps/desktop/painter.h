@@ -268,7 +268,9 @@ class Painter {
   void end();
   void emit(Op op);
   void run(const Op& op);
-  bool throughMap(const Op& op);  // a turned or sheared piece drawn by hand on drawing_
+  bool throughMap(const Op& op);  // a piece drawn by hand on drawing_
+  // Whether a copy of the texture (scaled, turned or sheared) is drawn by hand this paint.
+  bool byHand(SDL_Texture* t, bool scaled) const;
   void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha);
   void turn(SDL_Texture* t, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha, double angle, int flip);
   // Where this paint's operations draw something other than the last paint's, as a few boxes.
