@@ -836,15 +836,16 @@ void Painter::changes(const View::Pixels& stagePx, std::vector<Box>& out) {
   for (size_t j = 0; j < lastGroups_.size(); ++j)
     if (matched_[j] != 1) add(lastGroups_[j].box);
 
-  // A few boxes: those that meet, or whose union costs little more than the two, become one;
-  // past eight, the two whose union adds least.
+  // A few boxes: two whose union costs little more than the two become one; past eight, the two
+  // whose union adds least. Boxes may overlap: each is drawn again from the stage's opaque
+  // bottom up, so a pixel in two comes out the same from both.
   auto merge = [&] {
     for (bool again = true; again;) {
       again = false;
       for (size_t i = 0; i < out.size(); ++i)
         for (size_t j = i + 1; j < out.size(); ++j) {
           const Box u = out[i] | out[j];
-          if (out[i].meets(out[j]) || u.area() * 4 <= (out[i].area() + out[j].area()) * 5 + 4096) {
+          if (u.area() * 4 <= (out[i].area() + out[j].area()) * 5 + 4096) {
             out[i] = u;
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
             j = i;
