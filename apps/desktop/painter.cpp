@@ -665,18 +665,21 @@ void blendThrough(const TexelMap& m, const uint32_t* src, int srcPitch, int tw, 
     };
     limit(u, m.ux, tw);
     limit(v, m.vx, th);
-    const int from = static_cast<int>(std::ceil(lo)), to = static_cast<int>(std::ceil(hi));
+    // A pixel either side of the run as floating point finds it; the texels' own bounds decide.
+    const int from = std::max(0, static_cast<int>(std::ceil(lo)) - 1);
+    const int to = std::min(x1 - x0, static_cast<int>(std::ceil(hi)) + 1);
     if (from >= to) continue;
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(y) * dst->pitch) + x0;
-    // Texels in 16.16 fixed point along the run.
+    // Texels in 16.16 fixed point, stepped from the row's own start (x = 0) and not from the
+    // box's edge, so a pixel is drawn the same whichever box it is drawn in.
     constexpr double kOne = 65536;
-    int64_t uu = std::llround((u + m.ux * from) * kOne), vv = std::llround((v + m.vx * from) * kOne);
     const int64_t du = std::llround(m.ux * kOne), dv = std::llround(m.vx * kOne);
-    const int64_t umax = tw - 1, vmax = th - 1;
-    for (int t = from; t < to; ++t, uu += du, vv += dv) {
-      const int64_t iu = std::clamp<int64_t>(uu >> 16, 0, umax), iv = std::clamp<int64_t>(vv >> 16, 0, vmax);
-      blendPixel(src[iv * srcPitch + iu], mod, row[t]);
-    }
+    int64_t uu = std::llround((m.uy * y + m.u0) * kOne) + du * (x0 + from);
+    int64_t vv = std::llround((m.vy * y + m.v0) * kOne) + dv * (x0 + from);
+    const uint64_t uend = static_cast<uint64_t>(tw) << 16, vend = static_cast<uint64_t>(th) << 16;
+    for (int t = from; t < to; ++t, uu += du, vv += dv)
+      if (static_cast<uint64_t>(uu) < uend && static_cast<uint64_t>(vv) < vend)
+        blendPixel(src[(vv >> 16) * srcPitch + (uu >> 16)], mod, row[t]);
   }
 }
 
