@@ -2,6 +2,9 @@
 
 #include <SDL_image.h>
 #include <fontconfig/fontconfig.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -620,13 +623,63 @@ inline void blendPixel(uint32_t s, uint32_t mod, uint32_t& out) {
   out = rb | g | 0xff000000u;
 }
 
-// A same-size copy: the texture's pixel (x - left, y - top) onto (x, y) within the box.
+// x / 255 rounded, for x up to 255 × 255.
+inline uint32_t div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
+// One pixel of a same-size copy, exactly as four at a time below: out = (s a + d (255 - a)) / 255.
+inline void blendExact(uint32_t s, uint32_t mod, uint32_t& out) {
+  const uint32_t a = mod == 255 ? s >> 24 : div255((s >> 24) * mod);
+  if (a == 0) return;
+  if (a == 255) {
+    out = s | 0xff000000u;
+    return;
+  }
+  const uint32_t d = out;
+  uint32_t r = 0xff000000u;
+  for (int sh = 0; sh < 24; sh += 8)
+    r |= div255(((s >> sh) & 0xff) * a + ((d >> sh) & 0xff) * (255 - a)) << sh;
+  out = r;
+}
+
+// A same-size copy: the texture's pixel (x - left, y - top) onto (x, y) within the box. The most
+// common copy of all, four pixels at a time, skipping four clear ones and copying four solid.
 void blendCopy(const uint32_t* src, int srcPitch, int left, int top, uint8_t mod, SDL_Surface* dst, int x0, int y0,
                int x1, int y1) {
   for (int y = y0; y < y1; ++y) {
     const uint32_t* s = src + static_cast<ptrdiff_t>(y - top) * srcPitch + (x0 - left);
     auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(y) * dst->pitch) + x0;
-    for (int i = 0, n = x1 - x0; i < n; ++i) blendPixel(s[i], mod, d[i]);
+    const int n = x1 - x0;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), solid = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i k255 = _mm_set1_epi16(255), k128 = _mm_set1_epi16(128), kmod = _mm_set1_epi16(mod);
+    auto div = [&](__m128i x) {  // div255 in each 16-bit lane
+      x = _mm_add_epi16(x, k128);
+      return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    // Two pixels' channels as 16-bit lanes, blended with their alphas.
+    auto half = [&](__m128i s16, __m128i d16) {
+      __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
+      if (mod != 255) a = div(_mm_mullo_epi16(a, kmod));
+      const __m128i x = _mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(k255, a)));
+      return div(x);
+    };
+    for (; i + 4 <= n; i += 4) {
+      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i alpha = _mm_srli_epi32(sv, 24);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) continue;
+      __m128i* out = reinterpret_cast<__m128i*>(d + i);
+      if (mod == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xffff) {
+        _mm_storeu_si128(out, _mm_or_si128(sv, solid));
+        continue;
+      }
+      const __m128i dv = _mm_loadu_si128(out);
+      const __m128i lo = half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+      const __m128i hi = half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+      _mm_storeu_si128(out, _mm_or_si128(_mm_packus_epi16(lo, hi), solid));
+    }
+#endif
+    for (; i < n; ++i) blendExact(s[i], mod, d[i]);
   }
 }
 
