@@ -804,10 +804,26 @@ bool Painter::throughMap(const Op& op) {
 }
 
 void Painter::run(const Op& op) {
+  if (op.hidden) return;
   switch (op.kind) {
     case Op::Kind::Fill: {
       SDL_SetRenderDrawBlendMode(r_, op.blend);
       SDL_SetRenderDrawColor(r_, op.r, op.g, op.b, op.a);
+      if (!op.hole.empty()) {
+        // The strips above, below, left and right of what covers it.
+        const Box& f = op.box;
+        const Box& h = op.hole;
+        const Box parts[4] = {{f.x0, f.y0, f.x1, h.y0}, {f.x0, h.y1, f.x1, f.y1},
+                              {f.x0, std::max(f.y0, h.y0), h.x0, std::min(f.y1, h.y1)},
+                              {h.x1, std::max(f.y0, h.y0), f.x1, std::min(f.y1, h.y1)}};
+        for (const Box& p : parts) {
+          const Box c = p & f;
+          if (c.empty()) continue;
+          const SDL_Rect r{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
+          SDL_RenderFillRect(r_, &r);
+        }
+        return;
+      }
       const SDL_FRect d{op.x, op.y, op.w, op.h};
       SDL_RenderFillRectF(r_, &d);
       return;
@@ -841,6 +857,30 @@ void Painter::run(const Op& op) {
       static const int kFan[12] = {4, 0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0};
       SDL_RenderGeometry(r_, op.texture, q, 5, kFan, 12);
       return;
+    }
+  }
+}
+
+void Painter::hide(const Box& stage) {
+  // The largest solid same-size copy (a scene's background) covers every pixel of its box: what
+  // lies wholly under it is not drawn, and a fill under it (the stage's, a panel's) only around it.
+  size_t top = ops_.size();
+  Box cover;
+  for (size_t i = 0; i < ops_.size(); ++i) {
+    const Op& op = ops_[i];
+    if (op.kind != Op::Kind::Copy || op.blend != SDL_BLENDMODE_NONE || !op.exact || op.sw) continue;
+    const int x = static_cast<int>(op.x), y = static_cast<int>(op.y);
+    const Box b = Box{x, y, x + static_cast<int>(op.w), y + static_cast<int>(op.h)} & stage;
+    if (b.area() > cover.area()) cover = b, top = i;
+  }
+  if (cover.area() < stage.area() / 4) return;
+  // Only staged groups are drawn within the stage, as the cover is.
+  for (const Group& g : groups_) {
+    if (!g.staged) continue;
+    for (uint32_t k = g.first; k < g.first + g.count && k < top; ++k) {
+      Op& op = ops_[k];
+      if (cover.holds(op.box)) op.hidden = true;
+      else if (op.kind == Op::Kind::Fill && op.blend == SDL_BLENDMODE_NONE && op.box.meets(cover)) op.hole = cover;
     }
   }
 }
@@ -1499,6 +1539,7 @@ void Painter::paint(const PaintInput& in) {
     }
   }
   recording_ = false;
+  hide(Box{stage.x, stage.y, stage.x + stage.w, stage.y + stage.h});
 
   // Drawn over the picture kept from the last paint, only where this one differs from it (a
   // held screen's idle loop redraws a few small boxes). SDL's software renderer keeps its own

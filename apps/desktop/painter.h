@@ -256,6 +256,9 @@ class Painter {
     // Whether a clip rectangle cuts it without moving its pixels: SDL scales a copy from the
     // clipped part of its box, so a scaled copy is drawn whole or not at all.
     bool exact = true;
+    // Hidden by a solid copy drawn later (see hide): not drawn, or a fill only around `hole`.
+    bool hidden = false;
+    Box hole;
     bool operator==(const Op&) const = default;
   };
   struct Group {
@@ -275,6 +278,7 @@ class Painter {
   void turn(SDL_Texture* t, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha, double angle, int flip);
   // Where this paint's operations draw something other than the last paint's, as a few boxes.
   void changes(const View::Pixels& stage, std::vector<Box>& out);
+  void hide(const Box& stage);
   void replay(const std::vector<Box>& where, const Box& stage);
   bool canvas(int w, int h);  // the kept picture at this size, made when needed
 
