@@ -2,7 +2,10 @@
 // drawn as textured quads, caption bands on a dark backing, button cards with their pictures and
 // labels (pressed and hovered looks), text fields, the house ad, a thin progress line on scenes,
 // and on request a developer overlay of labels, frames and handlers. It lays nothing out: every
-// place, line break and font size comes from the list.
+// place, line break and font size comes from the list. Each paint draws only where its picture
+// differs from the last one's, over the picture kept from it, which comes out the same as drawing
+// it whole; with SDL's software renderer the pieces it blends most slowly are drawn by hand on
+// the renderer's surface.
 #pragma once
 
 #include <SDL.h>
