@@ -962,7 +962,8 @@ void Painter::changes(const View::Pixels& stagePx, std::vector<Box>& out) {
   };
   merge();
   // A scaled copy that a box cuts would be drawn from another part of its texture: the box
-  // takes all of it.
+  // takes all of it. SDL turns a piece whole on every draw however little of it a box takes:
+  // the boxes a piece it turns meets become one, so it is turned once.
   for (bool grew = true; grew;) {
     grew = false;
     for (Box& b : out)
@@ -971,6 +972,22 @@ void Painter::changes(const View::Pixels& stagePx, std::vector<Box>& out) {
           b = b | (op.box & stage);
           grew = true;
         }
+    for (const Op& op : ops_) {
+      if (op.kind == Op::Kind::Fill || op.kind == Op::Kind::Copy || op.hidden ||
+          (op.blend == SDL_BLENDMODE_BLEND && byHand(op.texture, true)))
+        continue;
+      size_t first = out.size();
+      for (size_t i = 0; i < out.size(); ++i) {
+        if (!op.box.meets(out[i])) continue;
+        if (first == out.size()) {
+          first = i;
+          continue;
+        }
+        out[first] = out[first] | out[i];
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(i--));
+        grew = true;
+      }
+    }
     if (grew) merge();
   }
 }
