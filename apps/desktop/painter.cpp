@@ -749,9 +749,12 @@ bool Painter::throughMap(const Op& op) {
   // A copy lands on the whole pixels its box truncates to, as SDL places it.
   const int left = static_cast<int>(op.x), top = static_cast<int>(op.y);
   const int width = static_cast<int>(op.w), height = static_cast<int>(op.h);
-  const bool same = op.kind == Op::Kind::Copy && width == tw && height == th;
-  // A part of a texture, or a smoothed piece scaled or turned, is left to SDL.
-  if ((op.kind == Op::Kind::Copy && op.sw) || (!same && mode != SDL_ScaleModeNearest)) return false;
+  // A part of a texture (a corner of a shape) is copied at its size.
+  const bool part = op.kind == Op::Kind::Copy && op.sw;
+  if (part && (op.sx < 0 || op.sy < 0 || op.sx + op.sw > tw || op.sy + op.sh > th)) return false;
+  const bool same = op.kind == Op::Kind::Copy && width == (part ? op.sw : tw) && height == (part ? op.sh : th);
+  // A part scaled, or a smoothed piece scaled or turned, is left to SDL.
+  if ((part && !same) || (!same && mode != SDL_ScaleModeNearest)) return false;
   TexelMap m{};
   Box area = op.box;
   if (op.kind == Op::Kind::Copy) {
@@ -794,7 +797,10 @@ bool Painter::throughMap(const Op& op) {
   SDL_RenderFlush(r_);  // what was drawn before it lands first
   // SDL's software renderer hands out a streaming texture's own pixels.
   if (SDL_LockTexture(op.texture, nullptr, &pixels, &pitch) != 0) return false;
-  if (same) blendCopy(static_cast<const uint32_t*>(pixels), pitch / 4, left, top, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+  if (same) {
+    const uint32_t* from = static_cast<const uint32_t*>(pixels) + (part ? static_cast<ptrdiff_t>(op.sy) * (pitch / 4) + op.sx : 0);
+    blendCopy(from, pitch / 4, left, top, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+  }
   else if (op.kind == Op::Kind::Copy)
     blendScaled(static_cast<const uint32_t*>(pixels), pitch / 4, tw, th, left, top, width, height, op.a, drawing_, b.x0,
                 b.y0, b.x1, b.y1);
@@ -1022,6 +1028,21 @@ void Painter::fill(View::Pixels r, uint32_t rgb, uint8_t alpha) {
   emit(op);
 }
 
+SDL_Texture* Painter::textureOf(SDL_Surface* s) {
+  // For SDL's software renderer an ARGB texture is a streaming one, so that what is copied of it
+  // onto the renderer's surface can be blended by hand (see throughMap).
+  if (software_ && s->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    if (SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s->w, s->h)) {
+      if (SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) == 0) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        return t;
+      }
+      SDL_DestroyTexture(t);
+    }
+  }
+  return SDL_CreateTextureFromSurface(r_, s);
+}
+
 // The software renderer blends a texture fastest when it needs no colour or alpha modulation,
 // and fills a rectangle faster still: a rounded shape is its straight parts filled and its four
 // corners copied from the quarters of a circle made once in its colour.
@@ -1044,7 +1065,7 @@ void Painter::rounded(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha) {
         row[x] = (static_cast<uint32_t>(std::lround(a)) << 24) | (rgb & 0xffffffu);
       }
     }
-    c.texture = SDL_CreateTextureFromSurface(r_, s);
+    c.texture = textureOf(s);
     SDL_FreeSurface(s);
     if (!c.texture) return fill(r, rgb, alpha);
     SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
@@ -1097,7 +1118,7 @@ void Painter::translucent(View::Pixels r, int radius, uint32_t rgb, uint8_t alph
         row[x] = (static_cast<uint32_t>(std::lround(a)) << 24) | (rgb & 0xffffffu);
       }
     }
-    c.texture = SDL_CreateTextureFromSurface(r_, s);
+    c.texture = textureOf(s);
     SDL_FreeSurface(s);
     if (!c.texture) return nullptr;
     SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
@@ -1138,7 +1159,7 @@ Painter::Cached* Painter::lineTexture(std::string_view s, int size, uint32_t rgb
     const SDL_Color colour{red(rgb), green(rgb), blue(rgb), 255};
     const std::string text(s);
     if (SDL_Surface* surf = TTF_RenderUTF8_Blended(f, text.c_str(), colour)) {
-      c.texture = SDL_CreateTextureFromSurface(r_, surf);
+      c.texture = textureOf(surf);
       c.w = surf->w;
       c.h = surf->h;
       c.ascent = TTF_FontAscent(f);

@@ -288,6 +288,7 @@ class Painter {
   void fill(View::Pixels r, uint32_t rgb, uint8_t alpha = 255);
   void rounded(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha = 255);
   void translucent(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha);
+  SDL_Texture* textureOf(SDL_Surface* s);
   // One line of text, rendered by SDL_ttf in its colour, cached.
   Cached* lineTexture(std::string_view s, int px, uint32_t rgb);
   // An item's lines, each centred in its text box at the item's font size; returns where they
