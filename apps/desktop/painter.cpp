@@ -760,9 +760,6 @@ bool Painter::throughMap(const Op& op) {
   if (op.kind == Op::Kind::Copy) {
     if (width <= 0 || height <= 0) return true;
     area = Box{left, top, left + width, top + height};
-    // Scaled: the texel under each pixel's centre.
-    const double kx = static_cast<double>(tw) / width, ky = static_cast<double>(th) / height;
-    m = {kx, 0, (0.5 - left) * kx, 0, ky, (0.5 - top) * ky};
   } else if (op.kind == Op::Kind::Turn) {
     // The inverse of SDL's copy: turned back about the box's centre, then mirrored.
     const double rad = op.angle * M_PI / 180, c = std::cos(rad), s = std::sin(rad);
@@ -797,14 +794,15 @@ bool Painter::throughMap(const Op& op) {
   SDL_RenderFlush(r_);  // what was drawn before it lands first
   // SDL's software renderer hands out a streaming texture's own pixels.
   if (SDL_LockTexture(op.texture, nullptr, &pixels, &pitch) != 0) return false;
+  const auto* texels = static_cast<const uint32_t*>(pixels);
   if (same) {
-    const uint32_t* from = static_cast<const uint32_t*>(pixels) + (part ? static_cast<ptrdiff_t>(op.sy) * (pitch / 4) + op.sx : 0);
+    const uint32_t* from = texels + (part ? static_cast<ptrdiff_t>(op.sy) * (pitch / 4) + op.sx : 0);
     blendCopy(from, pitch / 4, left, top, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+  } else if (op.kind == Op::Kind::Copy) {
+    blendScaled(texels, pitch / 4, tw, th, left, top, width, height, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+  } else {
+    blendThrough(m, texels, pitch / 4, tw, th, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
   }
-  else if (op.kind == Op::Kind::Copy)
-    blendScaled(static_cast<const uint32_t*>(pixels), pitch / 4, tw, th, left, top, width, height, op.a, drawing_, b.x0,
-                b.y0, b.x1, b.y1);
-  else blendThrough(m, static_cast<const uint32_t*>(pixels), pitch / 4, tw, th, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
   SDL_UnlockTexture(op.texture);
   return true;
 }
