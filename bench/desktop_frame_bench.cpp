@@ -138,6 +138,7 @@ void frame(benchmark::State& state, Place place, bool overlay) {
   if (!win.renderer) return state.SkipWithError(("no window: " + std::string(SDL_GetError())).c_str());
   Fonts fonts;
   std::vector<double> samples, presents;
+  double repainted = 0;
   {
     Painter painter(win.renderer, fonts);
     // The screen's first frame prepares the pieces of its classes: timed apart.
@@ -167,6 +168,7 @@ void frame(benchmark::State& state, Place place, bool overlay) {
       painter.paint(in);
       SDL_RenderFlush(win.renderer);  // the renderer batches its work until told to draw
       const double t = msSince(t0);
+      repainted += painter.repainted();
       const auto t1 = Clock::now();
       SDL_RenderPresent(win.renderer);
       presents.push_back(msSince(t1));
@@ -176,6 +178,8 @@ void frame(benchmark::State& state, Place place, bool overlay) {
     }
     state.counters["late_rasters"] = static_cast<double>(painter.lateRasters());
     state.counters["rasters"] = static_cast<double>(painter.pieces().rasterised());
+    // The mean share of the window a frame drew again: the rest was kept from the frame before.
+    state.counters["repainted"] = samples.empty() ? 0 : repainted / static_cast<double>(samples.size());
   }
   report(state, std::move(samples), "ms_");
   report(state, std::move(presents), "present_ms_");

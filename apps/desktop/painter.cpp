@@ -2,9 +2,13 @@
 
 #include <SDL_image.h>
 #include <fontconfig/fontconfig.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -151,7 +155,19 @@ std::string withBoxFractionsAsPercent(std::string_view svg) {
   return out;
 }
 
+bool isSoftware(SDL_Renderer* r) {
+  SDL_RendererInfo info;
+  return r && SDL_GetRendererInfo(r, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
+}
+
+PieceCache::PieceCache(SDL_Renderer* r, size_t budgetBytes) : r_(r), budget_(budgetBytes), software_(isSoftware(r)) {}
+
+void PieceCache::retire(SDL_Texture* t) {
+  if (t) gone_.push_back(t);
+}
+
 PieceCache::~PieceCache() {
+  for (SDL_Texture* t : gone_) SDL_DestroyTexture(t);
   for (auto& [k, c] : sized_)
     if (c.texture) SDL_DestroyTexture(c.texture);
   for (auto& e : entries_) SDL_DestroyTexture(e.raster.texture);
@@ -161,7 +177,7 @@ void PieceCache::dropSized(SDL_Texture* source) {
   if (!source) return;
   std::erase_if(sized_, [&](const auto& kv) {
     if (kv.first.source != source) return false;
-    if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+    retire(kv.second.texture);
     bytes_ -= kv.second.bytes;
     sizedBytes_ -= kv.second.bytes;
     return true;
@@ -173,7 +189,7 @@ void PieceCache::trimSized(uint64_t paint) {
   // recently drawn while copies take more than their share.
   constexpr uint64_t kKeepPaints = 240;
   auto drop = [&](std::unordered_map<SizedKey, Sized, SizedHash>::iterator it) {
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    if (it->second.texture) retire(it->second.texture);
     bytes_ -= it->second.bytes;
     sizedBytes_ -= it->second.bytes;
     return sized_.erase(it);
@@ -272,7 +288,7 @@ void PieceCache::evictFor(size_t bytes) {
   while (!entries_.empty() && bytes_ + bytes > budget_) {
     Entry& e = entries_.back();
     dropSized(e.raster.texture);
-    SDL_DestroyTexture(e.raster.texture);
+    retire(e.raster.texture);
     bytes_ -= e.bytes;
     index_.erase(e.key);
     entries_.pop_back();
@@ -316,7 +332,22 @@ const PieceCache::Raster* PieceCache::get(const ArtPiece& piece, float w, float 
           s = solid;
         }
       }
-      e.raster.texture = SDL_CreateTextureFromSurface(r_, s);
+      // For SDL's software renderer a see-through piece is in the ARGB layout, which it blends
+      // onto the window's pixels on a fast path (the RGBA SDL_image gives goes pixel by pixel),
+      // and in a streaming texture, whose pixels it hands back: a turned piece is drawn from them.
+      if (!opaque && software_) {
+        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
+          e.raster.texture =
+              SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h);
+          if (e.raster.texture && SDL_UpdateTexture(e.raster.texture, nullptr, argb->pixels, argb->pitch) != 0) {
+            SDL_DestroyTexture(e.raster.texture);
+            e.raster.texture = nullptr;
+          }
+          if (e.raster.texture) SDL_SetTextureBlendMode(e.raster.texture, SDL_BLENDMODE_BLEND);
+          SDL_FreeSurface(argb);
+        }
+      }
+      if (!e.raster.texture) e.raster.texture = SDL_CreateTextureFromSurface(r_, s);
       e.raster.w = s->w;
       e.raster.h = s->h;
       e.raster.opaque = opaque;
@@ -344,9 +375,11 @@ const PieceCache::Raster* PieceCache::get(const ArtPiece& piece, float w, float 
 // ---- the painter
 
 Painter::Painter(SDL_Renderer* renderer, Fonts& fonts, size_t budgetBytes)
-    : r_(renderer), fonts_(fonts), pieces_(renderer, budgetBytes) {}
+    : r_(renderer), fonts_(fonts), pieces_(renderer, budgetBytes), software_(isSoftware(renderer)) {}
 
 Painter::~Painter() {
+  if (canvas_) SDL_DestroyTexture(canvas_);
+  for (SDL_Texture* t : graveyard_) SDL_DestroyTexture(t);
   for (auto& [k, c] : texts_) SDL_DestroyTexture(c.texture);
   for (auto& [k, c] : shapes_) SDL_DestroyTexture(c.texture);
 }
@@ -457,12 +490,555 @@ void Painter::drainAhead(const DisplayList& dl) {
   ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
+// ---- recording and replaying a paint's operations
+
+Painter::Box Painter::Box::operator|(const Box& o) const {
+  if (empty()) return o;
+  if (o.empty()) return *this;
+  return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+Painter::Box Painter::Box::operator&(const Box& o) const {
+  return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+namespace {
+
+uint64_t mix(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001b3ull; }
+uint64_t bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+uint64_t hashOf(int x0, int y0, int x1, int y1, uint64_t h) {
+  h = mix(h, static_cast<uint32_t>(x0) | static_cast<uint64_t>(static_cast<uint32_t>(y0)) << 32);
+  return mix(h, static_cast<uint32_t>(x1) | static_cast<uint64_t>(static_cast<uint32_t>(y1)) << 32);
+}
+
+}  // namespace
+
+void Painter::begin(bool staged) {
+  Group g;
+  g.first = static_cast<uint32_t>(ops_.size());
+  g.staged = staged;
+  groups_.push_back(g);
+}
+
+void Painter::end() {
+  Group& g = groups_.back();
+  g.count = static_cast<uint32_t>(ops_.size()) - g.first;
+  uint64_t h = 0xcbf29ce484222325ull ^ g.staged;
+  for (uint32_t i = g.first; i < g.first + g.count; ++i) {
+    const Op& op = ops_[i];
+    h = mix(h, reinterpret_cast<uintptr_t>(op.texture));
+    h = mix(h, static_cast<uint64_t>(op.kind) | static_cast<uint64_t>(op.a) << 8 | static_cast<uint64_t>(op.r) << 16 |
+                   static_cast<uint64_t>(op.g) << 24 | static_cast<uint64_t>(op.b) << 32);
+    h = mix(h, bits(op.x) | bits(op.y) << 32);
+    h = mix(h, bits(op.w) | bits(op.h) << 32);
+    h = hashOf(op.box.x0, op.box.y0, op.box.x1, op.box.y1, h);
+    g.box = g.box | op.box;
+  }
+  g.hash = h;
+  if (g.count == 0) groups_.pop_back();
+}
+
+void Painter::emit(Op op) {
+  if (op.box.empty()) return;
+  if (recording_) ops_.push_back(op);
+  else run(op);
+}
+
+bool Painter::byHand(SDL_Texture* t, bool scaled) const {
+  if (!drawing_ || !t) return false;
+  Uint32 format = 0;
+  int access = 0;
+  SDL_ScaleMode mode;
+  return SDL_QueryTexture(t, &format, &access, nullptr, nullptr) == 0 && format == SDL_PIXELFORMAT_ARGB8888 &&
+         access == SDL_TEXTUREACCESS_STREAMING &&
+         (!scaled || (SDL_GetTextureScaleMode(t, &mode) == 0 && mode == SDL_ScaleModeNearest));
+}
+
+void Painter::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha) {
+  if (!t || dst.w <= 0 || dst.h <= 0) return;
+  Op op;
+  op.kind = Op::Kind::Copy;
+  op.texture = t;
+  op.blend = blend;
+  op.a = alpha;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+  if (src) op.sx = src->x, op.sy = src->y, op.sw = src->w, op.sh = src->h;
+  const int sw = src ? src->w : tw, sh = src ? src->h : th;
+  op.x = dst.x, op.y = dst.y, op.w = dst.w, op.h = dst.h;
+  // SDL draws a copy on the whole pixels its box truncates to.
+  const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+  const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  // Drawn by hand, a scaled copy is placed pixel by pixel whatever cuts it.
+  op.exact = (w == sw && h == sh) || (blend == SDL_BLENDMODE_BLEND && !src && byHand(t, true));
+  op.box = {x - 1, y - 1, x + w + 1, y + h + 1};
+  emit(op);
+}
+
+void Painter::turn(SDL_Texture* t, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha, double angle, int flip) {
+  if (!t || dst.w <= 0 || dst.h <= 0) return;
+  Op op;
+  op.kind = Op::Kind::Turn;
+  op.texture = t;
+  op.blend = blend;
+  op.a = alpha;
+  op.x = dst.x, op.y = dst.y, op.w = dst.w, op.h = dst.h;
+  op.angle = angle;
+  op.flip = flip;
+  // The turned box about its centre, and a margin for SDL's rounding of the turned size.
+  const double rad = angle * M_PI / 180, c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
+  const double hw = (dst.w * c + dst.h * s) / 2, hh = (dst.w * s + dst.h * c) / 2;
+  const double cx = dst.x + dst.w / 2.0, cy = dst.y + dst.h / 2.0;
+  op.box = {static_cast<int>(std::floor(cx - hw)) - 3, static_cast<int>(std::floor(cy - hh)) - 3,
+            static_cast<int>(std::ceil(cx + hw)) + 3, static_cast<int>(std::ceil(cy + hh)) + 3};
+  emit(op);
+}
+
+namespace {
+
+// texel (u, v) = (ux X + uy Y + u0, vx X + vy Y + v0) for the pixel (X, Y) of the target.
+struct TexelMap {
+  double ux, uy, u0, vx, vy, v0;
+};
+
+// One ARGB pixel blended onto an XRGB one with its alpha times `mod`, with the rounding of
+// SDL's own fast path.
+inline void blendPixel(uint32_t s, uint32_t mod, uint32_t& out) {
+  uint32_t a = s >> 24;
+  if (mod != 255) a = a * mod / 255;
+  if (a == 0) return;
+  if (a == 255) {
+    out = s | 0xff000000u;
+    return;
+  }
+  const uint32_t d = out;
+  uint32_t rb = d & 0xff00ff, g = d & 0xff00;
+  rb = (rb + ((((s & 0xff00ff) - rb) * a) >> 8)) & 0xff00ff;
+  g = (g + ((((s & 0xff00) - g) * a) >> 8)) & 0xff00;
+  out = rb | g | 0xff000000u;
+}
+
+// x / 255 rounded, for x up to 255 × 255.
+inline uint32_t div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
+// One pixel of a same-size copy, exactly as four at a time below: out = (s a + d (255 - a)) / 255.
+inline void blendExact(uint32_t s, uint32_t mod, uint32_t& out) {
+  const uint32_t a = mod == 255 ? s >> 24 : div255((s >> 24) * mod);
+  if (a == 0) return;
+  if (a == 255) {
+    out = s | 0xff000000u;
+    return;
+  }
+  const uint32_t d = out;
+  uint32_t r = 0xff000000u;
+  for (int sh = 0; sh < 24; sh += 8)
+    r |= div255(((s >> sh) & 0xff) * a + ((d >> sh) & 0xff) * (255 - a)) << sh;
+  out = r;
+}
+
+// A same-size copy: the texture's pixel (x - left, y - top) onto (x, y) within the box. The most
+// common copy of all, four pixels at a time, skipping four clear ones and copying four solid.
+void blendCopy(const uint32_t* src, int srcPitch, int left, int top, uint8_t mod, SDL_Surface* dst, int x0, int y0,
+               int x1, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* s = src + static_cast<ptrdiff_t>(y - top) * srcPitch + (x0 - left);
+    auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(y) * dst->pitch) + x0;
+    const int n = x1 - x0;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), solid = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i k255 = _mm_set1_epi16(255), k128 = _mm_set1_epi16(128), kmod = _mm_set1_epi16(mod);
+    auto div = [&](__m128i x) {  // div255 in each 16-bit lane
+      x = _mm_add_epi16(x, k128);
+      return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    // Two pixels' channels as 16-bit lanes, blended with their alphas.
+    auto half = [&](__m128i s16, __m128i d16) {
+      __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
+      if (mod != 255) a = div(_mm_mullo_epi16(a, kmod));
+      const __m128i x = _mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(k255, a)));
+      return div(x);
+    };
+    for (; i + 4 <= n; i += 4) {
+      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i alpha = _mm_srli_epi32(sv, 24);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) continue;
+      __m128i* out = reinterpret_cast<__m128i*>(d + i);
+      if (mod == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xffff) {
+        _mm_storeu_si128(out, _mm_or_si128(sv, solid));
+        continue;
+      }
+      const __m128i dv = _mm_loadu_si128(out);
+      const __m128i lo = half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+      const __m128i hi = half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+      _mm_storeu_si128(out, _mm_or_si128(_mm_packus_epi16(lo, hi), solid));
+    }
+#endif
+    for (; i < n; ++i) blendExact(s[i], mod, d[i]);
+  }
+}
+
+// A scaled copy into the box (left, top, width, height), nearest sampled with SDL's own 16.16
+// steps from the box's corner, so it lands as SDL's scaled copies do.
+void blendScaled(const uint32_t* src, int srcPitch, int tw, int th, int left, int top, int width, int height,
+                 uint8_t mod, SDL_Surface* dst, int x0, int y0, int x1, int y1) {
+  const uint64_t incx = (static_cast<uint64_t>(tw) << 16) / static_cast<uint64_t>(width);
+  const uint64_t incy = (static_cast<uint64_t>(th) << 16) / static_cast<uint64_t>(height);
+  for (int y = y0; y < y1; ++y) {
+    const uint64_t sy = std::min<uint64_t>((static_cast<uint64_t>(y - top) * incy + incy / 2) >> 16, th - 1);
+    const uint32_t* s = src + static_cast<ptrdiff_t>(sy) * srcPitch;
+    auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(y) * dst->pitch);
+    uint64_t pos = static_cast<uint64_t>(x0 - left) * incx + incx / 2;
+    for (int x = x0; x < x1; ++x, pos += incx) blendPixel(s[std::min<uint64_t>(pos >> 16, tw - 1)], mod, d[x]);
+  }
+}
+
+// Blends a 32-bit ARGB texture through the map onto an XRGB surface within a box, nearest
+// sampled, as SDL blends a copy (its fast path's rounding).
+void blendThrough(const TexelMap& m, const uint32_t* src, int srcPitch, int tw, int th, uint8_t mod, SDL_Surface* dst,
+                  int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    const double u = m.ux * x0 + m.uy * y + m.u0, v = m.vx * x0 + m.vy * y + m.v0;
+    // The run of the row whose texel lies on the texture: t in [lo, hi) from x0.
+    double lo = 0, hi = x1 - x0;
+    auto limit = [&](double start, double step, double size) {
+      if (std::fabs(step) < 1e-12) {
+        if (start < 0 || start >= size) hi = -1;
+        return;
+      }
+      double a = -start / step, b = (size - start) / step;
+      if (step < 0) std::swap(a, b);
+      lo = std::max(lo, a);
+      hi = std::min(hi, b);
+    };
+    limit(u, m.ux, tw);
+    limit(v, m.vx, th);
+    // A pixel either side of the run as floating point finds it; the texels' own bounds decide.
+    const int from = std::max(0, static_cast<int>(std::ceil(lo)) - 1);
+    const int to = std::min(x1 - x0, static_cast<int>(std::ceil(hi)) + 1);
+    if (from >= to) continue;
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(y) * dst->pitch) + x0;
+    // Texels in 16.16 fixed point, stepped from the row's own start (x = 0) and not from the
+    // box's edge, so a pixel is drawn the same whichever box it is drawn in.
+    constexpr double kOne = 65536;
+    const int64_t du = std::llround(m.ux * kOne), dv = std::llround(m.vx * kOne);
+    int64_t uu = std::llround((m.uy * y + m.u0) * kOne) + du * (x0 + from);
+    int64_t vv = std::llround((m.vy * y + m.v0) * kOne) + dv * (x0 + from);
+    const uint64_t uend = static_cast<uint64_t>(tw) << 16, vend = static_cast<uint64_t>(th) << 16;
+    for (int t = from; t < to; ++t, uu += du, vv += dv)
+      if (static_cast<uint64_t>(uu) < uend && static_cast<uint64_t>(vv) < vend)
+        blendPixel(src[(vv >> 16) * srcPitch + (uu >> 16)], mod, row[t]);
+  }
+}
+
+}  // namespace
+
+bool Painter::throughMap(const Op& op) {
+  if (op.blend != SDL_BLENDMODE_BLEND || !op.texture) return false;
+  Uint32 format = 0;
+  int access = 0, tw = 0, th = 0;
+  SDL_ScaleMode mode;
+  if (SDL_QueryTexture(op.texture, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+      access != SDL_TEXTUREACCESS_STREAMING || SDL_GetTextureScaleMode(op.texture, &mode) != 0 || tw <= 0 || th <= 0)
+    return false;
+  // A copy lands on the whole pixels its box truncates to, as SDL places it.
+  const int left = static_cast<int>(op.x), top = static_cast<int>(op.y);
+  const int width = static_cast<int>(op.w), height = static_cast<int>(op.h);
+  // A part of a texture (a corner of a shape) is copied at its size.
+  const bool part = op.kind == Op::Kind::Copy && op.sw;
+  if (part && (op.sx < 0 || op.sy < 0 || op.sx + op.sw > tw || op.sy + op.sh > th)) return false;
+  const bool same = op.kind == Op::Kind::Copy && width == (part ? op.sw : tw) && height == (part ? op.sh : th);
+  // A part scaled, or a smoothed piece scaled or turned, is left to SDL.
+  if ((part && !same) || (!same && mode != SDL_ScaleModeNearest)) return false;
+  TexelMap m{};
+  Box area = op.box;
+  if (op.kind == Op::Kind::Copy) {
+    if (width <= 0 || height <= 0) return true;
+    area = Box{left, top, left + width, top + height};
+  } else if (op.kind == Op::Kind::Turn) {
+    // The inverse of SDL's copy: turned back about the box's centre, then mirrored.
+    const double rad = op.angle * M_PI / 180, c = std::cos(rad), s = std::sin(rad);
+    const double cx = op.x + op.w / 2.0, cy = op.y + op.h / 2.0;
+    auto at = [&](double px, double py, double& u, double& v) {
+      const double dx = px - cx, dy = py - cy;
+      u = (cx + c * dx + s * dy - op.x) * tw / op.w;
+      v = (cy - s * dx + c * dy - op.y) * th / op.h;
+      if (op.flip & SDL_FLIP_HORIZONTAL) u = tw - u;
+      if (op.flip & SDL_FLIP_VERTICAL) v = th - v;
+    };
+    double u00, v00, u10, v10, u01, v01;
+    at(0.5, 0.5, u00, v00);
+    at(1.5, 0.5, u10, v10);
+    at(0.5, 1.5, u01, v01);
+    m = {u10 - u00, u01 - u00, u00, v10 - v00, v01 - v00, v00};
+  } else {
+    // The quad's corners for texels (0, 0), (1, 0) and (0, 1) of the unit square.
+    const double px0 = op.mesh[0], py0 = op.mesh[1];
+    const double ex = op.mesh[4] - px0, ey = op.mesh[5] - py0, fx = op.mesh[8] - px0, fy = op.mesh[9] - py0;
+    const double det = ex * fy - ey * fx;
+    if (std::fabs(det) < 1e-9) return true;  // no area: nothing to draw
+    // (s, t) with P = p0 + s e + t f, at the pixel's centre.
+    const double sx = fy / det, sy = -fx / det, tx = -ey / det, ty = ex / det;
+    m.ux = sx * tw, m.uy = sy * tw, m.u0 = ((0.5 - px0) * sx + (0.5 - py0) * sy) * tw;
+    m.vx = tx * th, m.vy = ty * th, m.v0 = ((0.5 - px0) * tx + (0.5 - py0) * ty) * th;
+  }
+  const Box b = area & clip_ & Box{0, 0, drawing_->w, drawing_->h};
+  if (b.empty()) return true;
+  void* pixels = nullptr;
+  int pitch = 0;
+  SDL_RenderFlush(r_);  // what was drawn before it lands first
+  // SDL's software renderer hands out a streaming texture's own pixels.
+  if (SDL_LockTexture(op.texture, nullptr, &pixels, &pitch) != 0) return false;
+  const auto* texels = static_cast<const uint32_t*>(pixels);
+  if (same) {
+    const uint32_t* from = texels + (part ? static_cast<ptrdiff_t>(op.sy) * (pitch / 4) + op.sx : 0);
+    blendCopy(from, pitch / 4, left, top, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+  } else if (op.kind == Op::Kind::Copy) {
+    blendScaled(texels, pitch / 4, tw, th, left, top, width, height, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+  } else {
+    blendThrough(m, texels, pitch / 4, tw, th, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+  }
+  SDL_UnlockTexture(op.texture);
+  return true;
+}
+
+void Painter::run(const Op& op) {
+  if (op.hidden) return;
+  switch (op.kind) {
+    case Op::Kind::Fill: {
+      SDL_SetRenderDrawBlendMode(r_, op.blend);
+      SDL_SetRenderDrawColor(r_, op.r, op.g, op.b, op.a);
+      if (!op.hole.empty()) {
+        // The strips above, below, left and right of what covers it.
+        const Box& f = op.box;
+        const Box& h = op.hole;
+        const Box parts[4] = {{f.x0, f.y0, f.x1, h.y0}, {f.x0, h.y1, f.x1, f.y1},
+                              {f.x0, std::max(f.y0, h.y0), h.x0, std::min(f.y1, h.y1)},
+                              {h.x1, std::max(f.y0, h.y0), f.x1, std::min(f.y1, h.y1)}};
+        for (const Box& p : parts) {
+          const Box c = p & f;
+          if (c.empty()) continue;
+          const SDL_Rect r{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
+          SDL_RenderFillRect(r_, &r);
+        }
+        return;
+      }
+      const SDL_FRect d{op.x, op.y, op.w, op.h};
+      SDL_RenderFillRectF(r_, &d);
+      return;
+    }
+    case Op::Kind::Copy:
+    case Op::Kind::Turn: {
+      // SDL's software renderer turns a piece by making a turned copy of all of it first, on
+      // every call, and blends and scales ARGB pixel by pixel on slow general paths; straight
+      // onto its surface a piece is drawn from its own pixels instead.
+      if (drawing_ && throughMap(op)) return;
+      SDL_SetTextureBlendMode(op.texture, op.blend);
+      SDL_SetTextureAlphaMod(op.texture, op.a);
+      const SDL_Rect src{op.sx, op.sy, op.sw, op.sh};
+      const SDL_FRect d{op.x, op.y, op.w, op.h};
+      if (op.kind == Op::Kind::Copy) SDL_RenderCopyF(r_, op.texture, op.sw ? &src : nullptr, &d);
+      else
+        SDL_RenderCopyExF(r_, op.texture, nullptr, &d, op.angle, nullptr, static_cast<SDL_RendererFlip>(op.flip));
+      return;
+    }
+    case Op::Kind::Mesh: {
+      if (drawing_ && throughMap(op)) return;
+      SDL_SetTextureBlendMode(op.texture, op.blend);
+      SDL_Vertex q[5];
+      for (int i = 0; i < 5; ++i) {
+        q[i].position = {op.mesh[4 * i], op.mesh[4 * i + 1]};
+        q[i].color = {255, 255, 255, op.a};
+        q[i].tex_coord = {op.mesh[4 * i + 2], op.mesh[4 * i + 3]};
+      }
+      // SDL's software renderer takes two triangles that make an upright rectangle for a copy,
+      // which loses a quarter turn, so the quad is four triangles about its centre.
+      static const int kFan[12] = {4, 0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0};
+      SDL_RenderGeometry(r_, op.texture, q, 5, kFan, 12);
+      return;
+    }
+  }
+}
+
+void Painter::hide(const Box& stage) {
+  // The largest solid same-size copy (a scene's background) covers every pixel of its box: what
+  // lies wholly under it is not drawn, and a fill under it (the stage's, a panel's) only around it.
+  size_t top = ops_.size();
+  Box cover;
+  for (size_t i = 0; i < ops_.size(); ++i) {
+    const Op& op = ops_[i];
+    if (op.kind != Op::Kind::Copy || op.blend != SDL_BLENDMODE_NONE || !op.exact || op.sw) continue;
+    const int x = static_cast<int>(op.x), y = static_cast<int>(op.y);
+    const Box b = Box{x, y, x + static_cast<int>(op.w), y + static_cast<int>(op.h)} & stage;
+    if (b.area() > cover.area()) cover = b, top = i;
+  }
+  if (cover.area() < stage.area() / 4) return;
+  // Only staged groups are drawn within the stage, as the cover is.
+  for (const Group& g : groups_) {
+    if (!g.staged) continue;
+    for (uint32_t k = g.first; k < g.first + g.count && k < top; ++k) {
+      Op& op = ops_[k];
+      if (cover.holds(op.box)) op.hidden = true;
+      else if (op.kind == Op::Kind::Fill && op.blend == SDL_BLENDMODE_NONE && op.box.meets(cover)) op.hole = cover;
+    }
+  }
+}
+
+void Painter::changes(const View::Pixels& stagePx, std::vector<Box>& out) {
+  out.clear();
+  const Box stage{stagePx.x, stagePx.y, stagePx.x + stagePx.w, stagePx.y + stagePx.h};
+  // The last paint's groups that drew a texture since destroyed cannot be kept: another may
+  // have its address.
+  matched_.assign(lastGroups_.size(), 0);
+  if (!gone_.empty()) {
+    std::sort(gone_.begin(), gone_.end());
+    for (size_t j = 0; j < lastGroups_.size(); ++j) {
+      const Group& g = lastGroups_[j];
+      for (uint32_t k = g.first; k < g.first + g.count && !matched_[j]; ++k)
+        if (lastOps_[k].texture && std::binary_search(gone_.begin(), gone_.end(), lastOps_[k].texture))
+          matched_[j] = 2;  // not to be matched
+    }
+  }
+  byHash_.clear();
+  for (size_t j = 0; j < lastGroups_.size(); ++j)
+    if (!matched_[j]) byHash_.emplace_back(lastGroups_[j].hash, static_cast<uint32_t>(j));
+  std::sort(byHash_.begin(), byHash_.end());
+  auto same = [&](const Group& a, const Group& b) {
+    if (a.count != b.count || a.staged != b.staged) return false;
+    for (uint32_t k = 0; k < a.count; ++k)
+      if (!(ops_[a.first + k] == lastOps_[b.first + k])) return false;
+    return true;
+  };
+  // Each group is kept when the last paint drew the very same operations, in the same order
+  // among the kept ones; every other group, old or new, is drawn again where it lies.
+  auto add = [&](Box b) {
+    b = b & stage;
+    if (!b.empty()) out.push_back(b);
+  };
+  int64_t last = -1;
+  for (const Group& g : groups_) {
+    bool kept = false;
+    for (auto it = std::lower_bound(byHash_.begin(), byHash_.end(), std::make_pair(g.hash, static_cast<uint32_t>(last + 1)));
+         it != byHash_.end() && it->first == g.hash; ++it)
+      if (!matched_[it->second] && same(g, lastGroups_[it->second])) {
+        matched_[it->second] = 1;
+        last = it->second;
+        kept = true;
+        break;
+      }
+    if (!kept) add(g.box);
+  }
+  for (size_t j = 0; j < lastGroups_.size(); ++j)
+    if (matched_[j] != 1) add(lastGroups_[j].box);
+
+  // A few boxes: two whose union costs little more than the two become one; past eight, the two
+  // whose union adds least. Boxes may overlap: each is drawn again from the stage's opaque
+  // bottom up, so a pixel in two comes out the same from both.
+  auto merge = [&] {
+    for (bool again = true; again;) {
+      again = false;
+      for (size_t i = 0; i < out.size(); ++i)
+        for (size_t j = i + 1; j < out.size(); ++j) {
+          const Box u = out[i] | out[j];
+          if (u.area() * 4 <= (out[i].area() + out[j].area()) * 5 + 4096) {
+            out[i] = u;
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+            j = i;
+            again = true;
+          }
+        }
+    }
+    while (out.size() > 8) {
+      size_t bi = 0, bj = 1;
+      long best = LONG_MAX;
+      for (size_t i = 0; i < out.size(); ++i)
+        for (size_t j = i + 1; j < out.size(); ++j)
+          if (const long cost = (out[i] | out[j]).area() - out[i].area() - out[j].area(); cost < best)
+            best = cost, bi = i, bj = j;
+      out[bi] = out[bi] | out[bj];
+      out.erase(out.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+  };
+  merge();
+  // A scaled copy that a box cuts would be drawn from another part of its texture: the box
+  // takes all of it. SDL turns a piece whole on every draw however little of it a box takes:
+  // the boxes a piece it turns meets become one, so it is turned once.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (Box& b : out)
+      for (const Op& op : ops_)
+        if (!op.exact && op.box.meets(b) && !b.holds(op.box & stage)) {
+          b = b | (op.box & stage);
+          grew = true;
+        }
+    for (const Op& op : ops_) {
+      if (op.kind == Op::Kind::Fill || op.kind == Op::Kind::Copy || op.hidden ||
+          (op.blend == SDL_BLENDMODE_BLEND && byHand(op.texture, true)))
+        continue;
+      size_t first = out.size();
+      for (size_t i = 0; i < out.size(); ++i) {
+        if (!op.box.meets(out[i])) continue;
+        if (first == out.size()) {
+          first = i;
+          continue;
+        }
+        out[first] = out[first] | out[i];
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(i--));
+        grew = true;
+      }
+    }
+    if (grew) merge();
+  }
+}
+
+void Painter::replay(const std::vector<Box>& where, const Box& stage) {
+  for (const Box& b : where) {
+    int clipped = -1;  // the clip set: 0 the box, 1 the box within the stage
+    for (const Group& g : groups_) {
+      if (!g.box.meets(b)) continue;
+      if (clipped != int(g.staged)) {
+        const Box c = g.staged ? b & stage : b;
+        const SDL_Rect r{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
+        SDL_RenderSetClipRect(r_, &r);
+        clip_ = c;
+        clipped = g.staged;
+      }
+      for (uint32_t k = g.first; k < g.first + g.count; ++k)
+        if (ops_[k].box.meets(b)) run(ops_[k]);
+    }
+  }
+}
+
 void Painter::fill(View::Pixels r, uint32_t rgb, uint8_t alpha) {
   if (r.w <= 0 || r.h <= 0) return;
-  SDL_SetRenderDrawBlendMode(r_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(r_, red(rgb), green(rgb), blue(rgb), alpha);
-  const SDL_Rect s = sdl(r);
-  SDL_RenderFillRect(r_, &s);
+  Op op;
+  op.kind = Op::Kind::Fill;
+  op.blend = alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  op.r = red(rgb), op.g = green(rgb), op.b = blue(rgb), op.a = alpha;
+  op.x = static_cast<float>(r.x), op.y = static_cast<float>(r.y), op.w = static_cast<float>(r.w),
+  op.h = static_cast<float>(r.h);
+  op.box = {r.x, r.y, r.x + r.w, r.y + r.h};
+  emit(op);
+}
+
+SDL_Texture* Painter::textureOf(SDL_Surface* s) {
+  // For SDL's software renderer an ARGB texture is a streaming one, so that what is copied of it
+  // onto the renderer's surface can be blended by hand (see throughMap).
+  if (software_ && s->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    if (SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s->w, s->h)) {
+      if (SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) == 0) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        return t;
+      }
+      SDL_DestroyTexture(t);
+    }
+  }
+  return SDL_CreateTextureFromSurface(r_, s);
 }
 
 // The software renderer blends a texture fastest when it needs no colour or alpha modulation,
@@ -487,7 +1063,7 @@ void Painter::rounded(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha) {
         row[x] = (static_cast<uint32_t>(std::lround(a)) << 24) | (rgb & 0xffffffu);
       }
     }
-    c.texture = SDL_CreateTextureFromSurface(r_, s);
+    c.texture = textureOf(s);
     SDL_FreeSurface(s);
     if (!c.texture) return fill(r, rgb, alpha);
     SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
@@ -507,8 +1083,8 @@ void Painter::rounded(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha) {
                  {0, k, r.x, r.y + r.h - k},
                  {k, k, r.x + r.w - k, r.y + r.h - k}};
   for (const auto& q : corners) {
-    const SDL_Rect src{q.sx, q.sy, k, k}, dst{q.dx, q.dy, k, k};
-    SDL_RenderCopy(r_, c.texture, &src, &dst);
+    const SDL_Rect src{q.sx, q.sy, k, k};
+    copy(c.texture, &src, SDL_FRect{float(q.dx), float(q.dy), float(k), float(k)}, SDL_BLENDMODE_BLEND, 255);
   }
 }
 
@@ -540,7 +1116,7 @@ void Painter::translucent(View::Pixels r, int radius, uint32_t rgb, uint8_t alph
         row[x] = (static_cast<uint32_t>(std::lround(a)) << 24) | (rgb & 0xffffffu);
       }
     }
-    c.texture = SDL_CreateTextureFromSurface(r_, s);
+    c.texture = textureOf(s);
     SDL_FreeSurface(s);
     if (!c.texture) return nullptr;
     SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
@@ -556,13 +1132,14 @@ void Painter::translucent(View::Pixels r, int radius, uint32_t rgb, uint8_t alph
                         false);
   if ((radius > 0 && !ends) || !middle) return rounded(r, radius, rgb, alpha);
   if (ends) {
-    const SDL_Rect ls{0, 0, radius, r.h}, ld{r.x, r.y, radius, r.h};
-    const SDL_Rect rs{radius, 0, radius, r.h}, rd{r.x + r.w - radius, r.y, radius, r.h};
-    SDL_RenderCopy(r_, ends->texture, &ls, &ld);
-    SDL_RenderCopy(r_, ends->texture, &rs, &rd);
+    const SDL_Rect ls{0, 0, radius, r.h}, rs{radius, 0, radius, r.h};
+    copy(ends->texture, &ls, SDL_FRect{float(r.x), float(r.y), float(radius), float(r.h)}, SDL_BLENDMODE_BLEND, 255);
+    copy(ends->texture, &rs, SDL_FRect{float(r.x + r.w - radius), float(r.y), float(radius), float(r.h)},
+         SDL_BLENDMODE_BLEND, 255);
   }
-  const SDL_Rect md{r.x + radius, r.y, r.w - 2 * radius, r.h};
-  if (md.w > 0) SDL_RenderCopy(r_, middle->texture, nullptr, &md);
+  if (r.w - 2 * radius > 0)
+    copy(middle->texture, nullptr, SDL_FRect{float(r.x + radius), float(r.y), float(r.w - 2 * radius), float(r.h)},
+         SDL_BLENDMODE_BLEND, alpha);
 }
 
 Painter::Cached* Painter::lineTexture(std::string_view s, int size, uint32_t rgb) {
@@ -580,7 +1157,7 @@ Painter::Cached* Painter::lineTexture(std::string_view s, int size, uint32_t rgb
     const SDL_Color colour{red(rgb), green(rgb), blue(rgb), 255};
     const std::string text(s);
     if (SDL_Surface* surf = TTF_RenderUTF8_Blended(f, text.c_str(), colour)) {
-      c.texture = SDL_CreateTextureFromSurface(r_, surf);
+      c.texture = textureOf(surf);
       c.w = surf->w;
       c.h = surf->h;
       c.ascent = TTF_FontAscent(f);
@@ -613,14 +1190,11 @@ std::optional<View::Pixels> Painter::lines(const DisplayItem& it, const View& v,
     if (shadow) {
       if (Cached* sh = lineTexture(s, size, 0x000000)) {
         const int off = std::max(1, size / 18);
-        const SDL_Rect d{at.x + off, at.y + off, sh->w, sh->h};
-        SDL_SetTextureAlphaMod(sh->texture, 150);
-        SDL_RenderCopy(r_, sh->texture, nullptr, &d);
-        SDL_SetTextureAlphaMod(sh->texture, 255);
+        copy(sh->texture, nullptr, SDL_FRect{float(at.x + off), float(at.y + off), float(sh->w), float(sh->h)},
+             SDL_BLENDMODE_BLEND, 150);
       }
     }
-    const SDL_Rect d = sdl(at);
-    SDL_RenderCopy(r_, c->texture, nullptr, &d);
+    copy(c->texture, nullptr, SDL_FRect{float(at.x), float(at.y), float(at.w), float(at.h)}, SDL_BLENDMODE_BLEND, 255);
     drawn = unite(drawn, at);
   }
   return drawn;
@@ -633,8 +1207,7 @@ void Painter::piece(const ArtPiece& p, const Affine& m, float w, float h, float 
   const PieceCache::Raster* r = pieces_.get(p, w, h, step);
   if (!r) return;
   const uint8_t a = static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.f, 1.f) * 255));
-  SDL_SetTextureBlendMode(r->texture, r->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetTextureAlphaMod(r->texture, a);
+  const SDL_BlendMode blend = r->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   // A turn by whole turns leaves rounding in the matrix; that is still upright.
   const float tiny = 1e-5f * std::max(std::fabs(m.a), std::fabs(m.d));
   if (std::fabs(m.b) <= tiny && std::fabs(m.c) <= tiny) {
@@ -648,19 +1221,20 @@ void Painter::piece(const ArtPiece& p, const Affine& m, float w, float h, float 
     const int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
     // A raster made for this size (rounded up to whole pixels) is copied unscaled.
     if (flip == 0 && std::fabs(d.w - r->w) < 1 && std::fabs(d.h - r->h) < 1) {
-      const SDL_Rect at{static_cast<int>(std::lround(d.x)), static_cast<int>(std::lround(d.y)), r->w, r->h};
-      SDL_RenderCopy(r_, r->texture, nullptr, &at);
+      copy(r->texture, nullptr, SDL_FRect{std::round(d.x), std::round(d.y), float(r->w), float(r->h)}, blend, a);
       return;
     }
     // Held at another size or mirrored: its copy at that size, placed on the whole pixels the
-    // software renderer truncates a scaled copy's box to.
+    // software renderer truncates a scaled copy's box to; drawn by hand, it is scaled as cheaply
+    // as it is copied.
     const SDL_Rect at{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
-    if (SDL_Texture* t = pieces_.sized(*r, at.w, at.h, flip, paints_)) {
-      SDL_SetTextureBlendMode(t, r->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      SDL_SetTextureAlphaMod(t, a);
-      SDL_RenderCopy(r_, t, nullptr, &at);
-    } else if (flip == 0) SDL_RenderCopyF(r_, r->texture, nullptr, &d);
-    else SDL_RenderCopyExF(r_, r->texture, nullptr, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (blend == SDL_BLENDMODE_BLEND && byHand(r->texture, true)) {
+      if (flip == 0) copy(r->texture, nullptr, d, blend, a);
+      else turn(r->texture, d, blend, a, 0, flip);
+    } else if (SDL_Texture* t = pieces_.sized(*r, at.w, at.h, flip, paints_))
+      copy(t, nullptr, SDL_FRect{float(at.x), float(at.y), float(at.w), float(at.h)}, blend, a);
+    else if (flip == 0) copy(r->texture, nullptr, d, blend, a);
+    else turn(r->texture, d, blend, a, 0, flip);
     return;
   }
   // Turned (and perhaps flipped), without shear: a rotated copy about the box's centre, which
@@ -678,23 +1252,30 @@ void Painter::piece(const ArtPiece& p, const Affine& m, float w, float h, float 
     const SDL_FRect d{v.x + v.scale * cx - dw / 2, v.y + v.scale * cy - dh / 2, dw, dh};
     // With a mirror the y column is the x column turned a quarter the other way: a vertical flip
     // of the turned copy.
-    SDL_RenderCopyExF(r_, r->texture, nullptr, &d, angle, nullptr, flipped ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    turn(r->texture, d, blend, a, angle, flipped ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     return;
   }
   // Sheared (a turned part under an unevenly scaled group): a textured quad, the matrix giving
   // its corners. SDL's software renderer takes two triangles that make an upright rectangle for
   // a copy, which loses a quarter turn, so the quad is four triangles about its centre.
   const float us[5] = {0, 1, 0, 1, 0.5f}, vs[5] = {0, 0, 1, 1, 0.5f};
-  SDL_Vertex q[5];
+  Op op;
+  op.kind = Op::Kind::Mesh;
+  op.texture = r->texture;
+  op.blend = blend;
+  op.a = a;
+  op.exact = blend == SDL_BLENDMODE_BLEND && byHand(r->texture, true);
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   for (int i = 0; i < 5; ++i) {
     float x, y;
     m.apply(us[i] * w, vs[i] * h, x, y);
-    q[i].position = {v.x + v.scale * x, v.y + v.scale * y};
-    q[i].color = {255, 255, 255, a};
-    q[i].tex_coord = {us[i], vs[i]};
+    x = v.x + v.scale * x, y = v.y + v.scale * y;
+    op.mesh[4 * i] = x, op.mesh[4 * i + 1] = y, op.mesh[4 * i + 2] = us[i], op.mesh[4 * i + 3] = vs[i];
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
   }
-  static const int kFan[12] = {4, 0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0};
-  SDL_RenderGeometry(r_, r->texture, q, 5, kFan, 12);
+  op.box = {static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+            static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
+  emit(op);
 }
 
 void Painter::art(const DisplayItem& it, const View& v, Painted& out) {
@@ -859,11 +1440,28 @@ void Painter::evict() {
   constexpr uint64_t kKeepPaints = 240;
   auto stale = [&](const auto& kv) {
     if (paints_ - kv.second.used <= kKeepPaints) return false;
-    if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+    if (kv.second.texture) graveyard_.push_back(kv.second.texture);
     return true;
   };
   if (texts_.size() > 256) std::erase_if(texts_, stale);
   if (shapes_.size() > 64) std::erase_if(shapes_, stale);
+}
+
+bool Painter::canvas(int w, int h) {
+  if (canvas_ && canvasW_ == w && canvasH_ == h) return true;
+  if (canvas_) SDL_DestroyTexture(canvas_);
+  canvas_ = nullptr;
+  kept_ = false;
+  SDL_RendererInfo info;
+  if (w <= 0 || h <= 0 || SDL_GetRendererInfo(r_, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE))
+    return false;
+  // The window's own 32-bit layout, which the copy to the window moves row by row.
+  for (const Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888})
+    if ((canvas_ = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_TARGET, w, h))) break;
+  if (!canvas_) return false;
+  SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+  canvasW_ = w, canvasH_ = h;
+  return true;
 }
 
 void Painter::paint(const PaintInput& in) {
@@ -882,13 +1480,28 @@ void Painter::paint(const PaintInput& in) {
   drainAhead(dl);
   const size_t n = dl.items.size();
   painted_.assign(n, Painted{});
-  SDL_RenderSetClipRect(r_, nullptr);
+  ops_.clear();
+  groups_.clear();
+  recording_ = true;
+  // The surface a software renderer draws on straight, for what is drawn on it by hand.
+  SDL_Texture* const target = SDL_GetRenderTarget(r_);
+  const bool direct = software_ && !target;
+  drawing_ = nullptr;
+  if (direct) {
+    SDL_Surface* s = surface_;
+    if (!s)
+      if (SDL_Window* w = SDL_RenderGetWindow(r_)) s = SDL_GetWindowSurface(w);
+    if (s && s->format->format == SDL_PIXELFORMAT_RGB888 && s->w == in.targetW && s->h == in.targetH && !SDL_MUSTLOCK(s))
+      drawing_ = s;
+  }
   const View::Pixels stage = v.toPixels(Rect{0, 0, dl.width, dl.height});
   // Bars around the stage only: filling whole screens is most of a frame's cost in software.
+  begin(false);
   fill({0, 0, in.targetW, stage.y}, palette::kBars);
   fill({0, stage.y + stage.h, in.targetW, in.targetH - stage.y - stage.h}, palette::kBars);
   fill({0, stage.y, stage.x, stage.h}, palette::kBars);
   fill({stage.x + stage.w, stage.y, in.targetW - stage.x - stage.w, stage.h}, palette::kBars);
+  end();
 
   // Whatever lies below the topmost item that hides the whole stage is not drawn.
   auto coversStage = [&](const Rect& r) {
@@ -913,9 +1526,10 @@ void Painter::paint(const PaintInput& in) {
       covered = true;
     }
   }
+  begin();
   if (!covered) fill(stage, palette::kStage);
+  end();
   stageClip_ = sdl(stage);
-  SDL_RenderSetClipRect(r_, &stageClip_);
 
   // Each clip's own items follow it until the next item at its depth or above; its progress line
   // is drawn when they are done, on its caption band.
@@ -933,6 +1547,7 @@ void Painter::paint(const PaintInput& in) {
   for (size_t i = first; i < n; ++i) {
     const DisplayItem& it = dl.items[i];
     const size_t d = static_cast<size_t>(std::clamp(it.depth, 0, 63));
+    begin();
     switch (it.kind) {
       case DisplayItem::Kind::Clip:
         clip(it, v, painted_[i]);
@@ -945,6 +1560,7 @@ void Painter::paint(const PaintInput& in) {
       case DisplayItem::Kind::Text: field(it, v, painted_[i]); break;
       case DisplayItem::Kind::Ad: ad(it, v, painted_[i]); break;
     }
+    end();
     while (!pending.empty() && ends_[pending.back()] == i + 1) {
       const size_t c = pending.back();
       pending.pop_back();
@@ -953,12 +1569,61 @@ void Painter::paint(const PaintInput& in) {
         if (dl.items[j].kind == DisplayItem::Kind::Band && dl.items[j].depth == dl.items[c].depth + 1 &&
             dl.items[j].serial == dl.items[c].serial && dl.items[j].cls == dl.items[c].cls)
           b = &dl.items[j];
+      begin();
       progress(dl.items[c], b, v);
+      end();
     }
   }
+  recording_ = false;
+  hide(Box{stage.x, stage.y, stage.x + stage.w, stage.y + stage.h});
+
+  // Drawn over the picture kept from the last paint, only where this one differs from it (a
+  // held screen's idle loop redraws a few small boxes). SDL's software renderer keeps its own
+  // target's pixels from one present to the next, so it draws there, and again where the host
+  // drew over the last picture; any other renderer draws into a texture of its own that is then
+  // copied to the target whole. A change of size or view, the developer overlay drawn over the
+  // last picture, or a renderer without target textures, draws everything.
+  const Box all{0, 0, in.targetW, in.targetH};
+  const Box stageBox{stage.x, stage.y, stage.x + stage.w, stage.y + stage.h};
+  const bool keep = keep_ && (direct || canvas(in.targetW, in.targetH));
+  dirty_.clear();
+  if (keep && kept_ && direct == keptDirect_ && in.targetW == keptW_ && in.targetH == keptH_ && v.x == keptView_.x &&
+      v.y == keptView_.y && v.scale == keptView_.scale && !(direct && overlaid_)) {
+    changes(stage, dirty_);
+    if (direct && in.drawnOver && in.drawnOver->w > 0 && in.drawnOver->h > 0) {
+      const View::Pixels& o = *in.drawnOver;
+      dirty_.push_back(Box{o.x, o.y, o.x + o.w, o.y + o.h} & all);
+    }
+  } else {
+    dirty_.push_back(all);
+  }
+  if (keep && !direct) SDL_SetRenderTarget(r_, canvas_);
+  replay(dirty_, stageBox);
+  drawing_ = nullptr;
+  if (keep && !direct) {
+    SDL_SetRenderTarget(r_, target);
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_RenderCopy(r_, canvas_, nullptr, nullptr);
+  }
+  kept_ = keep;
+  keptDirect_ = direct;
+  keptView_ = v;
+  keptW_ = in.targetW, keptH_ = in.targetH;
+  overlaid_ = in.overlay;
+  long repainted = 0;
+  for (const Box& b : dirty_) repainted += b.area();
+  repainted_ = all.area() > 0 ? std::min(1.0, static_cast<double>(repainted) / static_cast<double>(all.area())) : 1;
+  std::swap(ops_, lastOps_);
+  std::swap(groups_, lastGroups_);
+
   if (in.overlay) overlay(in);
   SDL_RenderSetClipRect(r_, nullptr);
   evict();
+  // What was let go is destroyed now that nothing is left to draw it.
+  pieces_.takeGone(graveyard_);
+  for (SDL_Texture* t : graveyard_) SDL_DestroyTexture(t);
+  gone_.swap(graveyard_);
+  graveyard_.clear();
 }
 
 }  // namespace corv::desktop

@@ -2,12 +2,16 @@
 // drawn as textured quads, caption bands on a dark backing, button cards with their pictures and
 // labels (pressed and hovered looks), text fields, the house ad, a thin progress line on scenes,
 // and on request a developer overlay of labels, frames and handlers. It lays nothing out: every
-// place, line break and font size comes from the list.
+// place, line break and font size comes from the list. Each paint draws only where its picture
+// differs from the last one's, over the picture kept from it, which comes out the same as drawing
+// it whole; with SDL's software renderer the pieces it blends most slowly are drawn by hand on
+// the renderer's surface.
 #pragma once
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -60,6 +64,9 @@ struct PaintInput {
   bool overlay = false;    // the developer overlay
   float pixelRatio = 1;    // target pixels per window unit, for the overlay's fixed-size text
   std::vector<std::string> overlayHeader;
+  // What the host drew over the last paint's picture since (its controls), when the renderer
+  // draws straight onto a target that keeps its pixels: painted again under what it draws next.
+  std::optional<View::Pixels> drawnOver;
 };
 
 // What one item of the list became on the target, for the developer dump and its tests.
@@ -91,7 +98,7 @@ std::string withBoxFractionsAsPercent(std::string_view svg);
 // most `budget` bytes and lets the least recently drawn go first.
 class PieceCache {
  public:
-  PieceCache(SDL_Renderer* r, size_t budgetBytes) : r_(r), budget_(budgetBytes) {}
+  PieceCache(SDL_Renderer* r, size_t budgetBytes);
   ~PieceCache();
   PieceCache(const PieceCache&) = delete;
   PieceCache& operator=(const PieceCache&) = delete;
@@ -119,6 +126,12 @@ class PieceCache {
 
   size_t bytes() const { return bytes_; }
   size_t count() const { return entries_.size(); }
+  // Textures let go since the last call, for the caller to destroy once nothing that refers to
+  // them is still to be drawn.
+  void takeGone(std::vector<SDL_Texture*>& into) {
+    into.insert(into.end(), gone_.begin(), gone_.end());
+    gone_.clear();
+  }
   uint64_t rasterised() const { return rasterised_; }  // made since the cache was created
   double rasterMs() const { return rasterMs_; }        // time spent making them
   double slowestMs() const { return slowestMs_; }      // the longest any one took
@@ -160,11 +173,13 @@ class PieceCache {
     uint64_t last = 0;               // the paint that last asked for it
     size_t bytes = 0;
   };
+  void retire(SDL_Texture* t);
   void dropSized(SDL_Texture* source);  // every copy of a raster that goes
   void trimSized(uint64_t paint);
 
   SDL_Renderer* r_;
   size_t budget_;
+  bool software_;  // SDL's software renderer
   float unit_ = 1;
   size_t bytes_ = 0;
   uint64_t rasterised_ = 0;
@@ -173,6 +188,7 @@ class PieceCache {
   std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
   std::unordered_map<SizedKey, Sized, SizedHash> sized_;
   size_t sizedBytes_ = 0;
+  std::vector<SDL_Texture*> gone_;
 };
 
 class Painter {
@@ -197,6 +213,17 @@ class Painter {
   const PieceCache& pieces() const { return pieces_; }
   // Pieces rasterised while painting because prepare had not made them (ideally none).
   uint64_t lateRasters() const { return late_; }
+  // The share of the target the last paint drew again (1 for a whole picture), and whether it
+  // kept the rest from the paint before.
+  double repainted() const { return repainted_; }
+  // With `keep` off every paint draws the whole picture, as a paint after a reset of the
+  // renderer's textures must; the next paint with it on starts from a whole picture.
+  void setKeep(bool keep) { keep_ = keep, kept_ = false; }
+  // The surface SDL_CreateSoftwareRenderer was given, which turned pieces are drawn on by hand
+  // (a window's own surface is found without it).
+  void drawsOn(SDL_Surface* s) { surface_ = s; }
+  // The next paint draws the whole picture (the target lost what was kept).
+  void forget() { kept_ = false; }
 
  private:
   struct Cached {
@@ -204,9 +231,64 @@ class Painter {
     int w = 0, h = 0, ascent = 0;
     uint64_t used = 0;
   };
+  // What a paint draws is first written down as a list of drawing operations, each item's a
+  // group of its own; the operations are then run only where the picture differs from the
+  // paint before (see paint), into a picture kept between paints.
+  struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // [x0, x1) × [y0, y1) in target pixels
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool holds(const Box& o) const { return x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 && y1 >= o.y1; }
+    Box operator|(const Box& o) const;
+    Box operator&(const Box& o) const;
+    long area() const { return empty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
+    bool operator==(const Box&) const = default;
+  };
+  struct Op {
+    enum class Kind : uint8_t { Fill, Copy, Turn, Mesh };
+    Kind kind = Kind::Fill;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    uint8_t r = 0, g = 0, b = 0, a = 255;  // a fill's colour; a texture's alpha in `a`
+    SDL_Texture* texture = nullptr;
+    int sx = 0, sy = 0, sw = 0, sh = 0;  // the texture's part (sw 0: all of it)
+    float x = 0, y = 0, w = 0, h = 0;    // where it goes
+    double angle = 0;
+    int flip = 0;
+    std::array<float, 20> mesh{};  // Mesh: five vertices of x, y, u, v
+    Box box;                       // the pixels it may touch
+    // Whether a clip rectangle cuts it without moving its pixels: SDL scales a copy from the
+    // clipped part of its box, so a scaled copy is drawn whole or not at all.
+    bool exact = true;
+    // Hidden by a solid copy drawn later (see hide): not drawn, or a fill only around `hole`.
+    bool hidden = false;
+    Box hole;
+    bool operator==(const Op&) const = default;
+  };
+  struct Group {
+    uint32_t first = 0, count = 0;  // its operations
+    uint64_t hash = 0;
+    Box box;
+    bool staged = true;  // drawn within the stage (the bars around it are not)
+  };
+  void begin(bool staged = true);
+  void end();
+  void emit(Op op);
+  void run(const Op& op);
+  bool throughMap(const Op& op);  // a piece drawn by hand on drawing_
+  // Whether a copy of the texture (scaled, turned or sheared) is drawn by hand this paint.
+  bool byHand(SDL_Texture* t, bool scaled) const;
+  void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha);
+  void turn(SDL_Texture* t, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha, double angle, int flip);
+  // Where this paint's operations draw something other than the last paint's, as a few boxes.
+  void changes(const View::Pixels& stage, std::vector<Box>& out);
+  void hide(const Box& stage);
+  void replay(const std::vector<Box>& where, const Box& stage);
+  bool canvas(int w, int h);  // the kept picture at this size, made when needed
+
   void fill(View::Pixels r, uint32_t rgb, uint8_t alpha = 255);
   void rounded(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha = 255);
   void translucent(View::Pixels r, int radius, uint32_t rgb, uint8_t alpha);
+  SDL_Texture* textureOf(SDL_Surface* s);
   // One line of text, rendered by SDL_ttf in its colour, cached.
   Cached* lineTexture(std::string_view s, int px, uint32_t rgb);
   // An item's lines, each centred in its text box at the item's font size; returns where they
@@ -230,6 +312,7 @@ class Painter {
   SDL_Renderer* r_;
   Fonts& fonts_;
   PieceCache pieces_;
+  bool software_;  // SDL's software renderer
   uint64_t paints_ = 0;
   uint64_t late_ = 0;
   SDL_Rect stageClip_{};  // what a paint may draw on: the stage's area of the target
@@ -255,6 +338,26 @@ class Painter {
   std::vector<size_t> ends_;  // per Clip item: the index just past its own items
   std::vector<size_t> pendingScratch_;
   const DisplayList* list_ = nullptr;  // the list being painted
+
+  bool recording_ = false;  // operations go to ops_; else they are run at once (the overlay)
+  std::vector<Op> ops_, lastOps_;
+  std::vector<Group> groups_, lastGroups_;
+  // Textures let go during a paint are destroyed when it is done, so its operations never
+  // draw a destroyed one; the last paint's that drew one of them cannot be kept.
+  std::vector<SDL_Texture*> graveyard_, gone_;
+  // The picture kept between paints, and what it was drawn for.
+  SDL_Texture* canvas_ = nullptr;
+  int canvasW_ = 0, canvasH_ = 0;
+  SDL_Surface* surface_ = nullptr;  // see drawsOn
+  SDL_Surface* drawing_ = nullptr;  // while replaying straight onto a software renderer's surface
+  Box clip_;                        // the clip set while replaying
+  bool keep_ = true, kept_ = false, keptDirect_ = false, overlaid_ = false;
+  View keptView_;
+  int keptW_ = 0, keptH_ = 0;
+  double repainted_ = 1;
+  std::vector<std::pair<uint64_t, uint32_t>> byHash_;  // scratch: the last paint's groups by hash
+  std::vector<char> matched_;
+  std::vector<Box> dirty_;
 };
 
 }  // namespace corv::desktop

@@ -109,6 +109,14 @@ HostControls::Hit HostControls::hit(float x, float y, bool paused) const {
   return Hit::None;
 }
 
+SDL_Rect HostControls::drawn(bool paused) const {
+  if (paused) return {0, 0, targetW_, targetH_};
+  SDL_Rect all = pause_;
+  SDL_UnionRect(&all, &mute_, &all);
+  SDL_UnionRect(&all, &hurry_, &all);
+  return all;
+}
+
 void HostControls::paint(SDL_Renderer* r, Fonts& fonts, bool paused, bool muted, bool hurrying, Hit pressed) const {
   SDL_RenderSetClipRect(r, nullptr);
   auto face = [&](Hit h, bool on = false) {

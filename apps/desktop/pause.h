@@ -25,6 +25,8 @@ class HostControls {
   Hit hit(float x, float y, bool paused) const;
   void paint(SDL_Renderer* r, Fonts& fonts, bool paused, bool muted, bool hurrying, Hit pressed) const;
   SDL_Rect rectOf(Hit h) const;
+  // The box of all that paint draws, for the painter to paint again under it next frame.
+  SDL_Rect drawn(bool paused) const;
 
  private:
   SDL_Rect pause_{}, mute_{}, hurry_{}, resume_{}, sound_{}, quit_{}, panel_{};

@@ -13,6 +13,7 @@ PictureRenderer::PictureRenderer(const Content& content, float scale) : content_
   if (!renderer_ || !ttf_) return;
   fonts_ = std::make_unique<Fonts>();
   painter_ = std::make_unique<Painter>(renderer_, *fonts_);
+  painter_->drawsOn(surface_);
 }
 
 PictureRenderer::~PictureRenderer() {

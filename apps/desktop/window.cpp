@@ -353,9 +353,12 @@ class WindowPlay {
           "sounds: " + (sounds.empty() ? std::string("none") : sounds),
           "F3 overlay   F11 fullscreen   Esc/P pause   M sound   Space hurry"};
     }
+    in.drawnOver = controlsDrawn_;
     painter_.paint(in);
     controls_.layout(in.view, ow, oh, dl);
     controls_.paint(renderer_, fonts_, pacer_.paused(), settings_.muted, pacer_.hurrying(), controlDown_);
+    const SDL_Rect c = controls_.drawn(pacer_.paused());
+    controlsDrawn_ = View::Pixels{c.x, c.y, c.w, c.h};
     SDL_RenderPresent(renderer_);
     if (!options_.devDump.empty()) writeDevDump(dl, in.view, ratio, names);
     dirty_ = false;
@@ -408,6 +411,16 @@ class WindowPlay {
             setHurry();
           }
         }
+        // Shown again or resized: the picture kept between frames is drawn whole.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED)
+          painter_.forget();
+        dirty_ = true;
+        break;
+      // The renderer lost its textures (a graphics device reset): the kept picture with them.
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        painter_.forget();
         dirty_ = true;
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -472,6 +485,7 @@ class WindowPlay {
   SDL_Cursor* hand_ = nullptr;
   SDL_Cursor* shownCursor_ = nullptr;
   bool overlay_ = false, running_ = true, dirty_ = true;
+  std::optional<View::Pixels> controlsDrawn_;  // over the last picture
   std::optional<ButtonHandle> hovered_;
   const int64_t fps_;
 };

@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "picture.h"
 #include "support/harness.h"
@@ -91,13 +92,19 @@ TEST(PieceCache, KeepsWithinItsBudgetLettingTheLeastRecentlyDrawnGo) {
   EXPECT_EQ(big->h, 100);
 }
 
+// At the stage's own size pieces are smoothed and SDL draws them; at full HD they are sharp, and
+// turned and sheared ones are drawn by hand on the renderer's surface.
 TEST(Painter, APieceIsDrawnWhereItsMatrixPutsItFlippedAndTurned) {
-  Surface s;
+ for (int k : {1, 2}) {
+  SCOPED_TRACE(k == 1 ? "smoothed" : "sharp");
+  Surface s(960 * k, 540 * k);
   Fonts fonts;
   Painter painter(s.renderer, fonts);
-  // Left half red, right half blue, 200 × 100.
+  painter.drawsOn(s.surface);
+  // Left half red, right half blue, 200 × 100, with a see-through strip along the bottom so it is
+  // blended (an opaque piece is copied by SDL whichever way it is turned).
   const ArtPiece p = inlinePiece(
-      R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 200 100"><rect width="100" height="100" fill="#ff0000"/><rect x="100" width="100" height="100" fill="#0000ff"/></svg>)",
+      R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 200 100"><rect width="100" height="96" fill="#ff0000"/><rect x="100" width="100" height="96" fill="#0000ff"/></svg>)",
       200, 100, 0);
   struct Case {
     const char* what;
@@ -126,14 +133,15 @@ TEST(Painter, APieceIsDrawnWhereItsMatrixPutsItFlippedAndTurned) {
     dl.items.push_back(it);
     PaintInput in;
     in.list = &dl;
-    in.view = View::fit(960, 540, 960, 540);
-    in.targetW = 960;
-    in.targetH = 540;
+    in.view = View::fit(960.f * k, 540.f * k, 960, 540);
+    in.targetW = 960 * k;
+    in.targetH = 540 * k;
     painter.paint(in);
-    EXPECT_EQ(s.at(c.redX, c.redY), 0xff0000u);
-    EXPECT_EQ(s.at(c.blueX, c.blueY), 0x0000ffu);
+    EXPECT_EQ(s.at(c.redX * k, c.redY * k), 0xff0000u);
+    EXPECT_EQ(s.at(c.blueX * k, c.blueY * k), 0x0000ffu);
     EXPECT_EQ(s.at(20, 20), palette::kStage);
   }
+ }
 }
 
 TEST(PieceSvg, GradientFractionsOfTheShapesBoxAreGivenAsPercentages) {
@@ -244,6 +252,134 @@ TEST(Painter, AHeldFrameDrawsAsItsFirstPaintDid) {
                                  << c.worstCount << " pixels off";
       SDL_FreeSurface(first);
     }
+  }
+}
+
+// Painting only what changed since the last paint draws the very picture a whole paint draws:
+// the art fixture's frames (pieces moving, turned, scaled and fading; a held loop; a jump back)
+// at a smoothed and a sharp size, and the real game from the title through a scene and a fail
+// gag at full HD (pressed and hovered buttons, caption bands, progress lines, screens coming and
+// going), each straight onto the target and through the texture other renderers keep it in.
+TEST(Painter, PaintingOnlyWhatChangedDrawsWhatAWholePaintDraws) {
+  struct Target {
+    Surface s;
+    SDL_Texture* texture = nullptr;
+    Target(int w, int h, bool viaTexture) : s(w, h) {
+      if (!viaTexture) return;
+      texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
+      SDL_SetRenderTarget(s.renderer, texture);
+    }
+    ~Target() {
+      if (texture) SDL_DestroyTexture(texture);
+    }
+    std::vector<uint32_t> px;
+    const std::vector<uint32_t>& pixels() {
+      SDL_RenderFlush(s.renderer);
+      px.resize(static_cast<size_t>(s.surface->w) * s.surface->h);
+      SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_RGB888, px.data(), s.surface->w * 4);
+      for (uint32_t& p : px) p &= 0xffffff;
+      return px;
+    }
+  };
+  // Each list of the sequence painted by a painter that keeps what it can and one that paints
+  // everything every time; the host draws over the kept picture now and then, as its controls do.
+  auto check = [](int w, int h, bool viaTexture, const std::function<bool(DisplayList&, PaintInput&)>& next) {
+    SCOPED_TRACE(std::to_string(w) + (viaTexture ? " through a texture" : " straight onto the target"));
+    Target kept(w, h, viaTexture), whole(w, h, viaTexture);
+    Fonts fonts;
+    Painter incremental(kept.s.renderer, fonts), full(whole.s.renderer, fonts);
+    full.setKeep(false);
+    if (!viaTexture) incremental.drawsOn(kept.s.surface), full.drawsOn(whole.s.surface);
+    DisplayList dl;
+    PaintInput in;
+    in.list = &dl;
+    in.targetW = w;
+    in.targetH = h;
+    int frames = 0, partial = 0, differing = 0;
+    std::optional<View::Pixels> over;
+    while (next(dl, in)) {
+      in.view = View::fit(static_cast<float>(w), static_cast<float>(h), dl.width, dl.height);
+      full.paint(in);
+      in.drawnOver = over;
+      incremental.paint(in);
+      in.drawnOver.reset();
+      partial += incremental.repainted() < 0.5;
+      const auto &a = kept.pixels(), &b = whole.pixels();
+      long off = 0;
+      for (size_t i = 0; i < a.size(); ++i) off += a[i] != b[i];
+      if (off) {
+        ++differing;
+        ADD_FAILURE() << "frame " << frames << ": " << off << " pixels differ";
+        if (differing > 3) return;
+      }
+      over.reset();
+      if (!viaTexture && frames % 7 == 3) {
+        // A translucent box over the picture, as the host's pause button is.
+        const SDL_Rect box{w - 90, 20, 70, 70};
+        for (Target* t : {&kept, &whole}) {
+          SDL_SetRenderDrawBlendMode(t->s.renderer, SDL_BLENDMODE_BLEND);
+          SDL_SetRenderDrawColor(t->s.renderer, 40, 40, 40, 200);
+          SDL_RenderFillRect(t->s.renderer, &box);
+        }
+        over = View::Pixels{box.x, box.y, box.w, box.h};
+      }
+      ++frames;
+    }
+    EXPECT_GT(frames, 20);
+    EXPECT_GT(partial, frames / 3);  // the kept picture was drawn on, not painted whole each time
+  };
+
+  const Content& content = artFixture();
+  const ClipClass& demo = *content.find("Demo");
+  std::vector<std::pair<int, uint32_t>> steps;
+  for (int f = 1; f <= demo.frames; ++f) steps.push_back({f, 0});
+  for (uint32_t held = 1; held <= 30; ++held) steps.push_back({demo.frames, held});
+  for (auto s : {std::pair<int, uint32_t>{6, 0}, {12, 0}, {24, 3}, {24, 4}, {9, 0}, {10, 0}}) steps.push_back(s);
+  for (float scale : {1.f, 2.f})
+    for (bool viaTexture : {false, true}) {
+      size_t k = 0;
+      check(static_cast<int>(960 * scale), static_cast<int>(540 * scale), viaTexture, [&](DisplayList& dl, PaintInput&) {
+        if (k == steps.size()) return false;
+        buildClassPicture(content, demo, Frame{steps[k].first}, steps[k].second, dl);
+        ++k;
+        return true;
+      });
+    }
+
+  for (bool viaTexture : {false, true}) {
+    test::Play run;
+    run.toTitle();
+    // The taps that take the story to a fail screen, each after some frames on its screen.
+    const std::vector<std::string> taps = {"playbutton", "skipbutton", "cannonball", "laser", "retry"};
+    size_t tap = 0;
+    int onScreen = 0, waiting = 0;
+    check(1920, 1080, viaTexture, [&](DisplayList& dl, PaintInput& in) {
+      if (tap == taps.size()) return false;
+      run.frames(1);
+      dl = run.session->display();
+      in.pressed.reset();
+      in.hovered.reset();
+      const DisplayItem* button = nullptr;
+      for (const auto& it : dl.items)
+        if (it.kind == DisplayItem::Kind::Button && it.hasHandlers() && run.session->pathOf(it).ends_with("/" + taps[tap]))
+          button = &it;
+      if (!button) {
+        // Waiting for the next button: a few frames painted, then on to it unpainted.
+        if (++waiting > 24) run.untilTappable(taps[tap]), waiting = 0;
+        return true;
+      }
+      waiting = 0;
+      // On the button's screen a while: hovered, then held down, then tapped.
+      ++onScreen;
+      if (onScreen > 6) in.hovered = ButtonHandle::of(*button);
+      if (onScreen > 12) in.pressed = ButtonHandle::of(*button);
+      if (onScreen > 16) {
+        EXPECT_TRUE(run.session->tapItem(*button)) << taps[tap];
+        ++tap;
+        onScreen = 0;
+      }
+      return true;
+    });
   }
 }
 
