@@ -125,6 +125,16 @@ double msSince(Clock::time_point t0) { return std::chrono::duration<double, std:
 // One frame as the window plays it: the runtime's step, the display list and painting, timed; then
 // presenting it to the X server, timed apart (the X server's copy is not the game's work). The
 // place's first frame, which prepares its classes' pieces, is timed apart too.
+// The list painted to fill a window of w × h.
+PaintInput inputFor(const DisplayList& dl, int w, int h) {
+  PaintInput in;
+  in.list = &dl;
+  in.view = View::fit(static_cast<float>(w), static_cast<float>(h), dl.width, dl.height);
+  in.targetW = w;
+  in.targetH = h;
+  return in;
+}
+
 void frame(benchmark::State& state, Place place, bool overlay) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   Game g;
@@ -145,12 +155,7 @@ void frame(benchmark::State& state, Place place, bool overlay) {
     {
       const auto t0 = Clock::now();
       const DisplayList dl = g.session->display();
-      PaintInput in;
-      in.list = &dl;
-      in.view = View::fit(static_cast<float>(w), static_cast<float>(h), dl.width, dl.height);
-      in.targetW = w;
-      in.targetH = h;
-      painter.paint(in);
+      painter.paint(inputFor(dl, w, h));
       SDL_RenderFlush(win.renderer);
       state.counters["first_frame_ms"] = msSince(t0);
     }
@@ -158,11 +163,7 @@ void frame(benchmark::State& state, Place place, bool overlay) {
       const auto t0 = Clock::now();
       g.session->step();
       const DisplayList dl = g.session->display();
-      PaintInput in;
-      in.list = &dl;
-      in.view = View::fit(static_cast<float>(w), static_cast<float>(h), dl.width, dl.height);
-      in.targetW = w;
-      in.targetH = h;
+      PaintInput in = inputFor(dl, w, h);
       in.overlay = overlay;
       if (overlay) in.overlayHeader = {"frame " + std::to_string(g.session->frame()), "sounds", "keys"};
       painter.paint(in);

@@ -561,11 +561,7 @@ bool Painter::byHand(SDL_Texture* t, bool scaled) const {
 
 void Painter::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha) {
   if (!t || dst.w <= 0 || dst.h <= 0) return;
-  Op op;
-  op.kind = Op::Kind::Copy;
-  op.texture = t;
-  op.blend = blend;
-  op.a = alpha;
+  Op op = Op::drawing(Op::Kind::Copy, t, blend, alpha);
   int tw = 0, th = 0;
   SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
   if (src) op.sx = src->x, op.sy = src->y, op.sw = src->w, op.sh = src->h;
@@ -582,11 +578,7 @@ void Painter::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, SD
 
 void Painter::turn(SDL_Texture* t, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha, double angle, int flip) {
   if (!t || dst.w <= 0 || dst.h <= 0) return;
-  Op op;
-  op.kind = Op::Kind::Turn;
-  op.texture = t;
-  op.blend = blend;
-  op.a = alpha;
+  Op op = Op::drawing(Op::Kind::Turn, t, blend, alpha);
   op.x = dst.x, op.y = dst.y, op.w = dst.w, op.h = dst.h;
   op.angle = angle;
   op.flip = flip;
@@ -1259,11 +1251,7 @@ void Painter::piece(const ArtPiece& p, const Affine& m, float w, float h, float 
   // its corners. SDL's software renderer takes two triangles that make an upright rectangle for
   // a copy, which loses a quarter turn, so the quad is four triangles about its centre.
   const float us[5] = {0, 1, 0, 1, 0.5f}, vs[5] = {0, 0, 1, 1, 0.5f};
-  Op op;
-  op.kind = Op::Kind::Mesh;
-  op.texture = r->texture;
-  op.blend = blend;
-  op.a = a;
+  Op op = Op::drawing(Op::Kind::Mesh, r->texture, blend, a);
   op.exact = blend == SDL_BLENDMODE_BLEND && byHand(r->texture, true);
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   for (int i = 0; i < 5; ++i) {

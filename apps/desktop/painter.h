@@ -263,6 +263,15 @@ class Painter {
     bool hidden = false;
     Box hole;
     bool operator==(const Op&) const = default;
+    // A texture drawn with a blend and an alpha: what copies, turns and meshes start from.
+    static Op drawing(Kind kind, SDL_Texture* t, SDL_BlendMode blend, uint8_t alpha) {
+      Op op;
+      op.kind = kind;
+      op.texture = t;
+      op.blend = blend;
+      op.a = alpha;
+      return op;
+    }
   };
   struct Group {
     uint32_t first = 0, count = 0;  // its operations

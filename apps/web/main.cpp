@@ -69,13 +69,7 @@ class WindowBrowser final : public Browser {
 // The built-in content, packed into the wasm, with the art part put back. The part is this
 // build's own or it is refused: another build's tracks would name clips this one may not have.
 LoadResult loadWithArtPart(std::string_view part) {
-  LoadResult r;
-  Unpacked u = unpackPlay(packedPlay());
-  std::string problem = u.problem;
-  if (u.content && !unpackArt(*u.content, packedPlay(), part, problem)) u.content.reset();
-  if (!u.content) r.problems.push_back({"corvantile-art.bin", problem});
-  r.content = std::move(u.content);
-  return r;
+  return unpackContent(packedPlay(), part, ArtTracks::Read, "corvantile-art.bin");
 }
 
 }  // namespace

@@ -7,15 +7,10 @@
 namespace corv {
 
 LoadResult loadBuiltInContent(ArtTracks tracks) {
-  LoadResult r;
-  Unpacked u = unpackPlay(packedPlay(), tracks);
-  std::string problem = u.problem;
-  if (u.content && tracks == ArtTracks::Read) {
-    if (!packedArt().empty() && !unpackArt(*u.content, packedPlay(), packedArt(), problem)) u.content.reset();
-    else fillPieces(*u.content, builtInArtFiles());
-  }
-  if (!u.content) r.problems.push_back({"content", problem});
-  r.content = std::move(u.content);
+  // The web build carries no art part: its page fetches it and puts it back itself.
+  const bool art = tracks == ArtTracks::Read && !packedArt().empty();
+  LoadResult r = unpackContent(packedPlay(), art ? std::optional(packedArt()) : std::nullopt, tracks, "content");
+  if (r.content && tracks == ArtTracks::Read) fillPieces(*r.content, builtInArtFiles());
   return r;
 }
 

@@ -644,6 +644,17 @@ bool unpackArt(Content& c, std::string_view play, std::string_view art, std::str
   return true;
 }
 
+LoadResult unpackContent(std::string_view play, std::optional<std::string_view> art, ArtTracks heard,
+                         const std::string& where) {
+  LoadResult r;
+  Unpacked u = unpackPlay(play, heard);
+  std::string problem = u.problem;
+  if (u.content && art && !unpackArt(*u.content, play, *art, problem)) u.content.reset();
+  if (!u.content) r.problems.push_back({where, problem});
+  r.content = std::move(u.content);
+  return r;
+}
+
 void fillPieces(Content& content, const ArtFiles& files) {
   if (files.headersOnly || !files.read) return;
   for (auto& p : content.pieces)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,10 @@ Unpacked unpackPlay(std::string_view play, ArtTracks heard = ArtTracks::Read);
 // Adds the art part to a content unpacked from `play`; false, with the reason, when the part was
 // packed with another play part or is damaged (the content is then left without art).
 bool unpackArt(Content& content, std::string_view play, std::string_view art, std::string& problem);
+// Both in one, as a load's result: the play part, and the art part put back when there is one;
+// a refusal is the result's one problem, at `where`.
+LoadResult unpackContent(std::string_view play, std::optional<std::string_view> art, ArtTracks heard,
+                         const std::string& where);
 // Gives each piece its SVG bytes from `files` (the painters rasterise them).
 void fillPieces(Content& content, const ArtFiles& files);
 
