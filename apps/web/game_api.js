@@ -1,14 +1,17 @@
 // Appended to the generated corvantile.js: the page's `Game` class over the plain functions that
 // main.cpp exports. Text goes in as a copy on the wasm heap and comes back copied out at once.
 Module["Game"] = class Game {
-  // `art` is the art part (corvantile-art.bin) as fetched, an ArrayBuffer: the game reads it once,
-  // when it is made, and keeps nothing of the copy.
-  constructor(ads, art) {
+  constructor(ads) {
+    this.g = withText(ads, (a) => _corv_game_new(a));
+  }
+  // `art` is the art part (corvantile-art.bin) as fetched, an ArrayBuffer: the game reads it once
+  // and keeps nothing of the copy. "" when it is in, else why it was refused.
+  addArt(art) {
     const bytes = new Uint8Array(art || 0);
     const p = _malloc(Math.max(1, bytes.length));
     try {
       HEAPU8.set(bytes, p);
-      this.g = withText(ads, (a) => _corv_game_new(a, p, bytes.length));
+      return UTF8ToString(_corv_game_add_art(this.g, p, bytes.length));
     } finally {
       _free(p);
     }

@@ -5,8 +5,9 @@
 // everything it draws comes from display() and sounds(), as JSON text, so the page knows nothing
 // of the game.
 // The art is not in the wasm: the page fetches the SVG files that pieces() names, and the art
-// tracks and rigs (the packed art part, corvantile-art.bin) in parallel with the wasm, which it
-// hands to the game when it is made.
+// tracks and rigs (the packed art part, corvantile-art.bin) once the wasm is in, and hands the
+// part to the game that is already playing: the first frame waits for neither. Art never changes
+// play, so a game that gets its art late, or never, plays the same.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -66,18 +67,14 @@ class WindowBrowser final : public Browser {
   DevLog& log_;
 };
 
-// The built-in content, packed into the wasm, with the art part put back. The part is this
-// build's own or it is refused: another build's tracks would name clips this one may not have.
-LoadResult loadWithArtPart(std::string_view part) {
-  return unpackContent(packedPlay(), part, ArtTracks::Read, "corvantile-art.bin");
-}
-
 }  // namespace
 
 class WebGame {
  public:
-  WebGame(const std::string& ads, std::string_view artPart)
-      : loaded_(loadWithArtPart(artPart)), random_(std::random_device{}()), browser_(log_) {
+  explicit WebGame(const std::string& ads)
+      : loaded_(unpackContent(packedPlay(), std::nullopt, ArtTracks::Read, "content")),
+        random_(std::random_device{}()),
+        browser_(log_) {
     for (const auto& p : loaded_.problems) problems_.push_back(p.text());
     if (!loaded_.content) return;
     session_ = std::make_unique<Session>(
@@ -95,6 +92,19 @@ class WebGame {
   bool ok() const { return session_ && problems_.empty(); }
 
   int frameRate() const { return loaded_.content ? loaded_.content->frameRate : 24; }
+
+  // Puts the art part (its tracks, rigs and the pieces only art shows) into the content the game
+  // plays, between two frames; "" when it is in, else why it is refused: it must be this build's
+  // own, as another build's tracks would name clips this one may not have. Refused, the game plays
+  // on without its art.
+  std::string addArt(std::string_view part) {
+    if (!loaded_.content) return "there is no content";
+    if (artAdded_) return "the art is already in";
+    std::string why;
+    if (!unpackArt(*loaded_.content, packedPlay(), part, why)) return "corvantile-art.bin: " + why;
+    artAdded_ = true;
+    return "";
+  }
   void start() {
     if (!ok()) return;
     session_->start();
@@ -246,6 +256,7 @@ class WebGame {
  private:
   std::string out_;
   LoadResult loaded_;
+  bool artAdded_ = false;
   std::vector<std::string> problems_;
   WebStore store_;
   ConsoleLog log_;
@@ -270,8 +281,9 @@ const char* keep(void* g, std::string text) { return game(g)->hold(std::move(tex
 }  // namespace
 
 extern "C" {
-EMSCRIPTEN_KEEPALIVE void* corv_game_new(const char* ads, const char* art, size_t artBytes) {
-  return new corv::web::WebGame(ads, std::string_view(art, artBytes));
+EMSCRIPTEN_KEEPALIVE void* corv_game_new(const char* ads) { return new corv::web::WebGame(ads); }
+EMSCRIPTEN_KEEPALIVE const char* corv_game_add_art(void* g, const char* art, size_t bytes) {
+  return keep(g, game(g)->addArt(std::string_view(art, bytes)));
 }
 EMSCRIPTEN_KEEPALIVE const char* corv_game_problems(void* g) { return keep(g, game(g)->problems()); }
 EMSCRIPTEN_KEEPALIVE int corv_game_ok(void* g) { return game(g)->ok(); }

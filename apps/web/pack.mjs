@@ -94,9 +94,9 @@ function rewrite(name, extra = (t) => t) {
   for (const [from, to] of renamed) text = text.replace(quoted(from), `$1${to}$1`);
   files.set(name, Buffer.from(extra(text)));
 }
-// The loading screen's progress bar counts the bytes of the wasm and the art part as they arrive,
-// whatever the encoding they travel in.
-const counted = ["corvantile.wasm", "corvantile-art.bin"].map((n) => renamed.get(n)).filter(Boolean);
+// The loading screen's progress bar counts the bytes of the wasm as they arrive, whatever the
+// encoding they travel in.
+const counted = ["corvantile.wasm"].map((n) => renamed.get(n)).filter(Boolean);
 rewrite("index.html", (t) => counted.reduce((text, to) =>
   text.replace(`href="${to}"`, `href="${to}" data-bytes="${files.get(to).length}"`), t));
 rewrite("manifest.webmanifest");

@@ -61,7 +61,7 @@
   // paint.js paints the list; a piece that arrives between frames (the game held, the phone
   // upright) is painted when it is ready.
 
-  const painter = window.CorvantilePainter.create(canvas, { onChange: () => draw(), log: devLog });
+  const painter = window.CorvantilePainter.create(canvas, { onChange: () => draw(), log: devLog, fontLater: true });
 
   function draw() {
     // Upright, the hint holds the picture: nothing is painted under it at a size nobody reads.
@@ -218,43 +218,43 @@
 
   const loading = document.getElementById("loading");
   const wasmLink = document.getElementById("wasm");
-  const artLink = document.getElementById("art");
+  const artMeta = document.querySelector('meta[name="corvantile-art"]');
+  const artUrl = new URL(artMeta ? artMeta.content : "corvantile-art.bin", document.baseURI).href;
 
-  // The bar counts the bytes of the wasm and the art part together as they arrive; their sizes
-  // are written into the page by the build (a compressed response's Content-Length is not the
-  // size that arrives). It only moves forward, whichever of the two arrives first.
-  const arrived = { wasm: 0, art: 0 };
-  const sizes = { wasm: Number((wasmLink && wasmLink.dataset.bytes) || 0), art: Number((artLink && artLink.dataset.bytes) || 0) };
-  let shownFraction = 0;
+  // The bar counts the bytes of the wasm as they arrive; its size is written into the page by the
+  // build (a compressed response's Content-Length is not the size that arrives). The art comes
+  // after it and the first screens do not wait for it.
+  let arrived = 0, size = Number((wasmLink && wasmLink.dataset.bytes) || 0);
   function progress() {
-    if (!sizes.wasm || !sizes.art) return;
-    const fraction = Math.min((arrived.wasm + arrived.art) / (sizes.wasm + sizes.art), 1);
-    if (fraction <= shownFraction) return;
-    shownFraction = fraction;
-    const pct = Math.round(fraction * 100);
+    if (!size) return;
+    const pct = Math.round(Math.min(arrived / size, 1) * 100);
     loading.querySelector(".fill").style.width = pct + "%";
     loading.setAttribute("aria-valuenow", String(pct));
   }
 
-  // A file of the game as a response whose bytes are counted as they arrive: the wasm, so the
-  // browser compiles it while it downloads, and the art part beside it.
-  async function fetchCounted(what, link, fallback, type) {
-    const url = link ? link.href : fallback;
+  // The wasm as a response whose bytes are counted as they arrive, so the browser compiles it
+  // while it downloads and the bar moves; `arrived` is called once its last byte is in.
+  async function fetchWasm(done) {
+    const url = wasmLink ? wasmLink.href : "corvantile.wasm";
     const res = await fetch(url, { credentials: "same-origin" });
     if (!res.ok) throw new Error(url + ": " + res.status);
-    if (!sizes[what]) sizes[what] = Number(res.headers.get("Content-Length")) || 0;
-    if (!res.body || !sizes[what] || !window.TransformStream) return res;
+    if (!size) size = Number(res.headers.get("Content-Length")) || 0;
+    if (!res.body || !size || !window.TransformStream) {
+      done();
+      return res;
+    }
     const counted = res.body.pipeThrough(new TransformStream({
       transform(chunk, out) {
-        arrived[what] += chunk.length;
+        arrived += chunk.length;
         progress();
         out.enqueue(chunk);
       },
       flush() {
-        performance.mark("corvantile-" + what + "-arrived");
+        performance.mark("corvantile-wasm-arrived");
+        done();
       },
     }));
-    return new Response(counted, { headers: { "Content-Type": type } });
+    return new Response(counted, { headers: { "Content-Type": "application/wasm" } });
   }
 
   // Streaming compilation where the browser has it; the whole download first elsewhere.
@@ -317,23 +317,31 @@
   }
 
   fit();
-  // The wasm and the art part are fetched together and the game is made once both are here: its
-  // clips are built with their art at once (no second load of the content). Compressed, the art
-  // part is about a third of the wasm, so it is normally in before the wasm has compiled.
-  const wasm = fetchCounted("wasm", wasmLink, "corvantile.wasm", "application/wasm");
-  const art = fetchCounted("art", artLink, "corvantile-art.bin", "application/octet-stream").then((res) => res.arrayBuffer());
-  wasm.catch(() => {});  // reported where they are awaited
+  // On a slow network every byte that shares the line with the wasm delays the first frame, so the
+  // art part and the caption font are asked for only once the wasm is in. The art part is put into
+  // the game that is already playing: art never changes play. The splash paints at once without
+  // it and its pieces appear as they arrive.
+  let wasmIn;
+  const wasmArrived = new Promise((resolve) => (wasmIn = resolve));
+  const wasm = fetchWasm(wasmIn);
+  wasm.catch(() => wasmIn());  // reported where it is awaited
+  const art = wasmArrived.then(async () => {
+    painter.loadFont();
+    const res = await fetch(artUrl, { credentials: "same-origin" });
+    if (!res.ok) throw new Error(artUrl + ": " + res.status);
+    return res.arrayBuffer();
+  });
   art.catch(() => {});
+  let artDone;
+  window.corvantile.art = new Promise((resolve) => (artDone = resolve));
   updateWaiting().catch(() => false).then((handingOver) => {
     if (handingOver) return null;
-    const made = wasm.then((res) => window.createCorvantile({ instantiateWasm: (imports, done) => instantiate(res, imports, done) }));
-    return Promise.all([made, art]);
-  }).then((loaded) => {
-    if (!loaded) return;
-    const [Module, artPart] = loaded;
+    return wasm.then((res) => window.createCorvantile({ instantiateWasm: (imports, done) => instantiate(res, imports, done) }));
+  }).then((Module) => {
+    if (!Module) return;
     // No ad network is configured; ?ads=house shows our own interstitial instead.
     const adsParam = new URLSearchParams(location.search).get("ads");
-    const g = new Module.Game(["none", "offline", "house"].includes(adsParam) ? adsParam : "offline", artPart);
+    const g = new Module.Game(["none", "offline", "house"].includes(adsParam) ? adsParam : "offline");
     if (!g.ok()) {
       console.error("[corvantile] the content does not match the game:\n" + g.problems());
       return;
@@ -347,10 +355,21 @@
     shown = JSON.parse(game.display());
     fit();
     firstFrame();
-    // The splash paints at once, its pieces asked for first; every other piece the content names
-    // is fetched meanwhile, while the splash and the intro play.
-    painter.preload(JSON.parse(game.pieces()));
     requestAnimationFrame(loop);
+    // With the art part in, the pieces on screen are asked for by the painter as it meets them,
+    // and every other piece the content names is fetched meanwhile, while the splash and the
+    // intro play. Without it (refused, or not arrived) the game plays on in its colours.
+    art.then((part) => {
+      const why = game.addArt(part);
+      if (why) console.error("[corvantile] " + why);
+      refresh();
+      painter.preload(JSON.parse(game.pieces()));
+      artDone(why);
+    }, (e) => {
+      devLog("no art: " + e);
+      painter.preload(JSON.parse(game.pieces()));
+      artDone(String(e));
+    });
     keepOffline();
     if (navigator.storage && navigator.storage.persist) {
       navigator.storage.persist().then(

@@ -212,20 +212,26 @@
 
     // ---- The font ----------------------------------------------------------------------------
 
+    // Loaded at once, or with `fontLater` only when loadFont() is called: the page asks for it
+    // once the wasm is in, so its bytes do not share a slow line with the wasm's. Text drawn
+    // before it is ready is in a fallback face, and painted again once it is.
     let fontState = "none";
-    const font = (() => {
-      if (typeof FontFace !== "function" || !document.fonts) return Promise.resolve();
+    let font = null;
+    function loadFont() {
+      if (font) return font;
+      if (typeof FontFace !== "function" || !document.fonts) return (font = Promise.resolve());
       const face = new FontFace(FONT_FAMILY, `url(${base}${FONT_FILE})`, { weight: "700" });
       document.fonts.add(face);
       fontState = "loading";
-      return track(face.load().then(() => {
+      return (font = track(face.load().then(() => {
         fontState = "ready";
         changed();
       }, (e) => {
         fontState = "failed";
         log("the caption font cannot be loaded: " + e);
-      }));
-    })();
+      })));
+    }
+    if (!options.fontLater) loadFont();
 
     // ---- Drawing -------------------------------------------------------------------------------
 
@@ -470,7 +476,10 @@
       preload,
       // Resolves once nothing is being fetched, decoded or rasterised.
       settled: () => (pending === 0 ? Promise.resolve() : new Promise((r) => waiters.push(r))),
-      font,
+      get font() {
+        return loadFont();
+      },
+      loadFont,
       stats: () => ({
         ...counts,
         pieces: pieces.size,

@@ -1,6 +1,6 @@
 // The game's page with its art, in the system's Chromium: the splash paints before any piece has
-// arrived, the art tracks fetched beside the wasm name every piece served, each with the size of
-// its file, every piece the content names is fetched once in the background and decoded, the
+// arrived, the art tracks fetched after the wasm and put into the playing game name every piece
+// served, each with the size of its file, every piece the content names is fetched once in the background and decoded, the
 // caption font is the shipped one, and a button is tapped by the handle its list item carries.
 // The page is the one scripts/build-web builds into build-web/.
 //
@@ -50,20 +50,24 @@ async function open({ hold = null } = {}) {
   return { page, context };
 }
 
+// Every piece served beside the page, by its name under art/.
+const servedPieces = () => (function walk(dir) {
+  return fs.readdirSync(path.join(site, "art", dir), { withFileTypes: true }).flatMap((e) =>
+    e.isDirectory() ? walk(path.posix.join(dir, e.name)) : e.name.endsWith(".svg") ? [path.posix.join(dir, e.name)] : []);
+})("");
+
 const call = (page, name, ...args) => page.evaluate(([n, a]) => window.corvantile[n](...a), [name, args]);
 
 test("the splash paints at once; the content's pieces arrive in the background, each fetched once", async () => {
   let release;
   const hold = new Promise((r) => (release = r));
   const { page, context } = await open({ hold });
+  assert.equal(await page.evaluate(() => window.corvantile.art), "", "the art part is put in");
   const pieces = await call(page, "pieces");
   assert.ok(pieces.length > 0, "the content names art pieces");
   // The art tracks reach the wasm in the art part fetched beside it: without them the game would
   // name only the pieces its buttons show, not every piece served.
-  const served = (function walk(dir) {
-    return fs.readdirSync(path.join(site, "art", dir), { withFileTypes: true }).flatMap((e) =>
-      e.isDirectory() ? walk(path.posix.join(dir, e.name)) : e.name.endsWith(".svg") ? [path.posix.join(dir, e.name)] : []);
-  })("");
+  const served = servedPieces();
   assert.deepEqual(pieces.map((p) => p.file).sort(), served.sort(), "the content names every piece served, through its art tracks");
   // The wasm holds each piece's size, not the piece: the size of the file the page draws.
   for (const p of pieces) {
@@ -127,7 +131,7 @@ test("a button is tapped by the handle of its list item, and a handle whose butt
   await context.close();
 });
 
-test("an art part that is not the wasm's own is refused, and the game does not start on it", async () => {
+test("an art part that is not the wasm's own is refused, and the game plays on without its art", async () => {
   const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
   const page = await context.newPage();
   const name = fs.readdirSync(site).find((f) => /^corvantile-art\.[0-9a-f]{10}\.bin$/.test(f));
@@ -139,14 +143,19 @@ test("an art part that is not the wasm's own is refused, and the game does not s
   let body;
   await page.route((u) => u.pathname.endsWith("/" + name), (route) => route.fulfill({ status: 200, body, contentType: "application/octet-stream" }));
   for (body of [changed, own.subarray(0, own.length - 100)]) {
-    const refused = new Promise((resolve) => page.once("console", function seen(m) {
-      if (m.type() === "error") resolve(m.text());
-      else page.once("console", seen);
-    }));
+    const said = [];
+    page.on("console", (m) => m.type() === "error" && said.push(m.text()));
     await page.goto(server.url);
-    const said = await Promise.race([refused, new Promise((r) => setTimeout(() => r("nothing said"), WAIT).unref())]);
-    assert.match(said, /corvantile-art\.bin: the art is refused: it is damaged/);
-    assert.equal(await page.evaluate(() => window.corvantile.display()), null, "no game to play");
+    await page.evaluate(() => window.corvantile.ready);
+    const why = await page.evaluate(() => window.corvantile.art);
+    assert.match(why, /^corvantile-art\.bin: the art is refused: it is damaged/);
+    assert.ok(said.some((t) => t.includes(why)), "said on the console");
+    // Only the pieces the buttons show (the play part's), and no art on the stage.
+    const pieces = await call(page, "pieces");
+    assert.ok(pieces.length > 0 && pieces.length < servedPieces().length, `${pieces.length} pieces named`);
+    const first = (await call(page, "display")).frame;
+    await page.waitForFunction((f) => window.corvantile.display().frame > f + 3, first, { timeout: WAIT, polling: 50 });
+    assert.ok((await call(page, "display")).items.every((i) => i.kind !== "art"), "nothing of the refused part is drawn");
   }
   await context.close();
 });

@@ -74,9 +74,10 @@ export async function open(context, url) {
   page.on("pageerror", (e) => page.errors.push(e.message));
   await page.goto(url);
   // A page whose new version takes over reloads itself once while it starts: wait on the page
-  // it becomes.
+  // it becomes (which may be met before its scripts have run).
   for (let tries = 0; ; ++tries) {
     try {
+      await page.waitForFunction(() => window.corvantile, null, { timeout: WAIT });
       await page.evaluate(() => window.corvantile.ready);
       return page;
     } catch (e) {
