@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "medals/award.h"
 #include "platform/trace.h"
 #include "support/play_everything.h"

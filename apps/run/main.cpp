@@ -60,11 +60,11 @@ int renderSounds(const Content& content, const std::string& dir, JsonLinesTrace&
     int peak = 0;
     for (int16_t v : samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
     if (!writeWav(path, samples, Synth::kSampleRate)) {
-      trace.emit("error", {{"message", "cannot write " + path.string()}, {"line", 0}});
+      trace.emitJson("error", {{"message", "cannot write " + path.string()}, {"line", 0}});
       status = 1;
       continue;
     }
-    trace.emit("rendered", {{"sound", name}, {"file", path.string()}, {"samples", samples.size()}, {"peak", peak}});
+    trace.emitJson("rendered", {{"sound", name}, {"file", path.string()}, {"samples", samples.size()}, {"peak", peak}});
   }
   return status;
 }
@@ -109,14 +109,14 @@ int main(int argc, char** argv) {
       auto more = checkStory(*loaded.content);
       problems.insert(problems.end(), more.begin(), more.end());
     }
-    for (const auto& p : problems) trace.emit("problem", {{"where", p.where}, {"message", p.message}});
-    for (const auto& p : loaded.warnings) trace.emit("warning", {{"where", p.where}, {"message", p.message}});
-    trace.emit("check", {{"ok", problems.empty()}, {"problems", problems.size()}, {"warnings", loaded.warnings.size()}});
+    for (const auto& p : problems) trace.emitJson("problem", {{"where", p.where}, {"message", p.message}});
+    for (const auto& p : loaded.warnings) trace.emitJson("warning", {{"where", p.where}, {"message", p.message}});
+    trace.emitJson("check", {{"ok", problems.empty()}, {"problems", problems.size()}, {"warnings", loaded.warnings.size()}});
     return problems.empty() ? 0 : 2;
   }
 
   auto fail = [&](const std::string& message, int line) {
-    trace.emit("error", {{"message", message}, {"line", line}});
+    trace.emitJson("error", {{"message", message}, {"line", line}});
     return 2;
   };
   if (!loaded.content) {

@@ -168,7 +168,7 @@ class Runner {
 
  private:
   void error(const Command& c, const std::string& message) {
-    trace_.emit("error", {{"message", message}, {"line", c.line}});
+    trace_.emitJson("error", {{"message", message}, {"line", c.line}});
   }
 
   static bool isPath(const std::string& n) { return n.find('/') != std::string::npos; }
@@ -337,7 +337,7 @@ class Runner {
     ojson sounds = ojson::array();
     for (const auto& p : st.sounds()) sounds.push_back(p.def->name);
     const auto& in = s_.game().state.intro;
-    trace_.emit("state", {{"root", rootj},
+    trace_.emitJson("state", {{"root", rootj},
                           {"buttons", buttons},
                           {"texts", texts},
                           {"clips", clips},

@@ -381,8 +381,8 @@ bool WatchedStore::write(const std::string& name, const RecordValues& values) {
   return MemoryStore::write(name, values);
 }
 
-void WatchTrace::write(const char* event, ojson fields) {
-  if (std::string_view(event) == "jump") e_.onJump(fields);
+void WatchTrace::write(const char* event, TraceFields fields) {
+  if (std::string_view(event) == "jump") e_.onJump(traceJson(fields));
 }
 
 }  // namespace corv::exploring

@@ -82,7 +82,7 @@ class WatchTrace final : public TraceSink {
   explicit WatchTrace(Explorer& e) : TraceSink(true), e_(e) {}
 
  private:
-  void write(const char* event, ojson fields) override;
+  void write(const char* event, TraceFields fields) override;
   Explorer& e_;
 };
 

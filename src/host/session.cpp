@@ -83,7 +83,9 @@ nlohmann::ordered_json JsonLinesTrace::number(double v) {
   return v;
 }
 
-void JsonLinesTrace::write(const char* event, nlohmann::ordered_json fields) {
+void JsonLinesTrace::write(const char* event, TraceFields fields) { emitJson(event, traceJson(fields)); }
+
+void JsonLinesTrace::emitJson(const char* event, nlohmann::ordered_json fields) {
   nlohmann::ordered_json line = nlohmann::ordered_json::object();
   line["frame"] = session_ ? session_->frame() : 0;
   line["event"] = event;

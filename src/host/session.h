@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bindings.h"
+#include "host/trace_json.h"
 #include "platform/display.h"
 
 namespace corv {
@@ -78,9 +79,11 @@ class JsonLinesTrace final : public TraceSink {
   void setClock(const Session* s) { session_ = s; }
   // Whole numbers are written without a fraction, as the trace promises.
   static nlohmann::ordered_json number(double v);
+  // The player's own events, whose fields are JSON already (its state, its errors).
+  void emitJson(const char* event, nlohmann::ordered_json fields);
 
  private:
-  void write(const char* event, nlohmann::ordered_json fields) override;
+  void write(const char* event, TraceFields fields) override;
   std::FILE* out_;
   const Session* session_ = nullptr;
 };

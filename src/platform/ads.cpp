@@ -16,11 +16,11 @@ const char* notificationName(AdNotification n) {
 }
 
 namespace {
-void traceCall(TraceSink* t, const char* call, nlohmann::ordered_json extra = nlohmann::ordered_json::object()) {
-  if (!t) return;
-  nlohmann::ordered_json fields = {{"call", call}};
-  for (auto& [k, v] : extra.items()) fields[k] = v;
-  t->emit("ad", std::move(fields));
+void traceCall(TraceSink* t, const char* call) {
+  if (t) t->emit("ad", {{"call", call}});
+}
+void traceCall(TraceSink* t, const char* call, const TraceField& extra) {
+  if (t) t->emit("ad", {{"call", call}, extra});
 }
 }  // namespace
 
@@ -32,7 +32,7 @@ bool AdService::isSupported() {
 void AdService::initialize(const std::string&) { traceCall(trace_, "initialize"); }
 
 void AdService::subscribe(AdNotification n, Handler h) {
-  traceCall(trace_, "subscribe", {{"notification", notificationName(n)}});
+  traceCall(trace_, "subscribe", {"notification", notificationName(n)});
   handlers_[static_cast<int>(n)] = std::move(h);
 }
 

@@ -546,8 +546,8 @@ void Stage::halt(Clip& c) {
 
 void Stage::traceJump(const Clip& c, Frame f, const std::string* label, bool play) {
   if (!trace_.enabled()) return;
-  nlohmann::ordered_json to = label ? nlohmann::ordered_json(*label) : nlohmann::ordered_json(f.value);
-  trace_.emit("jump", {{"clip", pathOf(c)}, {"to", std::move(to)}, {"play", play}});
+  if (label) trace_.emit("jump", {{"clip", pathOf(c)}, {"to", *label}, {"play", play}});
+  else trace_.emit("jump", {{"clip", pathOf(c)}, {"to", f.value}, {"play", play}});
 }
 
 }  // namespace corv

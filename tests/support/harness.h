@@ -35,9 +35,10 @@ class MemoryTrace final : public TraceSink {
   std::function<void(const nlohmann::ordered_json&)> onEvent;
 
  private:
-  void write(const char* event, nlohmann::ordered_json fields) override {
-    fields["event"] = event;
-    events.push_back(std::move(fields));
+  void write(const char* event, TraceFields fields) override {
+    nlohmann::ordered_json o = traceJson(fields);
+    o["event"] = event;
+    events.push_back(std::move(o));
     if (onEvent) onEvent(events.back());
   }
 };
