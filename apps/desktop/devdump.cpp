@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "host/display_json.h"
+
 namespace corv::desktop {
 namespace {
 

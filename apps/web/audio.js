@@ -65,7 +65,7 @@
     context: () => ctx,
     // The stage's sounds the synth plays, by their ids, the gain heard now and the context's state.
     state() {
-      const s = game ? JSON.parse(game.audioState()) : { voices: [], gain: 1 };
+      const s = game ? game.audioState() : { voices: [], gain: 1 };
       return { state: ctx ? ctx.state : "none", gain: s.gain, voices: s.voices };
     },
   };

@@ -1,5 +1,7 @@
 // Appended to the generated corvantile.js: the page's `Game` class over the plain functions that
-// main.cpp exports. Text goes in as a copy on the wasm heap and comes back copied out at once.
+// main.cpp exports. Text goes in as a copy on the wasm heap and comes back copied out at once;
+// the display list, sounds and record come back as values (apps/web/values.h), read at once into
+// plain objects, arrays, numbers and strings.
 Module["Game"] = class Game {
   constructor(ads) {
     this.g = withText(ads, (a) => _corv_game_new(a));
@@ -34,16 +36,16 @@ Module["Game"] = class Game {
     return HEAPF32.subarray(p, p + n);
   }
   sampleRate() { return _corv_game_sample_rate(this.g); }
-  audioState() { return UTF8ToString(_corv_game_audio_state(this.g)); }
+  audioState() { return readValues(_corv_game_audio_state(this.g)); }
   tapAt(x, y) { return !!_corv_game_tap_at(this.g, x, y); }
   tap(path) { return !!withText(path, (p) => _corv_game_tap(this.g, p)); }
   tapHandle(serial, index) { return !!_corv_game_tap_handle(this.g, serial, index); }
-  pieces() { return UTF8ToString(_corv_game_pieces(this.g)); }
+  pieces() { return readValues(_corv_game_pieces(this.g)); }
   focus(gained) { _corv_game_focus(this.g, gained ? 1 : 0); }
   storePending() { _corv_game_store_pending(this.g); }
-  display() { return UTF8ToString(_corv_game_display(this.g)); }
-  sounds() { return UTF8ToString(_corv_game_sounds(this.g)); }
-  record() { return UTF8ToString(_corv_game_record(this.g)); }
+  display() { return readValues(_corv_game_display(this.g)); }
+  sounds() { return readValues(_corv_game_sounds(this.g)); }
+  record() { return readValues(_corv_game_record(this.g)); }
 };
 
 function withText(s, f) {
@@ -53,4 +55,37 @@ function withText(s, f) {
   } finally {
     _free(p);
   }
+}
+
+// The tree of values at `head` ({data, size, texts} in the game's memory), as apps/web/values.h
+// writes it.
+function readValues(head) {
+  const f = HEAPF64, h = head >> 2, texts = HEAPU32[h + 2];
+  let at = HEAPU32[h] >> 3;
+  const read = () => {
+    switch (f[at++]) {
+      case 0: return null;
+      case 1: return false;
+      case 2: return true;
+      case 3: return f[at++];
+      case 4: {
+        const o = f[at++], n = f[at++];
+        return n ? UTF8ToString(texts + o, n) : "";
+      }
+      case 5: {
+        const a = new Array(f[at++]);
+        for (let i = 0; i < a.length; ++i) a[i] = read();
+        return a;
+      }
+      default: {
+        const o = {};
+        for (let i = f[at++]; i > 0; --i) {
+          const k = read();
+          o[k] = read();
+        }
+        return o;
+      }
+    }
+  };
+  return read();
 }

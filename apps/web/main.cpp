@@ -20,21 +20,19 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "host/pace.h"
 #include "host/session.h"
 #include "host/sound.h"
 #include "platform/content_pack.h"
+#include "platform/display_fields.h"
 #include "platform/embedded.h"
 #include "platform/record.h"
 #include "progress/keys.h"
+#include "values.h"
 #include "web_store.h"
 
 namespace corv::web {
 namespace {
-
-using ojson = nlohmann::ordered_json;
 
 EM_JS(void, corv_console_log, (const char* text), { console.log("[corvantile] " + UTF8ToString(text)); });
 
@@ -172,35 +170,49 @@ class WebGame {
   }
   int sampleRate() const { return Synth::kSampleRate; }
   // The stage's sounds that the synth is playing now (by their ids) and the gain heard now.
-  std::string audioState() const {
-    ojson voices = ojson::array();
-    double gain = 1;
-    if (sound_) {
+  const Values::Head* audioState() {
+    out_.clear();
+    out_.beginObject();
+    out_.key("voices"), out_.beginArray();
+    if (sound_)
       for (uint64_t k : sound_->synth().keys())
-        if (k < (1ULL << 53)) voices.push_back(k);
-      gain = sound_->synth().gain();
-    }
-    return ojson{{"voices", voices}, {"gain", gain}}.dump();
+        if (k < (1ULL << 53)) out_.number(static_cast<double>(k));
+    out_.end();
+    out_.number("gain", sound_ ? sound_->synth().gain() : 1.0);
+    out_.end();
+    return out_.head();
   }
   // The page is being hidden or left: store what is pending. The run goes on (the page may be
   // shown again), so the open record stays open.
   void storePending() { store_.storePending(); }
 
   // What is on screen, back to front, in stage coordinates. The list is rebuilt into storage kept
-  // from frame to frame; each item is the JSON form every front end's scripts read.
-  std::string display() {
-    ojson items = ojson::array();
-    if (!ok()) return ojson{{"width", 0}, {"height", 0}, {"items", items}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    session_->display(dl_);
-    for (const auto& it : dl_.items) items.push_back(displayItemJson(session_->stage(), dl_, it));
-    const Clip& root = session_->stage().root();
-    const std::string* label = root.cls().labelAtOrBefore(root.currentFrame());
-    return ojson{{"width", dl_.width},
-                 {"height", dl_.height},
-                 {"frame", session_->frame()},
-                 {"root", {{"frame", root.currentFrame().value}, {"label", label ? *label : ""}}},
-                 {"items", std::move(items)}}
-        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  // from frame to frame; each item has the fields every front end's scripts read.
+  const Values::Head* display() {
+    out_.clear();
+    out_.beginObject();
+    if (ok()) session_->display(dl_);
+    out_.number("width", ok() ? dl_.width : 0);
+    out_.number("height", ok() ? dl_.height : 0);
+    if (ok()) {
+      const Clip& root = session_->stage().root();
+      const std::string* label = root.cls().labelAtOrBefore(root.currentFrame());
+      out_.number("frame", static_cast<double>(session_->frame()));
+      out_.key("root"), out_.beginObject();
+      out_.whole("frame", root.currentFrame().value);
+      out_.text("label", label ? std::string_view(*label) : std::string_view());
+      out_.end();
+    }
+    out_.key("items"), out_.beginArray();
+    if (ok())
+      for (const auto& it : dl_.items) {
+        out_.beginObject();
+        displayItemFields(out_, session_->stage(), dl_, it);
+        out_.end();
+      }
+    out_.end();
+    out_.end();
+    return out_.head();
   }
 
   // Taps the button a handle ([serial, index]) of the list display() last gave names: that
@@ -217,44 +229,69 @@ class WebGame {
 
   // Every art file the content names, with its size, so the page can fetch and decode them in
   // the background before they are first drawn.
-  std::string pieces() const {
-    ojson out = ojson::array();
+  const Values::Head* pieces() {
+    out_.clear();
+    out_.beginArray();
     if (loaded_.content)
-      for (const auto& p : loaded_.content->pieces) out.push_back({{"file", p->file}, {"size", {p->width, p->height}}});
-    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      for (const auto& p : loaded_.content->pieces) {
+        out_.beginObject();
+        out_.text("file", p->file);
+        out_.numbers("size", {p->width, p->height});
+        out_.end();
+      }
+    out_.end();
+    return out_.head();
   }
 
   // The sounds playing now and the global volume; the page synthesizes each sound by its id.
-  std::string sounds() {
-    ojson playing = ojson::array();
-    if (!ok()) return ojson{{"volume", 1}, {"playing", playing}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    Stage& st = session_->stage();
-    for (const auto& p : st.sounds())
-      playing.push_back({{"id", p.id},
-                         {"name", p.def->name},
-                         {"voice", p.def->voice},
-                         {"pitch", p.def->pitch},
-                         {"frames", p.def->frames},
-                         {"loop", p.def->loop}});
-    return ojson{{"volume", st.volume()}, {"playing", std::move(playing)}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const Values::Head* sounds() {
+    out_.clear();
+    out_.beginObject();
+    out_.number("volume", ok() ? session_->stage().volume() : 1.0);
+    out_.key("playing"), out_.beginArray();
+    if (ok())
+      for (const auto& p : session_->stage().sounds()) {
+        out_.beginObject();
+        out_.number("id", static_cast<double>(p.id));
+        out_.text("name", p.def->name);
+        out_.text("voice", p.def->voice);
+        out_.number("pitch", p.def->pitch);
+        out_.whole("frames", p.def->frames);
+        out_.flag("loop", p.def->loop);
+        out_.end();
+      }
+    out_.end();
+    out_.end();
+    return out_.head();
   }
 
   // The record as the game holds it (null before the title opens it) and as localStorage holds it.
-  std::string record() {
-    ojson open = nullptr, stored = nullptr;
-    if (ok() && session_->game().state.ia) open = session_->game().state.ia->values();
-    if (auto v = store_.readStored(std::string(kRecordName))) stored = *v;
-    return ojson{{"open", open}, {"stored", stored}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const Values::Head* record() {
+    auto values = [&](const char* key, const RecordValues* v) {
+      out_.key(key);
+      if (!v) return out_.null();
+      out_.beginObject();
+      for (const auto& [k, x] : *v) out_.number(k.c_str(), x);
+      out_.end();
+    };
+    out_.clear();
+    out_.beginObject();
+    values("open", ok() && session_->game().state.ia ? &session_->game().state.ia->values() : nullptr);
+    const auto stored = store_.readStored(std::string(kRecordName));
+    values("stored", stored ? &*stored : nullptr);
+    out_.end();
+    return out_.head();
   }
 
  // Keeps a returned text alive until the next one.
   const char* hold(std::string text) {
-    out_ = std::move(text);
-    return out_.c_str();
+    text_ = std::move(text);
+    return text_.c_str();
   }
 
  private:
-  std::string out_;
+  std::string text_;
+  Values out_;  // what the last call that returns values wrote
   LoadResult loaded_;
   bool artAdded_ = false;
   std::vector<std::string> problems_;
@@ -299,14 +336,14 @@ EMSCRIPTEN_KEEPALIVE void corv_game_set_muted(void* g, int muted) { game(g)->set
 EMSCRIPTEN_KEEPALIVE int corv_game_muted(void* g) { return game(g)->muted(); }
 EMSCRIPTEN_KEEPALIVE const float* corv_game_render_audio(void* g, int count) { return game(g)->renderAudio(count); }
 EMSCRIPTEN_KEEPALIVE int corv_game_sample_rate(void* g) { return game(g)->sampleRate(); }
-EMSCRIPTEN_KEEPALIVE const char* corv_game_audio_state(void* g) { return keep(g, game(g)->audioState()); }
+EMSCRIPTEN_KEEPALIVE const void* corv_game_audio_state(void* g) { return game(g)->audioState(); }
 EMSCRIPTEN_KEEPALIVE int corv_game_tap_at(void* g, float x, float y) { return game(g)->tapAt(x, y); }
 EMSCRIPTEN_KEEPALIVE int corv_game_tap(void* g, const char* path) { return game(g)->tap(path); }
 EMSCRIPTEN_KEEPALIVE int corv_game_tap_handle(void* g, double serial, int index) { return game(g)->tapHandle(serial, index); }
-EMSCRIPTEN_KEEPALIVE const char* corv_game_pieces(void* g) { return keep(g, game(g)->pieces()); }
+EMSCRIPTEN_KEEPALIVE const void* corv_game_pieces(void* g) { return game(g)->pieces(); }
 EMSCRIPTEN_KEEPALIVE void corv_game_focus(void* g, int gained) { game(g)->focus(gained != 0); }
 EMSCRIPTEN_KEEPALIVE void corv_game_store_pending(void* g) { game(g)->storePending(); }
-EMSCRIPTEN_KEEPALIVE const char* corv_game_display(void* g) { return keep(g, game(g)->display()); }
-EMSCRIPTEN_KEEPALIVE const char* corv_game_sounds(void* g) { return keep(g, game(g)->sounds()); }
-EMSCRIPTEN_KEEPALIVE const char* corv_game_record(void* g) { return keep(g, game(g)->record()); }
+EMSCRIPTEN_KEEPALIVE const void* corv_game_display(void* g) { return game(g)->display(); }
+EMSCRIPTEN_KEEPALIVE const void* corv_game_sounds(void* g) { return game(g)->sounds(); }
+EMSCRIPTEN_KEEPALIVE const void* corv_game_record(void* g) { return game(g)->record(); }
 }

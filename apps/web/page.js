@@ -71,7 +71,7 @@
 
   function refresh() {
     if (!game) return;
-    shown = JSON.parse(game.display());
+    shown = game.display();
     draw();
   }
 
@@ -197,15 +197,15 @@
   // A small window for the page's own tests and for developers at the console.
   window.corvantile = {
     ready,
-    display: () => (game ? JSON.parse(game.display()) : null),
-    record: () => (game ? JSON.parse(game.record()) : null),
-    sounds: () => (game ? JSON.parse(game.sounds()) : null),
+    display: () => (game ? game.display() : null),
+    record: () => (game ? game.record() : null),
+    sounds: () => (game ? game.sounds() : null),
     view: () => ({ x: view.x, y: view.y, scale: view.scale }),
     // The stage's sounds the synth is playing, by their ids, the gain heard now and the context's state.
     audio: () => (window.corvantileAudio ? window.corvantileAudio.state() : { state: "none", gain: 1, voices: [] }),
     // The painter's pieces, bitmaps and their bytes.
     painter: () => painter.stats(),
-    pieces: () => (game ? JSON.parse(game.pieces()) : null),
+    pieces: () => (game ? game.pieces() : null),
     // Taps the button of a list item by its handle, wherever it is drawn now.
     tapHandle: (h) => {
       const tapped = !!game && game.tapHandle(h[0], h[1]);
@@ -352,7 +352,7 @@
     game.start();
     if (window.corvantileAudio) window.corvantileAudio.attach(game);
     if (window.corvantileControls) window.corvantileControls.attach(game, refresh);
-    shown = JSON.parse(game.display());
+    shown = game.display();
     fit();
     firstFrame();
     requestAnimationFrame(loop);
@@ -363,11 +363,11 @@
       const why = game.addArt(part);
       if (why) console.error("[corvantile] " + why);
       refresh();
-      painter.preload(JSON.parse(game.pieces()));
+      painter.preload(game.pieces());
       artDone(why);
     }, (e) => {
       devLog("no art: " + e);
-      painter.preload(JSON.parse(game.pieces()));
+      painter.preload(game.pieces());
       artDone(String(e));
     });
     keepOffline();

@@ -3,7 +3,6 @@
 #include "platform/display.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/ads.h"
 #include "platform/runtime.h"
@@ -377,50 +376,9 @@ std::string itemPath(const Stage& stage, const DisplayItem& it) {
 }
 
 std::string colorHex(uint32_t rgb) {
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "#%06x", rgb & 0xffffffu);
+  std::string hex = "#000000";
+  for (int i = 6; i >= 1; --i, rgb >>= 4) hex[static_cast<size_t>(i)] = "0123456789abcdef"[rgb & 15];
   return hex;
-}
-
-nlohmann::ordered_json displayItemJson(const Stage& stage, const DisplayList& dl, const DisplayItem& it) {
-  static constexpr const char* kKinds[] = {"clip", "button", "text", "ad", "art", "band"};
-  auto rect = [](const Rect& r) { return nlohmann::ordered_json::array({r.x, r.y, r.w, r.h}); };
-  nlohmann::ordered_json o = {{"kind", kKinds[static_cast<int>(it.kind)]},
-                              {"path", itemPath(stage, it)},
-                              {"rect", rect(it.rect)},
-                              {"text", std::string(it.text)},
-                              {"depth", it.depth}};
-  if (it.color) o["color"] = colorHex(*it.color);
-  if (it.top) o["top"] = true;
-  if (it.kind == DisplayItem::Kind::Clip) {
-    o["class"] = it.cls->name;
-    o["drawKind"] = it.cls->kind;
-    o["frame"] = it.frame;
-    o["frames"] = it.frames;
-    o["playing"] = it.playing;
-    o["progress"] = it.progress;
-    o["label"] = std::string(it.label);
-  }
-  if (it.kind == DisplayItem::Kind::Button) {
-    o["handlers"] = it.handlers ? *it.handlers : std::vector<std::string>{};
-    o["handle"] = {it.serial, it.index};
-  }
-  if (it.piece) {
-    o["piece"] = it.piece->file;
-    o["m"] = {it.m.a, it.m.b, it.m.c, it.m.d, it.m.e, it.m.f};
-    o["alpha"] = it.alpha;
-    o["size"] = {it.w, it.h};
-    if (it.kind == DisplayItem::Kind::Button) o["pictureBox"] = rect(it.pictureBox);
-  }
-  if (it.kind == DisplayItem::Kind::Band || it.kind == DisplayItem::Kind::Button || it.kind == DisplayItem::Kind::Text ||
-      it.kind == DisplayItem::Kind::Ad) {
-    auto lines = nlohmann::ordered_json::array();
-    for (uint32_t i = 0; i < it.lineCount; ++i) lines.push_back(std::string(dl.line(it, i)));
-    o["lines"] = std::move(lines);
-    o["fontPx"] = it.fontPx;
-    o["textBox"] = rect(it.textBox);
-  }
-  return o;
 }
 
 bool tapPath(Stage& stage, AdService* ads, const std::string& path) {

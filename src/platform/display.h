@@ -18,8 +18,6 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/art.h"
 #include "platform/content.h"
 #include "platform/frame.h"
@@ -114,11 +112,6 @@ std::vector<Overlap> findOverlaps(const DisplayList& dl);
 // for the house ad's close button; empty for pictures of a class.
 std::string itemPath(const Stage& stage, const DisplayItem& it);
 
-// One item as the front ends' scripts and developer dumps read it: kind, path, rect, text, depth,
-// colour ("#rrggbb", when set); for clips class, drawKind, frame, frames, playing, progress and
-// label; for buttons their handlers; for art its piece, matrix and alpha; for text its lines and
-// font size.
-nlohmann::ordered_json displayItemJson(const Stage& stage, const DisplayList& dl, const DisplayItem& it);
 // A colour as "#rrggbb".
 std::string colorHex(uint32_t rgb);
 

@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/display_json.h"
 #include "platform/content.h"
-#include "platform/display.h"
 #include "platform/runtime.h"
 #include "platform/trace.h"
 
