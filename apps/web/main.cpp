@@ -2,8 +2,8 @@
 // services (localStorage, window.open, the console), handed to the page's script as a few plain
 // exported functions that game_api.js wraps into the page's `Game` class (embind's runtime would
 // weigh more than the rest of the script). The page ticks, taps, passes focus changes and draws;
-// everything it draws comes from display() and sounds(), as JSON text, so the page knows nothing
-// of the game.
+// everything it draws comes from display() and sounds(), as values (values.h) the page reads out
+// of the wasm's memory, so the page knows nothing of the game.
 // The art is not in the wasm: the page fetches the SVG files that pieces() names, and the art
 // tracks and rigs (the packed art part, corvantile-art.bin) once the wasm is in, and hands the
 // part to the game that is already playing: the first frame waits for neither. Art never changes
