@@ -1,5 +1,5 @@
 // Turns the web build's files (CMake writes them to a staging folder) into the folder that is
-// served: the icons rasterised from icon.svg, the scripts minified, every script, style, wasm and
+// served: the icons rasterised from icon.svg, the scripts minified and joined into one, every script, style, wasm and
 // icon named by its content's hash (so a server may let browsers keep them for a year), the
 // references in index.html and the manifest renamed to match, the service worker given the list
 // of files to keep offline and a version that changes with any of them, and a .br and a .gz
@@ -76,6 +76,25 @@ for (const [name, bytes] of files) {
   // The worker is minified once its file list is written in.
   if (!name.includes("/") && name.endsWith(".js") && name !== "sw.js")
     files.set(name, Buffer.from(await minify(bytes.toString("utf8"))));
+}
+
+// The page's deferred scripts as one file, in their order, under the first one's name: on a slow
+// line each request is a round trip more, and they compress better together. The generated
+// corvantile.js declares globals and comes first as it is; each of ours is strict inside a
+// function of its own, as it was in a file of its own.
+{
+  let index = files.get("index.html").toString("utf8");
+  const tags = [...index.matchAll(/<script src="([^"]+)" defer><\/script>\n?/g)];
+  if (tags.length > 1 && tags.every(([, src]) => files.has(src))) {
+    const parts = tags.map(([, src], i) => {
+      const code = files.get(src).toString("utf8");
+      if (i > 0) files.delete(src);
+      return i === 0 ? code : `(function(){${code}\n})();`;
+    });
+    files.set(tags[0][1], Buffer.from(parts.join("\n")));
+    for (const [tag] of tags.slice(1)) index = index.replace(tag, "");
+    files.set("index.html", Buffer.from(index));
+  }
 }
 
 // Names by content hash, and the texts that refer to them rewritten.
