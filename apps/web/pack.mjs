@@ -1,9 +1,9 @@
 // Turns the web build's files (CMake writes them to a staging folder) into the folder that is
-// served: the icons rasterised from icon.svg, the scripts minified and joined into one, every script, style, wasm and
-// icon named by its content's hash (so a server may let browsers keep them for a year), the
-// references in index.html and the manifest renamed to match, the service worker given the list
-// of files to keep offline and a version that changes with any of them, and a .br and a .gz
-// written beside each file that compresses.
+// served: the icons rasterised from icon.svg, the scripts minified and joined into one, every
+// script, style, wasm and icon named by its content's hash (so a server may let browsers keep
+// them for a year), the references in index.html and the manifest renamed to match, the service
+// worker given the list of files to keep offline and a version that changes with any of them,
+// and a .br and a .gz written beside each file that compresses.
 //
 //   node apps/web/pack.mjs STAGE OUT     (scripts/build-web runs it; OUT is emptied first)
 //
