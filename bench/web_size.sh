@@ -71,7 +71,9 @@ function walk(dir, re) {
 }
 const artPart = fs.readdirSync(site).filter((f) => /^corvantile-art\.[0-9a-f]{10}\.bin$/.test(f)).map((f) => path.join(site, f));
 const font = walk(path.join(site, "fonts"), /\.woff2?$/);
-const art = walk(path.join(site, "art"), /\.svg$/);
+// With the art: the list of its files the service worker fetches to keep them offline.
+const art = [...walk(path.join(site, "art"), /\.svg$/),
+  ...fs.readdirSync(site).filter((f) => /^art-files\.[0-9a-f]{10}\.json$/.test(f)).map((f) => path.join(site, f))];
 out.art_part = { files: artPart.length, ...measure(artPart) };
 out.font = { files: font.length, ...measure(font) };
 out.art = { files: art.length, ...measure(art) };

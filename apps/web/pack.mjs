@@ -124,9 +124,17 @@ if (files.has("sw.js")) {
   const kept = [...files.keys()].filter((n) => n !== "sw.js" && n !== "index.html").sort();
   const version = hash(Buffer.concat(kept.concat(["index.html"]).map((n) => Buffer.concat([Buffer.from(n + "\0"), files.get(n)]))));
   let sw = files.get("sw.js").toString("utf8");
-  const list = JSON.stringify(["./", ...kept]);
+  // The art's files are listed apart, in a file named by its hash that the worker fetches as it
+  // installs: the worker itself is fetched afresh at every launch to look for a new version, and
+  // the list is most of its weight.
+  const art = kept.filter((n) => n.startsWith("art/"));
+  const artList = Buffer.from(JSON.stringify(art));
+  const artListName = `art-files.${hash(artList)}.json`;
+  files.set(artListName, artList);
+  const list = JSON.stringify(["./", ...kept.filter((n) => !n.startsWith("art/"))]);
   sw = sw.replace(/const VERSION = "[^"]*";/, `const VERSION = "${version}";`)
-         .replace(/const FILES = \[[^\]]*\];/, `const FILES = ${list};`);
+         .replace(/const FILES = \[[^\]]*\];/, `const FILES = ${list};`)
+         .replace(/const ART_FILES = "[^"]*";/, `const ART_FILES = "${artListName}";`);
   files.set("sw.js", Buffer.from(await minify(sw)));
 }
 

@@ -7,12 +7,18 @@
 
 const VERSION = "dev";
 const FILES = [];
+const ART_FILES = "";  // the file that lists the art's files
 const CACHE = "corvantile-" + VERSION;
 
+// Files named by their hash may come from the HTTP cache; the others are asked for afresh.
+const request = (f) => new Request(f, { cache: /\.[0-9a-f]{10}\./.test(f) ? "default" : "no-cache" });
+
 self.addEventListener("install", (e) => {
-  // Files named by their hash may come from the HTTP cache; the others are asked for afresh.
-  e.waitUntil(caches.open(CACHE).then((c) =>
-    c.addAll(FILES.map((f) => new Request(f, { cache: /\.[0-9a-f]{10}\./.test(f) ? "default" : "no-cache" })))));
+  e.waitUntil((async () => {
+    const c = await caches.open(CACHE);
+    const art = ART_FILES ? await (await fetch(request(ART_FILES))).json() : [];
+    await c.addAll([...FILES, ...art].map(request));
+  })());
 });
 
 self.addEventListener("activate", (e) => {

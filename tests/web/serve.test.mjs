@@ -65,13 +65,15 @@ test("the packed page names only files that are there, each beside its .br and .
   const manifest = JSON.parse(fs.readFileSync(path.join(site, "manifest.webmanifest"), "utf8"));
   for (const i of manifest.icons) assert.ok(fs.existsSync(path.join(site, i.src)), `the manifest's ${i.src}`);
 
-  // The worker keeps every file but itself and the page's own address ("./" stands for it).
+  // The worker keeps every file but itself and the page's own address ("./" stands for it): those
+  // it names, and the art's, which it reads from the list of them it names.
   const sw = fs.readFileSync(path.join(site, "sw.js"), "utf8");
-  const kept = JSON.parse(sw.match(/FILES=(\[[^\]]*\])/)[1]);
+  const artList = sw.match(/ART_FILES="(art-files\.[0-9a-f]{10}\.json)"/)[1];
+  const kept = [...JSON.parse(sw.match(/FILES=(\[[^\]]*\])/)[1]), ...JSON.parse(fs.readFileSync(path.join(site, artList), "utf8"))];
   // Folders of the site (art/, fonts/) are kept too, file by file.
   const walk = (dir) => fs.readdirSync(path.join(site, dir), { withFileTypes: true }).flatMap((e) =>
     e.isDirectory() ? walk(path.posix.join(dir, e.name)) : [dir ? path.posix.join(dir, e.name) : e.name]);
-  const expected = ["./", ...walk("").filter((f) => !/\.(br|gz)$/.test(f) && f !== "sw.js" && f !== "index.html")].sort();
+  const expected = ["./", ...walk("").filter((f) => !/\.(br|gz)$/.test(f) && f !== "sw.js" && f !== "index.html" && f !== artList)].sort();
   assert.deepEqual([...kept].sort(), expected);
 
   for (const f of files.filter((f) => !/\.(br|gz|png)$/.test(f) && fs.statSync(path.join(site, f)).isFile())) {
