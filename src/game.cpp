@@ -2,7 +2,8 @@
 #include "game.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "platform/number_text.h"
 
 namespace corv {
 
@@ -38,14 +39,10 @@ void Game::openUrl(std::string_view url) {
 }
 
 std::string plainNumber(double v) {
-  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
-    return buf;
-  }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.15g", v);
-  return buf;
+  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) return formatWhole(static_cast<long long>(v));
+  if (std::isnan(v)) return std::signbit(v) ? "-nan" : "nan";
+  if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+  return formatG(v, 15);
 }
 
 std::string debugValue(std::optional<double> v) { return v ? plainNumber(*v) : "undefined"; }

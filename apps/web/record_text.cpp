@@ -3,14 +3,29 @@
 // value it does not expect anywhere makes the whole text unreadable, never half-read).
 #include "record_text.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "platform/number_text.h"
 
 namespace corv::web {
 namespace {
+
+// A number in JSON's form as the double nearest to it. The browser's own reader in the page (one
+// call, correctly rounded as strtod is), so the page carries no strtod of its own.
+#ifdef __EMSCRIPTEN__
+EM_JS(double, corv_parse_number, (const char* text), { return Number(UTF8ToString(text)); });
+double parseNumber(const std::string& text) { return corv_parse_number(text.c_str()); }
+#else
+double parseNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+#endif
 
 constexpr int kMaxDepth = 64;  // arrays and objects inside each other, in fields we skip
 
@@ -149,8 +164,7 @@ struct Reader {
       if (p >= end || *p < '0' || *p > '9') return false;
       while (p < end && *p >= '0' && *p <= '9') ++p;
     }
-    const std::string text(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start));
-    v = std::strtod(text.c_str(), nullptr);
+    v = parseNumber(std::string(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start)));
     return std::isfinite(v);
   }
   // Any value, passed over: the fields a later version may add.
@@ -185,14 +199,13 @@ struct Reader {
   }
 };
 
-// The shortest of the usual precisions that reads back as the same double.
+// The shortest of the usual precisions that reads back as the same double (17 always does).
 std::string shortest(double x) {
-  char buf[32];
-  for (int precision : {15, 16, 17}) {
-    std::snprintf(buf, sizeof buf, "%.*g", precision, x);
-    if (std::strtod(buf, nullptr) == x) break;
+  for (int precision : {15, 16}) {
+    std::string s = formatG(x, precision);
+    if (parseNumber(s) == x) return s;
   }
-  return buf;
+  return formatG(x, 17);
 }
 
 void quoted(std::string& out, const std::string& s) {
@@ -206,9 +219,9 @@ void quoted(std::string& out, const std::string& s) {
       out += static_cast<char>(c);
       ++p;
     } else if (c < 0x20) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", c);
-      out += esc;
+      out += "\\u00";
+      out += "0123456789abcdef"[c >> 4];
+      out += "0123456789abcdef"[c & 15];
       ++p;
     } else if (const size_t n = utf8Length(p, end)) {
       out.append(reinterpret_cast<const char*>(p), n);
@@ -224,7 +237,7 @@ void quoted(std::string& out, const std::string& s) {
 }  // namespace
 
 std::string encodeRecord(const RecordValues& values) {
-  std::string out = "{\"format\":" + std::to_string(kRecordFormat) + ",\"values\":{";
+  std::string out = "{\"format\":" + formatWhole(kRecordFormat) + ",\"values\":{";
   bool first = true;
   for (const auto& [k, x] : values) {
     // JSON has no NaN or infinity; the game never writes them, so such a value is dropped rather
@@ -234,7 +247,7 @@ std::string encodeRecord(const RecordValues& values) {
     first = false;
     quoted(out, k);
     out += ':';
-    if (x == std::floor(x) && std::fabs(x) < 9e15) out += std::to_string(static_cast<int64_t>(x));
+    if (x == std::floor(x) && std::fabs(x) < 9e15) out += formatWhole(static_cast<long long>(x));
     else out += shortest(x);
   }
   return out + "}}";

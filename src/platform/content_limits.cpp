@@ -119,22 +119,34 @@ uint32_t ClipClass::spanAt(Frame f, uint32_t hint) const {
   return it == spans.begin() ? 0 : static_cast<uint32_t>(it - spans.begin() - 1);
 }
 
+// The order of `n` items by their frames, ties in their own order (what a stable sort gives),
+// through one plain sort of whole numbers for every kind of item.
+template <class FrameOf>
+std::vector<uint32_t> orderByFrame(size_t n, FrameOf frameOf) {
+  std::vector<uint64_t> keys(n);
+  for (size_t i = 0; i < n; ++i)
+    keys[i] = (static_cast<uint64_t>(static_cast<uint32_t>(frameOf(i)) ^ 0x80000000u) << 32) | i;
+  std::sort(keys.begin(), keys.end());
+  std::vector<uint32_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(keys[i]);
+  return order;
+}
+
 void buildFrameIndexes(ClipClass& c) {
   c.artSpans = indexArt(c.art, c.frames);
   c.actionsByFrame.clear();
-  for (const auto& a : c.actions) c.actionsByFrame.push_back(&a);
-  std::stable_sort(c.actionsByFrame.begin(), c.actionsByFrame.end(),
-                   [](const Action* a, const Action* b) { return a->frame < b->frame; });
+  for (uint32_t i : orderByFrame(c.actions.size(), [&](size_t i) { return c.actions[i].frame.value; }))
+    c.actionsByFrame.push_back(&c.actions[i]);
   c.soundsByFrame.clear();
-  for (const auto& s : c.sounds) c.soundsByFrame.push_back(&s);
-  std::stable_sort(c.soundsByFrame.begin(), c.soundsByFrame.end(),
-                   [](const SoundCue* a, const SoundCue* b) { return a->frame < b->frame; });
-  c.labelByFrame.clear();
-  for (const auto& [name, f] : c.labels) c.labelByFrame.emplace_back(f.value, &name);
+  for (uint32_t i : orderByFrame(c.sounds.size(), [&](size_t i) { return c.sounds[i].frame.value; }))
+    c.soundsByFrame.push_back(&c.sounds[i]);
   // Labels that share a frame stand in name order (the map's own); the last of them is the one at
   // the frame.
-  std::stable_sort(c.labelByFrame.begin(), c.labelByFrame.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::pair<int32_t, const std::string*>> labels;
+  for (const auto& [name, f] : c.labels) labels.emplace_back(f.value, &name);
+  c.labelByFrame.clear();
+  for (uint32_t i : orderByFrame(labels.size(), [&](size_t i) { return labels[i].first; }))
+    c.labelByFrame.push_back(labels[i]);
 
   // Cuts where a child, button or text field comes or goes; each span between them lists what
   // covers it.
