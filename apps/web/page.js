@@ -31,8 +31,10 @@
     const box = canvas.getBoundingClientRect();
     const w = box.width || window.innerWidth, h = box.height || window.innerHeight;
     const dpr = window.devicePixelRatio || 1;
-    canvas.width = Math.max(1, Math.round(w * dpr));
-    canvas.height = Math.max(1, Math.round(h * dpr));
+    // Setting a canvas's size, even to the one it has, makes its pixels anew.
+    const cw = Math.max(1, Math.round(w * dpr)), ch = Math.max(1, Math.round(h * dpr));
+    if (canvas.width !== cw) canvas.width = cw;
+    if (canvas.height !== ch) canvas.height = ch;
     const sw = (shown && shown.width) || 960, sh = (shown && shown.height) || 540;
     const scale = Math.min(w / sw, h / sh);
     view = { x: (w - sw * scale) / 2, y: (h - sh * scale) / 2, scale, dpr };
@@ -224,12 +226,20 @@
   // The bar counts the bytes of the wasm as they arrive; its size is written into the page by the
   // build (a compressed response's Content-Length is not the size that arrives). The art comes
   // after it and the first screens do not wait for it.
-  let arrived = 0, size = Number((wasmLink && wasmLink.dataset.bytes) || 0);
-  function progress() {
-    if (!size) return;
+  // The bar is drawn at most once a frame: the wasm's bytes pass through this page on their way
+  // to the compiler, and a style change per chunk would hold them up on a slow phone.
+  // The last byte's is drawn at once.
+  let arrived = 0, size = Number((wasmLink && wasmLink.dataset.bytes) || 0), drawing = false;
+  function drawProgress() {
+    drawing = false;
     const pct = Math.round(Math.min(arrived / size, 1) * 100);
     loading.querySelector(".fill").style.width = pct + "%";
     loading.setAttribute("aria-valuenow", String(pct));
+  }
+  function progress(last = false) {
+    if (!size) return;
+    if (last) drawProgress();
+    else if (!drawing) drawing = !!requestAnimationFrame(drawProgress);
   }
 
   // The wasm as a response whose bytes are counted as they arrive, so the browser compiles it
@@ -250,6 +260,7 @@
         out.enqueue(chunk);
       },
       flush() {
+        progress(true);
         performance.mark("corvantile-wasm-arrived");
         done();
       },
@@ -308,11 +319,12 @@
       (e) => devLog("no offline play: " + e));
   }
 
-  function firstFrame() {
+  function firstFrame(then) {
     loading.classList.add("done");
     requestAnimationFrame(() => {
       window.corvantile.firstFrame = performance.now();
       performance.mark("corvantile-first-frame");
+      then();
     });
   }
 
@@ -351,10 +363,15 @@
     performance.mark("corvantile-game-made");
     game.start();
     if (window.corvantileAudio) window.corvantileAudio.attach(game);
-    if (window.corvantileControls) window.corvantileControls.attach(game, refresh);
     shown = game.display();
     fit();
-    firstFrame();
+    // The pause, mute and hurry buttons are built once the first frame is drawn: nobody can tap
+    // them sooner. The page is ready with them.
+    firstFrame(() => {
+      if (window.corvantileControls) window.corvantileControls.attach(game, refresh);
+      keepOffline();
+      started();
+    });
     requestAnimationFrame(loop);
     // With the art part in, the pieces on screen are asked for by the painter as it meets them,
     // and every other piece the content names is fetched meanwhile, while the splash and the
@@ -370,12 +387,10 @@
       painter.preload(game.pieces());
       artDone(String(e));
     });
-    keepOffline();
     if (navigator.storage && navigator.storage.persist) {
       navigator.storage.persist().then(
         (granted) => devLog(granted ? "storage is persistent" : "storage may be cleared by the browser"),
         (e) => devLog("cannot ask for persistent storage: " + e));
     }
-    started();
   }).catch(fail);
 })();
