@@ -598,102 +598,126 @@ struct TexelMap {
   double ux, uy, u0, vx, vy, v0;
 };
 
-// One ARGB pixel blended onto an XRGB one with its alpha times `mod`, with the rounding of
-// SDL's own fast path.
-inline void blendPixel(uint32_t s, uint32_t mod, uint32_t& out) {
-  uint32_t a = s >> 24;
-  if (mod != 255) a = a * mod / 255;
-  if (a == 0) return;
-  if (a == 255) {
-    out = s | 0xff000000u;
-    return;
-  }
-  const uint32_t d = out;
-  uint32_t rb = d & 0xff00ff, g = d & 0xff00;
-  rb = (rb + ((((s & 0xff00ff) - rb) * a) >> 8)) & 0xff00ff;
-  g = (g + ((((s & 0xff00) - g) * a) >> 8)) & 0xff00;
-  out = rb | g | 0xff000000u;
+// How a blend rounds, per channel of the source s over the target d at alpha a. Sdl: as SDL's own
+// fast path, which scaled and turned copies were drawn with before they were drawn by hand:
+// d + (s - d) a / 256 rounded down, a solid pixel copied, the alpha times `mod` / 255 rounded
+// down. Exact, for same-size copies: (s a + d (255 - a)) / 255 rounded, the alpha likewise.
+// Both come out the same four pixels at a time (16-bit lanes) as one at a time.
+enum class Rounding { Sdl, Exact };
+
+// x / 255 for x up to 255 × 255, rounded down (Sdl) or rounded (Exact).
+template <Rounding R>
+inline uint32_t div255(uint32_t x) {
+  x += R == Rounding::Exact ? 128 : 1;
+  return (x + (x >> 8)) >> 8;
 }
 
-// x / 255 rounded, for x up to 255 × 255.
-inline uint32_t div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+// One channel. Sdl's d + (s - d) a / 256 is (s a + d (256 - a)) / 256, which fits 16 bits; a
+// solid pixel is that with a = 256.
+template <Rounding R>
+inline uint32_t channel(uint32_t s, uint32_t d, uint32_t a) {
+  if (R == Rounding::Exact) return div255<R>(s * a + d * (255 - a));
+  a += a == 255;
+  return (s * a + d * (256 - a)) >> 8;
+}
 
-// One pixel of a same-size copy, exactly as four at a time below: out = (s a + d (255 - a)) / 255.
-inline void blendExact(uint32_t s, uint32_t mod, uint32_t& out) {
-  const uint32_t a = mod == 255 ? s >> 24 : div255((s >> 24) * mod);
+template <Rounding R>
+inline void blendPixel(uint32_t s, uint32_t mod, uint32_t& out) {
+  const uint32_t a = div255<R>((s >> 24) * mod);
   if (a == 0) return;
-  if (a == 255) {
-    out = s | 0xff000000u;
-    return;
-  }
-  const uint32_t d = out;
   uint32_t r = 0xff000000u;
-  for (int sh = 0; sh < 24; sh += 8)
-    r |= div255(((s >> sh) & 0xff) * a + ((d >> sh) & 0xff) * (255 - a)) << sh;
+  for (int sh = 0; sh < 24; sh += 8) r |= channel<R>((s >> sh) & 0xff, (out >> sh) & 0xff, a) << sh;
   out = r;
 }
 
-// A same-size copy: the texture's pixel (x - left, y - top) onto (x, y) within the box. The most
-// common copy of all, four pixels at a time, skipping four clear ones and copying four solid.
-void blendCopy(const uint32_t* src, int srcPitch, int left, int top, uint8_t mod, SDL_Surface* dst, int x0, int y0,
-               int x1, int y1) {
-  for (int y = y0; y < y1; ++y) {
-    const uint32_t* s = src + static_cast<ptrdiff_t>(y - top) * srcPitch + (x0 - left);
-    auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(y) * dst->pitch) + x0;
-    const int n = x1 - x0;
-    int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), solid = _mm_set1_epi32(static_cast<int>(0xff000000u));
-    const __m128i k255 = _mm_set1_epi16(255), k128 = _mm_set1_epi16(128), kmod = _mm_set1_epi16(mod);
-    auto div = [&](__m128i x) {  // div255 in each 16-bit lane
-      x = _mm_add_epi16(x, k128);
-      return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-    };
-    // Two pixels' channels as 16-bit lanes, blended with their alphas.
-    auto half = [&](__m128i s16, __m128i d16) {
-      __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
-      if (mod != 255) a = div(_mm_mullo_epi16(a, kmod));
-      const __m128i x = _mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(k255, a)));
-      return div(x);
-    };
-    for (; i + 4 <= n; i += 4) {
-      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      const __m128i alpha = _mm_srli_epi32(sv, 24);
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) continue;
-      __m128i* out = reinterpret_cast<__m128i*>(d + i);
-      if (mod == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xffff) {
-        _mm_storeu_si128(out, _mm_or_si128(sv, solid));
-        continue;
-      }
-      const __m128i dv = _mm_loadu_si128(out);
-      const __m128i lo = half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
-      const __m128i hi = half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
-      _mm_storeu_si128(out, _mm_or_si128(_mm_packus_epi16(lo, hi), solid));
-    }
+// Two pixels' channels as 16-bit lanes, as blendPixel blends them.
+template <Rounding R>
+inline __m128i blendLanes(__m128i s16, __m128i d16, uint32_t mod) {
+  const __m128i k255 = _mm_set1_epi16(255);
+  auto div = [](__m128i x) {  // div255 in each lane
+    x = _mm_add_epi16(x, _mm_set1_epi16(R == Rounding::Exact ? 128 : 1));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+  };
+  __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
+  if (mod != 255) a = div(_mm_mullo_epi16(a, _mm_set1_epi16(static_cast<short>(mod))));
+  if (R == Rounding::Exact) return div(_mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(k255, a))));
+  a = _mm_sub_epi16(a, _mm_cmpeq_epi16(a, k255));  // 255 → 256
+  const __m128i x = _mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(_mm_set1_epi16(256), a)));
+  return _mm_srli_epi16(x, 8);
+}
 #endif
-    for (; i < n; ++i) blendExact(s[i], mod, d[i]);
+
+// n texels blended onto n target pixels, four at a time: four clear ones skipped, four solid
+// ones copied.
+template <Rounding R>
+void blendRow(const uint32_t* s, uint32_t* d, int n, uint32_t mod) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), solid = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  const __m128i opaque = _mm_set1_epi32(255);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i alpha = _mm_srli_epi32(sv, 24);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) continue;
+    __m128i* out = reinterpret_cast<__m128i*>(d + i);
+    if (mod == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xffff) {
+      _mm_storeu_si128(out, _mm_or_si128(sv, solid));
+      continue;
+    }
+    const __m128i dv = _mm_loadu_si128(out);
+    const __m128i lo = blendLanes<R>(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), mod);
+    const __m128i hi = blendLanes<R>(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), mod);
+    _mm_storeu_si128(out, _mm_or_si128(_mm_packus_epi16(lo, hi), solid));
   }
+#endif
+  for (; i < n; ++i) blendPixel<R>(s[i], mod, d[i]);
+}
+
+// A texture's pixels as SDL's software renderer hands them out.
+struct Texels {
+  const uint32_t* p;
+  int pitch, w, h;  // pitch in pixels
+  const uint32_t* row(int y) const { return p + static_cast<ptrdiff_t>(y) * pitch; }
+};
+
+uint32_t* rowOf(SDL_Surface* s, int y) {
+  return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+}
+
+// Scaled and turned pieces are sampled into a run of texels, which is then blended by the same
+// loop as a same-size copy's row.
+constexpr int kRun = 512;
+
+// A same-size copy: the texture's pixel (x - left, y - top) onto (x, y) within the box.
+void blendCopy(const Texels& t, int left, int top, uint32_t mod, SDL_Surface* dst, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y) blendRow<Rounding::Exact>(t.row(y - top) + (x0 - left), rowOf(dst, y) + x0, x1 - x0, mod);
 }
 
 // A scaled copy into the box (left, top, width, height), nearest sampled with SDL's own 16.16
 // steps from the box's corner, so it lands as SDL's scaled copies do.
-void blendScaled(const uint32_t* src, int srcPitch, int tw, int th, int left, int top, int width, int height,
-                 uint8_t mod, SDL_Surface* dst, int x0, int y0, int x1, int y1) {
-  const uint64_t incx = (static_cast<uint64_t>(tw) << 16) / static_cast<uint64_t>(width);
-  const uint64_t incy = (static_cast<uint64_t>(th) << 16) / static_cast<uint64_t>(height);
+void blendScaled(const Texels& t, int left, int top, int width, int height, uint32_t mod, SDL_Surface* dst, int x0,
+                 int y0, int x1, int y1) {
+  const uint64_t incx = (static_cast<uint64_t>(t.w) << 16) / static_cast<uint64_t>(width);
+  const uint64_t incy = (static_cast<uint64_t>(t.h) << 16) / static_cast<uint64_t>(height);
+  uint32_t run[kRun];
   for (int y = y0; y < y1; ++y) {
-    const uint64_t sy = std::min<uint64_t>((static_cast<uint64_t>(y - top) * incy + incy / 2) >> 16, th - 1);
-    const uint32_t* s = src + static_cast<ptrdiff_t>(sy) * srcPitch;
-    auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(y) * dst->pitch);
-    uint64_t pos = static_cast<uint64_t>(x0 - left) * incx + incx / 2;
-    for (int x = x0; x < x1; ++x, pos += incx) blendPixel(s[std::min<uint64_t>(pos >> 16, tw - 1)], mod, d[x]);
+    const uint64_t sy = std::min<uint64_t>((static_cast<uint64_t>(y - top) * incy + incy / 2) >> 16, t.h - 1);
+    const uint32_t* s = t.row(static_cast<int>(sy));
+    uint32_t* d = rowOf(dst, y);
+    for (int x = x0; x < x1; x += kRun) {
+      const int n = std::min(kRun, x1 - x);
+      uint64_t pos = static_cast<uint64_t>(x - left) * incx + incx / 2;
+      for (int i = 0; i < n; ++i, pos += incx) run[i] = s[std::min<uint64_t>(pos >> 16, t.w - 1)];
+      blendRow<Rounding::Sdl>(run, d + x, n, mod);
+    }
   }
 }
 
 // Blends a 32-bit ARGB texture through the map onto an XRGB surface within a box, nearest
 // sampled, as SDL blends a copy (its fast path's rounding).
-void blendThrough(const TexelMap& m, const uint32_t* src, int srcPitch, int tw, int th, uint8_t mod, SDL_Surface* dst,
-                  int x0, int y0, int x1, int y1) {
+void blendThrough(const TexelMap& m, const Texels& t, uint32_t mod, SDL_Surface* dst, int x0, int y0, int x1, int y1) {
+  uint32_t run[kRun];
   for (int y = y0; y < y1; ++y) {
     const double u = m.ux * x0 + m.uy * y + m.u0, v = m.vx * x0 + m.vy * y + m.v0;
     // The run of the row whose texel lies on the texture: t in [lo, hi) from x0.
@@ -708,23 +732,26 @@ void blendThrough(const TexelMap& m, const uint32_t* src, int srcPitch, int tw, 
       lo = std::max(lo, a);
       hi = std::min(hi, b);
     };
-    limit(u, m.ux, tw);
-    limit(v, m.vx, th);
+    limit(u, m.ux, t.w);
+    limit(v, m.vx, t.h);
     // A pixel either side of the run as floating point finds it; the texels' own bounds decide.
     const int from = std::max(0, static_cast<int>(std::ceil(lo)) - 1);
     const int to = std::min(x1 - x0, static_cast<int>(std::ceil(hi)) + 1);
     if (from >= to) continue;
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(y) * dst->pitch) + x0;
+    uint32_t* row = rowOf(dst, y) + x0;
     // Texels in 16.16 fixed point, stepped from the row's own start (x = 0) and not from the
     // box's edge, so a pixel is drawn the same whichever box it is drawn in.
     constexpr double kOne = 65536;
     const int64_t du = std::llround(m.ux * kOne), dv = std::llround(m.vx * kOne);
     int64_t uu = std::llround((m.uy * y + m.u0) * kOne) + du * (x0 + from);
     int64_t vv = std::llround((m.vy * y + m.v0) * kOne) + dv * (x0 + from);
-    const uint64_t uend = static_cast<uint64_t>(tw) << 16, vend = static_cast<uint64_t>(th) << 16;
-    for (int t = from; t < to; ++t, uu += du, vv += dv)
-      if (static_cast<uint64_t>(uu) < uend && static_cast<uint64_t>(vv) < vend)
-        blendPixel(src[(vv >> 16) * srcPitch + (uu >> 16)], mod, row[t]);
+    const uint64_t uend = static_cast<uint64_t>(t.w) << 16, vend = static_cast<uint64_t>(t.h) << 16;
+    for (int x = from; x < to; x += kRun) {
+      const int n = std::min(kRun, to - x);
+      for (int i = 0; i < n; ++i, uu += du, vv += dv)
+        run[i] = static_cast<uint64_t>(uu) < uend && static_cast<uint64_t>(vv) < vend ? t.row(static_cast<int>(vv >> 16))[uu >> 16] : 0;
+      blendRow<Rounding::Sdl>(run, row + x, n, mod);
+    }
   }
 }
 
@@ -786,14 +813,14 @@ bool Painter::throughMap(const Op& op) {
   SDL_RenderFlush(r_);  // what was drawn before it lands first
   // SDL's software renderer hands out a streaming texture's own pixels.
   if (SDL_LockTexture(op.texture, nullptr, &pixels, &pitch) != 0) return false;
-  const auto* texels = static_cast<const uint32_t*>(pixels);
+  Texels texels{static_cast<const uint32_t*>(pixels), pitch / 4, tw, th};
   if (same) {
-    const uint32_t* from = texels + (part ? static_cast<ptrdiff_t>(op.sy) * (pitch / 4) + op.sx : 0);
-    blendCopy(from, pitch / 4, left, top, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+    if (part) texels.p += static_cast<ptrdiff_t>(op.sy) * texels.pitch + op.sx;
+    blendCopy(texels, left, top, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
   } else if (op.kind == Op::Kind::Copy) {
-    blendScaled(texels, pitch / 4, tw, th, left, top, width, height, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+    blendScaled(texels, left, top, width, height, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
   } else {
-    blendThrough(m, texels, pitch / 4, tw, th, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+    blendThrough(m, texels, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
   }
   SDL_UnlockTexture(op.texture);
   return true;
