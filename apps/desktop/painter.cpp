@@ -160,6 +160,21 @@ bool isSoftware(SDL_Renderer* r) {
   return r && SDL_GetRendererInfo(r, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
 }
 
+// For SDL's software renderer a texture of 32-bit pixels, see-through (ARGB) or solid (RGB), is a
+// streaming one, whose pixels it hands back: what is copied of it onto the renderer's surface is
+// then drawn by hand (see Painter::throughMap). Null for any other.
+SDL_Texture* handTexture(SDL_Renderer* r, SDL_Surface* s) {
+  const Uint32 format = s->format->format;
+  if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return nullptr;
+  SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+  if (t && SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  if (t && format == SDL_PIXELFORMAT_ARGB8888) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
 PieceCache::PieceCache(SDL_Renderer* r, size_t budgetBytes) : r_(r), budget_(budgetBytes), software_(isSoftware(r)) {}
 
 void PieceCache::retire(SDL_Texture* t) {
@@ -332,21 +347,15 @@ const PieceCache::Raster* PieceCache::get(const ArtPiece& piece, float w, float 
           s = solid;
         }
       }
-      // For SDL's software renderer a see-through piece is in the ARGB layout, which it blends
-      // onto the window's pixels on a fast path (the RGBA SDL_image gives goes pixel by pixel),
-      // and in a streaming texture, whose pixels it hands back: a turned piece is drawn from them.
+      // For SDL's software renderer a see-through piece is in the ARGB layout (the RGBA that
+      // SDL_image gives is blended pixel by pixel), and every piece is in a texture drawn by hand.
       if (!opaque && software_) {
         if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
-          e.raster.texture =
-              SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h);
-          if (e.raster.texture && SDL_UpdateTexture(e.raster.texture, nullptr, argb->pixels, argb->pitch) != 0) {
-            SDL_DestroyTexture(e.raster.texture);
-            e.raster.texture = nullptr;
-          }
-          if (e.raster.texture) SDL_SetTextureBlendMode(e.raster.texture, SDL_BLENDMODE_BLEND);
-          SDL_FreeSurface(argb);
+          SDL_FreeSurface(s);
+          s = argb;
         }
       }
+      if (software_) e.raster.texture = handTexture(r_, s);
       if (!e.raster.texture) e.raster.texture = SDL_CreateTextureFromSurface(r_, s);
       e.raster.w = s->w;
       e.raster.h = s->h;
@@ -694,6 +703,25 @@ void blendCopy(const Texels& t, int left, int top, uint32_t mod, SDL_Surface* ds
   for (int y = y0; y < y1; ++y) blendRow<Rounding::Exact>(t.row(y - top) + (x0 - left), rowOf(dst, y) + x0, x1 - x0, mod);
 }
 
+// A same-size copy of a solid texture: copied, or blended at one alpha as SDL blends such a
+// copy (its fast path's rounding).
+void blendSolid(const Texels& t, int left, int top, uint32_t alpha, SDL_Surface* dst, int x0, int y0, int x1, int y1) {
+  uint32_t run[kRun];
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* s = t.row(y - top) + (x0 - left);
+    uint32_t* d = rowOf(dst, y) + x0;
+    if (alpha == 255) {
+      std::memcpy(d, s, static_cast<size_t>(x1 - x0) * 4);
+      continue;
+    }
+    for (int x = 0; x < x1 - x0; x += kRun) {
+      const int n = std::min(kRun, x1 - x0 - x);
+      for (int i = 0; i < n; ++i) run[i] = s[x + i] | 0xff000000u;
+      blendRow<Rounding::Sdl>(run, d + x, n, alpha);
+    }
+  }
+}
+
 // A scaled copy into the box (left, top, width, height), nearest sampled with SDL's own 16.16
 // steps from the box's corner, so it lands as SDL's scaled copies do.
 void blendScaled(const Texels& t, int left, int top, int width, int height, uint32_t mod, SDL_Surface* dst, int x0,
@@ -758,12 +786,17 @@ void blendThrough(const TexelMap& m, const Texels& t, uint32_t mod, SDL_Surface*
 }  // namespace
 
 bool Painter::throughMap(const Op& op) {
-  if (op.blend != SDL_BLENDMODE_BLEND || !op.texture) return false;
+  if (!op.texture) return false;
   Uint32 format = 0;
   int access = 0, tw = 0, th = 0;
   SDL_ScaleMode mode;
-  if (SDL_QueryTexture(op.texture, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
-      access != SDL_TEXTUREACCESS_STREAMING || SDL_GetTextureScaleMode(op.texture, &mode) != 0 || tw <= 0 || th <= 0)
+  if (SDL_QueryTexture(op.texture, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+      SDL_GetTextureScaleMode(op.texture, &mode) != 0 || tw <= 0 || th <= 0)
+    return false;
+  // A solid texture is copied, or blended at its alpha; a see-through one blended.
+  const bool solid = format == SDL_PIXELFORMAT_RGB888;
+  if (solid ? op.blend != SDL_BLENDMODE_NONE && op.blend != SDL_BLENDMODE_BLEND
+            : format != SDL_PIXELFORMAT_ARGB8888 || op.blend != SDL_BLENDMODE_BLEND)
     return false;
   // A copy lands on the whole pixels its box truncates to, as SDL places it.
   const int left = static_cast<int>(op.x), top = static_cast<int>(op.y);
@@ -772,8 +805,9 @@ bool Painter::throughMap(const Op& op) {
   const bool part = op.kind == Op::Kind::Copy && op.sw;
   if (part && (op.sx < 0 || op.sy < 0 || op.sx + op.sw > tw || op.sy + op.sh > th)) return false;
   const bool same = op.kind == Op::Kind::Copy && width == (part ? op.sw : tw) && height == (part ? op.sh : th);
-  // A part scaled, or a smoothed piece scaled or turned, is left to SDL.
-  if ((part && !same) || (!same && mode != SDL_ScaleModeNearest)) return false;
+  // A part scaled, a smoothed piece scaled or turned, or a solid one other than at its size, is
+  // left to SDL.
+  if ((part && !same) || (!same && (mode != SDL_ScaleModeNearest || solid))) return false;
   TexelMap m{};
   Box area = op.box;
   if (op.kind == Op::Kind::Copy) {
@@ -814,8 +848,10 @@ bool Painter::throughMap(const Op& op) {
   // SDL's software renderer hands out a streaming texture's own pixels.
   if (SDL_LockTexture(op.texture, nullptr, &pixels, &pitch) != 0) return false;
   Texels texels{static_cast<const uint32_t*>(pixels), pitch / 4, tw, th};
-  if (same) {
-    if (part) texels.p += static_cast<ptrdiff_t>(op.sy) * texels.pitch + op.sx;
+  if (same && part) texels.p += static_cast<ptrdiff_t>(op.sy) * texels.pitch + op.sx;
+  if (solid) {
+    blendSolid(texels, left, top, op.blend == SDL_BLENDMODE_NONE ? 255 : op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+  } else if (same) {
     blendCopy(texels, left, top, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
   } else if (op.kind == Op::Kind::Copy) {
     blendScaled(texels, left, top, width, height, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
@@ -854,8 +890,9 @@ void Painter::run(const Op& op) {
     case Op::Kind::Copy:
     case Op::Kind::Turn: {
       // SDL's software renderer turns a piece by making a turned copy of all of it first, on
-      // every call, and blends and scales ARGB pixel by pixel on slow general paths; straight
-      // onto its surface a piece is drawn from its own pixels instead.
+      // every call, blends and scales ARGB pixel by pixel on slow general paths, and copies a
+      // solid texture eight bytes at a time; straight onto its surface a piece is drawn from its
+      // own pixels instead.
       if (drawing_ && throughMap(op)) return;
       SDL_SetTextureBlendMode(op.texture, op.blend);
       SDL_SetTextureAlphaMod(op.texture, op.a);
@@ -1046,17 +1083,8 @@ void Painter::fill(View::Pixels r, uint32_t rgb, uint8_t alpha) {
 }
 
 SDL_Texture* Painter::textureOf(SDL_Surface* s) {
-  // For SDL's software renderer an ARGB texture is a streaming one, so that what is copied of it
-  // onto the renderer's surface can be blended by hand (see throughMap).
-  if (software_ && s->format->format == SDL_PIXELFORMAT_ARGB8888) {
-    if (SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s->w, s->h)) {
-      if (SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) == 0) {
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        return t;
-      }
-      SDL_DestroyTexture(t);
-    }
-  }
+  if (software_)
+    if (SDL_Texture* t = handTexture(r_, s)) return t;
   return SDL_CreateTextureFromSurface(r_, s);
 }
 
