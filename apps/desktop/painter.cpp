@@ -945,9 +945,78 @@ void Painter::hide(const Box& stage) {
   }
 }
 
-void Painter::changes(const View::Pixels& stagePx, std::vector<Box>& out) {
+bool Painter::quadOf(const Op& op, double (&x)[4], double (&y)[4]) {
+  if (op.kind == Op::Kind::Turn) {
+    // Turned about the box's centre as SDL turns a copy (and throughMap undoes it).
+    const double rad = op.angle * M_PI / 180, c = std::cos(rad), s = std::sin(rad);
+    const double cx = op.x + op.w / 2.0, cy = op.y + op.h / 2.0, ex[4] = {-1, 1, 1, -1}, ey[4] = {-1, -1, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+      const double dx = ex[i] * op.w / 2, dy = ey[i] * op.h / 2;
+      x[i] = cx + c * dx - s * dy, y[i] = cy + s * dx + c * dy;
+    }
+    return true;
+  }
+  if (op.kind == Op::Kind::Mesh) {
+    const int order[4] = {0, 1, 3, 2};  // texels (0, 0), (1, 0), (1, 1), (0, 1)
+    for (int i = 0; i < 4; ++i) x[i] = op.mesh[4 * order[i]], y[i] = op.mesh[4 * order[i] + 1];
+    return true;
+  }
+  return false;
+}
+
+void Painter::cover(const Group& g, const std::vector<Op>& ops, std::vector<Box>& out) const {
+  // A piece turned by hand well off square (a sweeping beam) covers much less than its box: it
+  // is taken as bands of rows, each as wide as the quad is there, and a margin for rounding.
+  constexpr int kBand = 32, kMargin = 3;
+  auto banded = [&](const Op& op, double (&x)[4], double (&y)[4]) {
+    if (!quadOf(op, x, y) || op.hidden || op.box.area() < 4 * kBand * kBand ||
+        !(op.blend == SDL_BLENDMODE_BLEND && byHand(op.texture, true)))
+      return false;
+    double area = 0;
+    for (int i = 0; i < 4; ++i) area += x[i] * y[(i + 1) % 4] - x[(i + 1) % 4] * y[i];
+    return std::fabs(area) / 2 < 0.6 * static_cast<double>(op.box.area());
+  };
+  double x[4], y[4];
+  bool any = false;
+  for (uint32_t k = g.first; k < g.first + g.count && !any; ++k) any = banded(ops[k], x, y);
+  if (!any) {
+    out.push_back(g.box);
+    return;
+  }
+  for (uint32_t k = g.first; k < g.first + g.count; ++k) {
+    const Op& op = ops[k];
+    if (!banded(op, x, y)) {
+      out.push_back(op.box);
+      continue;
+    }
+    for (int y0 = op.box.y0; y0 < op.box.y1; y0 += kBand) {
+      const int y1 = std::min(op.box.y1, y0 + kBand);
+      // The quad's edges within the band's rows and the margin about them.
+      const double ya = y0 - kMargin, yb = y1 + kMargin;
+      double lo = 1e30, hi = -1e30;
+      for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        if (std::max(y[i], y[j]) < ya || std::min(y[i], y[j]) > yb) continue;
+        double t0 = 0, t1 = 1;
+        if (y[j] != y[i]) {
+          t0 = (ya - y[i]) / (y[j] - y[i]), t1 = (yb - y[i]) / (y[j] - y[i]);
+          if (t0 > t1) std::swap(t0, t1);
+          t0 = std::max(t0, 0.0), t1 = std::min(t1, 1.0);
+        }
+        for (const double t : {t0, t1}) {
+          const double at = x[i] + (x[j] - x[i]) * t;
+          lo = std::min(lo, at), hi = std::max(hi, at);
+        }
+      }
+      if (lo > hi) continue;
+      const Box b = Box{static_cast<int>(std::floor(lo)) - kMargin, y0, static_cast<int>(std::ceil(hi)) + kMargin, y1} & op.box;
+      if (!b.empty()) out.push_back(b);
+    }
+  }
+}
+
+void Painter::changes(const Box& stage, const Box& all, std::vector<Box>& out) {
   out.clear();
-  const Box stage{stagePx.x, stagePx.y, stagePx.x + stagePx.w, stagePx.y + stagePx.h};
   // The last paint's groups that drew a texture since destroyed cannot be kept: another may
   // have its address.
   matched_.assign(lastGroups_.size(), 0);
@@ -971,10 +1040,14 @@ void Painter::changes(const View::Pixels& stagePx, std::vector<Box>& out) {
     return true;
   };
   // Each group is kept when the last paint drew the very same operations, in the same order
-  // among the kept ones; every other group, old or new, is drawn again where it lies.
-  auto add = [&](Box b) {
-    b = b & stage;
-    if (!b.empty()) out.push_back(b);
+  // among the kept ones; every other group, old or new, is drawn again where it lies (within
+  // the stage, or for the bars and the overlay anywhere).
+  auto add = [&](const Group& g, const std::vector<Op>& ops) {
+    const size_t from = out.size();
+    cover(g, ops, out);
+    for (size_t i = from; i < out.size(); ++i) out[i] = out[i] & (g.staged ? stage : all);
+    out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), [](const Box& b) { return b.empty(); }),
+              out.end());
   };
   int64_t last = -1;
   for (const Group& g : groups_) {
@@ -987,40 +1060,59 @@ void Painter::changes(const View::Pixels& stagePx, std::vector<Box>& out) {
         kept = true;
         break;
       }
-    if (!kept) add(g.box);
+    if (!kept) add(g, ops_);
   }
   for (size_t j = 0; j < lastGroups_.size(); ++j)
-    if (matched_[j] != 1) add(lastGroups_[j].box);
+    if (matched_[j] != 1) add(lastGroups_[j], lastOps_);
 
-  // A few boxes: two whose union costs little more than the two become one; past eight, the two
-  // whose union adds least. Boxes may overlap: each is drawn again from the stage's opaque
-  // bottom up, so a pixel in two comes out the same from both.
+  // A few boxes, each drawn from the stage's opaque bottom up, so boxes may overlap. Drawing a
+  // box costs its pixels and a fixed part for setting up each operation in it, counted as
+  // kBoxCost pixels: two boxes become one when their union costs less than drawing both, the
+  // part where two overlap is cut out of one of them when that costs less than drawing it twice,
+  // and past kMaxBoxes the two whose union adds least become one.
+  constexpr long kBoxCost = 4096;
+  constexpr size_t kMaxBoxes = 32;
+  auto waste = [](const Box& a, const Box& b) { return (a | b).area() - a.area() - b.area() + (a & b).area(); };
   auto merge = [&] {
     for (bool again = true; again;) {
       again = false;
       for (size_t i = 0; i < out.size(); ++i)
-        for (size_t j = i + 1; j < out.size(); ++j) {
-          const Box u = out[i] | out[j];
-          if (u.area() * 4 <= (out[i].area() + out[j].area()) * 5 + 4096) {
-            out[i] = u;
+        for (size_t j = i + 1; j < out.size(); ++j)
+          if (waste(out[i], out[j]) <= kBoxCost) {
+            out[i] = out[i] | out[j];
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
             j = i;
             again = true;
           }
-        }
     }
-    while (out.size() > 8) {
+    while (out.size() > kMaxBoxes) {
       size_t bi = 0, bj = 1;
       long best = LONG_MAX;
       for (size_t i = 0; i < out.size(); ++i)
         for (size_t j = i + 1; j < out.size(); ++j)
-          if (const long cost = (out[i] | out[j]).area() - out[i].area() - out[j].area(); cost < best)
-            best = cost, bi = i, bj = j;
+          if (const long cost = waste(out[i], out[j]); cost < best) best = cost, bi = i, bj = j;
       out[bi] = out[bi] | out[bj];
       out.erase(out.begin() + static_cast<std::ptrdiff_t>(bj));
     }
   };
   merge();
+  for (bool cut = true; cut;) {
+    cut = false;
+    for (size_t i = 0; i < out.size() && !cut; ++i)
+      for (size_t j = 0; j < out.size() && !cut; ++j) {
+        const Box a = out[i], b = out[j], o = a & b;
+        if (i == j || o.empty()) continue;
+        // What is left of b around a: the rows above and below it, and either side of it between.
+        const Box parts[4] = {{b.x0, b.y0, b.x1, o.y0}, {b.x0, o.y1, b.x1, b.y1}, {b.x0, o.y0, o.x0, o.y1}, {o.x1, o.y0, b.x1, o.y1}};
+        long n = 0;
+        for (const Box& p : parts) n += !p.empty();
+        if (o.area() <= (n - 1) * kBoxCost) continue;
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+        for (const Box& p : parts)
+          if (!p.empty()) out.push_back(p);
+        cut = true;
+      }
+  }
   // A scaled copy that a box cuts would be drawn from another part of its texture: the box
   // takes all of it. SDL turns a piece whole on every draw however little of it a box takes:
   // the boxes a piece it turns meets become one, so it is turned once.
@@ -1632,7 +1724,7 @@ void Painter::paint(const PaintInput& in) {
   dirty_.clear();
   if (keep && kept_ && direct == keptDirect_ && in.targetW == keptW_ && in.targetH == keptH_ && v.x == keptView_.x &&
       v.y == keptView_.y && v.scale == keptView_.scale && !(direct && overlaid_)) {
-    changes(stage, dirty_);
+    changes(stageBox, all, dirty_);
     if (direct && in.drawnOver && in.drawnOver->w > 0 && in.drawnOver->h > 0) {
       const View::Pixels& o = *in.drawnOver;
       dirty_.push_back(Box{o.x, o.y, o.x + o.w, o.y + o.h} & all);

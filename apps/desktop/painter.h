@@ -289,7 +289,11 @@ class Painter {
   void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha);
   void turn(SDL_Texture* t, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha, double angle, int flip);
   // Where this paint's operations draw something other than the last paint's, as a few boxes.
-  void changes(const View::Pixels& stage, std::vector<Box>& out);
+  void changes(const Box& stage, const Box& all, std::vector<Box>& out);
+  // Boxes that hold what a group of operations draws.
+  void cover(const Group& g, const std::vector<Op>& ops, std::vector<Box>& out) const;
+  // The corners of a turned or sheared piece's quad in order round it, in target pixels.
+  static bool quadOf(const Op& op, double (&x)[4], double (&y)[4]);
   void hide(const Box& stage);
   void replay(const std::vector<Box>& where, const Box& stage);
   bool canvas(int w, int h);  // the kept picture at this size, made when needed
