@@ -554,8 +554,7 @@ void Painter::end() {
 
 void Painter::emit(Op op) {
   if (op.box.empty()) return;
-  if (recording_) ops_.push_back(op);
-  else run(op);
+  ops_.push_back(op);
 }
 
 bool Painter::byHand(SDL_Texture* t, bool scaled) const {
@@ -1494,7 +1493,6 @@ void Painter::ad(const DisplayItem& it, const View& v, Painted& out) {
 }
 
 void Painter::overlay(const PaintInput& in) {
-  SDL_RenderSetClipRect(r_, nullptr);
   const int size = std::max(8, static_cast<int>(std::lround(12 * in.pixelRatio)));
   const int line = size + size / 3;
   // Frame numbers change every frame, so a tag is drawn in pieces: each run of other characters
@@ -1517,8 +1515,7 @@ void Painter::overlay(const PaintInput& in) {
     fill({x, y, w + 6, h + 2}, 0x000000, 170);
     int cx = x + 3;
     for (Cached* c : pieces) {
-      const SDL_Rect d{cx, y + 1, c->w, c->h};
-      SDL_RenderCopy(r_, c->texture, nullptr, &d);
+      copy(c->texture, nullptr, SDL_FRect{float(cx), float(y + 1), float(c->w), float(c->h)}, SDL_BLENDMODE_BLEND, 255);
       cx += c->w;
     }
   };
@@ -1556,16 +1553,21 @@ void Painter::overlay(const PaintInput& in) {
       case DisplayItem::Kind::Art:
       case DisplayItem::Kind::Band: continue;  // their clip's tag says enough
     }
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, red(colour), green(colour), blue(colour), 255);
-    const SDL_Rect outline = sdl(a);
-    SDL_RenderDrawRect(r_, &outline);
+    // Its outline, a pixel wide, and its tag: a group of its own, drawn anywhere on the target.
+    begin(false);
+    fill({a.x, a.y, a.w, 1}, colour);
+    fill({a.x, a.y + a.h - 1, a.w, 1}, colour);
+    fill({a.x, a.y, 1, a.h}, colour);
+    fill({a.x + a.w - 1, a.y, 1, a.h}, colour);
     tag(s, a.x + 2, a.y + 2 + row * line, colour);
+    end();
   }
   // The header sits at the bottom left, clear of the tags of clips that fill the stage.
   int y = in.targetH - 4 - line * static_cast<int>(in.overlayHeader.size());
   for (const auto& h : in.overlayHeader) {
+    begin(false);
     tag(h, 4, y, 0xffffff);
+    end();
     y += line;
   }
 }
@@ -1617,7 +1619,6 @@ void Painter::paint(const PaintInput& in) {
   painted_.assign(n, Painted{});
   ops_.clear();
   groups_.clear();
-  recording_ = true;
   // The surface a software renderer draws on straight, for what is drawn on it by hand.
   SDL_Texture* const target = SDL_GetRenderTarget(r_);
   const bool direct = software_ && !target;
@@ -1709,21 +1710,22 @@ void Painter::paint(const PaintInput& in) {
       end();
     }
   }
-  recording_ = false;
+  // The developer overlay over all of it, drawn again only where it changed like the rest.
+  if (in.overlay) overlay(in);
   hide(Box{stage.x, stage.y, stage.x + stage.w, stage.y + stage.h});
 
   // Drawn over the picture kept from the last paint, only where this one differs from it (a
   // held screen's idle loop redraws a few small boxes). SDL's software renderer keeps its own
   // target's pixels from one present to the next, so it draws there, and again where the host
   // drew over the last picture; any other renderer draws into a texture of its own that is then
-  // copied to the target whole. A change of size or view, the developer overlay drawn over the
-  // last picture, or a renderer without target textures, draws everything.
+  // copied to the target whole. A change of size or view, or a renderer without target
+  // textures, draws everything.
   const Box all{0, 0, in.targetW, in.targetH};
   const Box stageBox{stage.x, stage.y, stage.x + stage.w, stage.y + stage.h};
   const bool keep = keep_ && (direct || canvas(in.targetW, in.targetH));
   dirty_.clear();
   if (keep && kept_ && direct == keptDirect_ && in.targetW == keptW_ && in.targetH == keptH_ && v.x == keptView_.x &&
-      v.y == keptView_.y && v.scale == keptView_.scale && !(direct && overlaid_)) {
+      v.y == keptView_.y && v.scale == keptView_.scale) {
     changes(stageBox, all, dirty_);
     if (direct && in.drawnOver && in.drawnOver->w > 0 && in.drawnOver->h > 0) {
       const View::Pixels& o = *in.drawnOver;
@@ -1744,14 +1746,12 @@ void Painter::paint(const PaintInput& in) {
   keptDirect_ = direct;
   keptView_ = v;
   keptW_ = in.targetW, keptH_ = in.targetH;
-  overlaid_ = in.overlay;
   long repainted = 0;
   for (const Box& b : dirty_) repainted += b.area();
   repainted_ = all.area() > 0 ? std::min(1.0, static_cast<double>(repainted) / static_cast<double>(all.area())) : 1;
   std::swap(ops_, lastOps_);
   std::swap(groups_, lastGroups_);
 
-  if (in.overlay) overlay(in);
   SDL_RenderSetClipRect(r_, nullptr);
   evict();
   // What was let go is destroyed now that nothing is left to draw it.

@@ -352,7 +352,6 @@ class Painter {
   std::vector<size_t> pendingScratch_;
   const DisplayList* list_ = nullptr;  // the list being painted
 
-  bool recording_ = false;  // operations go to ops_; else they are run at once (the overlay)
   std::vector<Op> ops_, lastOps_;
   std::vector<Group> groups_, lastGroups_;
   // Textures let go during a paint are destroyed when it is done, so its operations never
@@ -364,7 +363,7 @@ class Painter {
   SDL_Surface* surface_ = nullptr;  // see drawsOn
   SDL_Surface* drawing_ = nullptr;  // while replaying straight onto a software renderer's surface
   Box clip_;                        // the clip set while replaying
-  bool keep_ = true, kept_ = false, keptDirect_ = false, overlaid_ = false;
+  bool keep_ = true, kept_ = false, keptDirect_ = false;
   View keptView_;
   int keptW_ = 0, keptH_ = 0;
   double repainted_ = 1;
