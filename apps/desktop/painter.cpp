@@ -773,10 +773,24 @@ void blendThrough(const TexelMap& m, const Texels& t, uint32_t mod, SDL_Surface*
     int64_t uu = std::llround((m.uy * y + m.u0) * kOne) + du * (x0 + from);
     int64_t vv = std::llround((m.vy * y + m.v0) * kOne) + dv * (x0 + from);
     const uint64_t uend = static_cast<uint64_t>(t.w) << 16, vend = static_cast<uint64_t>(t.h) << 16;
+    auto inside = [&](int64_t u, int64_t v) { return static_cast<uint64_t>(u) < uend && static_cast<uint64_t>(v) < vend; };
+    auto texel = [&](int64_t u, int64_t v) { return t.row(static_cast<int>(v >> 16)) + (u >> 16); };
+#if defined(__SSE2__)
+    // A turned row takes a few texels from each of many rows of the texture, which the processor
+    // does not fetch ahead as it does a row: the texels of a row a little further down, and its
+    // pixels, are asked for while this one is drawn.
+    constexpr int kAhead = 2;
+    if (y + kAhead < y1) {
+      int64_t pu = std::llround((m.uy * (y + kAhead) + m.u0) * kOne) + du * (x0 + from);
+      int64_t pv = std::llround((m.vy * (y + kAhead) + m.v0) * kOne) + dv * (x0 + from);
+      for (int i = from; i < to; i += 8, pu += 8 * du, pv += 8 * dv)
+        if (inside(pu, pv)) _mm_prefetch(reinterpret_cast<const char*>(texel(pu, pv)), _MM_HINT_T0);
+      for (int i = from; i < to; i += 16) _mm_prefetch(reinterpret_cast<const char*>(rowOf(dst, y + kAhead) + x0 + i), _MM_HINT_T0);
+    }
+#endif
     for (int x = from; x < to; x += kRun) {
       const int n = std::min(kRun, to - x);
-      for (int i = 0; i < n; ++i, uu += du, vv += dv)
-        run[i] = static_cast<uint64_t>(uu) < uend && static_cast<uint64_t>(vv) < vend ? t.row(static_cast<int>(vv >> 16))[uu >> 16] : 0;
+      for (int i = 0; i < n; ++i, uu += du, vv += dv) run[i] = inside(uu, vv) ? *texel(uu, vv) : 0;
       blendRow<Rounding::Sdl>(run, row + x, n, mod);
     }
   }
