@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <regex>
+#include <span>
 
 #include "platform/font_metrics.h"
 #include "platform/runtime.h"
@@ -57,6 +58,30 @@ bool contains(std::string_view hay, std::string_view needle) {
 // The scale of a drawn box per unit, each way, from a matrix.
 float scaleX(const Affine& m) { return std::hypot(m.a, m.b); }
 float scaleY(const Affine& m) { return std::hypot(m.c, m.d); }
+
+// A texture's pixels as SDL's software renderer hands them out.
+struct Texels {
+  const uint32_t* p;
+  int pitch, w, h;  // pitch in pixels
+  const uint32_t* row(int y) const { return p + static_cast<ptrdiff_t>(y) * pitch; }
+};
+
+// A texture scaled into a box of width × height, nearest sampled with SDL's own 16.16 steps from
+// the box's corner, so it lands as SDL's scaled copies do: the texel for the box's pixel (i, j).
+struct Nearest {
+  Texels t;
+  uint64_t incx, incy;
+  Nearest(const Texels& t, int width, int height)
+      : t(t),
+        incx((static_cast<uint64_t>(t.w) << 16) / static_cast<uint64_t>(width)),
+        incy((static_cast<uint64_t>(t.h) << 16) / static_cast<uint64_t>(height)) {}
+  // The n texels of row j from column i.
+  void sample(int i, int j, int n, uint32_t* out) const {
+    const uint32_t* s = t.row(static_cast<int>(std::min<uint64_t>((static_cast<uint64_t>(j) * incy + incy / 2) >> 16, t.h - 1)));
+    uint64_t pos = static_cast<uint64_t>(i) * incx + incx / 2;
+    for (int k = 0; k < n; ++k, pos += incx) out[k] = s[std::min<uint64_t>(pos >> 16, t.w - 1)];
+  }
+};
 
 }  // namespace
 
@@ -211,21 +236,19 @@ void PieceCache::trimSized(uint64_t paint) {
   };
   for (auto it = sized_.begin(); it != sized_.end();) {
     const uint64_t age = paint - it->second.last;
-    if ((!it->second.texture && age > 1) || age > kKeepPaints) it = drop(it);
+    if ((!it->second.made() && age > 1) || age > kKeepPaints) it = drop(it);
     else ++it;
   }
   while (sizedBytes_ > budget_ / 4 && !sized_.empty()) {
     auto oldest = sized_.begin();
     for (auto it = sized_.begin(); it != sized_.end(); ++it)
-      if (it->second.texture && (!oldest->second.texture || it->second.last < oldest->second.last)) oldest = it;
-    if (!oldest->second.texture) break;
+      if (it->second.made() && (!oldest->second.made() || it->second.last < oldest->second.last)) oldest = it;
+    if (!oldest->second.made()) break;
     drop(oldest);
   }
 }
 
-SDL_Texture* PieceCache::sized(const Raster& r, int w, int h, int flip, uint64_t paint) {
-  if (!r.texture || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
-  const SizedKey key{r.texture, w, h, flip};
+PieceCache::Sized* PieceCache::held(const SizedKey& key, uint64_t paint) {
   auto it = sized_.find(key);
   if (it == sized_.end()) {
     if (sized_.size() > 512) trimSized(paint);
@@ -233,14 +256,42 @@ SDL_Texture* PieceCache::sized(const Raster& r, int w, int h, int flip, uint64_t
     return nullptr;
   }
   Sized& c = it->second;
-  if (c.texture) {
-    c.last = paint;
-    return c.texture;
+  const uint64_t before = c.last;
+  c.last = paint;
+  // Not drawn so the paint before: perhaps still moving.
+  return c.made() || before + 1 == paint ? &c : nullptr;
+}
+
+void PieceCache::account(Sized& c, size_t bytes, uint64_t paint) {
+  c.bytes = bytes + 64;
+  bytes_ += c.bytes;
+  sizedBytes_ += c.bytes;
+  trimSized(paint);
+}
+
+const uint32_t* PieceCache::sampled(SDL_Texture* source, const uint32_t* texels, int pitch, int tw, int th, int w, int h,
+                                    uint64_t paint) {
+  if (!source || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+  const SizedKey key{source, w, h, kSampled};
+  Sized* c = held(key, paint);
+  if (!c) return nullptr;
+  if (c->texels.empty()) {
+    c->texels.resize(static_cast<size_t>(w) * h);
+    const Nearest near(Texels{texels, pitch, tw, th}, w, h);
+    for (int j = 0; j < h; ++j) near.sample(0, j, w, c->texels.data() + static_cast<ptrdiff_t>(j) * w);
+    account(*c, c->texels.size() * 4, paint);
   }
-  if (c.last + 1 != paint) {  // not drawn so the paint before: perhaps still moving
-    c.last = paint;
-    return nullptr;
-  }
+  const auto it = sized_.find(key);
+  return it != sized_.end() && !it->second.texels.empty() ? it->second.texels.data() : nullptr;
+}
+
+SDL_Texture* PieceCache::sized(const Raster& r, int w, int h, int flip, uint64_t paint) {
+  if (!r.texture || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+  const SizedKey key{r.texture, w, h, flip};
+  Sized* held = this->held(key, paint);
+  if (!held) return nullptr;
+  Sized& c = *held;
+  if (c.texture) return c.texture;
   c.last = paint;
   // Scaled by the renderer itself, as it would scale the raster on the target, so the copy
   // holds the very pixels a scaled draw would blend.
@@ -267,10 +318,7 @@ SDL_Texture* PieceCache::sized(const Raster& r, int w, int h, int flip, uint64_t
   SDL_SetTextureBlendMode(r.texture, mode);
   SDL_SetTextureAlphaMod(r.texture, alpha);
   c.texture = t;
-  c.bytes = static_cast<size_t>(w) * h * 4 + 64;
-  bytes_ += c.bytes;
-  sizedBytes_ += c.bytes;
-  trimSized(paint);
+  account(c, static_cast<size_t>(w) * h * 4, paint);
   return sized_.count(key) ? t : nullptr;
 }
 
@@ -557,6 +605,11 @@ void Painter::emit(Op op) {
   ops_.push_back(op);
 }
 
+bool Painter::turnedBySdl(const Op& op) const {
+  return (op.kind == Op::Kind::Turn || op.kind == Op::Kind::Mesh) && !op.hidden &&
+         !(op.blend == SDL_BLENDMODE_BLEND && byHand(op.texture, true));
+}
+
 bool Painter::byHand(SDL_Texture* t, bool scaled) const {
   if (!drawing_ || !t) return false;
   Uint32 format = 0;
@@ -682,13 +735,6 @@ void blendRow(const uint32_t* s, uint32_t* d, int n, uint32_t mod) {
   for (; i < n; ++i) blendPixel<R>(s[i], mod, d[i]);
 }
 
-// A texture's pixels as SDL's software renderer hands them out.
-struct Texels {
-  const uint32_t* p;
-  int pitch, w, h;  // pitch in pixels
-  const uint32_t* row(int y) const { return p + static_cast<ptrdiff_t>(y) * pitch; }
-};
-
 uint32_t* rowOf(SDL_Surface* s, int y) {
   return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
 }
@@ -698,8 +744,44 @@ uint32_t* rowOf(SDL_Surface* s, int y) {
 constexpr int kRun = 512;
 
 // A same-size copy: the texture's pixel (x - left, y - top) onto (x, y) within the box.
+template <Rounding R>
 void blendCopy(const Texels& t, int left, int top, uint32_t mod, SDL_Surface* dst, int x0, int y0, int x1, int y1) {
-  for (int y = y0; y < y1; ++y) blendRow<Rounding::Exact>(t.row(y - top) + (x0 - left), rowOf(dst, y) + x0, x1 - x0, mod);
+  for (int y = y0; y < y1; ++y) blendRow<R>(t.row(y - top) + (x0 - left), rowOf(dst, y) + x0, x1 - x0, mod);
+}
+
+// A box filled with one colour as SDL's software renderer fills it: solid, or blended with each
+// channel d (255 - a) / 255 + c a / 255, both rounded down.
+void fillBox(SDL_Surface* dst, int x0, int y0, int x1, int y1, uint32_t r, uint32_t g, uint32_t bl, uint32_t a) {
+  if (x1 <= x0 || y1 <= y0) return;
+  const int n = x1 - x0;
+  if (a == 255) {
+    const uint32_t c = r << 16 | g << 8 | bl;
+    for (int y = y0; y < y1; ++y) std::fill_n(rowOf(dst, y) + x0, n, c);
+    return;
+  }
+  const uint32_t inv = 255 - a, pr = div255<Rounding::Sdl>(r * a), pg = div255<Rounding::Sdl>(g * a),
+                 pb = div255<Rounding::Sdl>(bl * a);
+  auto channel = [&](uint32_t d, uint32_t premul) { return div255<Rounding::Sdl>(d * inv) + premul; };
+  for (int y = y0; y < y1; ++y) {
+    uint32_t* d = rowOf(dst, y) + x0;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), kinv = _mm_set1_epi16(static_cast<short>(inv)), one = _mm_set1_epi16(1);
+    const __m128i premul = _mm_setr_epi16(static_cast<short>(pb), static_cast<short>(pg), static_cast<short>(pr), 0,
+                                          static_cast<short>(pb), static_cast<short>(pg), static_cast<short>(pr), 0);
+    auto half = [&](__m128i d16) {
+      __m128i x = _mm_add_epi16(_mm_mullo_epi16(d16, kinv), one);
+      return _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8), premul);
+    };
+    for (; i + 4 <= n; i += 4) {
+      __m128i* p = reinterpret_cast<__m128i*>(d + i);
+      const __m128i dv = _mm_loadu_si128(p);
+      _mm_storeu_si128(p, _mm_packus_epi16(half(_mm_unpacklo_epi8(dv, zero)), half(_mm_unpackhi_epi8(dv, zero))));
+    }
+#endif
+    for (; i < n; ++i)
+      d[i] = channel(d[i] >> 16 & 0xff, pr) << 16 | channel(d[i] >> 8 & 0xff, pg) << 8 | channel(d[i] & 0xff, pb);
+  }
 }
 
 // A same-size copy of a solid texture: copied, or blended at one alpha as SDL blends such a
@@ -721,24 +803,17 @@ void blendSolid(const Texels& t, int left, int top, uint32_t alpha, SDL_Surface*
   }
 }
 
-// A scaled copy into the box (left, top, width, height), nearest sampled with SDL's own 16.16
-// steps from the box's corner, so it lands as SDL's scaled copies do.
+// A scaled copy into the box (left, top, width, height), nearest sampled (see Nearest).
 void blendScaled(const Texels& t, int left, int top, int width, int height, uint32_t mod, SDL_Surface* dst, int x0,
                  int y0, int x1, int y1) {
-  const uint64_t incx = (static_cast<uint64_t>(t.w) << 16) / static_cast<uint64_t>(width);
-  const uint64_t incy = (static_cast<uint64_t>(t.h) << 16) / static_cast<uint64_t>(height);
+  const Nearest near(t, width, height);
   uint32_t run[kRun];
-  for (int y = y0; y < y1; ++y) {
-    const uint64_t sy = std::min<uint64_t>((static_cast<uint64_t>(y - top) * incy + incy / 2) >> 16, t.h - 1);
-    const uint32_t* s = t.row(static_cast<int>(sy));
-    uint32_t* d = rowOf(dst, y);
+  for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; x += kRun) {
       const int n = std::min(kRun, x1 - x);
-      uint64_t pos = static_cast<uint64_t>(x - left) * incx + incx / 2;
-      for (int i = 0; i < n; ++i, pos += incx) run[i] = s[std::min<uint64_t>(pos >> 16, t.w - 1)];
-      blendRow<Rounding::Sdl>(run, d + x, n, mod);
+      near.sample(x - left, y - top, n, run);
+      blendRow<Rounding::Sdl>(run, rowOf(dst, y) + x, n, mod);
     }
-  }
 }
 
 // Blends a 32-bit ARGB texture through the map onto an XRGB surface within a box, nearest
@@ -865,9 +940,14 @@ bool Painter::throughMap(const Op& op) {
   if (solid) {
     blendSolid(texels, left, top, op.blend == SDL_BLENDMODE_NONE ? 255 : op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
   } else if (same) {
-    blendCopy(texels, left, top, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+    blendCopy<Rounding::Exact>(texels, left, top, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
   } else if (op.kind == Op::Kind::Copy) {
-    blendScaled(texels, left, top, width, height, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+    // A piece held at a size other than its raster's is drawn from its texels sampled at that
+    // size once, as a copy is, with the very pixels a scaled copy blends.
+    if (const uint32_t* held = pieces_.sampled(op.texture, texels.p, texels.pitch, tw, th, width, height, paints_))
+      blendCopy<Rounding::Sdl>(Texels{held, width, width, height}, left, top, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+    else
+      blendScaled(texels, left, top, width, height, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
   } else {
     blendThrough(m, texels, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
   }
@@ -879,25 +959,31 @@ void Painter::run(const Op& op) {
   if (op.hidden) return;
   switch (op.kind) {
     case Op::Kind::Fill: {
-      SDL_SetRenderDrawBlendMode(r_, op.blend);
-      SDL_SetRenderDrawColor(r_, op.r, op.g, op.b, op.a);
-      if (!op.hole.empty()) {
-        // The strips above, below, left and right of what covers it.
-        const Box& f = op.box;
-        const Box& h = op.hole;
-        const Box parts[4] = {{f.x0, f.y0, f.x1, h.y0}, {f.x0, h.y1, f.x1, f.y1},
-                              {f.x0, std::max(f.y0, h.y0), h.x0, std::min(f.y1, h.y1)},
-                              {h.x1, std::max(f.y0, h.y0), f.x1, std::min(f.y1, h.y1)}};
+      // Filled around what covers it: the strips above, below, left and right of it.
+      const Box& f = op.box;
+      const Box& h = op.hole;
+      const Box around[4] = {{f.x0, f.y0, f.x1, h.y0}, {f.x0, h.y1, f.x1, f.y1},
+                             {f.x0, std::max(f.y0, h.y0), h.x0, std::min(f.y1, h.y1)},
+                             {h.x1, std::max(f.y0, h.y0), f.x1, std::min(f.y1, h.y1)}};
+      const std::span<const Box> parts = h.empty() ? std::span<const Box>(&f, 1) : std::span<const Box>(around);
+      if (drawing_) {
+        // SDL fills a solid box with non-temporal stores, which leave the pixels that what is
+        // drawn next blends onto out of the cache.
+        const Box within = clip_ & Box{0, 0, drawing_->w, drawing_->h};
         for (const Box& p : parts) {
-          const Box c = p & f;
-          if (c.empty()) continue;
-          const SDL_Rect r{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
-          SDL_RenderFillRect(r_, &r);
+          const Box c = p & f & within;
+          fillBox(drawing_, c.x0, c.y0, c.x1, c.y1, op.r, op.g, op.b, op.blend == SDL_BLENDMODE_NONE ? 255 : op.a);
         }
         return;
       }
-      const SDL_FRect d{op.x, op.y, op.w, op.h};
-      SDL_RenderFillRectF(r_, &d);
+      SDL_SetRenderDrawBlendMode(r_, op.blend);
+      SDL_SetRenderDrawColor(r_, op.r, op.g, op.b, op.a);
+      for (const Box& p : parts) {
+        const Box c = p & f;
+        if (c.empty()) continue;
+        const SDL_Rect r{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
+        SDL_RenderFillRect(r_, &r);
+      }
       return;
     }
     case Op::Kind::Copy:
@@ -1138,9 +1224,7 @@ void Painter::changes(const Box& stage, const Box& all, std::vector<Box>& out) {
           grew = true;
         }
     for (const Op& op : ops_) {
-      if (op.kind == Op::Kind::Fill || op.kind == Op::Kind::Copy || op.hidden ||
-          (op.blend == SDL_BLENDMODE_BLEND && byHand(op.texture, true)))
-        continue;
+      if (!turnedBySdl(op)) continue;
       size_t first = out.size();
       for (size_t i = 0; i < out.size(); ++i) {
         if (!op.box.meets(out[i])) continue;
@@ -1158,19 +1242,32 @@ void Painter::changes(const Box& stage, const Box& all, std::vector<Box>& out) {
 }
 
 void Painter::replay(const std::vector<Box>& where, const Box& stage) {
-  for (const Box& b : where) {
-    int clipped = -1;  // the clip set: 0 the box, 1 the box within the stage
-    for (const Group& g : groups_) {
-      if (!g.box.meets(b)) continue;
-      if (clipped != int(g.staged)) {
-        const Box c = g.staged ? b & stage : b;
-        const SDL_Rect r{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
-        SDL_RenderSetClipRect(r_, &r);
-        clip_ = c;
-        clipped = g.staged;
+  constexpr int kStripPx = 32768;
+  for (const Box& whole : where) {
+    // Drawn by hand, a box goes a band of rows at a time, each through all of its operations
+    // while the band's pixels are still in the cache: as many rows as make about 128 KB. One
+    // that SDL draws (a scaled copy that must be drawn whole, a piece SDL turns whole on every
+    // draw) keeps the box whole.
+    int rows = whole.y1 - whole.y0;
+    if (drawing_ && std::none_of(ops_.begin(), ops_.end(), [&](const Op& op) {
+          return op.box.meets(whole) && !op.hidden && (!op.exact || turnedBySdl(op));
+        }))
+      rows = std::max(16, kStripPx / std::max(1, whole.x1 - whole.x0));
+    for (int y = whole.y0; y < whole.y1; y += rows) {
+      const Box b{whole.x0, y, whole.x1, std::min(whole.y1, y + rows)};
+      int clipped = -1;  // the clip set: 0 the box, 1 the box within the stage
+      for (const Group& g : groups_) {
+        if (!g.box.meets(b)) continue;
+        if (clipped != int(g.staged)) {
+          const Box c = g.staged ? b & stage : b;
+          const SDL_Rect r{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
+          SDL_RenderSetClipRect(r_, &r);
+          clip_ = c;
+          clipped = g.staged;
+        }
+        for (uint32_t k = g.first; k < g.first + g.count; ++k)
+          if (ops_[k].box.meets(b)) run(ops_[k]);
       }
-      for (uint32_t k = g.first; k < g.first + g.count; ++k)
-        if (ops_[k].box.meets(b)) run(ops_[k]);
     }
   }
 }

@@ -122,6 +122,11 @@ class PieceCache {
   // SDL's software renderer does several times faster than a scaled or mirrored copy. Null until
   // then (the caller draws the raster scaled). Counted in the budget; at most a quarter of it.
   SDL_Texture* sized(const Raster& r, int w, int h, int flip, uint64_t paint);
+  // For a raster drawn by hand: its texels nearest sampled at w × h, row after row, once it has
+  // been drawn at that size in two paints running, so a held piece is blended from them as a
+  // copy is, without sampling it again. Null until then. Counted with the copies above.
+  const uint32_t* sampled(SDL_Texture* source, const uint32_t* texels, int pitch, int tw, int th, int w, int h,
+                          uint64_t paint);
   size_t sizedCount() const { return sized_.size(); }
 
   size_t bytes() const { return bytes_; }
@@ -169,10 +174,17 @@ class PieceCache {
     }
   };
   struct Sized {
-    SDL_Texture* texture = nullptr;  // null while only asked for once
+    SDL_Texture* texture = nullptr;  // made by SDL; null while only asked for once
+    std::vector<uint32_t> texels;    // or sampled by hand
     uint64_t last = 0;               // the paint that last asked for it
     size_t bytes = 0;
+    bool made() const { return texture || !texels.empty(); }
   };
+  static constexpr int kSampled = -1;  // the flip of a key to texels sampled by hand
+  // The copy for the key if it is made, or is to be made now that it was asked for in the paint
+  // before too; null while it is not held.
+  Sized* held(const SizedKey& key, uint64_t paint);
+  void account(Sized& c, size_t bytes, uint64_t paint);
   void retire(SDL_Texture* t);
   void dropSized(SDL_Texture* source);  // every copy of a raster that goes
   void trimSized(uint64_t paint);
@@ -286,6 +298,8 @@ class Painter {
   bool throughMap(const Op& op);  // a piece drawn by hand on drawing_
   // Whether a copy of the texture (scaled, turned or sheared) is drawn by hand this paint.
   bool byHand(SDL_Texture* t, bool scaled) const;
+  // Whether SDL turns (or shears) the piece, which it does whole on every draw.
+  bool turnedBySdl(const Op& op) const;
   void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha);
   void turn(SDL_Texture* t, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha, double angle, int flip);
   // Where this paint's operations draw something other than the last paint's, as a few boxes.
