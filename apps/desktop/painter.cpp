@@ -476,8 +476,11 @@ void Painter::prepareFrames(const ClipClass& cls, int32_t from, int32_t to, cons
   pieces_.setUnit(view.scale);
   int32_t need = from;
   auto make = [&](const ArtPiece& p, float w, float h, float lo, float hi) {
-    const int s0 = PieceCache::step(lo), s1 = PieceCache::step(hi);
-    for (int s = s0; s <= s1 && s - s0 < 16; ++s) {
+    // At most 16 steps (four octaves) down from the largest: a piece that grows from nothing (a
+    // twinkling star, scale 0 at a key) is drawn at those sizes, not at the tiniest.
+    constexpr int kSteps = 16;
+    const int s1 = PieceCache::step(hi), s0 = std::max(PieceCache::step(lo), s1 - kSteps + 1);
+    for (int s = s0; s <= s1; ++s) {
       if (!ahead) pieces_.get(p, w, h, s);
       else if (!pieces_.has(p, w, h, s)) ahead_.push_back(Job{&cls, &p, w, h, s, need});
     }
@@ -1450,8 +1453,10 @@ std::optional<View::Pixels> Painter::lines(const DisplayItem& it, const View& v,
 }
 
 void Painter::piece(const ArtPiece& p, const Affine& m, float w, float h, float alpha, const View& v) {
-  if (alpha <= 0 || w <= 0 || h <= 0) return;
-  const int step = PieceCache::step(std::max(scaleX(m), scaleY(m)));
+  // Scaled to nothing (a key at scale 0), it is not drawn, nor rasterised.
+  const float scale = std::max(scaleX(m), scaleY(m));
+  if (alpha <= 0 || w <= 0 || h <= 0 || !(scale > 0)) return;
+  const int step = PieceCache::step(scale);
   if (!pieces_.has(p, w, h, step)) ++late_;
   const PieceCache::Raster* r = pieces_.get(p, w, h, step);
   if (!r) return;
