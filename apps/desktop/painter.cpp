@@ -822,54 +822,61 @@ void blendScaled(const Texels& t, int left, int top, int width, int height, uint
 // Blends a 32-bit ARGB texture through the map onto an XRGB surface within a box, nearest
 // sampled, as SDL blends a copy (its fast path's rounding).
 void blendThrough(const TexelMap& m, const Texels& t, uint32_t mod, SDL_Surface* dst, int x0, int y0, int x1, int y1) {
+  // Texels in 16.16 fixed point, stepped from the row's own start (x = 0) and not from the
+  // box's edge, so a pixel is drawn the same whichever box it is drawn in.
+  constexpr double kOne = 65536;
+  const int64_t du = std::llround(m.ux * kOne), dv = std::llround(m.vx * kOne);
+  const int64_t uend = static_cast<int64_t>(t.w) << 16, vend = static_cast<int64_t>(t.h) << 16;
+  const int n = x1 - x0;
+  // The pixels i of the row from x0 whose texel a + i d lies in [0, end), as [lo, hi).
+  auto within = [n](int64_t a, int64_t d, int64_t end, int& lo, int& hi) {
+    auto floorDiv = [](int64_t p, int64_t q) { return p >= 0 ? p / q : -((-p + q - 1) / q); };  // q > 0
+    int64_t l = 0, h = n;
+    if (d == 0) {
+      if (a < 0 || a >= end) h = 0;
+    } else if (d > 0) {
+      l = floorDiv(-a + d - 1, d), h = floorDiv(end - 1 - a, d) + 1;
+    } else {
+      l = floorDiv(a - end, -d) + 1, h = floorDiv(a, -d) + 1;
+    }
+    lo = static_cast<int>(std::clamp<int64_t>(std::max<int64_t>(lo, l), 0, n));
+    hi = static_cast<int>(std::clamp<int64_t>(std::min<int64_t>(hi, h), 0, n));
+  };
+  // Row y's first texel, at x0.
+  auto start = [&](int y, int64_t& uu, int64_t& vv) {
+    uu = std::llround((m.uy * y + m.u0) * kOne) + du * x0;
+    vv = std::llround((m.vy * y + m.v0) * kOne) + dv * x0;
+  };
+  auto texel = [&](int64_t uu, int64_t vv) { return t.row(static_cast<int>(vv >> 16)) + (uu >> 16); };
   uint32_t run[kRun];
   for (int y = y0; y < y1; ++y) {
-    const double u = m.ux * x0 + m.uy * y + m.u0, v = m.vx * x0 + m.vy * y + m.v0;
-    // The run of the row whose texel lies on the texture: t in [lo, hi) from x0.
-    double lo = 0, hi = x1 - x0;
-    auto limit = [&](double start, double step, double size) {
-      if (std::fabs(step) < 1e-12) {
-        if (start < 0 || start >= size) hi = -1;
-        return;
-      }
-      double a = -start / step, b = (size - start) / step;
-      if (step < 0) std::swap(a, b);
-      lo = std::max(lo, a);
-      hi = std::min(hi, b);
-    };
-    limit(u, m.ux, t.w);
-    limit(v, m.vx, t.h);
-    // A pixel either side of the run as floating point finds it; the texels' own bounds decide.
-    const int from = std::max(0, static_cast<int>(std::ceil(lo)) - 1);
-    const int to = std::min(x1 - x0, static_cast<int>(std::ceil(hi)) + 1);
+    int64_t uu, vv;
+    start(y, uu, vv);
+    int from = 0, to = n;
+    within(uu, du, uend, from, to);
+    within(vv, dv, vend, from, to);
     if (from >= to) continue;
-    uint32_t* row = rowOf(dst, y) + x0;
-    // Texels in 16.16 fixed point, stepped from the row's own start (x = 0) and not from the
-    // box's edge, so a pixel is drawn the same whichever box it is drawn in.
-    constexpr double kOne = 65536;
-    const int64_t du = std::llround(m.ux * kOne), dv = std::llround(m.vx * kOne);
-    int64_t uu = std::llround((m.uy * y + m.u0) * kOne) + du * (x0 + from);
-    int64_t vv = std::llround((m.vy * y + m.v0) * kOne) + dv * (x0 + from);
-    const uint64_t uend = static_cast<uint64_t>(t.w) << 16, vend = static_cast<uint64_t>(t.h) << 16;
-    auto inside = [&](int64_t u, int64_t v) { return static_cast<uint64_t>(u) < uend && static_cast<uint64_t>(v) < vend; };
-    auto texel = [&](int64_t u, int64_t v) { return t.row(static_cast<int>(v >> 16)) + (u >> 16); };
 #if defined(__SSE2__)
     // A turned row takes a few texels from each of many rows of the texture, which the processor
     // does not fetch ahead as it does a row: the texels of a row a little further down, and its
     // pixels, are asked for while this one is drawn.
     constexpr int kAhead = 2;
     if (y + kAhead < y1) {
-      int64_t pu = std::llround((m.uy * (y + kAhead) + m.u0) * kOne) + du * (x0 + from);
-      int64_t pv = std::llround((m.vy * (y + kAhead) + m.v0) * kOne) + dv * (x0 + from);
-      for (int i = from; i < to; i += 8, pu += 8 * du, pv += 8 * dv)
-        if (inside(pu, pv)) _mm_prefetch(reinterpret_cast<const char*>(texel(pu, pv)), _MM_HINT_T0);
-      for (int i = from; i < to; i += 16) _mm_prefetch(reinterpret_cast<const char*>(rowOf(dst, y + kAhead) + x0 + i), _MM_HINT_T0);
+      int64_t pu, pv;
+      start(y + kAhead, pu, pv);
+      int pfrom = 0, pto = n;
+      within(pu, du, uend, pfrom, pto);
+      within(pv, dv, vend, pfrom, pto);
+      for (int i = pfrom; i < pto; i += 8) _mm_prefetch(reinterpret_cast<const char*>(texel(pu + i * du, pv + i * dv)), _MM_HINT_T0);
+      for (int i = pfrom; i < pto; i += 16) _mm_prefetch(reinterpret_cast<const char*>(rowOf(dst, y + kAhead) + x0 + i), _MM_HINT_T0);
     }
 #endif
+    uint32_t* row = rowOf(dst, y) + x0;
+    uu += du * from, vv += dv * from;
     for (int x = from; x < to; x += kRun) {
-      const int n = std::min(kRun, to - x);
-      for (int i = 0; i < n; ++i, uu += du, vv += dv) run[i] = inside(uu, vv) ? *texel(uu, vv) : 0;
-      blendRow<Rounding::Sdl>(run, row + x, n, mod);
+      const int k = std::min(kRun, to - x);
+      for (int i = 0; i < k; ++i, uu += du, vv += dv) run[i] = *texel(uu, vv);
+      blendRow<Rounding::Sdl>(run, row + x, k, mod);
     }
   }
 }
