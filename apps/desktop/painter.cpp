@@ -1074,28 +1074,22 @@ bool Painter::quadOf(const Op& op, double (&x)[4], double (&y)[4]) {
 }
 
 void Painter::cover(const Group& g, const std::vector<Op>& ops, std::vector<Box>& out) const {
-  // A piece turned by hand well off square (a sweeping beam) covers much less than its box: it
-  // is taken as bands of rows, each as wide as the quad is there, and a margin for rounding.
+  // A group is its box, unless its operations cover well under half of it (an outline, pieces
+  // far apart): then each operation's own. A piece turned by hand well off square (a sweeping
+  // beam) covers much less than its box too: it is taken as bands of rows, each as wide as the
+  // quad is there, and a margin for rounding.
   constexpr int kBand = 32, kMargin = 3;
-  auto banded = [&](const Op& op, double (&x)[4], double (&y)[4]) {
-    if (!quadOf(op, x, y) || op.hidden || op.box.area() < 4 * kBand * kBand ||
-        !(op.blend == SDL_BLENDMODE_BLEND && byHand(op.texture, true)))
-      return false;
-    double area = 0;
-    for (int i = 0; i < 4; ++i) area += x[i] * y[(i + 1) % 4] - x[(i + 1) % 4] * y[i];
-    return std::fabs(area) / 2 < 0.6 * static_cast<double>(op.box.area());
-  };
-  double x[4], y[4];
-  bool any = false;
-  for (uint32_t k = g.first; k < g.first + g.count && !any; ++k) any = banded(ops[k], x, y);
-  if (!any) {
-    out.push_back(g.box);
-    return;
-  }
+  const size_t from = out.size();
+  long area = 0;
   for (uint32_t k = g.first; k < g.first + g.count; ++k) {
     const Op& op = ops[k];
-    if (!banded(op, x, y)) {
+    double x[4], y[4], quad = 0;
+    if (quadOf(op, x, y) && !op.hidden && op.box.area() >= 4 * kBand * kBand &&
+        op.blend == SDL_BLENDMODE_BLEND && byHand(op.texture, true))
+      for (int i = 0; i < 4; ++i) quad += (x[i] * y[(i + 1) % 4] - x[(i + 1) % 4] * y[i]) / 2;
+    if (std::fabs(quad) >= 0.6 * static_cast<double>(op.box.area()) || quad == 0) {
       out.push_back(op.box);
+      area += op.box.area();
       continue;
     }
     for (int y0 = op.box.y0; y0 < op.box.y1; y0 += kBand) {
@@ -1119,8 +1113,12 @@ void Painter::cover(const Group& g, const std::vector<Op>& ops, std::vector<Box>
       }
       if (lo > hi) continue;
       const Box b = Box{static_cast<int>(std::floor(lo)) - kMargin, y0, static_cast<int>(std::ceil(hi)) + kMargin, y1} & op.box;
-      if (!b.empty()) out.push_back(b);
+      if (!b.empty()) out.push_back(b), area += b.area();
     }
+  }
+  if (area * 2 >= g.box.area()) {
+    out.resize(from);
+    out.push_back(g.box);
   }
 }
 
@@ -1676,12 +1674,15 @@ void Painter::overlay(const PaintInput& in) {
       case DisplayItem::Kind::Art:
       case DisplayItem::Kind::Band: continue;  // their clip's tag says enough
     }
-    // Its outline, a pixel wide, and its tag: a group of its own, drawn anywhere on the target.
+    // Its outline, a pixel wide, and its tag, which changes more often: groups of their own,
+    // drawn anywhere on the target.
     begin(false);
     fill({a.x, a.y, a.w, 1}, colour);
     fill({a.x, a.y + a.h - 1, a.w, 1}, colour);
     fill({a.x, a.y, 1, a.h}, colour);
     fill({a.x + a.w - 1, a.y, 1, a.h}, colour);
+    end();
+    begin(false);
     tag(s, a.x + 2, a.y + 2 + row * line, colour);
     end();
   }
