@@ -695,47 +695,58 @@ inline void blendPixel(uint32_t s, uint32_t mod, uint32_t& out) {
 }
 
 #if defined(__SSE2__)
-// Two pixels' channels as 16-bit lanes, as blendPixel blends them.
+// x / 255 in each 16-bit lane, as div255.
 template <Rounding R>
-inline __m128i blendLanes(__m128i s16, __m128i d16, uint32_t mod) {
+inline __m128i div255(__m128i x) {
+  x = _mm_add_epi16(x, _mm_set1_epi16(R == Rounding::Exact ? 128 : 1));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Two pixels' channels as 16-bit lanes blended at the alphas in a's lanes, as blendPixel does.
+template <Rounding R>
+inline __m128i blendLanes(__m128i s16, __m128i d16, __m128i a) {
   const __m128i k255 = _mm_set1_epi16(255);
-  auto div = [](__m128i x) {  // div255 in each lane
-    x = _mm_add_epi16(x, _mm_set1_epi16(R == Rounding::Exact ? 128 : 1));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-  };
-  __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
-  if (mod != 255) a = div(_mm_mullo_epi16(a, _mm_set1_epi16(static_cast<short>(mod))));
-  if (R == Rounding::Exact) return div(_mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(k255, a))));
+  if (R == Rounding::Exact) return div255<R>(_mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(k255, a))));
   a = _mm_sub_epi16(a, _mm_cmpeq_epi16(a, k255));  // 255 → 256
   const __m128i x = _mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(_mm_set1_epi16(256), a)));
   return _mm_srli_epi16(x, 8);
 }
+
+// Two pixels' alphas times mod / 255, each in the lanes of its channels.
+template <Rounding R>
+inline __m128i alphaLanes(__m128i s16, uint32_t mod) {
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
+  return mod == 255 ? a : div255<R>(_mm_mullo_epi16(a, _mm_set1_epi16(static_cast<short>(mod))));
+}
 #endif
 
 // n texels blended onto n target pixels, four at a time: four clear ones skipped, four solid
-// ones copied.
-template <Rounding R>
+// ones copied. Solid texels (an RGB texture's) are taken as opaque, all blended at `mod`.
+template <Rounding R, bool Solid = false>
 void blendRow(const uint32_t* s, uint32_t* d, int n, uint32_t mod) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), solid = _mm_set1_epi32(static_cast<int>(0xff000000u));
-  const __m128i opaque = _mm_set1_epi32(255);
+  const __m128i opaque = _mm_set1_epi32(255), atMod = _mm_set1_epi16(static_cast<short>(mod));
   for (; i + 4 <= n; i += 4) {
     const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128i alpha = _mm_srli_epi32(sv, 24);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) continue;
     __m128i* out = reinterpret_cast<__m128i*>(d + i);
-    if (mod == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xffff) {
-      _mm_storeu_si128(out, _mm_or_si128(sv, solid));
-      continue;
+    if (!Solid) {
+      const __m128i alpha = _mm_srli_epi32(sv, 24);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) continue;
+      if (mod == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xffff) {
+        _mm_storeu_si128(out, _mm_or_si128(sv, solid));
+        continue;
+      }
     }
     const __m128i dv = _mm_loadu_si128(out);
-    const __m128i lo = blendLanes<R>(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), mod);
-    const __m128i hi = blendLanes<R>(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), mod);
+    const __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
+    const __m128i lo = blendLanes<R>(slo, _mm_unpacklo_epi8(dv, zero), Solid ? atMod : alphaLanes<R>(slo, mod));
+    const __m128i hi = blendLanes<R>(shi, _mm_unpackhi_epi8(dv, zero), Solid ? atMod : alphaLanes<R>(shi, mod));
     _mm_storeu_si128(out, _mm_or_si128(_mm_packus_epi16(lo, hi), solid));
   }
 #endif
-  for (; i < n; ++i) blendPixel<R>(s[i], mod, d[i]);
+  for (; i < n; ++i) blendPixel<R>(Solid ? s[i] | 0xff000000u : s[i], mod, d[i]);
 }
 
 uint32_t* rowOf(SDL_Surface* s, int y) {
@@ -790,19 +801,11 @@ void fillBox(SDL_Surface* dst, int x0, int y0, int x1, int y1, uint32_t r, uint3
 // A same-size copy of a solid texture: copied, or blended at one alpha as SDL blends such a
 // copy (its fast path's rounding).
 void blendSolid(const Texels& t, int left, int top, uint32_t alpha, SDL_Surface* dst, int x0, int y0, int x1, int y1) {
-  uint32_t run[kRun];
   for (int y = y0; y < y1; ++y) {
     const uint32_t* s = t.row(y - top) + (x0 - left);
     uint32_t* d = rowOf(dst, y) + x0;
-    if (alpha == 255) {
-      std::memcpy(d, s, static_cast<size_t>(x1 - x0) * 4);
-      continue;
-    }
-    for (int x = 0; x < x1 - x0; x += kRun) {
-      const int n = std::min(kRun, x1 - x0 - x);
-      for (int i = 0; i < n; ++i) run[i] = s[x + i] | 0xff000000u;
-      blendRow<Rounding::Sdl>(run, d + x, n, alpha);
-    }
+    if (alpha == 255) std::memcpy(d, s, static_cast<size_t>(x1 - x0) * 4);
+    else if (alpha > 0) blendRow<Rounding::Sdl, true>(s, d, x1 - x0, alpha);
   }
 }
 
