@@ -861,17 +861,17 @@ void blendThrough(const TexelMap& m, const Texels& t, uint32_t mod, SDL_Surface*
     if (from >= to) continue;
 #if defined(__SSE2__)
     // A turned row takes a few texels from each of many rows of the texture, which the processor
-    // does not fetch ahead as it does a row: the texels of a row a little further down, and its
-    // pixels, are asked for while this one is drawn.
-    constexpr int kAhead = 2;
-    if (y + kAhead < y1) {
+    // does not fetch ahead as it does a row: the texels of a row further down (about 1024 pixels
+    // of drawing ahead, at least two rows), and its pixels, are asked for while this one is drawn.
+    const int ahead = std::clamp(1024 / std::max(1, to - from), 2, 32);
+    if (y + ahead < dst->h) {
       int64_t pu, pv;
-      start(y + kAhead, pu, pv);
+      start(y + ahead, pu, pv);
       int pfrom = 0, pto = n;
       within(pu, du, uend, pfrom, pto);
       within(pv, dv, vend, pfrom, pto);
       for (int i = pfrom; i < pto; i += 8) _mm_prefetch(reinterpret_cast<const char*>(texel(pu + i * du, pv + i * dv)), _MM_HINT_T0);
-      for (int i = pfrom; i < pto; i += 16) _mm_prefetch(reinterpret_cast<const char*>(rowOf(dst, y + kAhead) + x0 + i), _MM_HINT_T0);
+      for (int i = pfrom; i < pto; i += 16) _mm_prefetch(reinterpret_cast<const char*>(rowOf(dst, y + ahead) + x0 + i), _MM_HINT_T0);
     }
 #endif
     uint32_t* row = rowOf(dst, y) + x0;
