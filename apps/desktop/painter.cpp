@@ -354,6 +354,7 @@ void PieceCache::evictFor(size_t bytes) {
     retire(e.raster.texture);
     bytes_ -= e.bytes;
     index_.erase(e.key);
+    byTexture_.erase(e.raster.texture);
     entries_.pop_back();
   }
 }
@@ -373,18 +374,24 @@ const PieceCache::Raster* PieceCache::get(const ArtPiece& piece, float w, float 
     SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, key.w, key.h) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (s) {
-      // A piece with no see-through pixel (a background) is copied instead of blended.
+      // A piece with no see-through pixel (a background) is copied instead of blended; drawn by
+      // hand, a see-through one is drawn only within the box of its pixels that are not clear
+      // (the margins of its picture).
+      SDL_Rect visible{0, 0, s->w, s->h};
       bool opaque = SDL_ISPIXELFORMAT_ALPHA(s->format->format) && SDL_LockSurface(s) == 0;
       if (opaque) {
         const uint32_t amask = s->format->Amask;
-        for (int y = 0; y < s->h && opaque; ++y) {
+        int x0 = s->w, y0 = s->h, x1 = 0, y1 = 0;
+        for (int y = 0; y < s->h; ++y) {
           const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-          for (int x = 0; x < s->w; ++x)
-            if ((row[x] & amask) != amask) {
-              opaque = false;
-              break;
-            }
+          for (int x = 0; x < s->w && opaque; ++x) opaque = (row[x] & amask) == amask;
+          int first = 0, last = s->w;
+          while (first < s->w && !(row[first] & amask)) ++first;
+          while (last > first && !(row[last - 1] & amask)) --last;
+          if (first == last) continue;
+          x0 = std::min(x0, first), x1 = std::max(x1, last), y0 = std::min(y0, y), y1 = y + 1;
         }
+        visible = x0 < x1 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
         SDL_UnlockSurface(s);
       }
       // Without its alpha channel a solid piece is in the window's own 32-bit layout, which SDL
@@ -408,6 +415,7 @@ const PieceCache::Raster* PieceCache::get(const ArtPiece& piece, float w, float 
       e.raster.w = s->w;
       e.raster.h = s->h;
       e.raster.opaque = opaque;
+      e.raster.visible = visible;
       SDL_FreeSurface(s);
       // Smoothed where a pixel is a stage unit or more; from two pixels a unit (a full-HD window)
       // the edges are already finer than the eye sees, and SDL turns a smoothed piece three times
@@ -422,6 +430,7 @@ const PieceCache::Raster* PieceCache::get(const ArtPiece& piece, float w, float 
   bytes_ += e.bytes;
   entries_.push_front(e);
   index_[key] = entries_.begin();
+  if (e.raster.texture) byTexture_[e.raster.texture] = &entries_.front().raster;
   ++rasterised_;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   rasterMs_ += ms;
@@ -823,16 +832,19 @@ void blendScaled(const Texels& t, int left, int top, int width, int height, uint
 }
 
 // Blends a 32-bit ARGB texture through the map onto an XRGB surface within a box, nearest
-// sampled, as SDL blends a copy (its fast path's rounding).
-void blendThrough(const TexelMap& m, const Texels& t, uint32_t mod, SDL_Surface* dst, int x0, int y0, int x1, int y1) {
+// sampled, as SDL blends a copy (its fast path's rounding); only the texels within `visible`.
+void blendThrough(const TexelMap& m, const Texels& t, const SDL_Rect& visible, uint32_t mod, SDL_Surface* dst, int x0,
+                  int y0, int x1, int y1) {
   // Texels in 16.16 fixed point, stepped from the row's own start (x = 0) and not from the
   // box's edge, so a pixel is drawn the same whichever box it is drawn in.
   constexpr double kOne = 65536;
   const int64_t du = std::llround(m.ux * kOne), dv = std::llround(m.vx * kOne);
-  const int64_t uend = static_cast<int64_t>(t.w) << 16, vend = static_cast<int64_t>(t.h) << 16;
+  const int64_t ufrom = static_cast<int64_t>(visible.x) << 16, vfrom = static_cast<int64_t>(visible.y) << 16;
+  const int64_t uend = static_cast<int64_t>(visible.x + visible.w) << 16, vend = static_cast<int64_t>(visible.y + visible.h) << 16;
   const int n = x1 - x0;
-  // The pixels i of the row from x0 whose texel a + i d lies in [0, end), as [lo, hi).
-  auto within = [n](int64_t a, int64_t d, int64_t end, int& lo, int& hi) {
+  // The pixels i of the row from x0 whose texel a + i d lies in [from, end), as [lo, hi).
+  auto within = [n](int64_t a, int64_t d, int64_t from, int64_t end, int& lo, int& hi) {
+    a -= from, end -= from;
     auto floorDiv = [](int64_t p, int64_t q) { return p >= 0 ? p / q : -((-p + q - 1) / q); };  // q > 0
     int64_t l = 0, h = n;
     if (d == 0) {
@@ -856,8 +868,8 @@ void blendThrough(const TexelMap& m, const Texels& t, uint32_t mod, SDL_Surface*
     int64_t uu, vv;
     start(y, uu, vv);
     int from = 0, to = n;
-    within(uu, du, uend, from, to);
-    within(vv, dv, vend, from, to);
+    within(uu, du, ufrom, uend, from, to);
+    within(vv, dv, vfrom, vend, from, to);
     if (from >= to) continue;
 #if defined(__SSE2__)
     // A turned row takes a few texels from each of many rows of the texture, which the processor
@@ -868,8 +880,8 @@ void blendThrough(const TexelMap& m, const Texels& t, uint32_t mod, SDL_Surface*
       int64_t pu, pv;
       start(y + ahead, pu, pv);
       int pfrom = 0, pto = n;
-      within(pu, du, uend, pfrom, pto);
-      within(pv, dv, vend, pfrom, pto);
+      within(pu, du, ufrom, uend, pfrom, pto);
+      within(pv, dv, vfrom, vend, pfrom, pto);
       for (int i = pfrom; i < pto; i += 8) _mm_prefetch(reinterpret_cast<const char*>(texel(pu + i * du, pv + i * dv)), _MM_HINT_T0);
       for (int i = pfrom; i < pto; i += 16) _mm_prefetch(reinterpret_cast<const char*>(rowOf(dst, y + ahead) + x0 + i), _MM_HINT_T0);
     }
@@ -941,8 +953,18 @@ bool Painter::throughMap(const Op& op) {
     m.ux = sx * tw, m.uy = sy * tw, m.u0 = ((0.5 - px0) * sx + (0.5 - py0) * sy) * tw;
     m.vx = tx * th, m.vy = ty * th, m.v0 = ((0.5 - px0) * tx + (0.5 - py0) * ty) * th;
   }
-  const Box b = area & clip_ & Box{0, 0, drawing_->w, drawing_->h};
-  if (b.empty()) return true;
+  Box b = area & clip_ & Box{0, 0, drawing_->w, drawing_->h};
+  // Clear texels draw nothing: a piece is drawn only where those of its raster that are not
+  // clear land (for a scaled copy, give or take a pixel).
+  SDL_Rect visible{0, 0, tw, th};
+  if (const PieceCache::Raster* r = part ? nullptr : pieces_.rasterOf(op.texture)) visible = r->visible;
+  if (op.kind == Op::Kind::Copy) {
+    auto at = [](int v, int size, int to) { return static_cast<int>(static_cast<int64_t>(v) * to / size); };
+    b = b & (same ? Box{left + visible.x, top + visible.y, left + visible.x + visible.w, top + visible.y + visible.h}
+                  : Box{left + at(visible.x, tw, width) - 1, top + at(visible.y, th, height) - 1,
+                        left + at(visible.x + visible.w, tw, width) + 2, top + at(visible.y + visible.h, th, height) + 2});
+  }
+  if (b.empty() || visible.w <= 0 || visible.h <= 0) return true;
   void* pixels = nullptr;
   int pitch = 0;
   SDL_RenderFlush(r_);  // what was drawn before it lands first
@@ -962,7 +984,7 @@ bool Painter::throughMap(const Op& op) {
     else
       blendScaled(texels, left, top, width, height, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
   } else {
-    blendThrough(m, texels, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+    blendThrough(m, texels, visible, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
   }
   SDL_UnlockTexture(op.texture);
   return true;

@@ -107,6 +107,7 @@ class PieceCache {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     bool opaque = false;  // every pixel solid: drawn as a copy, not a blend
+    SDL_Rect visible{};   // the box of its pixels that are not clear
   };
   // The step for drawing at `scale` (of the drawn box, in stage units: 1 is its own size).
   static int step(float scale);
@@ -117,6 +118,11 @@ class PieceCache {
   // The raster of a piece drawn `w` × `h` at this step, made now if it is not cached.
   const Raster* get(const ArtPiece& piece, float w, float h, int step);
   bool has(const ArtPiece& piece, float w, float h, int step) const;
+  // The raster whose texture this is, if it is a piece's.
+  const Raster* rasterOf(SDL_Texture* t) const {
+    const auto it = byTexture_.find(t);
+    return it == byTexture_.end() ? nullptr : it->second;
+  }
   // The raster scaled (and mirrored by `flip`) to the whole pixels it is drawn at, once it has
   // been drawn at that size in two paints running: a held piece is then copied unscaled, which
   // SDL's software renderer does several times faster than a scaled or mirrored copy. Null until
@@ -198,6 +204,7 @@ class PieceCache {
   double rasterMs_ = 0, slowestMs_ = 0;
   std::list<Entry> entries_;  // most recently drawn first
   std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+  std::unordered_map<SDL_Texture*, const Raster*> byTexture_;
   std::unordered_map<SizedKey, Sized, SizedHash> sized_;
   size_t sizedBytes_ = 0;
   std::vector<SDL_Texture*> gone_;
