@@ -1428,9 +1428,12 @@ void Painter::translucent(View::Pixels r, int radius, uint32_t rgb, uint8_t alph
 }
 
 Painter::Cached* Painter::lineTexture(std::string_view s, int size, uint32_t rgb) {
-  std::string key(s);
-  key += '\x1f';
-  key += std::to_string(size) + ':' + std::to_string(rgb & 0xffffffu);
+  // The key is made in a buffer kept between calls, so a caption found every frame costs no
+  // allocation.
+  std::string& key = textKey_;
+  key.assign(s);
+  char tail[32];
+  key.append(tail, static_cast<size_t>(std::snprintf(tail, sizeof tail, "\x1f%d:%u", size, rgb & 0xffffffu)));
   auto it = texts_.find(key);
   if (it != texts_.end()) {
     it->second.used = paints_;
@@ -1646,8 +1649,9 @@ void Painter::overlay(const PaintInput& in) {
   const int line = size + size / 3;
   // Frame numbers change every frame, so a tag is drawn in pieces: each run of other characters
   // and each digit is a texture of its own, and a new number renders no new text.
+  std::vector<Cached*>& pieces = tagPieces_;
   auto tag = [&](const std::string& s, int x, int y, uint32_t rgb) {
-    std::vector<Cached*> pieces;
+    pieces.clear();
     int w = 0, h = 0;
     for (size_t i = 0; i < s.size();) {
       const bool digit = std::isdigit(static_cast<unsigned char>(s[i])) != 0;

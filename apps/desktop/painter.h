@@ -367,6 +367,8 @@ class Painter {
   };
   std::vector<Job> ahead_;  // in the order they are needed
   std::unordered_map<std::string, Cached> texts_;
+  std::string textKey_;              // scratch: a line's key in texts_
+  std::vector<Cached*> tagPieces_;   // scratch: the pieces of an overlay tag
   std::unordered_map<uint64_t, Cached> shapes_;  // corner circles by radius, colour and alpha
   std::vector<Painted> painted_;
   std::vector<size_t> ends_;  // per Clip item: the index just past its own items
