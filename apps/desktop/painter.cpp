@@ -446,6 +446,7 @@ Painter::Painter(SDL_Renderer* renderer, Fonts& fonts, size_t budgetBytes)
 
 Painter::~Painter() {
   if (canvas_) SDL_DestroyTexture(canvas_);
+  if (under_) SDL_FreeSurface(under_);
   for (SDL_Texture* t : graveyard_) SDL_DestroyTexture(t);
   for (auto& [k, c] : texts_) SDL_DestroyTexture(c.texture);
   for (auto& [k, c] : shapes_) SDL_DestroyTexture(c.texture);
@@ -901,29 +902,39 @@ void blendThrough(const TexelMap& m, const Texels& t, const SDL_Rect& visible, u
 
 }  // namespace
 
-bool Painter::throughMap(const Op& op) {
-  if (!op.texture) return false;
+Painter::Hand Painter::hand(const Op& op) const {
+  Hand h;
   Uint32 format = 0;
-  int access = 0, tw = 0, th = 0;
+  int access = 0;
   SDL_ScaleMode mode;
-  if (SDL_QueryTexture(op.texture, &format, &access, &tw, &th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
-      SDL_GetTextureScaleMode(op.texture, &mode) != 0 || tw <= 0 || th <= 0)
-    return false;
+  if (op.kind == Op::Kind::Fill || !op.texture ||
+      SDL_QueryTexture(op.texture, &format, &access, &h.tw, &h.th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+      SDL_GetTextureScaleMode(op.texture, &mode) != 0 || h.tw <= 0 || h.th <= 0)
+    return h;
   // A solid texture is copied, or blended at its alpha; a see-through one blended.
-  const bool solid = format == SDL_PIXELFORMAT_RGB888;
-  if (solid ? op.blend != SDL_BLENDMODE_NONE && op.blend != SDL_BLENDMODE_BLEND
-            : format != SDL_PIXELFORMAT_ARGB8888 || op.blend != SDL_BLENDMODE_BLEND)
-    return false;
+  h.solid = format == SDL_PIXELFORMAT_RGB888;
+  if (h.solid ? op.blend != SDL_BLENDMODE_NONE && op.blend != SDL_BLENDMODE_BLEND
+              : format != SDL_PIXELFORMAT_ARGB8888 || op.blend != SDL_BLENDMODE_BLEND)
+    return h;
   // A copy lands on the whole pixels its box truncates to, as SDL places it.
-  const int left = static_cast<int>(op.x), top = static_cast<int>(op.y);
   const int width = static_cast<int>(op.w), height = static_cast<int>(op.h);
   // A part of a texture (a corner of a shape) is copied at its size.
-  const bool part = op.kind == Op::Kind::Copy && op.sw;
-  if (part && (op.sx < 0 || op.sy < 0 || op.sx + op.sw > tw || op.sy + op.sh > th)) return false;
-  const bool same = op.kind == Op::Kind::Copy && width == (part ? op.sw : tw) && height == (part ? op.sh : th);
+  h.part = op.kind == Op::Kind::Copy && op.sw;
+  if (h.part && (op.sx < 0 || op.sy < 0 || op.sx + op.sw > h.tw || op.sy + op.sh > h.th)) return h;
+  h.same = op.kind == Op::Kind::Copy && width == (h.part ? op.sw : h.tw) && height == (h.part ? op.sh : h.th);
   // A part scaled, a smoothed piece scaled or turned, or a solid one other than at its size, is
   // left to SDL.
-  if ((part && !same) || (!same && (mode != SDL_ScaleModeNearest || solid))) return false;
+  h.ok = !((h.part && !h.same) || (!h.same && (mode != SDL_ScaleModeNearest || h.solid)));
+  return h;
+}
+
+bool Painter::throughMap(const Op& op) {
+  const Hand h = hand(op);
+  if (!h.ok) return false;
+  const bool solid = h.solid, part = h.part, same = h.same;
+  const int tw = h.tw, th = h.th;
+  const int left = static_cast<int>(op.x), top = static_cast<int>(op.y);
+  const int width = static_cast<int>(op.w), height = static_cast<int>(op.h);
   TexelMap m{};
   Box area = op.box;
   if (op.kind == Op::Kind::Copy) {
@@ -1185,7 +1196,7 @@ void Painter::changes(const Box& stage, const Box& all, std::vector<Box>& out) {
               out.end());
   };
   int64_t last = -1;
-  for (const Group& g : groups_) {
+  for (Group& g : groups_) {
     bool kept = false;
     for (auto it = std::lower_bound(byHash_.begin(), byHash_.end(), std::make_pair(g.hash, static_cast<uint32_t>(last + 1)));
          it != byHash_.end() && it->first == g.hash; ++it)
@@ -1193,6 +1204,8 @@ void Painter::changes(const Box& stage, const Box& all, std::vector<Box>& out) {
         matched_[it->second] = 1;
         last = it->second;
         kept = true;
+        g.was = static_cast<int32_t>(it->second);
+        g.stable = lastGroups_[it->second].stable + 1;
         break;
       }
     if (!kept) add(g, ops_);
@@ -1277,8 +1290,25 @@ void Painter::changes(const Box& stage, const Box& all, std::vector<Box>& out) {
   }
 }
 
+void Painter::draw(const Box& b, const Box& stage, Layer layer) {
+  int clipped = -1;  // the clip set: 0 the box, 1 the box within the stage
+  for (const Group& g : groups_) {
+    if (!g.box.meets(b) || (layer == Layer::Kept && !g.kept) || (layer == Layer::Over && g.kept)) continue;
+    if (clipped != int(g.staged)) {
+      const Box c = g.staged ? b & stage : b;
+      const SDL_Rect r{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
+      SDL_RenderSetClipRect(r_, &r);
+      clip_ = c;
+      clipped = g.staged;
+    }
+    for (uint32_t k = g.first; k < g.first + g.count; ++k)
+      if (ops_[k].box.meets(b)) run(ops_[k]);
+  }
+}
+
 void Painter::replay(const std::vector<Box>& where, const Box& stage) {
   constexpr int kStripPx = 32768;
+  const bool layered = drawing_ && under_;
   for (const Box& whole : where) {
     // Drawn by hand, a box goes a band of rows at a time, each through all of its operations
     // while the band's pixels are still in the cache: as many rows as make about 128 KB. One
@@ -1291,21 +1321,72 @@ void Painter::replay(const std::vector<Box>& where, const Box& stage) {
       rows = std::max(16, kStripPx / std::max(1, whole.x1 - whole.x0));
     for (int y = whole.y0; y < whole.y1; y += rows) {
       const Box b{whole.x0, y, whole.x1, std::min(whole.y1, y + rows)};
-      int clipped = -1;  // the clip set: 0 the box, 1 the box within the stage
-      for (const Group& g : groups_) {
-        if (!g.box.meets(b)) continue;
-        if (clipped != int(g.staged)) {
-          const Box c = g.staged ? b & stage : b;
-          const SDL_Rect r{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
-          SDL_RenderSetClipRect(r_, &r);
-          clip_ = c;
-          clipped = g.staged;
-        }
-        for (uint32_t k = g.first; k < g.first + g.count; ++k)
-          if (ops_[k].box.meets(b)) run(ops_[k]);
+      if (!layered || std::none_of(groups_.begin(), groups_.end(), [&](const Group& g) { return g.kept && g.box.meets(b); })) {
+        draw(b, stage, Layer::All);
+        continue;
       }
+      // The kept groups are copied from their picture, drawn again first where a tile of it is
+      // out of date; the rest are drawn over them.
+      SDL_Surface* target = drawing_;
+      drawing_ = under_;
+      for (int ty = b.y0 / kTileH; ty <= (b.y1 - 1) / kTileH; ++ty)
+        for (int tx = b.x0 / kTileW; tx <= (b.x1 - 1) / kTileW;) {
+          if (underOk_[static_cast<size_t>(ty) * tilesX_ + tx]) {
+            ++tx;
+            continue;
+          }
+          int end = tx;
+          while (end <= (b.x1 - 1) / kTileW && !underOk_[static_cast<size_t>(ty) * tilesX_ + end]) underOk_[static_cast<size_t>(ty) * tilesX_ + end++] = 1;
+          draw(Box{tx * kTileW, ty * kTileH, end * kTileW, (ty + 1) * kTileH} & Box{0, 0, under_->w, under_->h}, stage, Layer::Kept);
+          tx = end;
+        }
+      drawing_ = target;
+      for (int r = b.y0; r < b.y1; ++r)
+        std::memcpy(rowOf(drawing_, r) + b.x0, rowOf(under_, r) + b.x0, static_cast<size_t>(b.x1 - b.x0) * 4);
+      draw(b, stage, Layer::Over);
     }
   }
+}
+
+void Painter::settle(bool matched) {
+  // A group that has drawn the same for a few paints running, whose operations are all drawn by
+  // hand, and which no group drawn again below it meets, is kept: drawn into a picture of the
+  // kept groups, copied from it while it stays the same. Where its place in that picture changes
+  // (it comes, goes or changes), the tiles it meets are drawn again when next needed.
+  constexpr uint32_t kSettled = 3;
+  const bool usable = drawing_ && keep_;
+  if (usable && (!under_ || under_->w != drawing_->w || under_->h != drawing_->h)) {
+    if (under_) SDL_FreeSurface(under_);
+    under_ = SDL_CreateRGBSurfaceWithFormat(0, drawing_->w, drawing_->h, 32, SDL_PIXELFORMAT_RGB888);
+    tilesX_ = under_ ? (under_->w + kTileW - 1) / kTileW : 0;
+    tilesY_ = under_ ? (under_->h + kTileH - 1) / kTileH : 0;
+    matched = false;
+  }
+  if (!usable || !under_) {
+    for (Group& g : groups_) g.kept = false;
+    if (under_) SDL_FreeSurface(under_);
+    under_ = nullptr;
+    return;
+  }
+  if (!matched) underOk_.assign(static_cast<size_t>(tilesX_) * tilesY_, 0);
+  auto stale = [&](const Box& box) {
+    const Box c = box & Box{0, 0, under_->w, under_->h};
+    if (c.empty()) return;
+    for (int ty = c.y0 / kTileH; ty <= (c.y1 - 1) / kTileH; ++ty)
+      std::fill_n(underOk_.begin() + static_cast<std::ptrdiff_t>(ty) * tilesX_ + c.x0 / kTileW, (c.x1 - 1) / kTileW - c.x0 / kTileW + 1, 0);
+  };
+  std::vector<Box>& over = overScratch_;
+  over.clear();
+  for (Group& g : groups_) {
+    g.kept = matched && g.stable >= kSettled && std::none_of(over.begin(), over.end(), [&](const Box& o) { return o.meets(g.box); });
+    for (uint32_t k = g.first; k < g.first + g.count && g.kept; ++k)
+      g.kept = ops_[k].hidden || (ops_[k].exact && (ops_[k].kind == Op::Kind::Fill || hand(ops_[k]).ok));
+    if (!g.kept) over.push_back(g.box);
+    if (matched && g.kept != (g.was >= 0 && lastGroups_[g.was].kept)) stale(g.box);
+  }
+  if (matched)
+    for (size_t j = 0; j < lastGroups_.size(); ++j)
+      if (lastGroups_[j].kept && matched_[j] != 1) stale(lastGroups_[j].box);
 }
 
 void Painter::fill(View::Pixels r, uint32_t rgb, uint8_t alpha) {
@@ -1880,9 +1961,11 @@ void Painter::paint(const PaintInput& in) {
   const Box stageBox{stage.x, stage.y, stage.x + stage.w, stage.y + stage.h};
   const bool keep = keep_ && (direct || canvas(in.targetW, in.targetH));
   dirty_.clear();
+  bool matched = false;
   if (keep && kept_ && direct == keptDirect_ && in.targetW == keptW_ && in.targetH == keptH_ && v.x == keptView_.x &&
       v.y == keptView_.y && v.scale == keptView_.scale) {
     changes(stageBox, all, dirty_);
+    matched = true;
     if (direct && in.drawnOver && in.drawnOver->w > 0 && in.drawnOver->h > 0) {
       const View::Pixels& o = *in.drawnOver;
       dirty_.push_back(Box{o.x, o.y, o.x + o.w, o.y + o.h} & all);
@@ -1890,6 +1973,7 @@ void Painter::paint(const PaintInput& in) {
   } else {
     dirty_.push_back(all);
   }
+  settle(matched && direct);
   if (keep && !direct) SDL_SetRenderTarget(r_, canvas_);
   replay(dirty_, stageBox);
   drawing_ = nullptr;
