@@ -786,18 +786,15 @@ void fillBox(SDL_Surface* dst, int x0, int y0, int x1, int y1, uint32_t r, uint3
   }
   const uint32_t inv = 255 - a, pr = div255<Rounding::Sdl>(r * a), pg = div255<Rounding::Sdl>(g * a),
                  pb = div255<Rounding::Sdl>(bl * a);
-  auto channel = [&](uint32_t d, uint32_t premul) { return div255<Rounding::Sdl>(d * inv) + premul; };
+  auto faded = [&](uint32_t d, uint32_t premul) { return div255<Rounding::Sdl>(d * inv) + premul; };
   for (int y = y0; y < y1; ++y) {
     uint32_t* d = rowOf(dst, y) + x0;
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), kinv = _mm_set1_epi16(static_cast<short>(inv)), one = _mm_set1_epi16(1);
+    const __m128i zero = _mm_setzero_si128(), kinv = _mm_set1_epi16(static_cast<short>(inv));
     const __m128i premul = _mm_setr_epi16(static_cast<short>(pb), static_cast<short>(pg), static_cast<short>(pr), 0,
                                           static_cast<short>(pb), static_cast<short>(pg), static_cast<short>(pr), 0);
-    auto half = [&](__m128i d16) {
-      __m128i x = _mm_add_epi16(_mm_mullo_epi16(d16, kinv), one);
-      return _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8), premul);
-    };
+    auto half = [&](__m128i d16) { return _mm_add_epi16(div255<Rounding::Sdl>(_mm_mullo_epi16(d16, kinv)), premul); };
     for (; i + 4 <= n; i += 4) {
       __m128i* p = reinterpret_cast<__m128i*>(d + i);
       const __m128i dv = _mm_loadu_si128(p);
@@ -805,7 +802,7 @@ void fillBox(SDL_Surface* dst, int x0, int y0, int x1, int y1, uint32_t r, uint3
     }
 #endif
     for (; i < n; ++i)
-      d[i] = channel(d[i] >> 16 & 0xff, pr) << 16 | channel(d[i] >> 8 & 0xff, pg) << 8 | channel(d[i] & 0xff, pb);
+      d[i] = faded(d[i] >> 16 & 0xff, pr) << 16 | faded(d[i] >> 8 & 0xff, pg) << 8 | faded(d[i] & 0xff, pb);
   }
 }
 
