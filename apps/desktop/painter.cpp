@@ -1218,6 +1218,17 @@ void Painter::changes(const Box& stage, const Box& all, std::vector<Box>& out) {
   constexpr long kBoxCost = 4096;
   constexpr size_t kMaxBoxes = 32;
   auto waste = [](const Box& a, const Box& b) { return (a | b).area() - a.area() - b.area() + (a & b).area(); };
+  auto cap = [&] {
+    while (out.size() > kMaxBoxes) {
+      size_t bi = 0, bj = 1;
+      long best = LONG_MAX;
+      for (size_t i = 0; i < out.size(); ++i)
+        for (size_t j = i + 1; j < out.size(); ++j)
+          if (const long cost = waste(out[i], out[j]); cost < best) best = cost, bi = i, bj = j;
+      out[bi] = out[bi] | out[bj];
+      out.erase(out.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+  };
   auto merge = [&] {
     for (bool again = true; again;) {
       again = false;
@@ -1230,15 +1241,7 @@ void Painter::changes(const Box& stage, const Box& all, std::vector<Box>& out) {
             again = true;
           }
     }
-    while (out.size() > kMaxBoxes) {
-      size_t bi = 0, bj = 1;
-      long best = LONG_MAX;
-      for (size_t i = 0; i < out.size(); ++i)
-        for (size_t j = i + 1; j < out.size(); ++j)
-          if (const long cost = waste(out[i], out[j]); cost < best) best = cost, bi = i, bj = j;
-      out[bi] = out[bi] | out[bj];
-      out.erase(out.begin() + static_cast<std::ptrdiff_t>(bj));
-    }
+    cap();
   };
   merge();
   for (bool cut = true; cut;) {
@@ -1258,6 +1261,7 @@ void Painter::changes(const Box& stage, const Box& all, std::vector<Box>& out) {
         cut = true;
       }
   }
+  cap();
   // A scaled copy that a box cuts would be drawn from another part of its texture: the box
   // takes all of it. SDL turns a piece whole on every draw however little of it a box takes:
   // the boxes a piece it turns meets become one, so it is turned once.
