@@ -446,7 +446,7 @@ Painter::Painter(SDL_Renderer* renderer, Fonts& fonts, size_t budgetBytes)
 
 Painter::~Painter() {
   if (canvas_) SDL_DestroyTexture(canvas_);
-  if (under_) SDL_FreeSurface(under_);
+  if (settled_) SDL_FreeSurface(settled_);
   for (SDL_Texture* t : graveyard_) SDL_DestroyTexture(t);
   for (auto& [k, c] : texts_) SDL_DestroyTexture(c.texture);
   for (auto& [k, c] : shapes_) SDL_DestroyTexture(c.texture);
@@ -1294,7 +1294,7 @@ void Painter::changes(const Box& stage, const Box& all, std::vector<Box>& out) {
 void Painter::draw(const Box& b, const Box& stage, Layer layer) {
   int clipped = -1;  // the clip set: 0 the box, 1 the box within the stage
   for (const Group& g : groups_) {
-    if (!g.box.meets(b) || (layer == Layer::Kept && !g.kept) || (layer == Layer::Over && g.kept)) continue;
+    if (!g.box.meets(b) || (layer == Layer::Settled && !g.settled) || (layer == Layer::Over && g.settled)) continue;
     if (clipped != int(g.staged)) {
       const Box c = g.staged ? b & stage : b;
       const SDL_Rect r{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
@@ -1309,7 +1309,7 @@ void Painter::draw(const Box& b, const Box& stage, Layer layer) {
 
 void Painter::replay(const std::vector<Box>& where, const Box& stage) {
   constexpr int kStripPx = 32768;
-  const bool layered = drawing_ && under_;
+  const bool layered = drawing_ && settled_;
   for (const Box& whole : where) {
     // Drawn by hand, a box goes a band of rows at a time, each through all of its operations
     // while the band's pixels are still in the cache: as many rows as make about 128 KB. One
@@ -1322,28 +1322,28 @@ void Painter::replay(const std::vector<Box>& where, const Box& stage) {
       rows = std::max(16, kStripPx / std::max(1, whole.x1 - whole.x0));
     for (int y = whole.y0; y < whole.y1; y += rows) {
       const Box b{whole.x0, y, whole.x1, std::min(whole.y1, y + rows)};
-      if (!layered || std::none_of(groups_.begin(), groups_.end(), [&](const Group& g) { return g.kept && g.box.meets(b); })) {
+      if (!layered || std::none_of(groups_.begin(), groups_.end(), [&](const Group& g) { return g.settled && g.box.meets(b); })) {
         draw(b, stage, Layer::All);
         continue;
       }
-      // The kept groups are copied from their picture, drawn again first where a tile of it is
-      // out of date; the rest are drawn over them.
+      // The settled groups are copied from their picture, drawn again first where a tile of it
+      // is out of date; the rest are drawn over them.
       SDL_Surface* target = drawing_;
-      drawing_ = under_;
+      drawing_ = settled_;
       for (int ty = b.y0 / kTileH; ty <= (b.y1 - 1) / kTileH; ++ty)
         for (int tx = b.x0 / kTileW; tx <= (b.x1 - 1) / kTileW;) {
-          if (underOk_[static_cast<size_t>(ty) * tilesX_ + tx]) {
+          if (settledOk_[static_cast<size_t>(ty) * tilesX_ + tx]) {
             ++tx;
             continue;
           }
           int end = tx;
-          while (end <= (b.x1 - 1) / kTileW && !underOk_[static_cast<size_t>(ty) * tilesX_ + end]) underOk_[static_cast<size_t>(ty) * tilesX_ + end++] = 1;
-          draw(Box{tx * kTileW, ty * kTileH, end * kTileW, (ty + 1) * kTileH} & Box{0, 0, under_->w, under_->h}, stage, Layer::Kept);
+          while (end <= (b.x1 - 1) / kTileW && !settledOk_[static_cast<size_t>(ty) * tilesX_ + end]) settledOk_[static_cast<size_t>(ty) * tilesX_ + end++] = 1;
+          draw(Box{tx * kTileW, ty * kTileH, end * kTileW, (ty + 1) * kTileH} & Box{0, 0, settled_->w, settled_->h}, stage, Layer::Settled);
           tx = end;
         }
       drawing_ = target;
       for (int r = b.y0; r < b.y1; ++r)
-        std::memcpy(rowOf(drawing_, r) + b.x0, rowOf(under_, r) + b.x0, static_cast<size_t>(b.x1 - b.x0) * 4);
+        std::memcpy(rowOf(drawing_, r) + b.x0, rowOf(settled_, r) + b.x0, static_cast<size_t>(b.x1 - b.x0) * 4);
       draw(b, stage, Layer::Over);
     }
   }
@@ -1351,43 +1351,44 @@ void Painter::replay(const std::vector<Box>& where, const Box& stage) {
 
 void Painter::settle(bool matched) {
   // A group that has drawn the same for a few paints running, whose operations are all drawn by
-  // hand, and which no group drawn again below it meets, is kept: drawn into a picture of the
-  // kept groups, copied from it while it stays the same. Where its place in that picture changes
-  // (it comes, goes or changes), the tiles it meets are drawn again when next needed.
+  // hand, and which no group drawn again below it meets, is settled: drawn into a picture of the
+  // settled groups, which repainted boxes copy instead of drawing those groups again. Where a
+  // group comes into that picture or leaves it (it changed, or what lies below it now moves),
+  // the tiles it meets are drawn again when next needed.
   constexpr uint32_t kSettled = 3;
   const bool usable = drawing_ && keep_;
-  if (usable && (!under_ || under_->w != drawing_->w || under_->h != drawing_->h)) {
-    if (under_) SDL_FreeSurface(under_);
-    under_ = SDL_CreateRGBSurfaceWithFormat(0, drawing_->w, drawing_->h, 32, SDL_PIXELFORMAT_RGB888);
-    tilesX_ = under_ ? (under_->w + kTileW - 1) / kTileW : 0;
-    tilesY_ = under_ ? (under_->h + kTileH - 1) / kTileH : 0;
+  if (usable && (!settled_ || settled_->w != drawing_->w || settled_->h != drawing_->h)) {
+    if (settled_) SDL_FreeSurface(settled_);
+    settled_ = SDL_CreateRGBSurfaceWithFormat(0, drawing_->w, drawing_->h, 32, SDL_PIXELFORMAT_RGB888);
+    tilesX_ = settled_ ? (settled_->w + kTileW - 1) / kTileW : 0;
+    tilesY_ = settled_ ? (settled_->h + kTileH - 1) / kTileH : 0;
     matched = false;
   }
-  if (!usable || !under_) {
-    for (Group& g : groups_) g.kept = false;
-    if (under_) SDL_FreeSurface(under_);
-    under_ = nullptr;
+  if (!usable || !settled_) {
+    for (Group& g : groups_) g.settled = false;
+    if (settled_) SDL_FreeSurface(settled_);
+    settled_ = nullptr;
     return;
   }
-  if (!matched) underOk_.assign(static_cast<size_t>(tilesX_) * tilesY_, 0);
+  if (!matched) settledOk_.assign(static_cast<size_t>(tilesX_) * tilesY_, 0);
   auto stale = [&](const Box& box) {
-    const Box c = box & Box{0, 0, under_->w, under_->h};
+    const Box c = box & Box{0, 0, settled_->w, settled_->h};
     if (c.empty()) return;
     for (int ty = c.y0 / kTileH; ty <= (c.y1 - 1) / kTileH; ++ty)
-      std::fill_n(underOk_.begin() + static_cast<std::ptrdiff_t>(ty) * tilesX_ + c.x0 / kTileW, (c.x1 - 1) / kTileW - c.x0 / kTileW + 1, 0);
+      std::fill_n(settledOk_.begin() + static_cast<std::ptrdiff_t>(ty) * tilesX_ + c.x0 / kTileW, (c.x1 - 1) / kTileW - c.x0 / kTileW + 1, 0);
   };
   std::vector<Box>& over = overScratch_;
   over.clear();
   for (Group& g : groups_) {
-    g.kept = matched && g.stable >= kSettled && std::none_of(over.begin(), over.end(), [&](const Box& o) { return o.meets(g.box); });
-    for (uint32_t k = g.first; k < g.first + g.count && g.kept; ++k)
-      g.kept = ops_[k].hidden || (ops_[k].exact && (ops_[k].kind == Op::Kind::Fill || hand(ops_[k]).ok));
-    if (!g.kept) over.push_back(g.box);
-    if (matched && g.kept != (g.was >= 0 && lastGroups_[g.was].kept)) stale(g.box);
+    g.settled = matched && g.stable >= kSettled && std::none_of(over.begin(), over.end(), [&](const Box& o) { return o.meets(g.box); });
+    for (uint32_t k = g.first; k < g.first + g.count && g.settled; ++k)
+      g.settled = ops_[k].hidden || (ops_[k].exact && (ops_[k].kind == Op::Kind::Fill || hand(ops_[k]).ok));
+    if (!g.settled) over.push_back(g.box);
+    if (matched && g.settled != (g.was >= 0 && lastGroups_[g.was].settled)) stale(g.box);
   }
   if (matched)
     for (size_t j = 0; j < lastGroups_.size(); ++j)
-      if (lastGroups_[j].kept && matched_[j] != 1) stale(lastGroups_[j].box);
+      if (lastGroups_[j].settled && matched_[j] != 1) stale(lastGroups_[j].box);
 }
 
 void Painter::fill(View::Pixels r, uint32_t rgb, uint8_t alpha) {

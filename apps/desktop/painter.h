@@ -299,7 +299,7 @@ class Painter {
     bool staged = true;  // drawn within the stage (the bars around it are not)
     int32_t was = -1;     // the last paint's group it draws the same as
     uint32_t stable = 0;  // paints since it last drew something else
-    bool kept = false;    // in the picture of kept groups (see settle)
+    bool settled = false;  // in the picture of settled groups (see settle)
   };
   void begin(bool staged = true);
   void end();
@@ -320,10 +320,10 @@ class Painter {
   static bool quadOf(const Op& op, double (&x)[4], double (&y)[4]);
   void hide(const Box& stage);
   void replay(const std::vector<Box>& where, const Box& stage);
-  // The groups that meet a box, drawn within it: all, only the kept ones, or only the others.
-  enum class Layer { All, Kept, Over };
+  // The groups that meet a box, drawn within it: all, only the settled ones, or only the others.
+  enum class Layer { All, Settled, Over };
   void draw(const Box& b, const Box& stage, Layer layer);
-  // Which groups are kept this paint, and where their picture is out of date (`matched`: the
+  // Which groups are settled this paint, and where their picture is out of date (`matched`: the
   // groups were matched with the last paint's).
   void settle(bool matched);
   // Whether an operation is drawn by hand straight onto the surface (ok), and how.
@@ -400,10 +400,10 @@ class Painter {
   int canvasW_ = 0, canvasH_ = 0;
   SDL_Surface* surface_ = nullptr;  // see drawsOn
   SDL_Surface* drawing_ = nullptr;  // while replaying straight onto a software renderer's surface
-  // The picture of the kept groups (see settle), in tiles each up to date or not.
+  // The picture of the settled groups (see settle), in tiles each up to date or not.
   static constexpr int kTileW = 64, kTileH = 32;
-  SDL_Surface* under_ = nullptr;
-  std::vector<uint8_t> underOk_;
+  SDL_Surface* settled_ = nullptr;
+  std::vector<uint8_t> settledOk_;
   int tilesX_ = 0, tilesY_ = 0;
   std::vector<Box> overScratch_;
   Box clip_;                        // the clip set while replaying
