@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <regex>
+#include <span>
 
 #include "platform/font_metrics.h"
 #include "platform/runtime.h"
@@ -57,6 +58,31 @@ bool contains(std::string_view hay, std::string_view needle) {
 // The scale of a drawn box per unit, each way, from a matrix.
 float scaleX(const Affine& m) { return std::hypot(m.a, m.b); }
 float scaleY(const Affine& m) { return std::hypot(m.c, m.d); }
+
+// A texture's pixels as SDL's software renderer hands them out.
+struct Texels {
+  const uint32_t* p;
+  int pitch, w, h;  // pitch in pixels
+  const uint32_t* row(int y) const { return p + static_cast<ptrdiff_t>(y) * pitch; }
+};
+
+// A texture scaled into a box of width × height, nearest sampled with SDL's own 16.16 steps from
+// the box's corner, so it lands as SDL's scaled copies do: the texel for the box's pixel (i, j).
+struct Nearest {
+  Texels t;
+  uint64_t incx, incy;
+  Nearest(const Texels& t, int width, int height)
+      : t(t),
+        incx((static_cast<uint64_t>(t.w) << 16) / static_cast<uint64_t>(width)),
+        incy((static_cast<uint64_t>(t.h) << 16) / static_cast<uint64_t>(height)) {}
+  // The n texels of row j from column i.
+  void sample(int i, int j, int n, uint32_t* out) const {
+    const uint32_t* s = t.row(static_cast<int>(std::min<uint64_t>((static_cast<uint64_t>(j) * incy + incy / 2) >> 16, t.h - 1)));
+    uint64_t pos = static_cast<uint64_t>(i) * incx + incx / 2;
+#pragma GCC unroll 4
+    for (int k = 0; k < n; ++k, pos += incx) out[k] = s[std::min<uint64_t>(pos >> 16, t.w - 1)];
+  }
+};
 
 }  // namespace
 
@@ -160,6 +186,21 @@ bool isSoftware(SDL_Renderer* r) {
   return r && SDL_GetRendererInfo(r, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
 }
 
+// For SDL's software renderer a texture of 32-bit pixels, see-through (ARGB) or solid (RGB), is a
+// streaming one, whose pixels it hands back: what is copied of it onto the renderer's surface is
+// then drawn by hand (see Painter::throughMap). Null for any other.
+SDL_Texture* handTexture(SDL_Renderer* r, SDL_Surface* s) {
+  const Uint32 format = s->format->format;
+  if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return nullptr;
+  SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+  if (t && SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  if (t && format == SDL_PIXELFORMAT_ARGB8888) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
 PieceCache::PieceCache(SDL_Renderer* r, size_t budgetBytes) : r_(r), budget_(budgetBytes), software_(isSoftware(r)) {}
 
 void PieceCache::retire(SDL_Texture* t) {
@@ -196,21 +237,19 @@ void PieceCache::trimSized(uint64_t paint) {
   };
   for (auto it = sized_.begin(); it != sized_.end();) {
     const uint64_t age = paint - it->second.last;
-    if ((!it->second.texture && age > 1) || age > kKeepPaints) it = drop(it);
+    if ((!it->second.made() && age > 1) || age > kKeepPaints) it = drop(it);
     else ++it;
   }
   while (sizedBytes_ > budget_ / 4 && !sized_.empty()) {
     auto oldest = sized_.begin();
     for (auto it = sized_.begin(); it != sized_.end(); ++it)
-      if (it->second.texture && (!oldest->second.texture || it->second.last < oldest->second.last)) oldest = it;
-    if (!oldest->second.texture) break;
+      if (it->second.made() && (!oldest->second.made() || it->second.last < oldest->second.last)) oldest = it;
+    if (!oldest->second.made()) break;
     drop(oldest);
   }
 }
 
-SDL_Texture* PieceCache::sized(const Raster& r, int w, int h, int flip, uint64_t paint) {
-  if (!r.texture || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
-  const SizedKey key{r.texture, w, h, flip};
+PieceCache::Sized* PieceCache::held(const SizedKey& key, uint64_t paint) {
   auto it = sized_.find(key);
   if (it == sized_.end()) {
     if (sized_.size() > 512) trimSized(paint);
@@ -218,14 +257,42 @@ SDL_Texture* PieceCache::sized(const Raster& r, int w, int h, int flip, uint64_t
     return nullptr;
   }
   Sized& c = it->second;
-  if (c.texture) {
-    c.last = paint;
-    return c.texture;
+  const uint64_t before = c.last;
+  c.last = paint;
+  // Not drawn so the paint before: perhaps still moving.
+  return c.made() || before + 1 == paint ? &c : nullptr;
+}
+
+void PieceCache::account(Sized& c, size_t bytes, uint64_t paint) {
+  c.bytes = bytes + 64;
+  bytes_ += c.bytes;
+  sizedBytes_ += c.bytes;
+  trimSized(paint);
+}
+
+const uint32_t* PieceCache::sampled(SDL_Texture* source, const uint32_t* texels, int pitch, int tw, int th, int w, int h,
+                                    uint64_t paint) {
+  if (!source || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+  const SizedKey key{source, w, h, kSampled};
+  Sized* c = held(key, paint);
+  if (!c) return nullptr;
+  if (c->texels.empty()) {
+    c->texels.resize(static_cast<size_t>(w) * h);
+    const Nearest near(Texels{texels, pitch, tw, th}, w, h);
+    for (int j = 0; j < h; ++j) near.sample(0, j, w, c->texels.data() + static_cast<ptrdiff_t>(j) * w);
+    account(*c, c->texels.size() * 4, paint);
   }
-  if (c.last + 1 != paint) {  // not drawn so the paint before: perhaps still moving
-    c.last = paint;
-    return nullptr;
-  }
+  const auto it = sized_.find(key);
+  return it != sized_.end() && !it->second.texels.empty() ? it->second.texels.data() : nullptr;
+}
+
+SDL_Texture* PieceCache::sized(const Raster& r, int w, int h, int flip, uint64_t paint) {
+  if (!r.texture || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+  const SizedKey key{r.texture, w, h, flip};
+  Sized* held = this->held(key, paint);
+  if (!held) return nullptr;
+  Sized& c = *held;
+  if (c.texture) return c.texture;
   c.last = paint;
   // Scaled by the renderer itself, as it would scale the raster on the target, so the copy
   // holds the very pixels a scaled draw would blend.
@@ -252,10 +319,7 @@ SDL_Texture* PieceCache::sized(const Raster& r, int w, int h, int flip, uint64_t
   SDL_SetTextureBlendMode(r.texture, mode);
   SDL_SetTextureAlphaMod(r.texture, alpha);
   c.texture = t;
-  c.bytes = static_cast<size_t>(w) * h * 4 + 64;
-  bytes_ += c.bytes;
-  sizedBytes_ += c.bytes;
-  trimSized(paint);
+  account(c, static_cast<size_t>(w) * h * 4, paint);
   return sized_.count(key) ? t : nullptr;
 }
 
@@ -291,6 +355,7 @@ void PieceCache::evictFor(size_t bytes) {
     retire(e.raster.texture);
     bytes_ -= e.bytes;
     index_.erase(e.key);
+    byTexture_.erase(e.raster.texture);
     entries_.pop_back();
   }
 }
@@ -310,18 +375,24 @@ const PieceCache::Raster* PieceCache::get(const ArtPiece& piece, float w, float 
     SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, key.w, key.h) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (s) {
-      // A piece with no see-through pixel (a background) is copied instead of blended.
+      // A piece with no see-through pixel (a background) is copied instead of blended; drawn by
+      // hand, a see-through one is drawn only within the box of its pixels that are not clear
+      // (the margins of its picture).
+      SDL_Rect visible{0, 0, s->w, s->h};
       bool opaque = SDL_ISPIXELFORMAT_ALPHA(s->format->format) && SDL_LockSurface(s) == 0;
       if (opaque) {
         const uint32_t amask = s->format->Amask;
-        for (int y = 0; y < s->h && opaque; ++y) {
+        int x0 = s->w, y0 = s->h, x1 = 0, y1 = 0;
+        for (int y = 0; y < s->h; ++y) {
           const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-          for (int x = 0; x < s->w; ++x)
-            if ((row[x] & amask) != amask) {
-              opaque = false;
-              break;
-            }
+          for (int x = 0; x < s->w && opaque; ++x) opaque = (row[x] & amask) == amask;
+          int first = 0, last = s->w;
+          while (first < s->w && !(row[first] & amask)) ++first;
+          while (last > first && !(row[last - 1] & amask)) --last;
+          if (first == last) continue;
+          x0 = std::min(x0, first), x1 = std::max(x1, last), y0 = std::min(y0, y), y1 = y + 1;
         }
+        visible = x0 < x1 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
         SDL_UnlockSurface(s);
       }
       // Without its alpha channel a solid piece is in the window's own 32-bit layout, which SDL
@@ -332,25 +403,20 @@ const PieceCache::Raster* PieceCache::get(const ArtPiece& piece, float w, float 
           s = solid;
         }
       }
-      // For SDL's software renderer a see-through piece is in the ARGB layout, which it blends
-      // onto the window's pixels on a fast path (the RGBA SDL_image gives goes pixel by pixel),
-      // and in a streaming texture, whose pixels it hands back: a turned piece is drawn from them.
+      // For SDL's software renderer a see-through piece is in the ARGB layout (the RGBA that
+      // SDL_image gives is blended pixel by pixel), and every piece is in a texture drawn by hand.
       if (!opaque && software_) {
         if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
-          e.raster.texture =
-              SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h);
-          if (e.raster.texture && SDL_UpdateTexture(e.raster.texture, nullptr, argb->pixels, argb->pitch) != 0) {
-            SDL_DestroyTexture(e.raster.texture);
-            e.raster.texture = nullptr;
-          }
-          if (e.raster.texture) SDL_SetTextureBlendMode(e.raster.texture, SDL_BLENDMODE_BLEND);
-          SDL_FreeSurface(argb);
+          SDL_FreeSurface(s);
+          s = argb;
         }
       }
+      if (software_) e.raster.texture = handTexture(r_, s);
       if (!e.raster.texture) e.raster.texture = SDL_CreateTextureFromSurface(r_, s);
       e.raster.w = s->w;
       e.raster.h = s->h;
       e.raster.opaque = opaque;
+      e.raster.visible = visible;
       SDL_FreeSurface(s);
       // Smoothed where a pixel is a stage unit or more; from two pixels a unit (a full-HD window)
       // the edges are already finer than the eye sees, and SDL turns a smoothed piece three times
@@ -365,6 +431,7 @@ const PieceCache::Raster* PieceCache::get(const ArtPiece& piece, float w, float 
   bytes_ += e.bytes;
   entries_.push_front(e);
   index_[key] = entries_.begin();
+  if (e.raster.texture) byTexture_[e.raster.texture] = &entries_.front().raster;
   ++rasterised_;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   rasterMs_ += ms;
@@ -379,6 +446,7 @@ Painter::Painter(SDL_Renderer* renderer, Fonts& fonts, size_t budgetBytes)
 
 Painter::~Painter() {
   if (canvas_) SDL_DestroyTexture(canvas_);
+  if (settled_) SDL_FreeSurface(settled_);
   for (SDL_Texture* t : graveyard_) SDL_DestroyTexture(t);
   for (auto& [k, c] : texts_) SDL_DestroyTexture(c.texture);
   for (auto& [k, c] : shapes_) SDL_DestroyTexture(c.texture);
@@ -419,8 +487,11 @@ void Painter::prepareFrames(const ClipClass& cls, int32_t from, int32_t to, cons
   pieces_.setUnit(view.scale);
   int32_t need = from;
   auto make = [&](const ArtPiece& p, float w, float h, float lo, float hi) {
-    const int s0 = PieceCache::step(lo), s1 = PieceCache::step(hi);
-    for (int s = s0; s <= s1 && s - s0 < 16; ++s) {
+    // At most 16 steps (four octaves) down from the largest: a piece that grows from nothing (a
+    // twinkling star, scale 0 at a key) is drawn at those sizes, not at the tiniest.
+    constexpr int kSteps = 16;
+    const int s1 = PieceCache::step(hi), s0 = std::max(PieceCache::step(lo), s1 - kSteps + 1);
+    for (int s = s0; s <= s1; ++s) {
       if (!ahead) pieces_.get(p, w, h, s);
       else if (!pieces_.has(p, w, h, s)) ahead_.push_back(Job{&cls, &p, w, h, s, need});
     }
@@ -545,8 +616,12 @@ void Painter::end() {
 
 void Painter::emit(Op op) {
   if (op.box.empty()) return;
-  if (recording_) ops_.push_back(op);
-  else run(op);
+  ops_.push_back(op);
+}
+
+bool Painter::turnedBySdl(const Op& op) const {
+  return (op.kind == Op::Kind::Turn || op.kind == Op::Kind::Mesh) && !op.hidden &&
+         !(op.blend == SDL_BLENDMODE_BLEND && byHand(op.texture, true));
 }
 
 bool Painter::byHand(SDL_Texture* t, bool scaled) const {
@@ -598,155 +673,265 @@ struct TexelMap {
   double ux, uy, u0, vx, vy, v0;
 };
 
-// One ARGB pixel blended onto an XRGB one with its alpha times `mod`, with the rounding of
-// SDL's own fast path.
-inline void blendPixel(uint32_t s, uint32_t mod, uint32_t& out) {
-  uint32_t a = s >> 24;
-  if (mod != 255) a = a * mod / 255;
-  if (a == 0) return;
-  if (a == 255) {
-    out = s | 0xff000000u;
-    return;
-  }
-  const uint32_t d = out;
-  uint32_t rb = d & 0xff00ff, g = d & 0xff00;
-  rb = (rb + ((((s & 0xff00ff) - rb) * a) >> 8)) & 0xff00ff;
-  g = (g + ((((s & 0xff00) - g) * a) >> 8)) & 0xff00;
-  out = rb | g | 0xff000000u;
+// How a blend rounds, per channel of the source s over the target d at alpha a. Sdl: as SDL's own
+// fast path, which scaled and turned copies were drawn with before they were drawn by hand:
+// d + (s - d) a / 256 rounded down, a solid pixel copied, the alpha times `mod` / 255 rounded
+// down. Exact, for same-size copies: (s a + d (255 - a)) / 255 rounded, the alpha likewise.
+// Both come out the same four pixels at a time (16-bit lanes) as one at a time.
+enum class Rounding { Sdl, Exact };
+
+// x / 255 for x up to 255 × 255, rounded down (Sdl) or rounded (Exact).
+template <Rounding R>
+inline uint32_t div255(uint32_t x) {
+  x += R == Rounding::Exact ? 128 : 1;
+  return (x + (x >> 8)) >> 8;
 }
 
-// x / 255 rounded, for x up to 255 × 255.
-inline uint32_t div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+// One channel. Sdl's d + (s - d) a / 256 is (s a + d (256 - a)) / 256, which fits 16 bits; a
+// solid pixel is that with a = 256.
+template <Rounding R>
+inline uint32_t channel(uint32_t s, uint32_t d, uint32_t a) {
+  if (R == Rounding::Exact) return div255<R>(s * a + d * (255 - a));
+  a += a == 255;
+  return (s * a + d * (256 - a)) >> 8;
+}
 
-// One pixel of a same-size copy, exactly as four at a time below: out = (s a + d (255 - a)) / 255.
-inline void blendExact(uint32_t s, uint32_t mod, uint32_t& out) {
-  const uint32_t a = mod == 255 ? s >> 24 : div255((s >> 24) * mod);
+template <Rounding R>
+inline void blendPixel(uint32_t s, uint32_t mod, uint32_t& out) {
+  const uint32_t a = div255<R>((s >> 24) * mod);
   if (a == 0) return;
-  if (a == 255) {
-    out = s | 0xff000000u;
-    return;
-  }
-  const uint32_t d = out;
   uint32_t r = 0xff000000u;
-  for (int sh = 0; sh < 24; sh += 8)
-    r |= div255(((s >> sh) & 0xff) * a + ((d >> sh) & 0xff) * (255 - a)) << sh;
+  for (int sh = 0; sh < 24; sh += 8) r |= channel<R>((s >> sh) & 0xff, (out >> sh) & 0xff, a) << sh;
   out = r;
 }
 
-// A same-size copy: the texture's pixel (x - left, y - top) onto (x, y) within the box. The most
-// common copy of all, four pixels at a time, skipping four clear ones and copying four solid.
-void blendCopy(const uint32_t* src, int srcPitch, int left, int top, uint8_t mod, SDL_Surface* dst, int x0, int y0,
-               int x1, int y1) {
-  for (int y = y0; y < y1; ++y) {
-    const uint32_t* s = src + static_cast<ptrdiff_t>(y - top) * srcPitch + (x0 - left);
-    auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(y) * dst->pitch) + x0;
-    const int n = x1 - x0;
-    int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), solid = _mm_set1_epi32(static_cast<int>(0xff000000u));
-    const __m128i k255 = _mm_set1_epi16(255), k128 = _mm_set1_epi16(128), kmod = _mm_set1_epi16(mod);
-    auto div = [&](__m128i x) {  // div255 in each 16-bit lane
-      x = _mm_add_epi16(x, k128);
-      return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-    };
-    // Two pixels' channels as 16-bit lanes, blended with their alphas.
-    auto half = [&](__m128i s16, __m128i d16) {
-      __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
-      if (mod != 255) a = div(_mm_mullo_epi16(a, kmod));
-      const __m128i x = _mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(k255, a)));
-      return div(x);
-    };
-    for (; i + 4 <= n; i += 4) {
-      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+// x / 255 in each 16-bit lane, as div255.
+template <Rounding R>
+inline __m128i div255(__m128i x) {
+  x = _mm_add_epi16(x, _mm_set1_epi16(R == Rounding::Exact ? 128 : 1));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Two pixels' channels as 16-bit lanes blended at the alphas in a's lanes, as blendPixel does.
+template <Rounding R>
+inline __m128i blendLanes(__m128i s16, __m128i d16, __m128i a) {
+  const __m128i k255 = _mm_set1_epi16(255);
+  if (R == Rounding::Exact) return div255<R>(_mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(k255, a))));
+  a = _mm_sub_epi16(a, _mm_cmpeq_epi16(a, k255));  // 255 → 256
+  const __m128i x = _mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(_mm_set1_epi16(256), a)));
+  return _mm_srli_epi16(x, 8);
+}
+
+// Two pixels' alphas times mod / 255, each in the lanes of its channels.
+template <Rounding R>
+inline __m128i alphaLanes(__m128i s16, uint32_t mod) {
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
+  return mod == 255 ? a : div255<R>(_mm_mullo_epi16(a, _mm_set1_epi16(static_cast<short>(mod))));
+}
+#endif
+
+// n texels blended onto n target pixels, four at a time: four clear ones skipped, four solid
+// ones copied. Solid texels (an RGB texture's) are taken as opaque, all blended at `mod`.
+template <Rounding R, bool Solid = false>
+void blendRow(const uint32_t* s, uint32_t* d, int n, uint32_t mod) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), solid = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  const __m128i opaque = _mm_set1_epi32(255), atMod = _mm_set1_epi16(static_cast<short>(mod));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i* out = reinterpret_cast<__m128i*>(d + i);
+    if (!Solid) {
       const __m128i alpha = _mm_srli_epi32(sv, 24);
       if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) continue;
-      __m128i* out = reinterpret_cast<__m128i*>(d + i);
-      if (mod == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xffff) {
+      if (mod == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xffff) {
         _mm_storeu_si128(out, _mm_or_si128(sv, solid));
         continue;
       }
-      const __m128i dv = _mm_loadu_si128(out);
-      const __m128i lo = half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
-      const __m128i hi = half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
-      _mm_storeu_si128(out, _mm_or_si128(_mm_packus_epi16(lo, hi), solid));
+    }
+    const __m128i dv = _mm_loadu_si128(out);
+    const __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
+    const __m128i lo = blendLanes<R>(slo, _mm_unpacklo_epi8(dv, zero), Solid ? atMod : alphaLanes<R>(slo, mod));
+    const __m128i hi = blendLanes<R>(shi, _mm_unpackhi_epi8(dv, zero), Solid ? atMod : alphaLanes<R>(shi, mod));
+    _mm_storeu_si128(out, _mm_or_si128(_mm_packus_epi16(lo, hi), solid));
+  }
+#endif
+  for (; i < n; ++i) blendPixel<R>(Solid ? s[i] | 0xff000000u : s[i], mod, d[i]);
+}
+
+uint32_t* rowOf(SDL_Surface* s, int y) {
+  return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+}
+
+// Scaled and turned pieces are sampled into a run of texels, which is then blended by the same
+// loop as a same-size copy's row.
+constexpr int kRun = 512;
+
+// A same-size copy: the texture's pixel (x - left, y - top) onto (x, y) within the box.
+template <Rounding R>
+void blendCopy(const Texels& t, int left, int top, uint32_t mod, SDL_Surface* dst, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y) blendRow<R>(t.row(y - top) + (x0 - left), rowOf(dst, y) + x0, x1 - x0, mod);
+}
+
+// A box filled with one colour as SDL's software renderer fills it: solid, or blended with each
+// channel d (255 - a) / 255 + c a / 255, both rounded down.
+void fillBox(SDL_Surface* dst, int x0, int y0, int x1, int y1, uint32_t r, uint32_t g, uint32_t bl, uint32_t a) {
+  if (x1 <= x0 || y1 <= y0) return;
+  const int n = x1 - x0;
+  if (a == 255) {
+    const uint32_t c = r << 16 | g << 8 | bl;
+    for (int y = y0; y < y1; ++y) std::fill_n(rowOf(dst, y) + x0, n, c);
+    return;
+  }
+  const uint32_t inv = 255 - a, pr = div255<Rounding::Sdl>(r * a), pg = div255<Rounding::Sdl>(g * a),
+                 pb = div255<Rounding::Sdl>(bl * a);
+  auto faded = [&](uint32_t d, uint32_t premul) { return div255<Rounding::Sdl>(d * inv) + premul; };
+  for (int y = y0; y < y1; ++y) {
+    uint32_t* d = rowOf(dst, y) + x0;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), kinv = _mm_set1_epi16(static_cast<short>(inv));
+    const __m128i premul = _mm_setr_epi16(static_cast<short>(pb), static_cast<short>(pg), static_cast<short>(pr), 0,
+                                          static_cast<short>(pb), static_cast<short>(pg), static_cast<short>(pr), 0);
+    auto half = [&](__m128i d16) { return _mm_add_epi16(div255<Rounding::Sdl>(_mm_mullo_epi16(d16, kinv)), premul); };
+    for (; i + 4 <= n; i += 4) {
+      __m128i* p = reinterpret_cast<__m128i*>(d + i);
+      const __m128i dv = _mm_loadu_si128(p);
+      _mm_storeu_si128(p, _mm_packus_epi16(half(_mm_unpacklo_epi8(dv, zero)), half(_mm_unpackhi_epi8(dv, zero))));
     }
 #endif
-    for (; i < n; ++i) blendExact(s[i], mod, d[i]);
+    for (; i < n; ++i)
+      d[i] = faded(d[i] >> 16 & 0xff, pr) << 16 | faded(d[i] >> 8 & 0xff, pg) << 8 | faded(d[i] & 0xff, pb);
   }
 }
 
-// A scaled copy into the box (left, top, width, height), nearest sampled with SDL's own 16.16
-// steps from the box's corner, so it lands as SDL's scaled copies do.
-void blendScaled(const uint32_t* src, int srcPitch, int tw, int th, int left, int top, int width, int height,
-                 uint8_t mod, SDL_Surface* dst, int x0, int y0, int x1, int y1) {
-  const uint64_t incx = (static_cast<uint64_t>(tw) << 16) / static_cast<uint64_t>(width);
-  const uint64_t incy = (static_cast<uint64_t>(th) << 16) / static_cast<uint64_t>(height);
+// A same-size copy of a solid texture: copied, or blended at one alpha as SDL blends such a
+// copy (its fast path's rounding).
+void blendSolid(const Texels& t, int left, int top, uint32_t alpha, SDL_Surface* dst, int x0, int y0, int x1, int y1) {
   for (int y = y0; y < y1; ++y) {
-    const uint64_t sy = std::min<uint64_t>((static_cast<uint64_t>(y - top) * incy + incy / 2) >> 16, th - 1);
-    const uint32_t* s = src + static_cast<ptrdiff_t>(sy) * srcPitch;
-    auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(y) * dst->pitch);
-    uint64_t pos = static_cast<uint64_t>(x0 - left) * incx + incx / 2;
-    for (int x = x0; x < x1; ++x, pos += incx) blendPixel(s[std::min<uint64_t>(pos >> 16, tw - 1)], mod, d[x]);
+    const uint32_t* s = t.row(y - top) + (x0 - left);
+    uint32_t* d = rowOf(dst, y) + x0;
+    if (alpha == 255) std::memcpy(d, s, static_cast<size_t>(x1 - x0) * 4);
+    else if (alpha > 0) blendRow<Rounding::Sdl, true>(s, d, x1 - x0, alpha);
   }
+}
+
+// A scaled copy into the box (left, top, width, height), nearest sampled (see Nearest).
+void blendScaled(const Texels& t, int left, int top, int width, int height, uint32_t mod, SDL_Surface* dst, int x0,
+                 int y0, int x1, int y1) {
+  const Nearest near(t, width, height);
+  uint32_t run[kRun];
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; x += kRun) {
+      const int n = std::min(kRun, x1 - x);
+      near.sample(x - left, y - top, n, run);
+      blendRow<Rounding::Sdl>(run, rowOf(dst, y) + x, n, mod);
+    }
 }
 
 // Blends a 32-bit ARGB texture through the map onto an XRGB surface within a box, nearest
-// sampled, as SDL blends a copy (its fast path's rounding).
-void blendThrough(const TexelMap& m, const uint32_t* src, int srcPitch, int tw, int th, uint8_t mod, SDL_Surface* dst,
-                  int x0, int y0, int x1, int y1) {
+// sampled, as SDL blends a copy (its fast path's rounding); only the texels within `visible`.
+void blendThrough(const TexelMap& m, const Texels& t, const SDL_Rect& visible, uint32_t mod, SDL_Surface* dst, int x0,
+                  int y0, int x1, int y1) {
+  // Texels in 16.16 fixed point, stepped from the row's own start (x = 0) and not from the
+  // box's edge, so a pixel is drawn the same whichever box it is drawn in.
+  constexpr double kOne = 65536;
+  const int64_t du = std::llround(m.ux * kOne), dv = std::llround(m.vx * kOne);
+  const int64_t ufrom = static_cast<int64_t>(visible.x) << 16, vfrom = static_cast<int64_t>(visible.y) << 16;
+  const int64_t uend = static_cast<int64_t>(visible.x + visible.w) << 16, vend = static_cast<int64_t>(visible.y + visible.h) << 16;
+  const int n = x1 - x0;
+  // The pixels i of the row from x0 whose texel a + i d lies in [from, end), as [lo, hi).
+  auto within = [n](int64_t a, int64_t d, int64_t from, int64_t end, int& lo, int& hi) {
+    a -= from, end -= from;
+    auto floorDiv = [](int64_t p, int64_t q) { return p >= 0 ? p / q : -((-p + q - 1) / q); };  // q > 0
+    int64_t l = 0, h = n;
+    if (d == 0) {
+      if (a < 0 || a >= end) h = 0;
+    } else if (d > 0) {
+      l = floorDiv(-a + d - 1, d), h = floorDiv(end - 1 - a, d) + 1;
+    } else {
+      l = floorDiv(a - end, -d) + 1, h = floorDiv(a, -d) + 1;
+    }
+    lo = static_cast<int>(std::clamp<int64_t>(std::max<int64_t>(lo, l), 0, n));
+    hi = static_cast<int>(std::clamp<int64_t>(std::min<int64_t>(hi, h), 0, n));
+  };
+  // Row y's first texel, at x0.
+  auto start = [&](int y, int64_t& uu, int64_t& vv) {
+    uu = std::llround((m.uy * y + m.u0) * kOne) + du * x0;
+    vv = std::llround((m.vy * y + m.v0) * kOne) + dv * x0;
+  };
+  auto texel = [&](int64_t uu, int64_t vv) { return t.row(static_cast<int>(vv >> 16)) + (uu >> 16); };
+  uint32_t run[kRun];
   for (int y = y0; y < y1; ++y) {
-    const double u = m.ux * x0 + m.uy * y + m.u0, v = m.vx * x0 + m.vy * y + m.v0;
-    // The run of the row whose texel lies on the texture: t in [lo, hi) from x0.
-    double lo = 0, hi = x1 - x0;
-    auto limit = [&](double start, double step, double size) {
-      if (std::fabs(step) < 1e-12) {
-        if (start < 0 || start >= size) hi = -1;
-        return;
-      }
-      double a = -start / step, b = (size - start) / step;
-      if (step < 0) std::swap(a, b);
-      lo = std::max(lo, a);
-      hi = std::min(hi, b);
-    };
-    limit(u, m.ux, tw);
-    limit(v, m.vx, th);
-    // A pixel either side of the run as floating point finds it; the texels' own bounds decide.
-    const int from = std::max(0, static_cast<int>(std::ceil(lo)) - 1);
-    const int to = std::min(x1 - x0, static_cast<int>(std::ceil(hi)) + 1);
+    int64_t uu, vv;
+    start(y, uu, vv);
+    int from = 0, to = n;
+    within(uu, du, ufrom, uend, from, to);
+    within(vv, dv, vfrom, vend, from, to);
     if (from >= to) continue;
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(y) * dst->pitch) + x0;
-    // Texels in 16.16 fixed point, stepped from the row's own start (x = 0) and not from the
-    // box's edge, so a pixel is drawn the same whichever box it is drawn in.
-    constexpr double kOne = 65536;
-    const int64_t du = std::llround(m.ux * kOne), dv = std::llround(m.vx * kOne);
-    int64_t uu = std::llround((m.uy * y + m.u0) * kOne) + du * (x0 + from);
-    int64_t vv = std::llround((m.vy * y + m.v0) * kOne) + dv * (x0 + from);
-    const uint64_t uend = static_cast<uint64_t>(tw) << 16, vend = static_cast<uint64_t>(th) << 16;
-    for (int t = from; t < to; ++t, uu += du, vv += dv)
-      if (static_cast<uint64_t>(uu) < uend && static_cast<uint64_t>(vv) < vend)
-        blendPixel(src[(vv >> 16) * srcPitch + (uu >> 16)], mod, row[t]);
+#if defined(__SSE2__)
+    // A turned row takes a few texels from each of many rows of the texture, which the processor
+    // does not fetch ahead as it does a row: the texels of a row further down (about 1024 pixels
+    // of drawing ahead, at least two rows), and its pixels, are asked for while this one is drawn.
+    const int ahead = std::clamp(1024 / std::max(1, to - from), 2, 32);
+    if (y + ahead < dst->h) {
+      int64_t pu, pv;
+      start(y + ahead, pu, pv);
+      int pfrom = 0, pto = n;
+      within(pu, du, ufrom, uend, pfrom, pto);
+      within(pv, dv, vfrom, vend, pfrom, pto);
+      for (int i = pfrom; i < pto; i += 8) _mm_prefetch(reinterpret_cast<const char*>(texel(pu + i * du, pv + i * dv)), _MM_HINT_T0);
+      for (int i = pfrom; i < pto; i += 16) _mm_prefetch(reinterpret_cast<const char*>(rowOf(dst, y + ahead) + x0 + i), _MM_HINT_T0);
+    }
+#endif
+    uint32_t* row = rowOf(dst, y) + x0;
+    uu += du * from, vv += dv * from;
+    for (int x = from; x < to; x += kRun) {
+      const int k = std::min(kRun, to - x);
+      // Unrolled, the loads of a few texels are under way at once (about a sixth faster).
+#pragma GCC unroll 4
+      for (int i = 0; i < k; ++i, uu += du, vv += dv) run[i] = *texel(uu, vv);
+      blendRow<Rounding::Sdl>(run, row + x, k, mod);
+    }
   }
 }
 
 }  // namespace
 
-bool Painter::throughMap(const Op& op) {
-  if (op.blend != SDL_BLENDMODE_BLEND || !op.texture) return false;
+Painter::Hand Painter::hand(const Op& op) const {
+  Hand h;
   Uint32 format = 0;
-  int access = 0, tw = 0, th = 0;
+  int access = 0;
   SDL_ScaleMode mode;
-  if (SDL_QueryTexture(op.texture, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
-      access != SDL_TEXTUREACCESS_STREAMING || SDL_GetTextureScaleMode(op.texture, &mode) != 0 || tw <= 0 || th <= 0)
-    return false;
+  if (op.kind == Op::Kind::Fill || !op.texture ||
+      SDL_QueryTexture(op.texture, &format, &access, &h.tw, &h.th) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+      SDL_GetTextureScaleMode(op.texture, &mode) != 0 || h.tw <= 0 || h.th <= 0)
+    return h;
+  // A solid texture is copied, or blended at its alpha; a see-through one blended.
+  h.solid = format == SDL_PIXELFORMAT_RGB888;
+  if (h.solid ? op.blend != SDL_BLENDMODE_NONE && op.blend != SDL_BLENDMODE_BLEND
+              : format != SDL_PIXELFORMAT_ARGB8888 || op.blend != SDL_BLENDMODE_BLEND)
+    return h;
   // A copy lands on the whole pixels its box truncates to, as SDL places it.
-  const int left = static_cast<int>(op.x), top = static_cast<int>(op.y);
   const int width = static_cast<int>(op.w), height = static_cast<int>(op.h);
   // A part of a texture (a corner of a shape) is copied at its size.
-  const bool part = op.kind == Op::Kind::Copy && op.sw;
-  if (part && (op.sx < 0 || op.sy < 0 || op.sx + op.sw > tw || op.sy + op.sh > th)) return false;
-  const bool same = op.kind == Op::Kind::Copy && width == (part ? op.sw : tw) && height == (part ? op.sh : th);
-  // A part scaled, or a smoothed piece scaled or turned, is left to SDL.
-  if ((part && !same) || (!same && mode != SDL_ScaleModeNearest)) return false;
+  h.part = op.kind == Op::Kind::Copy && op.sw;
+  if (h.part && (op.sx < 0 || op.sy < 0 || op.sx + op.sw > h.tw || op.sy + op.sh > h.th)) return h;
+  h.same = op.kind == Op::Kind::Copy && width == (h.part ? op.sw : h.tw) && height == (h.part ? op.sh : h.th);
+  // A part scaled, a smoothed piece scaled or turned, or a solid one other than at its size, is
+  // left to SDL.
+  h.ok = !((h.part && !h.same) || (!h.same && (mode != SDL_ScaleModeNearest || h.solid)));
+  return h;
+}
+
+bool Painter::throughMap(const Op& op) {
+  const Hand h = hand(op);
+  if (!h.ok) return false;
+  const bool solid = h.solid, part = h.part, same = h.same;
+  const int tw = h.tw, th = h.th;
+  const int left = static_cast<int>(op.x), top = static_cast<int>(op.y);
+  const int width = static_cast<int>(op.w), height = static_cast<int>(op.h);
   TexelMap m{};
   Box area = op.box;
   if (op.kind == Op::Kind::Copy) {
@@ -779,21 +964,38 @@ bool Painter::throughMap(const Op& op) {
     m.ux = sx * tw, m.uy = sy * tw, m.u0 = ((0.5 - px0) * sx + (0.5 - py0) * sy) * tw;
     m.vx = tx * th, m.vy = ty * th, m.v0 = ((0.5 - px0) * tx + (0.5 - py0) * ty) * th;
   }
-  const Box b = area & clip_ & Box{0, 0, drawing_->w, drawing_->h};
-  if (b.empty()) return true;
+  Box b = area & clip_ & Box{0, 0, drawing_->w, drawing_->h};
+  // Clear texels draw nothing: a piece is drawn only where those of its raster that are not
+  // clear land (for a scaled copy, give or take a pixel).
+  SDL_Rect visible{0, 0, tw, th};
+  if (const PieceCache::Raster* r = part ? nullptr : pieces_.rasterOf(op.texture)) visible = r->visible;
+  if (op.kind == Op::Kind::Copy) {
+    auto at = [](int v, int size, int to) { return static_cast<int>(static_cast<int64_t>(v) * to / size); };
+    b = b & (same ? Box{left + visible.x, top + visible.y, left + visible.x + visible.w, top + visible.y + visible.h}
+                  : Box{left + at(visible.x, tw, width) - 1, top + at(visible.y, th, height) - 1,
+                        left + at(visible.x + visible.w, tw, width) + 2, top + at(visible.y + visible.h, th, height) + 2});
+  }
+  if (b.empty() || visible.w <= 0 || visible.h <= 0) return true;
   void* pixels = nullptr;
   int pitch = 0;
   SDL_RenderFlush(r_);  // what was drawn before it lands first
   // SDL's software renderer hands out a streaming texture's own pixels.
   if (SDL_LockTexture(op.texture, nullptr, &pixels, &pitch) != 0) return false;
-  const auto* texels = static_cast<const uint32_t*>(pixels);
-  if (same) {
-    const uint32_t* from = texels + (part ? static_cast<ptrdiff_t>(op.sy) * (pitch / 4) + op.sx : 0);
-    blendCopy(from, pitch / 4, left, top, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+  Texels texels{static_cast<const uint32_t*>(pixels), pitch / 4, tw, th};
+  if (same && part) texels.p += static_cast<ptrdiff_t>(op.sy) * texels.pitch + op.sx;
+  if (solid) {
+    blendSolid(texels, left, top, op.blend == SDL_BLENDMODE_NONE ? 255 : op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+  } else if (same) {
+    blendCopy<Rounding::Exact>(texels, left, top, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
   } else if (op.kind == Op::Kind::Copy) {
-    blendScaled(texels, pitch / 4, tw, th, left, top, width, height, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+    // A piece held at a size other than its raster's is drawn from its texels sampled at that
+    // size once, as a copy is, with the very pixels a scaled copy blends.
+    if (const uint32_t* held = pieces_.sampled(op.texture, texels.p, texels.pitch, tw, th, width, height, paints_))
+      blendCopy<Rounding::Sdl>(Texels{held, width, width, height}, left, top, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+    else
+      blendScaled(texels, left, top, width, height, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
   } else {
-    blendThrough(m, texels, pitch / 4, tw, th, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
+    blendThrough(m, texels, visible, op.a, drawing_, b.x0, b.y0, b.x1, b.y1);
   }
   SDL_UnlockTexture(op.texture);
   return true;
@@ -803,32 +1005,39 @@ void Painter::run(const Op& op) {
   if (op.hidden) return;
   switch (op.kind) {
     case Op::Kind::Fill: {
-      SDL_SetRenderDrawBlendMode(r_, op.blend);
-      SDL_SetRenderDrawColor(r_, op.r, op.g, op.b, op.a);
-      if (!op.hole.empty()) {
-        // The strips above, below, left and right of what covers it.
-        const Box& f = op.box;
-        const Box& h = op.hole;
-        const Box parts[4] = {{f.x0, f.y0, f.x1, h.y0}, {f.x0, h.y1, f.x1, f.y1},
-                              {f.x0, std::max(f.y0, h.y0), h.x0, std::min(f.y1, h.y1)},
-                              {h.x1, std::max(f.y0, h.y0), f.x1, std::min(f.y1, h.y1)}};
+      // Filled around what covers it: the strips above, below, left and right of it.
+      const Box& f = op.box;
+      const Box& h = op.hole;
+      const Box around[4] = {{f.x0, f.y0, f.x1, h.y0}, {f.x0, h.y1, f.x1, f.y1},
+                             {f.x0, std::max(f.y0, h.y0), h.x0, std::min(f.y1, h.y1)},
+                             {h.x1, std::max(f.y0, h.y0), f.x1, std::min(f.y1, h.y1)}};
+      const std::span<const Box> parts = h.empty() ? std::span<const Box>(&f, 1) : std::span<const Box>(around);
+      if (drawing_) {
+        // SDL fills a solid box with non-temporal stores, which leave the pixels that what is
+        // drawn next blends onto out of the cache.
+        const Box within = clip_ & Box{0, 0, drawing_->w, drawing_->h};
         for (const Box& p : parts) {
-          const Box c = p & f;
-          if (c.empty()) continue;
-          const SDL_Rect r{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
-          SDL_RenderFillRect(r_, &r);
+          const Box c = p & f & within;
+          fillBox(drawing_, c.x0, c.y0, c.x1, c.y1, op.r, op.g, op.b, op.blend == SDL_BLENDMODE_NONE ? 255 : op.a);
         }
         return;
       }
-      const SDL_FRect d{op.x, op.y, op.w, op.h};
-      SDL_RenderFillRectF(r_, &d);
+      SDL_SetRenderDrawBlendMode(r_, op.blend);
+      SDL_SetRenderDrawColor(r_, op.r, op.g, op.b, op.a);
+      for (const Box& p : parts) {
+        const Box c = p & f;
+        if (c.empty()) continue;
+        const SDL_Rect r{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
+        SDL_RenderFillRect(r_, &r);
+      }
       return;
     }
     case Op::Kind::Copy:
     case Op::Kind::Turn: {
       // SDL's software renderer turns a piece by making a turned copy of all of it first, on
-      // every call, and blends and scales ARGB pixel by pixel on slow general paths; straight
-      // onto its surface a piece is drawn from its own pixels instead.
+      // every call, blends and scales ARGB pixel by pixel on slow general paths, and copies a
+      // solid texture eight bytes at a time; straight onto its surface a piece is drawn from its
+      // own pixels instead.
       if (drawing_ && throughMap(op)) return;
       SDL_SetTextureBlendMode(op.texture, op.blend);
       SDL_SetTextureAlphaMod(op.texture, op.a);
@@ -881,9 +1090,76 @@ void Painter::hide(const Box& stage) {
   }
 }
 
-void Painter::changes(const View::Pixels& stagePx, std::vector<Box>& out) {
+bool Painter::quadOf(const Op& op, double (&x)[4], double (&y)[4]) {
+  if (op.kind == Op::Kind::Turn) {
+    // Turned about the box's centre as SDL turns a copy (and throughMap undoes it).
+    const double rad = op.angle * M_PI / 180, c = std::cos(rad), s = std::sin(rad);
+    const double cx = op.x + op.w / 2.0, cy = op.y + op.h / 2.0, ex[4] = {-1, 1, 1, -1}, ey[4] = {-1, -1, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+      const double dx = ex[i] * op.w / 2, dy = ey[i] * op.h / 2;
+      x[i] = cx + c * dx - s * dy, y[i] = cy + s * dx + c * dy;
+    }
+    return true;
+  }
+  if (op.kind == Op::Kind::Mesh) {
+    const int order[4] = {0, 1, 3, 2};  // texels (0, 0), (1, 0), (1, 1), (0, 1)
+    for (int i = 0; i < 4; ++i) x[i] = op.mesh[4 * order[i]], y[i] = op.mesh[4 * order[i] + 1];
+    return true;
+  }
+  return false;
+}
+
+void Painter::cover(const Group& g, const std::vector<Op>& ops, std::vector<Box>& out) const {
+  // A group is its box, unless its operations cover well under half of it (an outline, pieces
+  // far apart): then each operation's own. A piece turned by hand well off square (a sweeping
+  // beam) covers much less than its box too: it is taken as bands of rows, each as wide as the
+  // quad is there, and a margin for rounding.
+  constexpr int kBand = 32, kMargin = 3;
+  const size_t from = out.size();
+  long area = 0;
+  for (uint32_t k = g.first; k < g.first + g.count; ++k) {
+    const Op& op = ops[k];
+    double x[4], y[4], quad = 0;
+    if (quadOf(op, x, y) && !op.hidden && op.box.area() >= 4 * kBand * kBand &&
+        op.blend == SDL_BLENDMODE_BLEND && byHand(op.texture, true))
+      for (int i = 0; i < 4; ++i) quad += (x[i] * y[(i + 1) % 4] - x[(i + 1) % 4] * y[i]) / 2;
+    if (std::fabs(quad) >= 0.6 * static_cast<double>(op.box.area()) || quad == 0) {
+      out.push_back(op.box);
+      area += op.box.area();
+      continue;
+    }
+    for (int y0 = op.box.y0; y0 < op.box.y1; y0 += kBand) {
+      const int y1 = std::min(op.box.y1, y0 + kBand);
+      // The quad's edges within the band's rows and the margin about them.
+      const double ya = y0 - kMargin, yb = y1 + kMargin;
+      double lo = 1e30, hi = -1e30;
+      for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        if (std::max(y[i], y[j]) < ya || std::min(y[i], y[j]) > yb) continue;
+        double t0 = 0, t1 = 1;
+        if (y[j] != y[i]) {
+          t0 = (ya - y[i]) / (y[j] - y[i]), t1 = (yb - y[i]) / (y[j] - y[i]);
+          if (t0 > t1) std::swap(t0, t1);
+          t0 = std::max(t0, 0.0), t1 = std::min(t1, 1.0);
+        }
+        for (const double t : {t0, t1}) {
+          const double at = x[i] + (x[j] - x[i]) * t;
+          lo = std::min(lo, at), hi = std::max(hi, at);
+        }
+      }
+      if (lo > hi) continue;
+      const Box b = Box{static_cast<int>(std::floor(lo)) - kMargin, y0, static_cast<int>(std::ceil(hi)) + kMargin, y1} & op.box;
+      if (!b.empty()) out.push_back(b), area += b.area();
+    }
+  }
+  if (area * 2 >= g.box.area()) {
+    out.resize(from);
+    out.push_back(g.box);
+  }
+}
+
+void Painter::changes(const Box& stage, const Box& all, std::vector<Box>& out) {
   out.clear();
-  const Box stage{stagePx.x, stagePx.y, stagePx.x + stagePx.w, stagePx.y + stagePx.h};
   // The last paint's groups that drew a texture since destroyed cannot be kept: another may
   // have its address.
   matched_.assign(lastGroups_.size(), 0);
@@ -907,13 +1183,17 @@ void Painter::changes(const View::Pixels& stagePx, std::vector<Box>& out) {
     return true;
   };
   // Each group is kept when the last paint drew the very same operations, in the same order
-  // among the kept ones; every other group, old or new, is drawn again where it lies.
-  auto add = [&](Box b) {
-    b = b & stage;
-    if (!b.empty()) out.push_back(b);
+  // among the kept ones; every other group, old or new, is drawn again where it lies (within
+  // the stage, or for the bars and the overlay anywhere).
+  auto add = [&](const Group& g, const std::vector<Op>& ops) {
+    const size_t from = out.size();
+    cover(g, ops, out);
+    for (size_t i = from; i < out.size(); ++i) out[i] = out[i] & (g.staged ? stage : all);
+    out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), [](const Box& b) { return b.empty(); }),
+              out.end());
   };
   int64_t last = -1;
-  for (const Group& g : groups_) {
+  for (Group& g : groups_) {
     bool kept = false;
     for (auto it = std::lower_bound(byHash_.begin(), byHash_.end(), std::make_pair(g.hash, static_cast<uint32_t>(last + 1)));
          it != byHash_.end() && it->first == g.hash; ++it)
@@ -921,42 +1201,67 @@ void Painter::changes(const View::Pixels& stagePx, std::vector<Box>& out) {
         matched_[it->second] = 1;
         last = it->second;
         kept = true;
+        g.was = static_cast<int32_t>(it->second);
+        g.stable = lastGroups_[it->second].stable + 1;
         break;
       }
-    if (!kept) add(g.box);
+    if (!kept) add(g, ops_);
   }
   for (size_t j = 0; j < lastGroups_.size(); ++j)
-    if (matched_[j] != 1) add(lastGroups_[j].box);
+    if (matched_[j] != 1) add(lastGroups_[j], lastOps_);
 
-  // A few boxes: two whose union costs little more than the two become one; past eight, the two
-  // whose union adds least. Boxes may overlap: each is drawn again from the stage's opaque
-  // bottom up, so a pixel in two comes out the same from both.
-  auto merge = [&] {
-    for (bool again = true; again;) {
-      again = false;
-      for (size_t i = 0; i < out.size(); ++i)
-        for (size_t j = i + 1; j < out.size(); ++j) {
-          const Box u = out[i] | out[j];
-          if (u.area() * 4 <= (out[i].area() + out[j].area()) * 5 + 4096) {
-            out[i] = u;
-            out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
-            j = i;
-            again = true;
-          }
-        }
-    }
-    while (out.size() > 8) {
+  // A few boxes, each drawn from the stage's opaque bottom up, so boxes may overlap. Drawing a
+  // box costs its pixels and a fixed part for setting up each operation in it, counted as
+  // kBoxCost pixels: two boxes become one when their union costs less than drawing both, the
+  // part where two overlap is cut out of one of them when that costs less than drawing it twice,
+  // and past kMaxBoxes the two whose union adds least become one.
+  constexpr long kBoxCost = 4096;
+  constexpr size_t kMaxBoxes = 32;
+  auto waste = [](const Box& a, const Box& b) { return (a | b).area() - a.area() - b.area() + (a & b).area(); };
+  auto cap = [&] {
+    while (out.size() > kMaxBoxes) {
       size_t bi = 0, bj = 1;
       long best = LONG_MAX;
       for (size_t i = 0; i < out.size(); ++i)
         for (size_t j = i + 1; j < out.size(); ++j)
-          if (const long cost = (out[i] | out[j]).area() - out[i].area() - out[j].area(); cost < best)
-            best = cost, bi = i, bj = j;
+          if (const long cost = waste(out[i], out[j]); cost < best) best = cost, bi = i, bj = j;
       out[bi] = out[bi] | out[bj];
       out.erase(out.begin() + static_cast<std::ptrdiff_t>(bj));
     }
   };
+  auto merge = [&] {
+    for (bool again = true; again;) {
+      again = false;
+      for (size_t i = 0; i < out.size(); ++i)
+        for (size_t j = i + 1; j < out.size(); ++j)
+          if (waste(out[i], out[j]) <= kBoxCost) {
+            out[i] = out[i] | out[j];
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+            j = i;
+            again = true;
+          }
+    }
+    cap();
+  };
   merge();
+  for (bool cut = true; cut;) {
+    cut = false;
+    for (size_t i = 0; i < out.size() && !cut; ++i)
+      for (size_t j = 0; j < out.size() && !cut; ++j) {
+        const Box a = out[i], b = out[j], o = a & b;
+        if (i == j || o.empty()) continue;
+        // What is left of b around a: the rows above and below it, and either side of it between.
+        const Box parts[4] = {{b.x0, b.y0, b.x1, o.y0}, {b.x0, o.y1, b.x1, b.y1}, {b.x0, o.y0, o.x0, o.y1}, {o.x1, o.y0, b.x1, o.y1}};
+        long n = 0;
+        for (const Box& p : parts) n += !p.empty();
+        if (o.area() <= (n - 1) * kBoxCost) continue;
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+        for (const Box& p : parts)
+          if (!p.empty()) out.push_back(p);
+        cut = true;
+      }
+  }
+  cap();
   // A scaled copy that a box cuts would be drawn from another part of its texture: the box
   // takes all of it. SDL turns a piece whole on every draw however little of it a box takes:
   // the boxes a piece it turns meets become one, so it is turned once.
@@ -969,9 +1274,7 @@ void Painter::changes(const View::Pixels& stagePx, std::vector<Box>& out) {
           grew = true;
         }
     for (const Op& op : ops_) {
-      if (op.kind == Op::Kind::Fill || op.kind == Op::Kind::Copy || op.hidden ||
-          (op.blend == SDL_BLENDMODE_BLEND && byHand(op.texture, true)))
-        continue;
+      if (!turnedBySdl(op)) continue;
       size_t first = out.size();
       for (size_t i = 0; i < out.size(); ++i) {
         if (!op.box.meets(out[i])) continue;
@@ -988,22 +1291,104 @@ void Painter::changes(const View::Pixels& stagePx, std::vector<Box>& out) {
   }
 }
 
+void Painter::draw(const Box& b, const Box& stage, Layer layer) {
+  int clipped = -1;  // the clip set: 0 the box, 1 the box within the stage
+  for (const Group& g : groups_) {
+    if (!g.box.meets(b) || (layer == Layer::Settled && !g.settled) || (layer == Layer::Over && g.settled)) continue;
+    if (clipped != int(g.staged)) {
+      const Box c = g.staged ? b & stage : b;
+      const SDL_Rect r{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
+      SDL_RenderSetClipRect(r_, &r);
+      clip_ = c;
+      clipped = g.staged;
+    }
+    for (uint32_t k = g.first; k < g.first + g.count; ++k)
+      if (ops_[k].box.meets(b)) run(ops_[k]);
+  }
+}
+
 void Painter::replay(const std::vector<Box>& where, const Box& stage) {
-  for (const Box& b : where) {
-    int clipped = -1;  // the clip set: 0 the box, 1 the box within the stage
-    for (const Group& g : groups_) {
-      if (!g.box.meets(b)) continue;
-      if (clipped != int(g.staged)) {
-        const Box c = g.staged ? b & stage : b;
-        const SDL_Rect r{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
-        SDL_RenderSetClipRect(r_, &r);
-        clip_ = c;
-        clipped = g.staged;
+  constexpr int kStripPx = 32768;
+  const bool layered = drawing_ && settled_;
+  for (const Box& whole : where) {
+    // Drawn by hand, a box goes a band of rows at a time, each through all of its operations
+    // while the band's pixels are still in the cache: as many rows as make about 128 KB. One
+    // that SDL draws (a scaled copy that must be drawn whole, a piece SDL turns whole on every
+    // draw) keeps the box whole.
+    int rows = whole.y1 - whole.y0;
+    if (drawing_ && std::none_of(ops_.begin(), ops_.end(), [&](const Op& op) {
+          return op.box.meets(whole) && !op.hidden && (!op.exact || turnedBySdl(op));
+        }))
+      rows = std::max(16, kStripPx / std::max(1, whole.x1 - whole.x0));
+    for (int y = whole.y0; y < whole.y1; y += rows) {
+      const Box b{whole.x0, y, whole.x1, std::min(whole.y1, y + rows)};
+      if (!layered || std::none_of(groups_.begin(), groups_.end(), [&](const Group& g) { return g.settled && g.box.meets(b); })) {
+        draw(b, stage, Layer::All);
+        continue;
       }
-      for (uint32_t k = g.first; k < g.first + g.count; ++k)
-        if (ops_[k].box.meets(b)) run(ops_[k]);
+      // The settled groups are copied from their picture, drawn again first where a tile of it
+      // is out of date; the rest are drawn over them.
+      SDL_Surface* target = drawing_;
+      drawing_ = settled_;
+      for (int ty = b.y0 / kTileH; ty <= (b.y1 - 1) / kTileH; ++ty)
+        for (int tx = b.x0 / kTileW; tx <= (b.x1 - 1) / kTileW;) {
+          if (settledOk_[static_cast<size_t>(ty) * tilesX_ + tx]) {
+            ++tx;
+            continue;
+          }
+          int end = tx;
+          while (end <= (b.x1 - 1) / kTileW && !settledOk_[static_cast<size_t>(ty) * tilesX_ + end]) settledOk_[static_cast<size_t>(ty) * tilesX_ + end++] = 1;
+          draw(Box{tx * kTileW, ty * kTileH, end * kTileW, (ty + 1) * kTileH} & Box{0, 0, settled_->w, settled_->h}, stage, Layer::Settled);
+          tx = end;
+        }
+      drawing_ = target;
+      for (int r = b.y0; r < b.y1; ++r)
+        std::memcpy(rowOf(drawing_, r) + b.x0, rowOf(settled_, r) + b.x0, static_cast<size_t>(b.x1 - b.x0) * 4);
+      draw(b, stage, Layer::Over);
     }
   }
+}
+
+void Painter::settle(bool matched) {
+  // A group that has drawn the same for a few paints running, whose operations are all drawn by
+  // hand, and which no group drawn again below it meets, is settled: drawn into a picture of the
+  // settled groups, which repainted boxes copy instead of drawing those groups again. Where a
+  // group comes into that picture or leaves it (it changed, or what lies below it now moves),
+  // the tiles it meets are drawn again when next needed.
+  constexpr uint32_t kSettled = 3;
+  const bool usable = drawing_ && keep_;
+  if (usable && (!settled_ || settled_->w != drawing_->w || settled_->h != drawing_->h)) {
+    if (settled_) SDL_FreeSurface(settled_);
+    settled_ = SDL_CreateRGBSurfaceWithFormat(0, drawing_->w, drawing_->h, 32, SDL_PIXELFORMAT_RGB888);
+    tilesX_ = settled_ ? (settled_->w + kTileW - 1) / kTileW : 0;
+    tilesY_ = settled_ ? (settled_->h + kTileH - 1) / kTileH : 0;
+    matched = false;
+  }
+  if (!usable || !settled_) {
+    for (Group& g : groups_) g.settled = false;
+    if (settled_) SDL_FreeSurface(settled_);
+    settled_ = nullptr;
+    return;
+  }
+  if (!matched) settledOk_.assign(static_cast<size_t>(tilesX_) * tilesY_, 0);
+  auto stale = [&](const Box& box) {
+    const Box c = box & Box{0, 0, settled_->w, settled_->h};
+    if (c.empty()) return;
+    for (int ty = c.y0 / kTileH; ty <= (c.y1 - 1) / kTileH; ++ty)
+      std::fill_n(settledOk_.begin() + static_cast<std::ptrdiff_t>(ty) * tilesX_ + c.x0 / kTileW, (c.x1 - 1) / kTileW - c.x0 / kTileW + 1, 0);
+  };
+  std::vector<Box>& over = overScratch_;
+  over.clear();
+  for (Group& g : groups_) {
+    g.settled = matched && g.stable >= kSettled && std::none_of(over.begin(), over.end(), [&](const Box& o) { return o.meets(g.box); });
+    for (uint32_t k = g.first; k < g.first + g.count && g.settled; ++k)
+      g.settled = ops_[k].hidden || (ops_[k].exact && (ops_[k].kind == Op::Kind::Fill || hand(ops_[k]).ok));
+    if (!g.settled) over.push_back(g.box);
+    if (matched && g.settled != (g.was >= 0 && lastGroups_[g.was].settled)) stale(g.box);
+  }
+  if (matched)
+    for (size_t j = 0; j < lastGroups_.size(); ++j)
+      if (lastGroups_[j].settled && matched_[j] != 1) stale(lastGroups_[j].box);
 }
 
 void Painter::fill(View::Pixels r, uint32_t rgb, uint8_t alpha) {
@@ -1019,17 +1404,8 @@ void Painter::fill(View::Pixels r, uint32_t rgb, uint8_t alpha) {
 }
 
 SDL_Texture* Painter::textureOf(SDL_Surface* s) {
-  // For SDL's software renderer an ARGB texture is a streaming one, so that what is copied of it
-  // onto the renderer's surface can be blended by hand (see throughMap).
-  if (software_ && s->format->format == SDL_PIXELFORMAT_ARGB8888) {
-    if (SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s->w, s->h)) {
-      if (SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) == 0) {
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        return t;
-      }
-      SDL_DestroyTexture(t);
-    }
-  }
+  if (software_)
+    if (SDL_Texture* t = handTexture(r_, s)) return t;
   return SDL_CreateTextureFromSurface(r_, s);
 }
 
@@ -1135,9 +1511,12 @@ void Painter::translucent(View::Pixels r, int radius, uint32_t rgb, uint8_t alph
 }
 
 Painter::Cached* Painter::lineTexture(std::string_view s, int size, uint32_t rgb) {
-  std::string key(s);
-  key += '\x1f';
-  key += std::to_string(size) + ':' + std::to_string(rgb & 0xffffffu);
+  // The key is made in a buffer kept between calls, so a caption found every frame costs no
+  // allocation.
+  std::string& key = textKey_;
+  key.assign(s);
+  char tail[32];
+  key.append(tail, static_cast<size_t>(std::snprintf(tail, sizeof tail, "\x1f%d:%u", size, rgb & 0xffffffu)));
   auto it = texts_.find(key);
   if (it != texts_.end()) {
     it->second.used = paints_;
@@ -1193,8 +1572,10 @@ std::optional<View::Pixels> Painter::lines(const DisplayItem& it, const View& v,
 }
 
 void Painter::piece(const ArtPiece& p, const Affine& m, float w, float h, float alpha, const View& v) {
-  if (alpha <= 0 || w <= 0 || h <= 0) return;
-  const int step = PieceCache::step(std::max(scaleX(m), scaleY(m)));
+  // Scaled to nothing (a key at scale 0), it is not drawn, nor rasterised.
+  const float scale = std::max(scaleX(m), scaleY(m));
+  if (alpha <= 0 || w <= 0 || h <= 0 || !(scale > 0)) return;
+  const int step = PieceCache::step(scale);
   if (!pieces_.has(p, w, h, step)) ++late_;
   const PieceCache::Raster* r = pieces_.get(p, w, h, step);
   if (!r) return;
@@ -1347,13 +1728,13 @@ void Painter::ad(const DisplayItem& it, const View& v, Painted& out) {
 }
 
 void Painter::overlay(const PaintInput& in) {
-  SDL_RenderSetClipRect(r_, nullptr);
   const int size = std::max(8, static_cast<int>(std::lround(12 * in.pixelRatio)));
   const int line = size + size / 3;
   // Frame numbers change every frame, so a tag is drawn in pieces: each run of other characters
   // and each digit is a texture of its own, and a new number renders no new text.
+  std::vector<Cached*>& pieces = tagPieces_;
   auto tag = [&](const std::string& s, int x, int y, uint32_t rgb) {
-    std::vector<Cached*> pieces;
+    pieces.clear();
     int w = 0, h = 0;
     for (size_t i = 0; i < s.size();) {
       const bool digit = std::isdigit(static_cast<unsigned char>(s[i])) != 0;
@@ -1370,8 +1751,7 @@ void Painter::overlay(const PaintInput& in) {
     fill({x, y, w + 6, h + 2}, 0x000000, 170);
     int cx = x + 3;
     for (Cached* c : pieces) {
-      const SDL_Rect d{cx, y + 1, c->w, c->h};
-      SDL_RenderCopy(r_, c->texture, nullptr, &d);
+      copy(c->texture, nullptr, SDL_FRect{float(cx), float(y + 1), float(c->w), float(c->h)}, SDL_BLENDMODE_BLEND, 255);
       cx += c->w;
     }
   };
@@ -1409,16 +1789,24 @@ void Painter::overlay(const PaintInput& in) {
       case DisplayItem::Kind::Art:
       case DisplayItem::Kind::Band: continue;  // their clip's tag says enough
     }
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, red(colour), green(colour), blue(colour), 255);
-    const SDL_Rect outline = sdl(a);
-    SDL_RenderDrawRect(r_, &outline);
+    // Its outline, a pixel wide, and its tag, which changes more often: groups of their own,
+    // drawn anywhere on the target.
+    begin(false);
+    fill({a.x, a.y, a.w, 1}, colour);
+    fill({a.x, a.y + a.h - 1, a.w, 1}, colour);
+    fill({a.x, a.y, 1, a.h}, colour);
+    fill({a.x + a.w - 1, a.y, 1, a.h}, colour);
+    end();
+    begin(false);
     tag(s, a.x + 2, a.y + 2 + row * line, colour);
+    end();
   }
   // The header sits at the bottom left, clear of the tags of clips that fill the stage.
   int y = in.targetH - 4 - line * static_cast<int>(in.overlayHeader.size());
   for (const auto& h : in.overlayHeader) {
+    begin(false);
     tag(h, 4, y, 0xffffff);
+    end();
     y += line;
   }
 }
@@ -1470,7 +1858,6 @@ void Painter::paint(const PaintInput& in) {
   painted_.assign(n, Painted{});
   ops_.clear();
   groups_.clear();
-  recording_ = true;
   // The surface a software renderer draws on straight, for what is drawn on it by hand.
   SDL_Texture* const target = SDL_GetRenderTarget(r_);
   const bool direct = software_ && !target;
@@ -1562,22 +1949,25 @@ void Painter::paint(const PaintInput& in) {
       end();
     }
   }
-  recording_ = false;
+  // The developer overlay over all of it, drawn again only where it changed like the rest.
+  if (in.overlay) overlay(in);
   hide(Box{stage.x, stage.y, stage.x + stage.w, stage.y + stage.h});
 
   // Drawn over the picture kept from the last paint, only where this one differs from it (a
   // held screen's idle loop redraws a few small boxes). SDL's software renderer keeps its own
   // target's pixels from one present to the next, so it draws there, and again where the host
   // drew over the last picture; any other renderer draws into a texture of its own that is then
-  // copied to the target whole. A change of size or view, the developer overlay drawn over the
-  // last picture, or a renderer without target textures, draws everything.
+  // copied to the target whole. A change of size or view, or a renderer without target
+  // textures, draws everything.
   const Box all{0, 0, in.targetW, in.targetH};
   const Box stageBox{stage.x, stage.y, stage.x + stage.w, stage.y + stage.h};
   const bool keep = keep_ && (direct || canvas(in.targetW, in.targetH));
   dirty_.clear();
+  bool matched = false;
   if (keep && kept_ && direct == keptDirect_ && in.targetW == keptW_ && in.targetH == keptH_ && v.x == keptView_.x &&
-      v.y == keptView_.y && v.scale == keptView_.scale && !(direct && overlaid_)) {
-    changes(stage, dirty_);
+      v.y == keptView_.y && v.scale == keptView_.scale) {
+    changes(stageBox, all, dirty_);
+    matched = true;
     if (direct && in.drawnOver && in.drawnOver->w > 0 && in.drawnOver->h > 0) {
       const View::Pixels& o = *in.drawnOver;
       dirty_.push_back(Box{o.x, o.y, o.x + o.w, o.y + o.h} & all);
@@ -1585,6 +1975,7 @@ void Painter::paint(const PaintInput& in) {
   } else {
     dirty_.push_back(all);
   }
+  settle(matched && direct);
   if (keep && !direct) SDL_SetRenderTarget(r_, canvas_);
   replay(dirty_, stageBox);
   drawing_ = nullptr;
@@ -1597,14 +1988,12 @@ void Painter::paint(const PaintInput& in) {
   keptDirect_ = direct;
   keptView_ = v;
   keptW_ = in.targetW, keptH_ = in.targetH;
-  overlaid_ = in.overlay;
   long repainted = 0;
   for (const Box& b : dirty_) repainted += b.area();
   repainted_ = all.area() > 0 ? std::min(1.0, static_cast<double>(repainted) / static_cast<double>(all.area())) : 1;
   std::swap(ops_, lastOps_);
   std::swap(groups_, lastGroups_);
 
-  if (in.overlay) overlay(in);
   SDL_RenderSetClipRect(r_, nullptr);
   evict();
   // What was let go is destroyed now that nothing is left to draw it.

@@ -107,6 +107,7 @@ class PieceCache {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     bool opaque = false;  // every pixel solid: drawn as a copy, not a blend
+    SDL_Rect visible{};   // the box of its pixels that are not clear
   };
   // The step for drawing at `scale` (of the drawn box, in stage units: 1 is its own size).
   static int step(float scale);
@@ -117,11 +118,21 @@ class PieceCache {
   // The raster of a piece drawn `w` × `h` at this step, made now if it is not cached.
   const Raster* get(const ArtPiece& piece, float w, float h, int step);
   bool has(const ArtPiece& piece, float w, float h, int step) const;
+  // The raster whose texture this is, if it is a piece's.
+  const Raster* rasterOf(SDL_Texture* t) const {
+    const auto it = byTexture_.find(t);
+    return it == byTexture_.end() ? nullptr : it->second;
+  }
   // The raster scaled (and mirrored by `flip`) to the whole pixels it is drawn at, once it has
   // been drawn at that size in two paints running: a held piece is then copied unscaled, which
   // SDL's software renderer does several times faster than a scaled or mirrored copy. Null until
   // then (the caller draws the raster scaled). Counted in the budget; at most a quarter of it.
   SDL_Texture* sized(const Raster& r, int w, int h, int flip, uint64_t paint);
+  // For a raster drawn by hand: its texels nearest sampled at w × h, row after row, once it has
+  // been drawn at that size in two paints running, so a held piece is blended from them as a
+  // copy is, without sampling it again. Null until then. Counted with the copies above.
+  const uint32_t* sampled(SDL_Texture* source, const uint32_t* texels, int pitch, int tw, int th, int w, int h,
+                          uint64_t paint);
   size_t sizedCount() const { return sized_.size(); }
 
   size_t bytes() const { return bytes_; }
@@ -169,10 +180,17 @@ class PieceCache {
     }
   };
   struct Sized {
-    SDL_Texture* texture = nullptr;  // null while only asked for once
+    SDL_Texture* texture = nullptr;  // made by SDL; null while only asked for once
+    std::vector<uint32_t> texels;    // or sampled by hand
     uint64_t last = 0;               // the paint that last asked for it
     size_t bytes = 0;
+    bool made() const { return texture || !texels.empty(); }
   };
+  static constexpr int kSampled = -1;  // the flip of a key to texels sampled by hand
+  // The copy for the key if it is made, or is to be made now that it was asked for in the paint
+  // before too; null while it is not held.
+  Sized* held(const SizedKey& key, uint64_t paint);
+  void account(Sized& c, size_t bytes, uint64_t paint);
   void retire(SDL_Texture* t);
   void dropSized(SDL_Texture* source);  // every copy of a raster that goes
   void trimSized(uint64_t paint);
@@ -186,6 +204,7 @@ class PieceCache {
   double rasterMs_ = 0, slowestMs_ = 0;
   std::list<Entry> entries_;  // most recently drawn first
   std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+  std::unordered_map<SDL_Texture*, const Raster*> byTexture_;
   std::unordered_map<SizedKey, Sized, SizedHash> sized_;
   size_t sizedBytes_ = 0;
   std::vector<SDL_Texture*> gone_;
@@ -278,6 +297,9 @@ class Painter {
     uint64_t hash = 0;
     Box box;
     bool staged = true;  // drawn within the stage (the bars around it are not)
+    int32_t was = -1;     // the last paint's group it draws the same as
+    uint32_t stable = 0;  // paints since it last drew something else
+    bool settled = false;  // in the picture of settled groups (see settle)
   };
   void begin(bool staged = true);
   void end();
@@ -286,12 +308,30 @@ class Painter {
   bool throughMap(const Op& op);  // a piece drawn by hand on drawing_
   // Whether a copy of the texture (scaled, turned or sheared) is drawn by hand this paint.
   bool byHand(SDL_Texture* t, bool scaled) const;
+  // Whether SDL turns (or shears) the piece, which it does whole on every draw.
+  bool turnedBySdl(const Op& op) const;
   void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha);
   void turn(SDL_Texture* t, const SDL_FRect& dst, SDL_BlendMode blend, uint8_t alpha, double angle, int flip);
   // Where this paint's operations draw something other than the last paint's, as a few boxes.
-  void changes(const View::Pixels& stage, std::vector<Box>& out);
+  void changes(const Box& stage, const Box& all, std::vector<Box>& out);
+  // Boxes that hold what a group of operations draws.
+  void cover(const Group& g, const std::vector<Op>& ops, std::vector<Box>& out) const;
+  // The corners of a turned or sheared piece's quad in order round it, in target pixels.
+  static bool quadOf(const Op& op, double (&x)[4], double (&y)[4]);
   void hide(const Box& stage);
   void replay(const std::vector<Box>& where, const Box& stage);
+  // The groups that meet a box, drawn within it: all, only the settled ones, or only the others.
+  enum class Layer { All, Settled, Over };
+  void draw(const Box& b, const Box& stage, Layer layer);
+  // Which groups are settled this paint, and where their picture is out of date (`matched`: the
+  // groups were matched with the last paint's).
+  void settle(bool matched);
+  // Whether an operation is drawn by hand straight onto the surface (ok), and how.
+  struct Hand {
+    bool ok = false, solid = false, part = false, same = false;
+    int tw = 0, th = 0;
+  };
+  Hand hand(const Op& op) const;
   bool canvas(int w, int h);  // the kept picture at this size, made when needed
 
   void fill(View::Pixels r, uint32_t rgb, uint8_t alpha = 255);
@@ -342,13 +382,14 @@ class Painter {
   };
   std::vector<Job> ahead_;  // in the order they are needed
   std::unordered_map<std::string, Cached> texts_;
+  std::string textKey_;              // scratch: a line's key in texts_
+  std::vector<Cached*> tagPieces_;   // scratch: the pieces of an overlay tag
   std::unordered_map<uint64_t, Cached> shapes_;  // corner circles by radius, colour and alpha
   std::vector<Painted> painted_;
   std::vector<size_t> ends_;  // per Clip item: the index just past its own items
   std::vector<size_t> pendingScratch_;
   const DisplayList* list_ = nullptr;  // the list being painted
 
-  bool recording_ = false;  // operations go to ops_; else they are run at once (the overlay)
   std::vector<Op> ops_, lastOps_;
   std::vector<Group> groups_, lastGroups_;
   // Textures let go during a paint are destroyed when it is done, so its operations never
@@ -359,8 +400,14 @@ class Painter {
   int canvasW_ = 0, canvasH_ = 0;
   SDL_Surface* surface_ = nullptr;  // see drawsOn
   SDL_Surface* drawing_ = nullptr;  // while replaying straight onto a software renderer's surface
+  // The picture of the settled groups (see settle), in tiles each up to date or not.
+  static constexpr int kTileW = 64, kTileH = 32;
+  SDL_Surface* settled_ = nullptr;
+  std::vector<uint8_t> settledOk_;
+  int tilesX_ = 0, tilesY_ = 0;
+  std::vector<Box> overScratch_;
   Box clip_;                        // the clip set while replaying
-  bool keep_ = true, kept_ = false, keptDirect_ = false, overlaid_ = false;
+  bool keep_ = true, kept_ = false, keptDirect_ = false;
   View keptView_;
   int keptW_ = 0, keptH_ = 0;
   double repainted_ = 1;

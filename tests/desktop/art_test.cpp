@@ -259,7 +259,8 @@ TEST(Painter, AHeldFrameDrawsAsItsFirstPaintDid) {
 // the art fixture's frames (pieces moving, turned, scaled and fading; a held loop; a jump back)
 // at a smoothed and a sharp size, and the real game from the title through a scene and a fail
 // gag at full HD (pressed and hovered buttons, caption bands, progress lines, screens coming and
-// going), each straight onto the target and through the texture other renderers keep it in.
+// going, the developer overlay coming and going with its numbers changing), each straight onto
+// the target and through the texture other renderers keep it in.
 TEST(Painter, PaintingOnlyWhatChangedDrawsWhatAWholePaintDraws) {
   struct Target {
     Surface s;
@@ -352,11 +353,13 @@ TEST(Painter, PaintingOnlyWhatChangedDrawsWhatAWholePaintDraws) {
     // The taps that take the story to a fail screen, each after some frames on its screen.
     const std::vector<std::string> taps = {"playbutton", "skipbutton", "cannonball", "laser", "retry"};
     size_t tap = 0;
-    int onScreen = 0, waiting = 0;
+    int onScreen = 0, waiting = 0, paints = 0;
     check(1920, 1080, viaTexture, [&](DisplayList& dl, PaintInput& in) {
       if (tap == taps.size()) return false;
       run.frames(1);
       dl = run.session->display();
+      in.overlay = ++paints % 50 >= 30;
+      in.overlayHeader = {"frame " + std::to_string(run.session->frame())};
       in.pressed.reset();
       in.hovered.reset();
       const DisplayItem* button = nullptr;
