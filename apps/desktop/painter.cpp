@@ -1014,7 +1014,8 @@ void Painter::run(const Op& op) {
       const std::span<const Box> parts = h.empty() ? std::span<const Box>(&f, 1) : std::span<const Box>(around);
       if (drawing_) {
         // SDL fills a solid box with non-temporal stores, which leave the pixels that what is
-        // drawn next blends onto out of the cache.
+        // drawn next blends onto out of the cache. What SDL was given before lands first.
+        SDL_RenderFlush(r_);
         const Box within = clip_ & Box{0, 0, drawing_->w, drawing_->h};
         for (const Box& p : parts) {
           const Box c = p & f & within;
@@ -1327,7 +1328,8 @@ void Painter::replay(const std::vector<Box>& where, const Box& stage) {
         continue;
       }
       // The settled groups are copied from their picture, drawn again first where a tile of it
-      // is out of date; the rest are drawn over them.
+      // is out of date; the rest are drawn over them. What SDL was given before lands first.
+      SDL_RenderFlush(r_);
       SDL_Surface* target = drawing_;
       drawing_ = settled_;
       for (int ty = b.y0 / kTileH; ty <= (b.y1 - 1) / kTileH; ++ty)
