@@ -77,7 +77,8 @@ struct Nearest {
         incy((static_cast<uint64_t>(t.h) << 16) / static_cast<uint64_t>(height)) {}
   // The n texels of row j from column i.
   void sample(int i, int j, int n, uint32_t* out) const {
-    const uint32_t* s = t.row(static_cast<int>(std::min<uint64_t>((static_cast<uint64_t>(j) * incy + incy / 2) >> 16, t.h - 1)));
+    const uint32_t* s =
+        t.row(static_cast<int>(std::min<uint64_t>((static_cast<uint64_t>(j) * incy + incy / 2) >> 16, t.h - 1)));
     uint64_t pos = static_cast<uint64_t>(i) * incx + incx / 2;
 #pragma GCC unroll 4
     for (int k = 0; k < n; ++k, pos += incx) out[k] = s[std::min<uint64_t>(pos >> 16, t.w - 1)];
@@ -270,8 +271,8 @@ void PieceCache::account(Sized& c, size_t bytes, uint64_t paint) {
   trimSized(paint);
 }
 
-const uint32_t* PieceCache::sampled(SDL_Texture* source, const uint32_t* texels, int pitch, int tw, int th, int w, int h,
-                                    uint64_t paint) {
+const uint32_t* PieceCache::sampled(SDL_Texture* source, const uint32_t* texels, int pitch, int tw, int th, int w,
+                                    int h, uint64_t paint) {
   if (!source || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
   const SizedKey key{source, w, h, kSampled};
   Sized* c = held(key, paint);
@@ -289,11 +290,10 @@ const uint32_t* PieceCache::sampled(SDL_Texture* source, const uint32_t* texels,
 SDL_Texture* PieceCache::sized(const Raster& r, int w, int h, int flip, uint64_t paint) {
   if (!r.texture || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
   const SizedKey key{r.texture, w, h, flip};
-  Sized* held = this->held(key, paint);
-  if (!held) return nullptr;
-  Sized& c = *held;
+  Sized* entry = held(key, paint);
+  if (!entry) return nullptr;
+  Sized& c = *entry;
   if (c.texture) return c.texture;
-  c.last = paint;
   // Scaled by the renderer itself, as it would scale the raster on the target, so the copy
   // holds the very pixels a scaled draw would blend.
   SDL_Texture* t = SDL_CreateTexture(r_, r.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
@@ -717,7 +717,8 @@ inline __m128i div255(__m128i x) {
 template <Rounding R>
 inline __m128i blendLanes(__m128i s16, __m128i d16, __m128i a) {
   const __m128i k255 = _mm_set1_epi16(255);
-  if (R == Rounding::Exact) return div255<R>(_mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(k255, a))));
+  if (R == Rounding::Exact)
+    return div255<R>(_mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(k255, a))));
   a = _mm_sub_epi16(a, _mm_cmpeq_epi16(a, k255));  // 255 → 256
   const __m128i x = _mm_add_epi16(_mm_mullo_epi16(s16, a), _mm_mullo_epi16(d16, _mm_sub_epi16(_mm_set1_epi16(256), a)));
   return _mm_srli_epi16(x, 8);
@@ -839,7 +840,8 @@ void blendThrough(const TexelMap& m, const Texels& t, const SDL_Rect& visible, u
   constexpr double kOne = 65536;
   const int64_t du = std::llround(m.ux * kOne), dv = std::llround(m.vx * kOne);
   const int64_t ufrom = static_cast<int64_t>(visible.x) << 16, vfrom = static_cast<int64_t>(visible.y) << 16;
-  const int64_t uend = static_cast<int64_t>(visible.x + visible.w) << 16, vend = static_cast<int64_t>(visible.y + visible.h) << 16;
+  const int64_t uend = static_cast<int64_t>(visible.x + visible.w) << 16,
+                vend = static_cast<int64_t>(visible.y + visible.h) << 16;
   const int n = x1 - x0;
   // The pixels i of the row from x0 whose texel a + i d lies in [from, end), as [lo, hi).
   auto within = [n](int64_t a, int64_t d, int64_t from, int64_t end, int& lo, int& hi) {
@@ -881,8 +883,10 @@ void blendThrough(const TexelMap& m, const Texels& t, const SDL_Rect& visible, u
       int pfrom = 0, pto = n;
       within(pu, du, ufrom, uend, pfrom, pto);
       within(pv, dv, vfrom, vend, pfrom, pto);
-      for (int i = pfrom; i < pto; i += 8) _mm_prefetch(reinterpret_cast<const char*>(texel(pu + i * du, pv + i * dv)), _MM_HINT_T0);
-      for (int i = pfrom; i < pto; i += 16) _mm_prefetch(reinterpret_cast<const char*>(rowOf(dst, y + ahead) + x0 + i), _MM_HINT_T0);
+      for (int i = pfrom; i < pto; i += 8)
+        _mm_prefetch(reinterpret_cast<const char*>(texel(pu + i * du, pv + i * dv)), _MM_HINT_T0);
+      for (int i = pfrom; i < pto; i += 16)
+        _mm_prefetch(reinterpret_cast<const char*>(rowOf(dst, y + ahead) + x0 + i), _MM_HINT_T0);
     }
 #endif
     uint32_t* row = rowOf(dst, y) + x0;
@@ -971,9 +975,10 @@ bool Painter::throughMap(const Op& op) {
   if (const PieceCache::Raster* r = part ? nullptr : pieces_.rasterOf(op.texture)) visible = r->visible;
   if (op.kind == Op::Kind::Copy) {
     auto at = [](int v, int size, int to) { return static_cast<int>(static_cast<int64_t>(v) * to / size); };
-    b = b & (same ? Box{left + visible.x, top + visible.y, left + visible.x + visible.w, top + visible.y + visible.h}
-                  : Box{left + at(visible.x, tw, width) - 1, top + at(visible.y, th, height) - 1,
-                        left + at(visible.x + visible.w, tw, width) + 2, top + at(visible.y + visible.h, th, height) + 2});
+    b = b &
+        (same ? Box{left + visible.x, top + visible.y, left + visible.x + visible.w, top + visible.y + visible.h}
+              : Box{left + at(visible.x, tw, width) - 1, top + at(visible.y, th, height) - 1,
+                    left + at(visible.x + visible.w, tw, width) + 2, top + at(visible.y + visible.h, th, height) + 2});
   }
   if (b.empty() || visible.w <= 0 || visible.h <= 0) return true;
   void* pixels = nullptr;
@@ -1014,7 +1019,8 @@ void Painter::run(const Op& op) {
       const std::span<const Box> parts = h.empty() ? std::span<const Box>(&f, 1) : std::span<const Box>(around);
       if (drawing_) {
         // SDL fills a solid box with non-temporal stores, which leave the pixels that what is
-        // drawn next blends onto out of the cache.
+        // drawn next blends onto out of the cache. What SDL was given before lands first.
+        SDL_RenderFlush(r_);
         const Box within = clip_ & Box{0, 0, drawing_->w, drawing_->h};
         for (const Box& p : parts) {
           const Box c = p & f & within;
@@ -1148,7 +1154,8 @@ void Painter::cover(const Group& g, const std::vector<Op>& ops, std::vector<Box>
         }
       }
       if (lo > hi) continue;
-      const Box b = Box{static_cast<int>(std::floor(lo)) - kMargin, y0, static_cast<int>(std::ceil(hi)) + kMargin, y1} & op.box;
+      const Box b =
+          Box{static_cast<int>(std::floor(lo)) - kMargin, y0, static_cast<int>(std::ceil(hi)) + kMargin, y1} & op.box;
       if (!b.empty()) out.push_back(b), area += b.area();
     }
   }
@@ -1189,7 +1196,8 @@ void Painter::changes(const Box& stage, const Box& all, std::vector<Box>& out) {
     const size_t from = out.size();
     cover(g, ops, out);
     for (size_t i = from; i < out.size(); ++i) out[i] = out[i] & (g.staged ? stage : all);
-    out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), [](const Box& b) { return b.empty(); }),
+    out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(),
+                             [](const Box& b) { return b.empty(); }),
               out.end());
   };
   int64_t last = -1;
@@ -1251,7 +1259,8 @@ void Painter::changes(const Box& stage, const Box& all, std::vector<Box>& out) {
         const Box a = out[i], b = out[j], o = a & b;
         if (i == j || o.empty()) continue;
         // What is left of b around a: the rows above and below it, and either side of it between.
-        const Box parts[4] = {{b.x0, b.y0, b.x1, o.y0}, {b.x0, o.y1, b.x1, b.y1}, {b.x0, o.y0, o.x0, o.y1}, {o.x1, o.y0, b.x1, o.y1}};
+        const Box parts[4] = {
+            {b.x0, b.y0, b.x1, o.y0}, {b.x0, o.y1, b.x1, b.y1}, {b.x0, o.y0, o.x0, o.y1}, {o.x1, o.y0, b.x1, o.y1}};
         long n = 0;
         for (const Box& p : parts) n += !p.empty();
         if (o.area() <= (n - 1) * kBoxCost) continue;
@@ -1322,12 +1331,14 @@ void Painter::replay(const std::vector<Box>& where, const Box& stage) {
       rows = std::max(16, kStripPx / std::max(1, whole.x1 - whole.x0));
     for (int y = whole.y0; y < whole.y1; y += rows) {
       const Box b{whole.x0, y, whole.x1, std::min(whole.y1, y + rows)};
-      if (!layered || std::none_of(groups_.begin(), groups_.end(), [&](const Group& g) { return g.settled && g.box.meets(b); })) {
+      if (!layered ||
+          std::none_of(groups_.begin(), groups_.end(), [&](const Group& g) { return g.settled && g.box.meets(b); })) {
         draw(b, stage, Layer::All);
         continue;
       }
       // The settled groups are copied from their picture, drawn again first where a tile of it
-      // is out of date; the rest are drawn over them.
+      // is out of date; the rest are drawn over them. What SDL was given before lands first.
+      SDL_RenderFlush(r_);
       SDL_Surface* target = drawing_;
       drawing_ = settled_;
       for (int ty = b.y0 / kTileH; ty <= (b.y1 - 1) / kTileH; ++ty)
@@ -1337,8 +1348,10 @@ void Painter::replay(const std::vector<Box>& where, const Box& stage) {
             continue;
           }
           int end = tx;
-          while (end <= (b.x1 - 1) / kTileW && !settledOk_[static_cast<size_t>(ty) * tilesX_ + end]) settledOk_[static_cast<size_t>(ty) * tilesX_ + end++] = 1;
-          draw(Box{tx * kTileW, ty * kTileH, end * kTileW, (ty + 1) * kTileH} & Box{0, 0, settled_->w, settled_->h}, stage, Layer::Settled);
+          while (end <= (b.x1 - 1) / kTileW && !settledOk_[static_cast<size_t>(ty) * tilesX_ + end])
+            settledOk_[static_cast<size_t>(ty) * tilesX_ + end++] = 1;
+          draw(Box{tx * kTileW, ty * kTileH, end * kTileW, (ty + 1) * kTileH} & Box{0, 0, settled_->w, settled_->h},
+               stage, Layer::Settled);
           tx = end;
         }
       drawing_ = target;
@@ -1375,12 +1388,14 @@ void Painter::settle(bool matched) {
     const Box c = box & Box{0, 0, settled_->w, settled_->h};
     if (c.empty()) return;
     for (int ty = c.y0 / kTileH; ty <= (c.y1 - 1) / kTileH; ++ty)
-      std::fill_n(settledOk_.begin() + static_cast<std::ptrdiff_t>(ty) * tilesX_ + c.x0 / kTileW, (c.x1 - 1) / kTileW - c.x0 / kTileW + 1, 0);
+      std::fill_n(settledOk_.begin() + static_cast<std::ptrdiff_t>(ty) * tilesX_ + c.x0 / kTileW,
+                  (c.x1 - 1) / kTileW - c.x0 / kTileW + 1, 0);
   };
   std::vector<Box>& over = overScratch_;
   over.clear();
   for (Group& g : groups_) {
-    g.settled = matched && g.stable >= kSettled && std::none_of(over.begin(), over.end(), [&](const Box& o) { return o.meets(g.box); });
+    g.settled = matched && g.stable >= kSettled &&
+                std::none_of(over.begin(), over.end(), [&](const Box& o) { return o.meets(g.box); });
     for (uint32_t k = g.first; k < g.first + g.count && g.settled; ++k)
       g.settled = ops_[k].hidden || (ops_[k].exact && (ops_[k].kind == Op::Kind::Fill || hand(ops_[k]).ok));
     if (!g.settled) over.push_back(g.box);

@@ -386,6 +386,56 @@ TEST(Painter, PaintingOnlyWhatChangedDrawsWhatAWholePaintDraws) {
   }
 }
 
+// A window's renderer batches what SDL is given until it is flushed, while the painter draws much
+// of a picture by hand straight onto the window's surface: the two must land in the order they
+// were painted. In a phone-sized window SDL draws the smoothed pieces and the painter the fills
+// and copies; the title and the first choice painted onto a window (SDL's offscreen video) come
+// out as they do on a plain surface, where SDL draws at once.
+TEST(Painter, OntoAWindowWhoseRendererBatchesItsDrawingEverythingLandsInOrder) {
+  if (SDL_VideoInit("offscreen") != 0) GTEST_SKIP() << SDL_GetError();
+  {
+    constexpr int w = 1040, h = 480;
+    SDL_Window* window = SDL_CreateWindow("batching", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* batched = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    ASSERT_TRUE(batched) << SDL_GetError();
+    Surface plain(w, h);
+    Fonts fonts;
+    Painter onWindow(batched, fonts), onSurface(plain.renderer, fonts);
+    onSurface.drawsOn(plain.surface);
+    test::Play run;
+    run.toTitle();
+    auto paint = [&](int frames) {
+      for (int f = 0; f < frames; ++f) {
+        run.frames(1);
+        const DisplayList dl = run.session->display();
+        PaintInput in;
+        in.list = &dl;
+        in.view = View::fit(w, h, dl.width, dl.height);
+        in.targetW = w;
+        in.targetH = h;
+        onWindow.paint(in);
+        onSurface.paint(in);
+        SDL_RenderFlush(batched);
+        SDL_Surface* drawn = SDL_GetWindowSurface(window);
+        long off = 0;
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            off += (static_cast<const uint32_t*>(drawn->pixels)[y * drawn->pitch / 4 + x] & 0xffffff) != plain.at(x, y);
+        ASSERT_EQ(off, 0) << "frame " << f << " of " << frames;
+      }
+    };
+    paint(30);
+    run.tap("playbutton");
+    run.untilTappable("skipbutton");
+    run.tap("skipbutton");
+    run.untilTappable("cannonball");
+    paint(30);
+    SDL_DestroyRenderer(batched);
+    SDL_DestroyWindow(window);
+  }
+  SDL_VideoQuit();
+}
+
 // Guards the images themselves: each case shows something the others do not.
 TEST(GoldenImages, EachCaseDiffersFromTheOthers) {
   std::vector<SDL_Surface*> all;
