@@ -389,10 +389,14 @@ TEST(Painter, PaintingOnlyWhatChangedDrawsWhatAWholePaintDraws) {
 // A window's renderer batches what SDL is given until it is flushed, while the painter draws much
 // of a picture by hand straight onto the window's surface: the two must land in the order they
 // were painted. In a phone-sized window SDL draws the smoothed pieces and the painter the fills
-// and copies; the title and the first choice painted onto a window (SDL's offscreen video) come
-// out as they do on a plain surface, where SDL draws at once.
+// and copies; the title and the first choice painted onto a window (SDL's dummy video: a window
+// with a surface and nothing else, no graphics driver loaded) come out as they do on a plain
+// surface, where SDL draws at once.
 TEST(Painter, OntoAWindowWhoseRendererBatchesItsDrawingEverythingLandsInOrder) {
-  if (SDL_VideoInit("offscreen") != 0) GTEST_SKIP() << SDL_GetError();
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");  // the driver is offered only when asked for by name
+  const bool up = SDL_VideoInit("dummy") == 0;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+  if (!up) GTEST_SKIP() << SDL_GetError();
   {
     constexpr int w = 1040, h = 480;
     SDL_Window* window = SDL_CreateWindow("batching", 0, 0, w, h, SDL_WINDOW_HIDDEN);
