@@ -394,7 +394,7 @@ TEST(Painter, PaintingOnlyWhatChangedDrawsWhatAWholePaintDraws) {
 // surface, where SDL draws at once.
 TEST(Painter, OntoAWindowWhoseRendererBatchesItsDrawingEverythingLandsInOrder) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");  // the driver is offered only when asked for by name
-  const bool up = SDL_VideoInit("dummy") == 0;
+  const bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
   if (!up) GTEST_SKIP() << SDL_GetError();
   {
@@ -437,7 +437,7 @@ TEST(Painter, OntoAWindowWhoseRendererBatchesItsDrawingEverythingLandsInOrder) {
     SDL_DestroyRenderer(batched);
     SDL_DestroyWindow(window);
   }
-  SDL_VideoQuit();
+  SDL_Quit();  // all of it, the session bus SDL opened with its video too
 }
 
 // Guards the images themselves: each case shows something the others do not.
