@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -394,7 +397,14 @@ TEST(Painter, PaintingOnlyWhatChangedDrawsWhatAWholePaintDraws) {
 // surface, where SDL draws at once.
 TEST(Painter, OntoAWindowWhoseRendererBatchesItsDrawingEverythingLandsInOrder) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");  // the driver is offered only when asked for by name
-  const bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  bool up;
+  {
+#ifdef __SANITIZE_ADDRESS__
+    // The session bus SDL opens with its video keeps a buffer to the end; it is the bus's, not ours.
+    __lsan::ScopedDisabler busLeaks;
+#endif
+    up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
   if (!up) GTEST_SKIP() << SDL_GetError();
   {
