@@ -380,12 +380,13 @@
       const why = game.addArt(part);
       if (why) console.error("[corvantile] " + why);
       refresh();
-      painter.preload(game.pieces());
-      artDone(why);
+      return why;
     }, (e) => {
       devLog("no art: " + e);
+      return String(e);
+    }).then((why) => {
       painter.preload(game.pieces());
-      artDone(String(e));
+      artDone(why);
     });
     if (navigator.storage && navigator.storage.persist) {
       navigator.storage.persist().then(
