@@ -138,18 +138,22 @@ def rows(r):
                    baseline=r.mean("seededKeysLookedUp"), target="< 100 µs", ok=below(later99, 100e-6)))
     for mode, name in (("NORMAL", "normal"), ("FULL", "full")):
         bench = "storeSqliteNormal" if name == "normal" else "storeSqliteFull"
-        v, v99 = r.counter(bench, "us_p50", US), r.counter(bench, "us_p99", US)
-        # A store writes only the rows that changed: one counter costs about one row upserted.
-        one = r.counter(f"plainSqliteUpsertOne/{name}", "us_p50", US)
-        ok = None if v is None or one is None else v <= 1.2 * one
-        target = "≤ 1.2× one-row upsert"
-        if name == "normal":
-            target += ", p99 < 1 ms"
-            ok = ok and below(v99, 1e-3)
-        out.append(Row(f"store of one changed counter, SQLite WAL {mode} (base: plain one-row upsert)",
-                       v, p99=v99, baseline=one, target=target, ok=ok))
+        # A store writes only the rows that changed: one counter costs about one row upserted, at
+        # any size of the record (88 rows are the game's own; the others are rows not ours).
+        for rows in (88, 10000, 100000):
+            v, v99 = r.counter(f"{bench}/{rows}", "us_p50", US), r.counter(f"{bench}/{rows}", "us_p99", US)
+            one = r.counter(f"plainSqliteUpsertOne/{name}/{rows}", "us_p50", US)
+            ok = None if v is None or one is None else v <= 1.2 * one
+            target = "≤ 1.2× one-row upsert"
+            if name == "normal":
+                target += ", p99 < 1 ms"
+                ok = ok and below(v99, 1e-3)
+            size = "" if rows == 88 else f", {rows:,} rows"
+            out.append(Row(f"store of one changed counter, SQLite WAL {mode}{size} (base: plain one-row upsert)",
+                           v, p99=v99, baseline=one, target=target, ok=ok))
         out.append(Row(f"store of one changed counter, SQLite WAL {mode} (base: plain SQLite, every row)",
-                       v, p99=v99, baseline=r.counter(f"plainSqliteWrite/{name}", "us_p50", US)))
+                       r.counter(f"{bench}/88", "us_p50", US), p99=r.counter(f"{bench}/88", "us_p99", US),
+                       baseline=r.counter(f"plainSqliteWrite/{name}", "us_p50", US)))
     out.append(Row("store, SQLite WAL FULL (base: file fsync + rename)",
                    r.counter("storeSqliteFull", "us_p50", US), p99=r.counter("storeSqliteFull", "us_p99", US),
                    baseline=r.counter("fileSyncedAndRenamed", "us_p50", US)))
