@@ -300,6 +300,7 @@ class SqliteStore final : public RecordStore {
     // the keys changed since; otherwise a store writes every row.
     bool known = false;
     bool marked = false;  // the file says a store of ours has been made in it
+    bool settled = false;  // a store of this connection has been copied into the file
     void knowDevice(bool markedStored) {
       known = true;
       marked = markedStored;
@@ -317,6 +318,7 @@ class SqliteStore final : public RecordStore {
     slot.db = nullptr;
     slot.known = false;
     slot.marked = false;
+    slot.settled = false;
   }
 
   static sqlite3_stmt* kept(Slot& slot, Kept k, int* rc) {
@@ -545,7 +547,8 @@ class SqliteStore final : public RecordStore {
   // up, so a store costs what its changed rows cost at any size of the record.
   static int writeChanged(Slot& slot, const RecordValues& values, const RecordKeys* changedKeys) {
     std::vector<RecordValues::const_iterator> changed;
-    if (slot.known && changedKeys) {
+    const bool everyRow = !slot.known || !changedKeys;
+    if (!everyRow) {
       for (const auto& k : *changedKeys)
         if (auto it = values.find(k); it != values.end()) changed.push_back(it);
     } else {
@@ -572,6 +575,13 @@ class SqliteStore final : public RecordStore {
     if (rc != SQLITE_OK) return rc;
     slot.known = true;
     slot.marked = true;
+    // The record file takes its room before the WAL does: copied into the file at once after the
+    // first store of a connection, or one of every row, it holds every page the record needs, so a
+    // later checkpoint only writes over pages it has and can always give a full disk's WAL back.
+    if (everyRow || !slot.settled) {
+      sqlite3_exec(slot.db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+      slot.settled = true;
+    }
     return SQLITE_OK;
   }
 
