@@ -241,7 +241,11 @@ class WindowPlay {
   void toggleMute() {
     settings_.muted = !settings_.muted;
     audio_.with([&](SoundHost& s) { s.setMuted(settings_.muted); });
-    settings_.write(options_.settingsFile);
+    // One dev-log line for a settings file that cannot be written, however often the sound is switched.
+    if (const std::string why = settings_.write(options_.settingsFile); !why.empty() && !settingsFailed_) {
+      settingsFailed_ = true;
+      session_.game().log("the sound setting is kept for this run only: " + why);
+    }
     dirty_ = true;
   }
 
@@ -472,6 +476,7 @@ class WindowPlay {
   Painter painter_;
   Audio audio_;
   HostSettings settings_;
+  bool settingsFailed_ = false;
   HostControls controls_;
   HostControls::Hit controlDown_ = HostControls::Hit::None;
   Pacer pacer_;
