@@ -167,6 +167,16 @@ TEST(Scripts, ADirectoryOrAnEndlessDeviceIsNotAScript) {
   EXPECT_EQ(zero.of("error")[0]["line"], 1);
 }
 
+TEST(CommandLine, AnEmptySaveDirectoryIsABadCommandLine) {
+  const fs::path dir = test::freshDir("empty-save-dir");
+  test::spit(dir / "s.txt", "frames 1\nstate\n");
+  const Ran r = runPlayer({"--save-dir", "", (dir / "s.txt").string()});
+  ASSERT_TRUE(r.exited) << describe(r);
+  EXPECT_EQ(r.status, 2) << describe(r);
+  EXPECT_TRUE(r.of("store").empty()) << "nothing played, no store said to be ok";
+  EXPECT_TRUE(r.of("state").empty());
+}
+
 TEST(Scripts, ACommentMayFollowACommand) {
   const fs::path dir = test::freshDir("comment");
   test::spit(dir / "s.txt", "frames 3 # let the splash start\nstate   #and look\n# a line of its own\n");

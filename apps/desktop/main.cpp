@@ -120,9 +120,15 @@ int main(int argc, char** argv) {
   std::string ads = "offline", saveDir, devDump;
   app.add_flag("--tty", tty, "play in the terminal");
   app.add_option("--ads", ads, "advertising: none, offline (the default) or house")->check(CLI::IsMember({"none", "offline", "house"}));
-  app.add_option("--save-dir", saveDir, "where the record is kept (default: the user's data directory)");
+  app.add_option("--save-dir", saveDir, "where the record is kept (default: the user's data directory)")
+      ->check([](const std::string& v) { return v.empty() ? std::string("an empty name is not a directory") : std::string(); });
   app.add_option("--dev-dump", devDump, "developer: write what the window shows to FILE as JSON after every frame");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int rc = app.exit(e);
+    return rc == 0 ? 0 : 2;  // a bad command line, as the headless player says it
+  }
 
   LoadResult loaded = loadBuiltInContent();
   if (!loaded.content) {

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   std::optional<uint64_t> seed;
   bool checkContent = false, exploreAll = false;
   std::string renderDir;
-  app.add_option("--save-dir", saveDir, "keep the record in an SQLite database in DIR");
+  auto* saveDirOption = app.add_option("--save-dir", saveDir, "keep the record in an SQLite database in DIR");
   app.add_option("--seed", seed, "seed of the random numbers (default: from the system)");
   app.add_option("--ads", ads, "advertising: none, offline, house or scripted")
       ->check(CLI::IsMember({"none", "offline", "house", "scripted"}));
@@ -90,6 +90,9 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
     if (!checkContent && !exploreAll && renderDir.empty() && scriptPath.empty()) throw CLI::RequiredError("script");
+    // Given but empty names no directory: taken for none, the run would seem to store and keep nothing.
+    if (saveDirOption->count() > 0 && saveDir.empty())
+      throw CLI::ValidationError("--save-dir", "an empty name is not a directory");
   } catch (const CLI::ParseError& e) {
     const int rc = app.exit(e);
     return rc == 0 ? 0 : 2;

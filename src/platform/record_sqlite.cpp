@@ -370,8 +370,8 @@ class SqliteStore final : public RecordStore {
     fs::create_directories(dir_, ec);
     if (ec) {
       *code = SQLITE_CANTOPEN;
-      *why = ec.message();
-      logOnce("cannot create the save directory " + dir_ + ": " + ec.message() + "; playing from memory");
+      *why = whyNoDirectory(ec);
+      logOnce("nodir", "cannot create the save directory " + dir_ + ": " + *why + "; playing from memory");
       return nullptr;
     }
     const fs::path p = pathOf(name);
@@ -403,6 +403,20 @@ class SqliteStore final : public RecordStore {
     }
     failedFor(*code, "cannot open " + p.string() + " for writing: " + *why);
     return nullptr;
+  }
+
+  // What stands in the way of the save directory, by name: the system's own word ("File exists")
+  // does not say that the name, or one above it, is a link to nothing or a file.
+  std::string whyNoDirectory(const std::error_code& ec) const {
+    std::error_code e;
+    fs::path at;
+    for (const auto& part : fs::path(dir_)) {
+      at /= part;
+      if (fs::is_symlink(fs::symlink_status(at, e)) && !fs::exists(at, e))
+        return at.string() + " is a link to nothing (" + fs::read_symlink(at, e).string() + ")";
+      if (fs::exists(at, e) && !fs::is_directory(at, e)) return at.string() + " is not a directory";
+    }
+    return ec.message();
   }
 
   // A read-write connection to a file that is there, with nothing set up or written yet; null
