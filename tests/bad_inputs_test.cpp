@@ -40,6 +40,7 @@ struct Ran {
   int signal = 0;
   std::vector<json> events;  // each line of stdout, parsed (discarded when not JSON)
   std::string out;
+  std::string err;  // standard error: the developers' log
   std::vector<json> of(const std::string& kind) const {
     std::vector<json> v;
     for (const auto& e : events)
@@ -58,7 +59,7 @@ Ran runPlayer(const std::vector<std::string>& args, const std::string& in = "/de
   if (pid == 0) {
     const int i = open(in.c_str(), O_RDONLY);
     const int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = open("/dev/null", O_WRONLY);
+    const int e = open((outPath + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(i, 0);
     dup2(o, 1);
     dup2(e, 2);
@@ -90,6 +91,7 @@ Ran runPlayer(const std::vector<std::string>& args, const std::string& in = "/de
   r.status = r.exited ? WEXITSTATUS(status) : -1;
   r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   r.out = test::slurp(outPath);
+  r.err = test::slurp(outPath + ".err");
   std::istringstream lines(r.out);
   for (std::string line; std::getline(lines, line);) r.events.push_back(json::parse(line, nullptr, false));
   fs::remove_all(dir);
@@ -262,15 +264,31 @@ TEST(Records, AStateOfARecordWithManyRowsNotOursTakesLinearTime) {
 }
 
 TEST(Records, AFileSizeLimitFailsStoresAndDoesNotEndThePlayer) {
-  const fs::path dir = test::freshDir("fsize");
-  // 40 KB: the record file fits, its WAL soon does not.
-  const Ran r = runPlayer({"--seed", "1", "--save-dir", dir.string(),
-                           std::string(CORVANTILE_SOURCE_DIR) + "/tests/scripts/fails_medals_ending.txt"},
-                          "/dev/null", 300, 40 << 10);
-  ASSERT_TRUE(r.exited) << describe(r);
-  EXPECT_EQ(r.status, 0) << describe(r);
-  EXPECT_FALSE(r.of("store").empty());
-  EXPECT_FALSE(r.of("state").empty());
+  const struct {
+    rlim_t limit;
+    bool storesGetThrough;
+  } rows[] = {
+      {40 << 10, true},  // the record file fits, its WAL soon does not
+      // The record (20 KB) fits, the 32 KB index of its WAL does not: every store failed.
+      {28 << 10, true},
+      {8 << 10, false},  // nothing fits
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.limit) + " bytes");
+    const fs::path dir = test::freshDir("fsize");
+    const Ran r = runPlayer({"--seed", "1", "--save-dir", dir.string(),
+                             std::string(CORVANTILE_SOURCE_DIR) + "/tests/scripts/fails_medals_ending.txt"},
+                            "/dev/null", 300, row.limit);
+    ASSERT_TRUE(r.exited) << describe(r);
+    EXPECT_EQ(r.status, 0) << describe(r);
+    EXPECT_FALSE(r.of("state").empty());
+    const auto stores = r.of("store");
+    ASSERT_FALSE(stores.empty());
+    for (const auto& s : stores) EXPECT_EQ(s["ok"], row.storesGetThrough) << s.dump();
+    // One fault, one line (it was three).
+    EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    fs::remove_all(dir);
+  }
 }
 
 // --- content ------------------------------------------------------------------------------------

@@ -115,6 +115,11 @@ bool deviceShort(int code) {
   const int c = code & 0xff;
   return c == SQLITE_FULL || c == SQLITE_IOERR;
 }
+// SQLite could not make or grow the WAL's index file.
+bool shmRefused(int code) {
+  return code == SQLITE_IOERR_SHMSIZE || code == SQLITE_IOERR_SHMOPEN || code == SQLITE_IOERR_SHMMAP ||
+         code == SQLITE_IOERR_SHMLOCK;
+}
 // One dev-log line per kind of failure in a run: a device that refuses a store refuses the next.
 const char* kindOf(int code) {
   switch (code & 0xff) {
@@ -235,7 +240,7 @@ class SqliteStore final : public RecordStore {
         slot.knowDevice(false);
         return v;
       }
-      return detach(name, why);
+      return detach(name, why, /*said=*/true);
     }
     rc = read(db, v, why);
     if (rc == SQLITE_OK) slot.knowDevice(false);
@@ -353,8 +358,10 @@ class SqliteStore final : public RecordStore {
     return v;
   }
 
-  RecordValues detach(const std::string& name, const std::string& why) {
+  // `said`: the opening's failure has had its line; this is the same fault.
+  RecordValues detach(const std::string& name, const std::string& why, bool said = false) {
     slots_[name].detached = true;
+    if (said) logged_.insert("detached");
     // The stores refused later in the run are this same fault: no line of their own.
     logOnce("detached", "cannot read " + pathOf(name).string() + " (" + why +
                             "); playing from memory, and the stored record is left as it is for the next launch");
@@ -383,21 +390,37 @@ class SqliteStore final : public RecordStore {
       logOnce("readonly", "cannot open " + p.string() + " for writing: " + *why);
       return nullptr;
     }
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    bool exclusive = false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
       sqlite3* db = nullptr;
       int rc = sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs());
       if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         waitAtMostTheDeadline(db);
         harden(db);
-        rc = setUp(db, sync_);
+        if (exclusive) rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = setUp(db, sync_);
       }
-      if (rc == SQLITE_OK) return slot.db = db;
+      if (rc == SQLITE_OK) {
+        if (exclusive) {
+          // The index lives in this process's memory now; the one that could not grow goes.
+          std::error_code ignored;
+          fs::remove(p.string() + "-shm", ignored);
+        }
+        return slot.db = db;
+      }
       *code = rc;
       *why = db ? sqlite3_errmsg(db) : "out of memory";
       if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);  // it may go aside as it is
       sqlite3_close(db);
-      if (attempt > 0 || !notOurs(rc)) break;
+      // The WAL's index (32 KB) cannot be made where a file-size limit or a nearly full disk
+      // refuses it, though the record itself would fit. This run holds the save directory, so
+      // it may keep the index in memory instead (exclusive locking: no -shm file at all).
+      if (!exclusive && !notOurs(rc) && shmRefused(rc)) {
+        exclusive = true;
+        continue;
+      }
+      if (attempt > 1 || !notOurs(rc)) break;
       moveAside(name, *why, 0);
       if (slot.detached) return nullptr;
     }
