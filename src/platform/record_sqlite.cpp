@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +120,12 @@ bool deviceShort(int code) {
 bool shmRefused(int code) {
   return code == SQLITE_IOERR_SHMSIZE || code == SQLITE_IOERR_SHMOPEN || code == SQLITE_IOERR_SHMMAP ||
          code == SQLITE_IOERR_SHMLOCK;
+}
+// A file-size limit (ulimit -f) on this process: what refuses the index then is the limit, which
+// the other processes reading the record do not share, not a full disk.
+bool fileSizeLimited() {
+  rlimit lim{};
+  return getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY;
 }
 // One dev-log line per kind of failure in a run: a device that refuses a store refuses the next.
 const char* kindOf(int code) {
@@ -413,10 +420,10 @@ class SqliteStore final : public RecordStore {
       *why = db ? sqlite3_errmsg(db) : "out of memory";
       if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);  // it may go aside as it is
       sqlite3_close(db);
-      // The WAL's index (32 KB) cannot be made where a file-size limit or a nearly full disk
-      // refuses it, though the record itself would fit. This run holds the save directory, so
-      // it may keep the index in memory instead (exclusive locking: no -shm file at all).
-      if (!exclusive && !notOurs(rc) && shmRefused(rc)) {
+      // The WAL's index (32 KB) cannot be made under a file-size limit, though the record itself
+      // would fit. This run holds the save directory, so it may keep the index in memory instead
+      // (exclusive locking: no -shm file at all; other processes cannot read the record meanwhile).
+      if (!exclusive && !notOurs(rc) && shmRefused(rc) && fileSizeLimited()) {
         exclusive = true;
         continue;
       }
