@@ -23,15 +23,15 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "endings/endings_table.h"
-#include "fails/fail_table.h"
+#include "tables/endings_table.h"
+#include "tables/fail_table.h"
 #include "host/explore.h"
 #include "host/session.h"
-#include "medals/award.h"
+#include "record/award.h"
 #include "platform/display.h"
 #include "platform/record.h"
-#include "progress/keys.h"
-#include "shell/labels.h"
+#include "record/keys.h"
+#include "story/labels.h"
 
 namespace corv::exploring {
 
