@@ -4,7 +4,7 @@
 #include <sqlite3.h>
 
 #include "platform/record.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 #include "support/device.h"
 
 namespace corv::test {
