@@ -14,6 +14,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -167,6 +168,56 @@ TEST(Scripts, ADirectoryOrAnEndlessDeviceIsNotAScript) {
   EXPECT_EQ(zero.status, 2) << describe(zero);
   ASSERT_FALSE(zero.of("error").empty());
   EXPECT_EQ(zero.of("error")[0]["line"], 1);
+}
+
+// A script on a pipe plays as it arrives: the first lines' events come out before the rest of the
+// script is written (it was read whole, so nothing came out until the end of the input).
+TEST(Scripts, AScriptOnAPipePlaysAsItArrives) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    const int e = open("/dev/null", O_WRONLY);
+    dup2(e, 2);
+    close(in[1]);
+    close(out[0]);
+    execl(CORVANTILE_RUN, CORVANTILE_RUN, "--seed", "1", "-", nullptr);
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  auto say = [&](const std::string& text) { return ::write(in[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()); };
+  // Reads the player's output until a line holds `what`, for 60 s at most.
+  std::string got;
+  auto waitFor = [&](const std::string& what) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (got.find(what) == std::string::npos && std::chrono::steady_clock::now() < until) {
+      pollfd p{out[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[65536];
+      const ssize_t n = ::read(out[0], buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+    return got.find(what) != std::string::npos;
+  };
+  ASSERT_TRUE(say("frames 3\nstate\n"));
+  EXPECT_TRUE(waitFor("\"event\":\"state\"")) << "the first lines did not play before the rest came: " << got;
+  ASSERT_TRUE(say("frames 2\nstate # and once more\n"));
+  close(in[1]);
+  waitFor("never printed");  // to the end of the output
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << got;
+  size_t states = 0;
+  for (size_t at = 0; (at = got.find("\"event\":\"state\"", at)) != std::string::npos; ++at) ++states;
+  EXPECT_EQ(states, 2u) << got;
+  EXPECT_NE(got.find("{\"frame\":5,\"event\":\"state\""), std::string::npos) << "the second state two frames on: " << got;
 }
 
 TEST(CommandLine, AnEmptySaveDirectoryIsABadCommandLine) {

@@ -2,6 +2,7 @@
 // prints what happened as JSON Lines. Content authors and our own checks use it; its options,
 // script lines and events are a product interface, so they only ever grow.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
 
@@ -130,20 +131,43 @@ int main(int argc, char** argv) {
   if (exploreAll) return runExplore(content, ExploreOptions{seed.value_or(1)}, stdout);
   if (!renderDir.empty()) return renderSounds(content, renderDir, trace);
 
-  std::vector<Command> script;
-  {
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    if (scriptPath != "-") {
-      std::error_code ec;
-      if (std::filesystem::is_directory(scriptPath, ec)) return fail("the script " + scriptPath + " is a directory", 0);
-      file.open(scriptPath, std::ios::binary);
-      if (!file) return fail("cannot read the script " + scriptPath, 0);
-      in = &file;
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  if (scriptPath != "-") {
+    std::error_code ec;
+    if (std::filesystem::is_directory(scriptPath, ec)) return fail("the script " + scriptPath + " is a directory", 0);
+    file.open(scriptPath, std::ios::binary);
+    if (!file) return fail("cannot read the script " + scriptPath, 0);
+    in = &file;
+  }
+  // A script that can be read twice (a file, or standard input from one) is checked in full
+  // first, so that a mistake anywhere plays nothing; then it is read again as it plays. One on a
+  // pipe plays as it arrives. Either way only the line at hand is held.
+  struct stat st{};
+  const int fd = scriptPath == "-" ? 0 : -1;
+  const bool rereadable = scriptPath != "-" || (fstat(fd, &st) == 0 && S_ISREG(st.st_mode));
+  const auto start = in->tellg();
+  if (rereadable) {
+    ScriptReader check(*in, content);
+    ScriptErrors errors;
+    for (Command c; check.next(c, errors);) {
     }
-    auto errors = parseScript(*in, content, script);
     for (const auto& [line, why] : errors) fail(why, line);
     if (!errors.empty()) return 2;
+    in->clear();
+    in->seekg(start);
+    if (!*in) return fail("cannot read the script again", 0);
+  }
+  ScriptReader reader(*in, content);
+  ScriptErrors errors;
+  Command first;
+  const bool any = reader.next(first, errors);
+  if (!errors.empty()) {
+    // Nothing has played: the rest is checked too, so that every bad line is named at once.
+    for (Command c; reader.next(c, errors);) {
+    }
+    for (const auto& [line, why] : errors) fail(why, line);
+    return 2;
   }
 
   std::unique_ptr<RecordStore> store;
@@ -159,7 +183,26 @@ int main(int argc, char** argv) {
   }
   trace.setClock(&session);
   session.start();
-  const int rc = playScript(session, *store, trace, ads, script);
+  int rc = 0;
+  {
+    ScriptPlayer player(session, *store, trace, ads);
+    // What has played is on stdout before the player waits for more of a script on a pipe.
+    for (Command c = std::move(first), *at = any ? &c : nullptr; at;) {
+      if (!player.play(c)) {
+        rc = 1;
+        break;
+      }
+      if (!rereadable) std::fflush(stdout);
+      if (!reader.next(c, errors)) at = nullptr;
+    }
+    if (!errors.empty()) {
+      // A bad line met on a pipe ends play there; the lines after it are checked too.
+      for (Command c; reader.next(c, errors);) {
+      }
+      for (const auto& [line, why] : errors) fail(why, line);
+      rc = 2;
+    }
+  }
   session.end();
   return rc;
 }
