@@ -20,12 +20,37 @@ EM_JS(char*, corv_storage_get, (const char* key, int* status), {
     const text = window.localStorage.getItem(UTF8ToString(key));
     HEAP32[status >> 2] = text === null ? 0 : 1;
     if (text === null) return 0;
-    out = text;
+    // A lone surrogate has no UTF-8 form: as U+FFFD, not joined with the character after it.
+    out = text.toWellFormed ? text.toWellFormed()
+                            : text.replace(/[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g, "\ufffd");
   } catch (e) {
     HEAP32[status >> 2] = 2;
     out = String((e && e.name) || e) + ": " + String((e && e.message) || "");
   }
   return allocateUTF8(out);
+});
+
+// A record text the strict reader refuses, read by the browser's own JSON reader: every value
+// that is a finite number is kept (keys made well-formed), the others are counted in *lost. Null
+// when the text is not a record at all (not JSON, another format, no values).
+EM_JS(char*, corv_record_salvage, (const char* text, int* lost), {
+  try {
+    const j = JSON.parse(UTF8ToString(text));
+    const ok = (o) => o !== null && typeof o === "object" && !Array.isArray(o);
+    if (!ok(j) || j.format !== 1 || !ok(j.values)) return 0;
+    const values = {};
+    let dropped = 0;
+    for (const [k, v] of Object.entries(j.values)) {
+      const key = k.toWellFormed ? k.toWellFormed()
+                                 : k.replace(/[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g, "\ufffd");
+      if (typeof v === "number" && Number.isFinite(v)) values[key] = v;
+      else ++dropped;
+    }
+    HEAP32[lost >> 2] = dropped;
+    return allocateUTF8(JSON.stringify({format: 1, values}));
+  } catch (e) {
+    return 0;
+  }
 });
 
 // Null when stored, else the error.
@@ -77,12 +102,22 @@ Got get(const std::string& key) {
   return g;
 }
 
+// What can be read of a text the strict reader refused; *lost counts the values left out.
+std::optional<RecordValues> salvage(const std::string& text, int* lost) {
+  *lost = 0;
+  const std::string clean = take(corv_record_salvage(text.c_str(), lost));
+  if (clean.empty()) return std::nullopt;
+  return decodeRecord(clean);
+}
+
 }  // namespace
 
 std::optional<RecordValues> WebStore::readStored(const std::string& name) {
   const Got g = get(name);
   if (g.status != 1) return std::nullopt;
-  return decodeRecord(g.text);
+  if (auto v = decodeRecord(g.text)) return v;
+  int lost = 0;
+  return salvage(g.text, &lost);
 }
 
 RecordValues WebStore::load(const std::string& name) {
@@ -93,13 +128,23 @@ RecordValues WebStore::load(const std::string& name) {
   }
   if (g.status == 0) return {};
   if (auto v = decodeRecord(g.text)) return *v;
+  // One value that cannot be read never costs the rest: what can be read is played on and stored
+  // at the next store, and the text as it was is kept aside all the same.
+  int lost = 0;
+  const std::optional<RecordValues> kept = salvage(g.text, &lost);
   int status = 0;
   const std::string aside = take(corv_storage_move_aside(name.c_str(), &status));
   if (status != 1) {
     blocked_.insert(name);
     logOnce("cannot read the stored record \"" + name + "\" nor move it aside (" + aside +
             "); playing from memory and leaving it as it is");
-    return {};
+    return kept ? *kept : RecordValues{};
+  }
+  if (kept) {
+    devLog("cannot read every value of the stored record \"" + name + "\"; kept it as \"" + aside + "\" and play on the " +
+           std::to_string(kept->size()) + " values that could be read (" + std::to_string(lost) + " left out)");
+    storeAfterLoad();
+    return *kept;
   }
   devLog("cannot read the stored record \"" + name + "\"; kept it as \"" + aside + "\" and started a new record");
   return {};
