@@ -14,15 +14,32 @@ namespace {
 // JavaScript exception never unwinds through the game's frames.
 //
 // status: 0 no item, 1 the item's text is returned, 2 the storage threw and its error is returned.
+//
+// A lone surrogate has no UTF-8 form: it is made U+FFFD before the text is handed over (the
+// conversion would join it with the character after it).
+EM_JS(void, corv_define_well_formed, (), {
+  globalThis.corvWellFormed = (t) => {
+    if (t.toWellFormed) return t.toWellFormed();
+    let out = "";
+    for (let i = 0; i < t.length; ++i) {
+      const c = t.charCodeAt(i);
+      if (c >= 0xd800 && c <= 0xdbff && i + 1 < t.length && (t.charCodeAt(i + 1) & 0xfc00) === 0xdc00) {
+        out += t[i] + t[i + 1];
+        ++i;
+      } else {
+        out += (c & 0xf800) === 0xd800 ? String.fromCharCode(0xfffd) : t[i];
+      }
+    }
+    return out;
+  };
+});
 EM_JS(char*, corv_storage_get, (const char* key, int* status), {
   let out;
   try {
     const text = window.localStorage.getItem(UTF8ToString(key));
     HEAP32[status >> 2] = text === null ? 0 : 1;
     if (text === null) return 0;
-    // A lone surrogate has no UTF-8 form: as U+FFFD, not joined with the character after it.
-    out = text.toWellFormed ? text.toWellFormed()
-                            : text.replace(/[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g, "\ufffd");
+    out = corvWellFormed(text);
   } catch (e) {
     HEAP32[status >> 2] = 2;
     out = String((e && e.name) || e) + ": " + String((e && e.message) || "");
@@ -41,8 +58,7 @@ EM_JS(char*, corv_record_salvage, (const char* text, int* lost), {
     const values = {};
     let dropped = 0;
     for (const [k, v] of Object.entries(j.values)) {
-      const key = k.toWellFormed ? k.toWellFormed()
-                                 : k.replace(/[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g, "\ufffd");
+      const key = corvWellFormed(k);
       if (typeof v === "number" && Number.isFinite(v)) values[key] = v;
       else ++dropped;
     }
@@ -97,6 +113,8 @@ std::string take(char* p) {
 }
 
 Got get(const std::string& key) {
+  static const bool defined = (corv_define_well_formed(), true);
+  (void)defined;
   Got g;
   g.text = take(corv_storage_get(key.c_str(), &g.status));
   return g;
@@ -105,6 +123,7 @@ Got get(const std::string& key) {
 // What can be read of a text the strict reader refused; *lost counts the values left out.
 std::optional<RecordValues> salvage(const std::string& text, int* lost) {
   *lost = 0;
+  corv_define_well_formed();
   const std::string clean = take(corv_record_salvage(text.c_str(), lost));
   if (clean.empty()) return std::nullopt;
   return decodeRecord(clean);
