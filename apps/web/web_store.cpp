@@ -57,7 +57,8 @@ EM_JS(char*, corv_record_salvage, (const char* text, int* lost), {
     if (!ok(j) || j.format !== 1 || !ok(j.values)) return 0;
     const values = {};
     let dropped = 0;
-    for (const [k, v] of Object.entries(j.values)) {
+    for (const k of Object.keys(j.values)) {
+      const v = j.values[k];
       const key = corvWellFormed(k);
       if (typeof v === "number" && Number.isFinite(v)) values[key] = v;
       else ++dropped;

@@ -165,8 +165,10 @@ test("an art part past its size limit is refused before it is held, and its memo
   const page = await context.newPage();
   const name = fs.readdirSync(site).find((f) => /^corvantile-art\.[0-9a-f]{10}\.bin$/.test(f));
   assert.ok(name, "the art part is served beside the wasm");
-  // 300 MB were read whole, put into the game's memory and kept there after the refusal.
-  const huge = Buffer.alloc(300 << 20, 7);
+  // A part of 300 MB was read whole, put into the game's memory and kept there after the
+  // refusal; one of 48 MB (past the limit, and what the test's browser takes through a route)
+  // shows the same.
+  const huge = Buffer.alloc(48 << 20, 7);
   await page.route((u) => u.pathname.endsWith("/" + name),
     (route) => route.fulfill({ status: 200, body: huge, contentType: "application/octet-stream" }));
   const said = [];
@@ -182,6 +184,7 @@ test("an art part past its size limit is refused before it is held, and its memo
   await cdp.send("HeapProfiler.collectGarbage");
   const heap = await cdp.send("Runtime.getHeapUsage");
   const held = heap.usedSize + (heap.backingStorageSize || 0);
-  assert.ok(held < (64 << 20), `the page holds ${held} bytes after the refusal`);
+  // The JS heap and the ArrayBuffers it holds: 50 MB when the part was read whole and kept.
+  assert.ok(held < (16 << 20), `the page holds ${held} bytes after the refusal`);
   await context.close();
 });
