@@ -55,6 +55,10 @@ TEST(InkscapeSaves, EverySavedPieceIsTakenWithTheSizeOfTheDrawnOne) {
     EXPECT_TRUE(c.faults.empty()) << faults(c);
     EXPECT_EQ(c.width, original.width);
     EXPECT_EQ(c.height, original.height);
+    // The web player reads only the opening tag (the browser fetches the file itself).
+    const SvgCheck header = checkSvg(std::string(svgHeader(bytes)) + "</svg>");
+    EXPECT_TRUE(header.faults.empty()) << faults(header);
+    EXPECT_EQ(header.width, original.width);
   }
   // The board's wall is a gradient linking to the stops of another, the layered gun keeps RDF.
   EXPECT_NE(read(kFixture / "art/saved/board.svg").find("xlink:href=\"#wall\""), std::string::npos);

@@ -48,6 +48,13 @@ if(CORVANTILE_NODE)
     TIMEOUT 300
     SKIP_RETURN_CODE 77
     ENVIRONMENT "CORVANTILE_PAINT_LISTS=$<TARGET_FILE:corvantile-paint-lists>;CORVANTILE_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output/web")
+  # Pieces re-saved by Inkscape (tests/fixtures/inkscape) painted as the pieces they were saved from.
+  add_test(NAME web_inkscape_saves COMMAND ${CORVANTILE_NODE} ${CMAKE_SOURCE_DIR}/tests/web/inkscape.test.mjs
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/web)
+  set_tests_properties(web_inkscape_saves PROPERTIES
+    TIMEOUT 300
+    SKIP_RETURN_CODE 77
+    ENVIRONMENT "CORVANTILE_PAINT_LISTS=$<TARGET_FILE:corvantile-paint-lists>;CORVANTILE_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output/web")
 endif()
 
 # The web record's text form is plain C++, so the native test program checks it too (it comes in
