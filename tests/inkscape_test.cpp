@@ -137,6 +137,12 @@ TEST(InkscapeSaves, ReferencesInsideTheFileResolveAndNoOtherDo) {
     if (c.fault.empty()) EXPECT_TRUE(r.faults.empty()) << faults(r);
     else EXPECT_TRUE(hasFault(r, c.fault)) << faults(r);
   }
+  // A chain of links longer than a rasteriser follows.
+  std::string chain = kStops;
+  for (int i = 0; i < 40; ++i)
+    chain += "<linearGradient id=\"g" + std::to_string(i) + "\" xlink:href=\"#" + (i ? "g" + std::to_string(i - 1) : "v") + "\"/>";
+  EXPECT_TRUE(hasFault(checkSvg(svg(chain)), "<linearGradient id=\"g39\">: it links through more than 32 gradients"))
+      << faults(checkSvg(svg(chain)));
 }
 
 TEST(InkscapeSaves, TheEditorsPartsArePassedOverOnlyUnderTheEditorsOwnNames) {

@@ -166,7 +166,7 @@ class Checker {
 
  private:
   void fault(std::string m) {
-    if (std::find(r_.faults.begin(), r_.faults.end(), m) == r_.faults.end()) r_.faults.push_back(std::move(m));
+    if (faultsSeen_.insert(m).second) r_.faults.push_back(std::move(m));
   }
 
   bool insideIgnored() const { return !open_.empty() && open_.back().ignored; }
@@ -226,7 +226,7 @@ class Checker {
   }
 
   void close() {
-    namespaces_.resize(open_.back().namespaces);
+    undeclare(open_.back().namespaces);
     open_.pop_back();
     if (open_.empty()) rootClosed_ = true;
   }
@@ -254,8 +254,9 @@ class Checker {
       if (a == "xmlns" || a.rfind("xmlns:", 0) == 0) declare(a, v);
     usePrefix(prefix, "<" + t.name + ">");
     // Some rasterisers draw shapes wherever they are; the editor keeps none in its own elements.
+    const std::string ignoredRoot = insideIgnored() ? open_.back().ignoredRoot : t.ignored ? t.name : std::string();
     if (insideIgnored() && !editorNamespace(prefix))
-      fault("<" + t.name + "> inside <" + ignoredRoot() + "> is not drawn alike (keep shapes out of it)");
+      fault("<" + t.name + "> inside <" + ignoredRoot + "> is not drawn alike (keep shapes out of it)");
     if (!t.ignored) element(t);
     for (const auto& [a, v] : attrs) {
       attribute(t, a, v);
@@ -269,18 +270,12 @@ class Checker {
     if (!t.id.empty() && !t.ignored && !ids_.emplace(t.id, t.name).second)
       fault("the id \"" + t.id + "\" is given twice (front ends differ on which one a reference takes)");
     if (!t.selfClosing) {
-      open_.push_back({t.name, t.ignored, namespacesBefore});
+      open_.push_back({t.name, t.ignored, namespacesBefore, ignoredRoot});
     } else {
-      namespaces_.resize(namespacesBefore);
+      undeclare(namespacesBefore);
       if (open_.empty()) rootClosed_ = true;
     }
     return true;
-  }
-
-  std::string ignoredRoot() const {
-    for (const auto& o : open_)
-      if (o.ignored) return o.name;
-    return {};
   }
 
   bool readAttributes(size_t& j, Tag& t, std::vector<std::pair<std::string, std::string>>& out) {
@@ -412,11 +407,21 @@ class Checker {
       if (u != e->uri && !(prefix == "cc" && u == kOldCcUri)) fault(attr + " names another namespace than the editor's");
     }
     namespaces_.push_back(prefix);
+    ++declared_[prefix];
+  }
+
+  // Takes back the declarations of the elements closed, down to `size` of them.
+  void undeclare(size_t size) {
+    while (namespaces_.size() > size) {
+      auto it = declared_.find(namespaces_.back());
+      if (--it->second == 0) declared_.erase(it);
+      namespaces_.pop_back();
+    }
   }
 
   void usePrefix(std::string_view prefix, const std::string& what) {
     if (prefix.empty() || prefix == "xml" || prefix == "xmlns") return;
-    if (std::find(namespaces_.begin(), namespaces_.end(), prefix) == namespaces_.end())
+    if (!declared_.count(prefix))
       fault(what + ": the prefix " + std::string(prefix) + " is not declared (xmlns:" + std::string(prefix) + ")");
   }
 
@@ -439,6 +444,11 @@ class Checker {
       std::set<std::string> seen{from};
       std::string at = to;
       while (true) {
+        // SDL_image's rasteriser follows no more links than this.
+        if (seen.size() > kMostLinks) {
+          fault(where(linking) + ": it links through more than " + std::to_string(kMostLinks) + " gradients");
+          break;
+        }
         auto g = gradients_.find(at);
         if (g == gradients_.end()) {
           auto other = ids_.find(at);
@@ -466,15 +476,19 @@ class Checker {
   struct Open {
     std::string name;
     bool ignored;
-    size_t namespaces;  // namespaces_ before its declarations
+    size_t namespaces;        // namespaces_ before its declarations
+    std::string ignoredRoot;  // the outermost editor's element it is in
   };
+  static constexpr size_t kMostLinks = 32;
 
   std::string_view s_;
   SvgCheck& r_;
   size_t i_ = 0;
   bool sawRoot_ = false, rootClosed_ = false;
   std::vector<Open> open_;
-  std::vector<std::string> namespaces_;  // prefixes declared by the open elements
+  std::vector<std::string> namespaces_;  // prefixes declared by the open elements, in order
+  std::map<std::string, int, std::less<>> declared_;  // and how many times each
+  std::set<std::string> faultsSeen_;
   std::map<std::string, std::string> ids_;  // id -> element
   std::map<std::string, Tag> gradients_;    // by id
   std::multimap<std::string, std::string> links_;  // gradient id -> the id it links to
