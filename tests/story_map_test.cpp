@@ -15,11 +15,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "endings/endings_table.h"
-#include "fails/fail_table.h"
-#include "medals/medal_table.h"
-#include "progress/keys.h"
-#include "shell/labels.h"
+#include "record/keys.h"
+#include "story/labels.h"
+#include "tables/endings_table.h"
+#include "tables/fail_table.h"
+#include "tables/medal_table.h"
 
 namespace corv {
 namespace {
