@@ -133,6 +133,9 @@ class Map:
         return "\n".join(out) + "\n"
 
     def link(self, kind, name):
+        # Only the places with a row of their own in the tables are linked.
+        if kind not in ("screen", "scene", "setpiece", "fail", "ending"):
+            return html.escape(name)
         return f'<a href="#{html.escape(node_id(kind, name))}-row">{html.escape(name)}</a>'
 
     def outcome(self, o):

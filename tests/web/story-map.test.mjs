@@ -116,6 +116,11 @@ test("index.html opens with no console error and every place links to its galler
   assert.ok(edges >= options, `${edges} edges for ${options} options`);
   const rows = await page.evaluate(() => document.querySelectorAll("#screens + table li").length);
   assert.equal(rows, options);
+  // Every link inside the page lands on a row or a section.
+  const dangling = await page.evaluate(() =>
+    [...document.querySelectorAll('a[href^="#"]')].map((a) => a.getAttribute("href").slice(1))
+      .filter((id) => !document.getElementById(id)));
+  assert.deepEqual(dangling, []);
   assert.deepEqual(errors, []);
   await page.close();
 });
