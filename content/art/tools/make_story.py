@@ -10,7 +10,7 @@ import make_story_art as A
 FIRST = 203         # tracks that start on or before this frame are not ours
 FX_PIV = {'fx/exclaim.svg': [20, 36], 'fx/question.svg': [24, 36], 'fx/impact.svg': [70, 70], 'fx/sparks.svg': [60, 60],
           'fx/boom.svg': [120, 120], 'fx/smoke-puff.svg': [60, 48], 'fx/star.svg': [22, 22], 'fx/stars.svg': [70, 30],
-          'fx/fizz.svg': [40, 38], 'fx/speed-lines.svg': [120, 50], 'fx/sweat.svg': [12, 16], 'bg/window-glow.svg': [10, 15],
+          'fx/fizz.svg': [40, 38], 'fx/speed-lines.svg': [120, 50], 'fx/sweat.svg': [12, 4], 'bg/window-glow.svg': [10, 15],
           'bg/beacon.svg': [12, 12]}
 
 # ---- small builders -------------------------------------------------------------------------
@@ -368,7 +368,7 @@ def stretches():
         {'frame': 542, 'pose': 'walk-b', 'ease': 'hold'}, {'frame': 548, 'pose': 'flail', 'face': 'pain', 'ease': 'hold'},
         {'frame': 556, 'pose': 'slump', 'face': 'sad'}]))
     T += [prop('cards/spike-boots.svg', 502, 513, 260, Y - 20, 0.5, keys=pop_keys(502, 0.5)),
-          prop('fx/sweat.svg', 540, 568, 350, Y - 200, pivot=[12, 16], loop=12, keys=[{'tick': 0, 'y': Y - 200, 'alpha': 1}, {'tick': 11, 'y': Y - 160, 'alpha': 0}]),
+          prop('fx/sweat.svg', 540, 568, 350, Y - 212, loop=12, keys=[{'tick': 0, 'y': Y - 212, 'alpha': 1}, {'tick': 11, 'y': Y - 172, 'alpha': 0}]),
           prop('gauge', 502, 568, 700, 230, 0.9), prop('needle', 502, 568, 700, 230, 0.9, keys=[{'frame': 502, 'rot': 60}, {'frame': 568, 'rot': 100}])]
     T += [bg('boiler', 570, 699)] + boost()
     # --- eject: up the chimney
