@@ -123,3 +123,39 @@ def edit(name, fn):
     doc, nl = load(name)
     fn(doc)
     save(name, doc, nl)
+
+
+class Story:
+    """The story's structure as the content has it, for scripts that draw along it: its labels,
+    each choice screen's window (the frames its buttons show on) and the stretch each label starts
+    (up to the frame before the next held frame or screen). Scripts read these rather than repeat them."""
+
+    def __init__(self, doc, clip='StoryTimeline'):
+        c = doc['clips'][clip]
+        self.labels = c['labels']
+        self.held = sorted({ch['from'] for ch in c.get('children', []) if ch['from'] == ch['to']})
+        self.windows, self.options = {}, {}
+        for b in c.get('buttons', []):
+            a, z = self.windows.get(b['from'], (b['from'], b['to']))
+            self.windows[b['from']] = (a, max(z, b['to']))
+            self.options.setdefault(b['from'], []).append(b['name'])
+
+    def frame(self, label):
+        if label not in self.labels:
+            sys.exit(f'story.json: no label "{label}"')
+        return self.labels[label]
+
+    def screen(self, label):
+        """(first, last) frame of the choice screen at LABEL: one frame, or a timed window."""
+        f = self.frame(label)
+        if f not in self.windows:
+            sys.exit(f'story.json: no choice screen at label "{label}" (frame {f})')
+        return self.windows[f]
+
+    def stretch(self, label):
+        """(first, last) frame of what plays from LABEL up to the next held frame or choice screen."""
+        f = self.frame(label)
+        nxt = next((h for h in sorted(set(self.held) | set(self.windows)) if h > f), None)
+        if nxt is None:
+            sys.exit(f'story.json: nothing holds after label "{label}"')
+        return f, nxt - 1
