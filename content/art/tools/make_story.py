@@ -548,7 +548,7 @@ def stretches():
 
 
 def boost():
-    f0, f1 = 570, 699
+    f0, f1 = at('boost')
     T = [shadow(f0, f1, 300, Y, SC), prop('gauge', f0, f1, 700, 230, 0.9),
          prop('needle', f0, f1, 700, 230, 0.9, keys=[{'frame': f0, 'rot': 30}, {'frame': 620, 'rot': 80, 'ease': 'in'}, {'frame': 640, 'rot': 100}] +
               [{'frame': f, 'rot': 100 + 12 * ((f // 2) % 2), 'ease': 'hold'} for f in range(642, 670, 2)])]
@@ -588,7 +588,7 @@ def smith():
 
 
 def metalfist():
-    f0, f1 = 1365, 1522
+    f0, f1 = at('metalfist')
     T = [bg('hallway', f0, f1), shadow(f0, f1, 200, Y, SC)]
     T.append(rig('dave', f0, f1, 200, Y, SC, [
         {'frame': f0, 'pose': 'crouch', 'face': 'angry', 'ease': 'out'}, {'frame': 1371, 'pose': 'use-gadget', 'face': 'angry', 'ease': 'hold'},
@@ -604,7 +604,7 @@ def metalfist():
 
 
 def warp():
-    f0, f1 = 1524, 1720
+    f0, f1 = at('warp')
     T = [bg('hallway', f0, f1), shadow(f0, 1580, 200, Y, SC)]
     T += [prop('cards/warp-hole.svg', 1530, 1537, 360, Y - 40, 1.6, keys=pop_keys(1530, 1.6)), spin('cards/warp-hole.svg', 1538, 1600, 360, Y - 40, 24, 1.6),
           spin('cards/warp-hole.svg', 1610, f1, 620, Y - 40, 24, 1.6)]
@@ -621,7 +621,7 @@ def warp():
 
 
 def beans():
-    f0, f1 = 1722, 2038
+    f0, f1 = at('beans')
     T = [bg('hallway', f0, 1880), shadow(f0, 1780, 200, Y, SC)]
     T.append(rig('dave', f0, 1880, 200, Y, SC, [
         {'frame': f0, 'pose': 'crouch', 'face': 'smug', 'ease': 'hold'}, {'frame': 1740, 'pose': 'stand', 'face': 'happy', 'ease': 'hold'},
@@ -646,7 +646,7 @@ def beans():
 
 
 def ledge():
-    f0, f1 = 2375, 2471
+    f0, f1 = at('shandtrans')
     T = [bg('sidedoor', f0, 2420)]
     T.append(rig('dave', f0, 2420, 300, Y, SC, [
         {'frame': f0, 'x': 300, 'y': 280, 'pose': 'flail', 'face': 'dizzy', 'scale': [SC * 1.1, SC * 0.9], 'ease': 'hold'},
@@ -683,7 +683,7 @@ def stairs(f0, f1, here, there, cut, long=False):
 
 
 def ramp():
-    f0, f1 = 3002, 3223
+    f0, f1 = at('ramproomtrans')
     T = [bg('engine', f0, 3040), spin('gear', f0, 3040, 420, 470, 96, 1.1), spin('gear', f0, 3040, 590, 490, 96, 0.9, -360), spin('gear', f0, 3040, 770, 465, 96, 1.2)]
     T.append(rig('dave', f0, 3040, 160, FLOORS['engine'], SC, [{'frame': f0, 'pose': 'cheer', 'face': 'cheer', 'ease': 'hold'}] +
                  walk_keys(3010, 3040, 160, 1000, ('run-a', 'run-b'), 'happy', 4, 'run-a')))
@@ -711,7 +711,7 @@ def power():
 
 
 def lab_doors():
-    f0, f1 = 3671, 3730
+    f0, f1 = at('afinal')
     T = [bg('lab', f0, f1), shadow(f0, f1, 150, Y, SC, keys=[{'frame': f0, 'x': -60}, {'frame': 3700, 'x': 150}]),
          rig('knell', f0, f1, 650, 392, 0.7, idle('scheme', 'smug', 'laugh', 'laugh', 96), loop=96, flip=True),
          prop('props/disc.svg', f0, f1, 560, 250, 0.6, loop=48, keys=[{'tick': 0, 'rot': 0}, {'tick': 47, 'rot': 352}]),
@@ -732,7 +732,7 @@ def rope(anchor, holds):
 
 
 def grapple():
-    f0, f1 = 3779, 3957
+    f0, f1 = at('grapplegun')
     T = [{'piece': 'bg/fortress-outside.svg', 'from': f0, 'to': 3870}]
     for i, x in enumerate((120, 480, 840)):
         T.append(prop('rooftop', f0, 3870, x, 400 - 30 * (i % 2), 1.0))
@@ -778,7 +778,7 @@ def walk_in(f0, f1, here, there, cut):
 
 
 def vent_drop():
-    f0, f1 = 4129, 4310
+    f0, f1 = at('b3trans')
     T = [bg('pit', f0, f1), prop('vent-grate', f0, 4150, 170, 120, 1.0, keys=[{'frame': f0, 'y': 120, 'rot': 0, 'ease': 'hold'}, {'frame': 4140, 'y': 120, 'ease': 'in'},
                                                                                   {'frame': 4150, 'y': 600, 'rot': 120}]),
          shadow(4150, f1, 170, 380, SC)]
@@ -794,7 +794,7 @@ def vent_drop():
 
 
 def pit_landing():
-    f0, f1 = 4353, 4467
+    f0, f1 = at('bprisontrans')
     T = [bg('pit', f0, 4380)]
     T.append(rig('dave', f0, 4380, 170, 380, SC, [
         {'frame': f0, 'pose': 'run-a', 'face': 'cheer'}, {'frame': 4359, 'x': 320, 'y': 200, 'pose': 'cheer', 'ease': 'out'}, {'frame': 4372, 'x': 620, 'y': 150, 'pose': 'flail', 'ease': 'in'},
