@@ -99,7 +99,8 @@ def differences(a, b):
 def report_orphans(content, written):
     lost = orphans(content, written)
     for p in lost:
-        print(f'art build: art/{p} names a script that no longer draws it: delete it, or draw it in its script')
+        print(f'art build: art/{p} names a script that no longer draws it: draw it in that script, delete it, '
+              f'or take the comment out to keep it as hand-drawn')
     return lost
 
 

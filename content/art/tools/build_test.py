@@ -77,6 +77,21 @@ class Ownership(unittest.TestCase):
                     self.assertIn('story.json', r.stderr)
 
 
+class RealBuild(unittest.TestCase):
+    def test_keeps_a_hand_drawn_piece_and_stops(self):
+        import shutil
+        with tempfile.TemporaryDirectory() as tmp:
+            c = os.path.join(tmp, 'content')
+            shutil.copytree(os.path.join(HERE, '..', '..'), c, ignore=shutil.ignore_patterns('__pycache__'))
+            star = os.path.join(c, 'art', 'fx', 'star.svg')
+            put(star, HAND)
+            r = subprocess.run([sys.executable, os.path.join(HERE, 'build.py'), '--content', c], capture_output=True, text=True)
+            self.assertNotEqual(r.returncode, 0)
+            self.assertIn('art/fx/star.svg is hand-drawn', r.stderr)
+            self.assertIn('make_fx.py failed', r.stderr)
+            self.assertEqual(get(star), HAND)
+
+
 class Reports(unittest.TestCase):
     def test_differences_and_orphans(self):
         sys.path.insert(0, HERE)
