@@ -340,7 +340,8 @@ class Checker {
   void reference(const Tag& t, const std::string& attr, const std::string& value) {
     const std::string_view v = trimmed(value);
     if (!gradient(t.name)) {
-      fault("a reference (" + attr + ") is not allowed");
+      // A refused element (a clone, a picture) has its own fault that says what to do instead.
+      if (kDrawn.count(t.name)) fault("a reference (" + attr + ") is not allowed");
       return;
     }
     if (v.empty() || v.front() != '#') {
