@@ -6,6 +6,7 @@
 
 #include "game.h"
 #include "interactive/interactive.h"
+#include "record/keys.h"
 
 namespace corv {
 namespace {
@@ -31,15 +32,15 @@ constexpr std::array<Hold, 8> kHolds = {{
 
 void bindCollectibles(Binder& b, Game& g) {
   for (const Hold& h : kHolds) b.clip(h.cls).onFrame(h.frame, [](Clip& self) { self.stop(); });
-  auto is1 = [&g](const char* key) { return g.record().is(key, 1); };
-  auto set1 = [&g](const char* key) { g.record().set(key, 1); };
+  auto is1 = [&g](std::string_view k) { return g.record().is(k, 1); };
+  auto set1 = [&g](std::string_view k) { g.record().set(k, 1); };
 
   // The key: once taken, every later showing stands on its end frame with nothing to tap.
   auto key = b.clip("BGS_Keymain_798");
   key.onFrame(
       Frame{1},
       [is1](Clip& self) {
-        if (is1("goronkey")) {
+        if (is1(key::goronkey)) {
           self.gotoAndStop(Frame{22});
           return;
         }
@@ -50,7 +51,7 @@ void bindCollectibles(Binder& b, Game& g) {
   key.handler(
       "keyyClicked",
       [set1](Clip& self) {
-        set1("goronkey");
+        set1(key::goronkey);
         self.gotoAndPlay(Frame{2});
       },
       Uses{{"keyy"}});
@@ -67,20 +68,20 @@ void bindCollectibles(Binder& b, Game& g) {
       "fdClicked",
       [set1](Clip& self) {
         self.gotoAndPlay(Frame{2});
-        set1("flashdrive");
+        set1(key::flashdrive);
       },
       Uses{{"fd"}});
 
   // The holder offers the flash drive only between freeing the police and taking it.
   b.clip("asd_880").onFrame(Frame{1}, [is1](Clip& self) {
-    if (is1("policefree") && !is1("flashdrive")) self.gotoAndStop(Frame{2});
+    if (is1(key::policefree) && !is1(key::flashdrive)) self.gotoAndStop(Frame{2});
     else self.stop();
   });
 
   auto button = b.clip("Flashdrive_951");
   button.onFrame(Frame{1}, [is1](Clip& self) {
     self.stop();
-    if (is1("flashdrive")) self.gotoAndStop(Frame{2});
+    if (is1(key::flashdrive)) self.gotoAndStop(Frame{2});
   });
   button.onFrame(
       Frame{2},
@@ -98,30 +99,30 @@ void bindCollectibles(Binder& b, Game& g) {
   b.clip("LeapScene_843")
       .onFrame(Frame{376}, [is1, alt = b.label(kStoryTimeline, "bprisonalt"), trans = b.label(kStoryTimeline, "bprisontrans")](
                                Clip& self) {
-        self.root().gotoAndPlay(is1("goronkey") && !is1("policefree") ? alt : trans);
+        self.root().gotoAndPlay(is1(key::goronkey) && !is1(key::policefree) ? alt : trans);
       });
   b.clip("PrisonAlt_852").onFrame(Frame{161}, [set1, trans = b.label(kStoryTimeline, "bprisontrans")](Clip& self) {
-    set1("policefree");
+    set1(key::policefree);
     self.root().gotoAndPlay(trans);
   });
 
   // The prison pictures: the freed state, or the locked-up state (played for the two animated ones).
   b.clip("DavePrisonB_856").onFrame(Frame{1}, [is1](Clip& self) {
     self.stop();
-    if (is1("policefree")) self.gotoAndStop(Frame{2});
+    if (is1(key::policefree)) self.gotoAndStop(Frame{2});
   });
   b.clip("DavePrisonHack_866").onFrame(Frame{1}, [is1](Clip& self) {
-    if (is1("policefree")) self.gotoAndStop(Frame{57});
+    if (is1(key::policefree)) self.gotoAndStop(Frame{57});
     else self.gotoAndPlay(Frame{2});
   });
   b.clip("DavePrisonPGlove_872").onFrame(Frame{1}, [is1](Clip& self) {
-    if (is1("policefree")) self.gotoAndStop(Frame{57});
+    if (is1(key::policefree)) self.gotoAndStop(Frame{57});
     else self.play();
   });
 
   // Nothing in the game reads this flag.
   b.clip("BGS_DaveFall_881").onFrame(Frame{39}, [set1](Clip& self) {
-    set1("davefall");
+    set1(key::davefall);
     self.stop();
   });
 }

@@ -5,6 +5,7 @@
 #include "game.h"
 #include "record/award.h"
 #include "medals/medals.h"
+#include "record/keys.h"
 
 namespace corv {
 namespace {
@@ -39,8 +40,8 @@ void bindMedalsScreen(Binder& b, Game& g) {
         self.stop();
         self.addHandler(kReturn.button, kReturn.handler);
         self.addHandler(kRight.button, kRight.handler);
-        self.setText("total", counter(g, "totalfails"));
-        self.setText("unique", counter(g, "uniquefails"));
+        self.setText("total", counter(g, key::totalfails));
+        self.setText("unique", counter(g, key::uniquefails));
       },
       Uses{{kReturn.button, kRight.button}, {"total", "unique"}});
   screen.onFrame(

@@ -6,6 +6,7 @@
 
 #include "game.h"
 #include "record/award.h"
+#include "record/keys.h"
 #include "story/labels.h"
 #include "shell/shell.h"
 
@@ -41,8 +42,8 @@ void bindChoiceScreens(Binder& b, Game& g, ClassBinder& timeline, const StoryFra
       // Timed screens let play run on towards their timed-out fail screen.
       if (!s.timed()) self.stop();
       if (monitorRoom) {
-        g.log(debugValue(g.record().get("goronkey")));
-        g.log(debugValue(g.record().get("policefree")));
+        g.log(debugValue(g.record().get(key::goronkey)));
+        g.log(debugValue(g.record().get(key::policefree)));
       }
       openOptions(self, s);
     };
@@ -65,7 +66,7 @@ void bindChoiceScreens(Binder& b, Game& g, ClassBinder& timeline, const StoryFra
 void bindSpecialFrames(Binder& b, Game& g, ClassBinder& timeline) {
   timeline.onFrame(Frame{kBranchFrame},
                    [&g, biggoron = b.label(kStoryTimeline, "biggoron"), hallway = b.label(kStoryTimeline, "hallwayrun")](Clip& self) {
-                     self.gotoAndPlay(g.record().is("goronok", 1) ? biggoron : hallway);
+                     self.gotoAndPlay(g.record().is(key::goronok, 1) ? biggoron : hallway);
                    });
 
   // goronok stays 1: the door stays open (and the keypad stays away) until the data erase.
@@ -113,7 +114,7 @@ void bindSpecialFrames(Binder& b, Game& g, ClassBinder& timeline) {
       "secretbackClicked",
       [&g, bfinal = b.label(kStoryTimeline, "bfinal")](Clip& self) {
         self.removeHandler("secretback", "secretbackClicked");
-        g.record().set("codelearn", 1);
+        g.record().set(key::codelearn, 1);
         self.gotoAndPlay(bfinal);
       },
       {{"secretback"}});
