@@ -17,7 +17,7 @@ struct Hold {
   Frame frame;
 };
 
-constexpr std::array<Hold, 8> kHolds = {{
+constexpr auto kHolds = std::to_array<Hold>({
     {"BGS_Keymain_798", Frame{22}},
     {"BGS_Flashdrive_882", Frame{28}},
     {"asd_880", Frame{2}},
@@ -26,7 +26,7 @@ constexpr std::array<Hold, 8> kHolds = {{
     {"DavePrisonHack_866", Frame{57}},
     {"DavePrisonPGlove_872", Frame{56}},
     {"DavePrisonPGlove_872", Frame{57}},
-}};
+});
 
 }  // namespace
 

@@ -24,14 +24,14 @@ struct KeypadStage {
   const char* label;
 };
 
-constexpr std::array<KeypadStage, 4> kStages = {{
+constexpr auto kStages = std::to_array<KeypadStage>({
     {'c', Frame{1}, "num1"},
     {'d', Frame{11}, "num2"},
     {'b', Frame{22}, "num3"},
     {'a', Frame{31}, "num4"},
-}};
+});
 
-constexpr std::array<char, 12> kKeys = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'x', 'v'};
+constexpr std::array kKeys = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'x', 'v'};
 
 constexpr Frame kDoorOpens{133};
 constexpr Frame kWrongEnds{152};

@@ -1,4 +1,4 @@
-// The medals screen: two pages with the failure counters and the 19 medal icons. It only reads
+// The medals screen: two pages with the failure counters and the medal icons. It only reads
 // the record. Each icon decides once, when its page creates it, whether it shows earned.
 #include <string>
 

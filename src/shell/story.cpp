@@ -2,7 +2,9 @@
 // on the frame of its entry label), the branch at 747, the end of the biggoron sequence, the
 // monitor room's debug lines, the door-code screen, and the held frames where the timeline waits
 // for the clip standing on it.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game.h"
 #include "record/award.h"
@@ -32,8 +34,40 @@ void closeOptions(Clip& self, const ChoiceScreen& s) {
     if (!o.button.empty()) self.removeHandler(o.button, o.handler);
 }
 
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
+// The content says which buttons a screen shows and in what order; the table says what each
+// does. They must name the same buttons in the same order, so neither can drift from the other.
+// A button the content lacks is the binder's to report (through the screen's Uses).
+void checkOptionsAgainstContent(Binder& b, const ClipClass& story, const ChoiceScreen& s, int frame) {
+  std::vector<std::string> shown, offered;
+  for (const ButtonDef& def : story.buttons)
+    if (def.covers(Frame{frame})) shown.push_back(def.name);
+  for (const auto& o : s.options)
+    if (!o.button.empty()) offered.emplace_back(o.button);
+  if (shown == offered) return;
+  const std::string screen = "choice screen \"" + std::string(s.entry) + "\" (frame " + std::to_string(frame) + ")";
+  const std::string at = story.file + ": clips." + story.name + ".buttons";
+  bool extra = false;
+  for (const auto& name : shown)
+    if (std::find(offered.begin(), offered.end(), name) == offered.end()) {
+      b.problem(at, "button \"" + name + "\" stands on " + screen + ", which has no option for it");
+      extra = true;
+    }
+  std::vector<std::string> sorted1 = shown, sorted2 = offered;
+  std::sort(sorted1.begin(), sorted1.end());
+  std::sort(sorted2.begin(), sorted2.end());
+  if (!extra && sorted1 == sorted2)
+    b.problem(at, screen + " shows its buttons in the order " + joined(shown) + ", but its options are " + joined(offered));
+}
+
 void bindChoiceScreens(Binder& b, Game& g, ClassBinder& timeline, const StoryFrames& frames) {
   for (const ChoiceScreen& s : kChoiceScreens) {
+    if (frames.screen(s) > 0) checkOptionsAgainstContent(b, *timeline.cls(), s, frames.screen(s));
     const Uses uses = optionButtons(s);
     // The monitor room writes what the prison stretch left in the record before it offers its
     // options; the values help trace how a player got here.
