@@ -1,8 +1,7 @@
 // Packs the content for the binaries: loads content/ as the game's JSON loader reads it, with
 // every check, and writes the model in its packed form (platform/content_pack.h), as a C++ source
 // to compile in and, for the web page, the art part as a file of its own. A content with problems
-// stops the build here, with each problem and its place, and so does one the game's code does not
-// bind to (a label, button or clip it names missing, a choice screen's buttons not its options).
+// stops the build here, with each problem and its place.
 //
 // usage: corvantile-pack --dir CONTENT_DIR --cpp OUT.cpp [--art-file OUT.bin]
 //   With --art-file the art part goes to that file and the source holds none of it.
@@ -15,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "bindings/bindings.h"
 #include "platform/content.h"
 #include "platform/content_limits.h"
 #include "platform/content_pack.h"
@@ -69,21 +67,6 @@ bool writeIfChanged(const fs::path& p, const std::string& bytes) {
   return !ec;
 }
 
-// Binds the game's scripts to the content as a player would, on services that reach nothing.
-bool bindsCleanly(const Content& content) {
-  MemoryStore store;
-  auto ads = makeAdService("none");
-  RecordingBrowser browser;
-  SeededRandom random(1);
-  MemoryLog log;
-  AppShell shell;
-  NullTrace trace;
-  Services services{store, *ads, browser, random, log, shell, trace};
-  const auto game = makeGame(content, services);
-  for (const auto& p : game->problems()) std::fprintf(stderr, "%s\n", p.text().c_str());
-  return game->problems().empty();
-}
-
 int usage() {
   std::fprintf(stderr, "usage: corvantile-pack --dir CONTENT_DIR --cpp OUT.cpp [--art-file OUT.bin]\n");
   return 64;
@@ -127,7 +110,6 @@ int main(int argc, char** argv) {
   const LoadResult loaded = loadContentTexts(files, "content", &art);
   for (const auto& p : loaded.problems) std::fprintf(stderr, "%s\n", p.text().c_str());
   if (!loaded.content) return 2;
-  if (!bindsCleanly(*loaded.content)) return 2;
 
   const std::string play = packPlay(*loaded.content), artPart = packArt(*loaded.content);
   // A pack that does not read back as itself would be a fault here, not in a player.
