@@ -13,6 +13,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "host/json_lines.h"
 #include "host/session.h"
 #include "platform/content.h"
 #include "platform/record.h"

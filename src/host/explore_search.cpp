@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "host/explorer.h"
+#include "host/trace_json.h"
 #include "record/keys.h"
 
 namespace corv::exploring {
