@@ -72,9 +72,12 @@ TEST(StoryCheck, EachBrokenRuleIsReportedAtItsPlace) {
          return std::string(".children");
        },
        "holds on the frame of clip FAILAcid_620, which is not placed on it"},
+      // Frames added past the end act on nothing, whatever the content's last frames are.
       {"a stretch that runs off the end of the timeline",
        [](json& st) {
-         st["labels"]["prototype"] = 4767;
+         const int end = st["frames"];
+         st["frames"] = end + 3;
+         st["labels"]["prototype"] = end + 1;
          return std::string(".labels.prototype");
        },
        "runs past the timeline's last frame"},
