@@ -89,7 +89,7 @@ void bindFailScreens(Binder& b, Game& g) {
 void checkFailMilestones(Game& g) {
   const Record& r = g.record();
   if (r.is(key::uniquefails, static_cast<double>(kFailScreens.size()))) awardMedal(g, Medal::MasterOfFails);
-  if (r.is(key::totalfails, 100)) awardMedal(g, Medal::Failpocalypse);
+  if (r.is(key::totalfails, kFailpocalypseFails)) awardMedal(g, Medal::Failpocalypse);
 }
 
 }  // namespace corv

@@ -98,6 +98,10 @@ inline constexpr auto kFailScreens = std::to_array<FailScreenRow>({
     detail::fail("FAILUnknown_979",        "unknownfail",       "wingchoice",      "bfinal", 39, 65),
 });
 
+// The failures counted in all that earn the second milestone medal (the first comes with every
+// screen failed once).
+inline constexpr int kFailpocalypseFails = 100;
+
 // Runs only the milestone checks on its first frame; placed on the title frame.
 inline constexpr std::string_view kFailMilestoneClip = "FAILBG_214";
 
