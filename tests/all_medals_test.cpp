@@ -51,7 +51,7 @@ TEST(AllMedals, EveryMedalIsEarnedByPlayFromAFreshRecord) {
   }
   EXPECT_EQ(banners.size(), corv::kMedals.size());
   EXPECT_EQ(state["record"]["uniquefails"], corv::kFailScreens.size());
-  EXPECT_EQ(state["record"]["totalfails"], 100);
+  EXPECT_EQ(state["record"]["totalfails"], corv::kFailpocalypseFails);
 }
 
 }  // namespace
