@@ -16,8 +16,9 @@
 #include <functional>
 #include <vector>
 
-#include "desktop.h"
+#include "tty.h"
 #include "host/pace.h"
+#include "host/session.h"
 #include "host/text_screen.h"
 
 namespace corv {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "host/end_signal.h"
 #include "host/explore.h"
 #include "host/session.h"
 #include "host/synth.h"
@@ -72,6 +73,7 @@ int renderSounds(const Content& content, const std::string& dir, JsonLinesTrace&
 int main(int argc, char** argv) {
   // A file-size limit (ulimit -f) makes a store fail like a full disk, not end the player.
   signal(SIGXFSZ, SIG_IGN);
+  catchEndSignals();
   CLI::App app{"Plays a Corvantile script headless and prints JSON Lines"};
   std::string saveDir, ads = "offline", contentPath, scriptPath;
   std::optional<uint64_t> seed;
@@ -142,6 +144,7 @@ int main(int argc, char** argv) {
     for (const auto& [line, why] : errors) fail(why, line);
     if (!errors.empty()) return 2;
   }
+  if (endSignal()) return endSignalStatus(endSignal());  // asked to end while the script was read
 
   std::unique_ptr<RecordStore> store;
   if (saveDir.empty()) store = std::make_unique<MemoryStore>();
@@ -157,8 +160,8 @@ int main(int argc, char** argv) {
   trace.setClock(&session);
   session.start();
   const int rc = playScript(session, *store, trace, ads, script);
-  session.end();
-  return rc;
+  session.end();  // stores what is pending, also when a signal cut the script short
+  return endSignal() ? endSignalStatus(endSignal()) : rc;
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+// The terminal mode: the game played in a text terminal (or from a pipe), in real time.
+#pragma once
+
+#include "desktop_host.h"
+
+namespace corv {
+
+class Session;
+
+// Plays until the player quits, the input ends or a signal asks the game to end; the session
+// then stores what is pending. Returns the exit status.
+int runTerminal(Session& session, SystemBrowser& browser);
+
+}  // namespace corv
