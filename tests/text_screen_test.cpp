@@ -236,5 +236,20 @@ TEST(TextView, PlainOutputSaysOnlyWhatIsNew) {
   for (const auto& l : next) EXPECT_EQ(l.find('\x1b'), std::string::npos) << l;
 }
 
+TEST(TextView, NotesAndLinksGoWhenTheScreenChanges) {
+  TextView v = countdown(4);
+  v.note = "No button 7 here; choose 1 to 2.";
+  v.links = {"https://example.org/"};
+  v.update(countdown(3).screen);  // the same screen, a second later
+  EXPECT_FALSE(v.note.empty());
+  EXPECT_EQ(v.links.size(), 1u);
+  TextScreen fail = countdown(-1).screen;
+  fail.buttons = {{"root/FAILTimed1_273/retry", "Retry"}};
+  v.update(fail);
+  EXPECT_TRUE(v.note.empty());
+  EXPECT_TRUE(v.links.empty());
+  EXPECT_EQ(v.screen, fail);
+}
+
 }  // namespace
 }  // namespace corv

@@ -72,6 +72,7 @@ class LineInput {
 
   explicit LineInput(bool raw) : raw_(raw), terminal_(isatty(STDIN_FILENO)) {}
   const std::string& typed() const { return typed_; }
+  bool fromTerminal() const { return terminal_; }
 
   // Reads what is waiting, at most one line's limit of bytes, so that play goes on between reads
   // whatever the input pours in.
@@ -208,7 +209,7 @@ class TerminalPlay {
       wait();
     }
     session_.end();
-    if (ended_) view_.note = "End of input; what was pending is stored.";
+    if (ended_) view_.note = endNote_;
     output_.show(view_, {}, /*prompt=*/false);  // no prompt: nothing more is read
     return 0;
   }
@@ -227,7 +228,11 @@ class TerminalPlay {
         case LineInput::Event::FocusGained: session_.focus(true); break;
         case LineInput::Event::FocusLost: session_.focus(false); break;
         case LineInput::Event::TooLong:
-          say("That line was longer than " + std::to_string(kMaxTypedLineBytes) + " bytes; it is dropped.");
+          if (input_.fromTerminal())
+            say("That line was longer than " + std::to_string(kMaxTypedLineBytes) + " bytes; it is dropped.");
+          else
+            endNote_ = "A line longer than " + std::to_string(kMaxTypedLineBytes) +
+                       " bytes: the input ends there; what was pending is stored.";
           break;
         case LineInput::Event::End: ended_ = true; break;
       }
@@ -276,12 +281,7 @@ class TerminalPlay {
 
   void show() {
     if (!dirty_ && openedSeen_ == browser_.opened.size()) return;
-    const TextScreen now = readTextScreen(session_);
-    if (!now.sameScreenAs(view_.screen)) {  // what was said about the last screen is wrong on this one
-      view_.note.clear();
-      view_.links.clear();
-    }
-    view_.screen = now;
+    view_.update(readTextScreen(session_));
     for (; openedSeen_ < browser_.opened.size(); ++openedSeen_) view_.links.push_back(browser_.opened[openedSeen_]);
     view_.paused = pacer_.paused();
     view_.hurrying = pacer_.hurrying();
@@ -310,6 +310,7 @@ class TerminalPlay {
   Pacer pacer_;
   TextView view_, drawn_;
   std::string typedShown_;
+  std::string endNote_ = "End of input; what was pending is stored.";
   size_t openedSeen_ = 0;
   bool quit_ = false, ended_ = false, dirty_ = true, first_ = true, hurried_ = false, said_ = false;
 };

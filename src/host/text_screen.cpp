@@ -222,6 +222,14 @@ TypedLine readTypedLine(std::string_view line, const TextScreen& screen, bool pa
   return {TypedLine::Kind::Note, 0, "No button " + shown + " here; choose " + choose(count) + "."};
 }
 
+void TextView::update(TextScreen now) {
+  if (!now.sameScreenAs(screen)) {
+    note.clear();
+    links.clear();
+  }
+  screen = std::move(now);
+}
+
 std::string printable(std::string_view typed) {
   std::string out;
   for (unsigned char c : typed)

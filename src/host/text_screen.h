@@ -54,6 +54,9 @@ struct TextView {
   std::vector<std::string> links;  // pages the game opened, printed for the player to open
   std::vector<std::string> notices;  // said once and kept (progress that cannot be saved)
   bool operator==(const TextView&) const = default;
+  // The screen as it is now. On another screen, what was said about the last one (a wrong
+  // number, a link) would be wrong, so it goes.
+  void update(TextScreen now);
 };
 
 struct ScreenLine {
