@@ -97,7 +97,7 @@ TEST(TextScreen, AnEarnedMedalIsTicked) {
 namespace corv {
 namespace {
 
-// The intro narrates through its scenes while its caption stays; it is not a timed screen, though
+// The intro narrates through its four scenes, each caption as it comes; it is not a timed screen, though
 // its Skip leaves when it ends, and neither is a fail screen counting before it holds.
 TEST(TextScreen, NarrationFollowsTheScenesAndOnlyTimedScreensCountDown) {
   Play r;
@@ -107,8 +107,11 @@ TEST(TextScreen, NarrationFollowsTheScenesAndOnlyTimedScreensCountDown) {
   for (int f = 0; f < 1400 && !r.onScreen("cannonball"); ++f) {
     r.frames(1);
     const TextScreen s = readTextScreen(*r.session);
-    for (const auto& n : s.narration)
-      if (std::find(narrated.begin(), narrated.end(), n) == narrated.end()) narrated.push_back(n);
+    std::vector<std::string> said = s.narration;
+    said.push_back(s.caption);
+    for (const auto& n : said)
+      if (!n.empty() && (n.front() == '"' || n.rfind("Headquarters", 0) == 0))  // the scenes', not the screen's
+        if (std::find(narrated.begin(), narrated.end(), n) == narrated.end()) narrated.push_back(n);
     ASSERT_EQ(s.secondsLeft, -1) << "frame " << f << " of the intro: " << s.caption;
   }
   ASSERT_EQ(narrated.size(), 4u);

@@ -13,7 +13,7 @@
 #include "desktop_host.h"
 #include "host/end_signal.h"
 #include "host/session.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 #include "tty.h"
 #include "window.h"
 

@@ -11,7 +11,7 @@
 #include "host/end_signal.h"
 #include "host/session.h"
 #include "platform/record.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 
 namespace corv {
 
