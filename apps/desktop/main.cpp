@@ -95,6 +95,6 @@ int main(int argc, char** argv) {
     if (rc >= 0) return endSignal() ? endSignalStatus(endSignal()) : rc;
   }
   if (window) log.toFileIn(saveDir);  // no window after all
-  const int rc = runTerminal(session, browser);
+  const int rc = runTerminal(session, browser, notice.empty() ? notice : "Corvantile: " + notice + ".");
   return endSignal() ? endSignalStatus(endSignal()) : rc;
 }

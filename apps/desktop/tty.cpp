@@ -198,6 +198,11 @@ class TerminalPlay {
       : session_(session), browser_(browser), raw_(inPlace && isatty(STDIN_FILENO)),
         input_(raw_.active()), output_(inPlace, raw_.active()), pacer_(session, nowNs()) {}
 
+  // Said once and kept on the screen.
+  void notice(const std::string& text) {
+    if (std::find(view_.notices.begin(), view_.notices.end(), text) == view_.notices.end()) view_.notices.push_back(text);
+  }
+
   int run() {
     session_.start();
     show();
@@ -317,13 +322,15 @@ class TerminalPlay {
 
 }  // namespace
 
-int runTerminal(Session& session, SystemBrowser& browser) {
+int runTerminal(Session& session, SystemBrowser& browser, const std::string& notice) {
   // Pages are printed for the player to open; nothing is started from the terminal.
   browser.opener = [](const std::string&) { return true; };
   // Escape codes only for a terminal that has not asked for none.
   const char* noColor = std::getenv("NO_COLOR");
   const bool inPlace = isatty(STDOUT_FILENO) && !(noColor && *noColor);
-  const int rc = TerminalPlay(session, browser, inPlace).run();
+  TerminalPlay play(session, browser, inPlace);
+  if (inPlace && !notice.empty()) play.notice(notice);
+  const int rc = play.run();
   browser.opener = nullptr;
   return rc;
 }
