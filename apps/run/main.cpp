@@ -73,7 +73,6 @@ int renderSounds(const Content& content, const std::string& dir, JsonLinesTrace&
 int main(int argc, char** argv) {
   // A file-size limit (ulimit -f) makes a store fail like a full disk, not end the player.
   signal(SIGXFSZ, SIG_IGN);
-  catchEndSignals();
   CLI::App app{"Plays a Corvantile script headless and prints JSON Lines"};
   std::string saveDir, ads = "offline", contentPath, scriptPath;
   std::optional<uint64_t> seed;
@@ -144,7 +143,6 @@ int main(int argc, char** argv) {
     for (const auto& [line, why] : errors) fail(why, line);
     if (!errors.empty()) return 2;
   }
-  if (endSignal()) return endSignalStatus(endSignal());  // asked to end while the script was read
 
   std::unique_ptr<RecordStore> store;
   if (saveDir.empty()) store = std::make_unique<MemoryStore>();
@@ -158,6 +156,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   trace.setClock(&session);
+  // Only play has something pending to store; the tools above are left to end as signals end them.
+  catchEndSignals();
   session.start();
   const int rc = playScript(session, *store, trace, ads, script);
   session.end();  // stores what is pending, also when a signal cut the script short
