@@ -189,6 +189,36 @@ TEST(TerminalMode, EachKindOfLineIsAnsweredAndTheScreenIsRedrawnInPlace) {
   EXPECT_EQ(stored->at("totalfails"), 0);
 }
 
+// One h hurries through a scene with nothing to choose and lets go by itself at the next choice.
+TEST(TerminalMode, TheHurryKeyHurriesToTheNextChoiceAndLetsGo) {
+  const std::string save = ::testing::TempDir() + "tty-hurry";
+  std::filesystem::remove_all(save);
+  Terminal t(save);
+  ASSERT_TRUE(t.started());
+  ASSERT_NE(t.waitFor("] Play"), std::string::npos) << t.seen();
+  const auto choose = [&](const std::string& label) {
+    const size_t at = t.waitFor("] " + label);
+    ASSERT_NE(at, std::string::npos) << t.seen();
+    t.type(std::string(1, t.seen()[at - 1]) + "\r");
+  };
+  choose("Play");
+  choose("Skip");
+  choose("Sticky hand");
+  size_t from = t.waitFor("The sticky hand slaps onto the window");
+  ASSERT_NE(from, std::string::npos) << t.seen();
+  t.type("h\r");
+  const size_t hurrying = t.waitFor("Hurrying to the next choice (h to stop)", from);
+  ASSERT_NE(hurrying, std::string::npos) << t.seen().substr(from);
+  const size_t next = t.waitFor("] Zero-point energy", hurrying);
+  ASSERT_NE(next, std::string::npos) << t.seen().substr(hurrying);
+  // It let go there: the next scene, with nothing to choose either, plays at its own pace.
+  choose("Zero-point energy");
+  ASSERT_NE(t.waitFor("] Retry", next), std::string::npos) << t.seen().substr(next);
+  EXPECT_EQ(t.seen().find("Hurrying", next), std::string::npos) << t.seen().substr(next);
+  t.type("q\r");
+  EXPECT_EQ(t.exitStatus(20), 0);
+}
+
 // Output to a file, or a terminal with NO_COLOR: plain lines with no escape code, each said once.
 TEST(TerminalMode, OutputThatIsNotATerminalOrAsksForNoColourHasNoEscapeCodes) {
   const std::string save = ::testing::TempDir() + "tty-plain";
