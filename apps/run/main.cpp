@@ -19,6 +19,7 @@
 
 #include "host/end_signal.h"
 #include "host/explore.h"
+#include "host/json_lines.h"
 #include "host/session.h"
 #include "host/synth.h"
 #include "platform/record.h"

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "host/end_signal.h"
+#include "host/json_lines.h"
 #include "host/session.h"
 #include "platform/record.h"
 #include "record/keys.h"
