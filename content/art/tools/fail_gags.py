@@ -312,14 +312,7 @@ def build(row, frames, count):
     """Back to front: set, Dave's try and twist, his gadget, the twist's effects, the aftermath
     set and Dave held, the front pieces, the loops."""
     tend = count - 1
-    out = []
-    if row.get('place'):
-        ap = row.get('aplace', row['place'])
-        sh = row.get('shake')
-        out = [S('bg/room-' + row['place'], 310, 14, t='end' if ap == row['place'] else tend,
-                 keys=shake(310, 14, sh[0], sh[1], 6) if sh else None)]
-        if ap != row['place']:
-            out.append(S('bg/room-' + ap, 310, 14, count))
+    out = []               # the room is the stage's (stage() below)
     out += row.get('set', [])
     if row.get('try_') or row.get('twist'):
         tr, placed = dave(row.get('try_', []) + row.get('twist', []), t=row.get('dave_to', tend), x=row.get('x', DX), y=row.get('y', FY))
@@ -1427,10 +1420,11 @@ def stage(name, row, clip_frames, count, choices, burst):
     room = 'bg/room-' + row['place'] + '.svg' if row.get('place') else None
     aroom = 'bg/room-' + row['aplace'] + '.svg' if row.get('aplace') else room
     pic = choices.picture(name)
-    drop = (room, aroom) if pic else ('props/battle-bg.svg', 'props/battle-bg-swirl.svg')   # the stage's own backdrop replaces it
+    drop = () if pic else ('props/battle-bg.svg', 'props/battle-bg-swirl.svg')   # the stage's own backdrop replaces it
     flat = [t for t in flat if not t.get('piece') or t['piece'] not in drop]
     if pic:
         back, (xd, yd, sd, _) = pic
+        dv0 = xd
         rigs = {t['rig'] for t in flat if 'rig' in t}
         back = [t for t in back if t.get('rig') not in rigs]
         first = (row.get('try_') or row.get('twist') or [(1, None, None, {})])[0]
@@ -1440,10 +1434,12 @@ def stage(name, row, clip_frames, count, choices, burst):
         xs = [b[3]['x'] for b in row.get('try_', []) + row.get('twist', []) if len(b) > 3 and 'x' in b[3]] + [gx0]
         lo, hi = 40 - k * (min(xs) - gx0), 920 - k * (max(xs) - gx0)
         a_ = row.get('after')
-        if isinstance(a_, dict) and 'pose' in a_:           # and his face held clear of the burst
-            lo = max(lo, 300 - k * (a_.get('x', DX) - gx0))
+        if isinstance(a_, dict) and 'pose' in a_:           # and where he ends up not at the very edge
+            lo = max(lo, 220 - k * (a_.get('x', DX) - gx0))
         xd = min(max(xd, lo), hi) if lo <= hi else (lo + hi) / 2
         xd = row.get('at', xd)                  # or where the row's business is on that screen
+        if abs(xd - dv0) > 60:                  # moved: no one of that screen stands where he now does
+            back = [t for t in back if not (t.get('rig') and abs(t.get('x', 0) - xd) < 140)]
         m = {'pivot': [gx0, row.get('floor', FY)], 'x': round(xd, 1), 'y': yd, 'scale': round(k, 3)}
     else:                                   # a battle: its arena is the gag's own set, its backdrop on the whole stage
         m, k = dict(ARENA), ARENA['scale']
@@ -1480,21 +1476,27 @@ def stage(name, row, clip_frames, count, choices, burst):
         aparts.append(mapped(back, {}))
         ext = (0, 0, STAGE_W, STAGE_H)
     else:
+        # where the twist sent him: that room, drawn larger about his face so the push-in
+        # has room to frame him (only the room's inside counts, not its rounded corners)
+        RS = 1.5
         if aroom:
-            aparts.append(mapped([S(aroom.rsplit('.', 1)[0], 310, 14, count)], m))
-        x0, y0 = m['x'] + (310 - m['pivot'][0]) * k, m['y'] + (14 - m['pivot'][1]) * k
-        ext = (x0 + 20 * k, y0 + 20 * k, x0 + 620 * k, y0 + 370 * k)      # inside the room's rounded corners
+            aparts.append(mapped([{'parts': [S(aroom.rsplit('.', 1)[0], 310, 14, count)], 'pivot': [fx_, fy_],
+                                   'x': fx_, 'y': fy_, 'scale': RS}], m))
+        gx = [fx_ + (v - fx_) * RS for v in (330, 930)]
+        gy = [fy_ + (v - fy_) * RS for v in (34, 384)]
+        ext = tuple(m['x'] + (gx[i] - m['pivot'][0]) * k if j == 0 else m['y'] + (gy[i] - m['pivot'][1]) * k
+                    for i in (0, 1) for j in (0, 1))
     life = [] if any(t.get('piece') == 'fx/sweat.svg' for t in afters) or not row.get('after') \
         else rise('fx/sweat', fx_ + 46, fy_ - 44, f=count, period=22, n=2, s=0.8, dx=12, dy=34)
     aparts.append(mapped(afters + life, m))
     # the face where it reads, as near FACE_AT as keeps the picture filling the stage
-    if 'zoom' not in row and sx - ext[0] > 0:
-        z = round(min(max(z, 480 / (sx - ext[0])), 2.2), 2)     # room on the left for the face, clear of the burst
     X = min(max(FACE_AT[0], STAGE_W - z * (ext[2] - sx)), z * (sx - ext[0]))
-    Y = min(max(FACE_AT[1] if X >= 440 else 250, STAGE_H - z * (ext[3] - sy)), z * (sy - ext[1]))
+    Y = min(max(FACE_AT[1], STAGE_H - z * (ext[3] - sy)), z * (sy - ext[1]))
     X, Y = row.get('face_at', (round(X, 1), round(Y, 1)))
     out.append({'parts': aparts, 'from': count, 'pivot': [round(sx, 1), round(sy, 1)], 'x': X, 'y': Y,
                 'loop': 48, 'keys': [L(0, scale=z, ease='inout'), L(24, scale=round(z * 1.03, 3), ease='inout'), L(47, scale=z)]})
+    if X < 480:             # his face is on the left: the FAIL! burst takes the other corner
+        burst = [dict(t, x=STAGE_W - t['x']) for t in burst]
     out += burst
     return out
 
