@@ -4,8 +4,12 @@ code that turns a row into the clip's `art` tracks and writes them into content/
 A row names its gadget and how Dave holds it, Dave's keys for the try (frames 1-4) and the twist
 (5-8), the twist's effects, the aftermath pose held under the punchline from the counting frame
 to the end, the breathing of that hold and its loops, plus the set pieces behind and in front.
-The template draws the backdrop and the FAIL! burst; a gag keeps to x > 300 or y > 190 (clear
-of the burst) and above y = 410 (the button row).   Run: python3 content/art/tools/fail_gags.py
+A row is laid out in a gag room of its own (x 310-960, floor y 372, Dave at scale 0.8); stage()
+puts it on the whole stage over the story's picture of the choice screen the option was chosen
+on, Dave where he stood there. A row may add: `zoom` and `focus` (the aftermath's push-in and
+the point it closes on), `at` (where Dave starts instead), `aplace` (the room the twist sends him
+to), `raw` with `x0`/`floor` (tracks drawn whole-stage by hand, and where Dave stands in them).
+Run: python3 content/art/tools/fail_gags.py
 """
 import json, math, os, re, sys
 
