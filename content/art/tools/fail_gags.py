@@ -536,7 +536,7 @@ gag('FAILJetboots_474',   # jet boots across the vent room -> the fans suck him 
          + [S('bg/cloud', 0, 160, 9, loop=96, keys=[L(0, x=880, scale=0.6), L(95, x=400)])])
 
 gag('FAILBeefUp_477',   # beef-up shake -> bulks up -> wedged in the vent for good, legs kicking
-    place='vents',
+    place='vents', focus=(760, 250), zoom=1.4,
     gadget=('props/beef-shake.svg', 'hand', {'size': 0.45, 'turn': 90, 't': 4}),
     set=[S('bg/wall', 760, FY, scale=[3.4, 1]), S('props/vent-duct', 760, 210)],
     try_=[(1, 'use-gadget', 'happy', {'x': 520}), (3, 'use-gadget', 'smug'), (4, 'cheer', 'angry', {'scale': [0.95, 0.86]})],
@@ -722,7 +722,7 @@ gag('FAILC4_610',   # sticks C4 on the door, forgets to step back -> a very surp
     loop=smoke(660, 180, period=30, s=0.5, rise=60) + smoke(760, 190, period=38, s=0.4, rise=70))
 
 gag('FAILKnock_616',   # knocks politely -> the villain says no thanks -> drops Dave through a trapdoor
-    place='courtyard',
+    place='courtyard', burst='left',
     gadget=None,
     set=[S('props/front-door', 820, FY, t=4)],
     behind=[S('props/door-open', 820, FY, 5), rig('knell', [(1, 'stand', 'smug', {'flip': True}), (6, 'point', 'point'), (8, 'laugh', 'laugh')], f=5, t=8, x=820, s=0.7)],
@@ -1499,7 +1499,7 @@ def stage(name, row, clip_frames, count, choices, burst):
     X, Y = row.get('face_at', (round(X, 1), round(Y, 1)))
     out.append({'parts': aparts, 'from': count, 'pivot': [round(sx, 1), round(sy, 1)], 'x': X, 'y': Y,
                 'loop': 48, 'keys': [L(0, scale=z, ease='inout'), L(24, scale=round(z * 1.03, 3), ease='inout'), L(47, scale=z)]})
-    if X < 480:             # his face is on the left: the FAIL! burst takes the other corner
+    if row.get('burst', 'right' if X < 480 else 'left') == 'right':     # his face is on the left: the burst takes the other corner
         burst = [dict(t, x=STAGE_W - t['x']) for t in burst]
     out += burst
     return out
