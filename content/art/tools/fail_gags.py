@@ -575,7 +575,7 @@ gag('FAILParachute_517',   # leaps with a parachute -> out comes a picnic blanke
     loop=[S('props/picnic-blanket', 0, 0, 9, loop=48, keys=[L(0, x=690, y=90, rot=-8, scale=0.7, ease='inout'), L(24, x=740, y=150, rot=10, ease='inout'), L(47, x=690, y=90, rot=-8)])])
 
 gag('FAILZPEnergy_590',   # zero-point pack -> it drains Dave's batteries -> and his will to live (a rain cloud of his own)
-    place='courtyard',
+    place='courtyard', focus=(DX + 10, 200), zoom=1.5,
     gadget=('props/zero-point-pack.svg', 'back', {'size': 0.55}),
     set=[],
     try_=[(1, 'use-gadget', 'smug'), (2, 'use-gadget', 'happy'), (3, 'cheer', 'cheer', {'y': 360}), (4, 'cheer', 'happy', {'y': FY})],
