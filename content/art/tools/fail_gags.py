@@ -1054,7 +1054,7 @@ gag('FAILTeleporter_836',   # steps into the teleporter -> head on backwards -> 
     loop=[blink('fx/sparks', 760, 170, period=10, on=3, scale=0.4), blink('fx/sparks', 846, 236, f=13, period=12, on=3, scale=0.35)] + smoke(800, 160, period=30, s=0.4, rise=60))
 
 gag('FAILStretch_839',   # stretches his arms across the room -> they tie themselves in a knot round a pillar
-    place='monitor',
+    place='monitor', focus=(600, 250), zoom=1.3,
     gadget=None,
     set=[S('props/pillar', 780, FY)],
     try_=[(1, 'use-gadget', 'smug', {'x': 480}), (2, 'point', 'angry'), (4, 'point', 'happy', {'ease': 'hold'})],
