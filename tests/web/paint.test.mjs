@@ -24,8 +24,8 @@ const FONT = process.env.CORVANTILE_WEB_FONT || "/usr/share/fonts-comic-neue/wof
 
 // Font rasterisers differ: a pixel may be off by this much on each channel, and a few pixels
 // (glyph edges) by more.
-const TOLERANCE = 40;
-const SHARE = 0.97;
+const TOLERANCE = 16;
+const SHARE = 0.99;
 
 // The golden pictures of the fixture are named by what they show: "demo-f24-held07.png" is the
 // class Demo at frame 24, held there 7 ticks.
@@ -263,11 +263,17 @@ test("a piece that cannot be fetched or decoded is skipped and the rest is drawn
 
 test("text is drawn as the library broke it: each line centred in its box, never wrapped or shrunk", async () => {
   const { page, context } = await painterPage();
-  const field = (line, box, fontPx = 30) => ({
-    width: 960, height: 540,
-    items: [{ kind: "clip", rect: [0, 0, 960, 540], color: "#ffffff", path: "p", drawKind: "", depth: 0 },
-            { kind: "band", rect: box, textBox: box, lines: line, fontPx, path: "p", depth: 1 }],
-  });
+  // The baselines as the library places them: the lines centred down the box, each glyph run
+  // (ascent 0.9, descent 0.25 of the size) centred in its slot of 1.2 sizes.
+  const field = (line, box, fontPx = 30) => {
+    const step = fontPx * 1.2, top = box[1] + (box[3] - line.length * step) / 2;
+    return {
+      width: 960, height: 540,
+      items: [{ kind: "clip", rect: [0, 0, 960, 540], color: "#ffffff", face: "#ffffff", path: "p", drawKind: "", depth: 0 },
+              { kind: "band", rect: box, textBox: box, lines: line, fontPx, path: "p", depth: 1, ink: "#1a1a1a",
+                baseline: top + (step - 1.15 * fontPx) / 2 + 0.9 * fontPx, lineStep: step }],
+    };
+  };
   const ink = rgb("#1a1a1a");  // text on a light panel
   const measure = async (lines, box, fontPx) => {
     await page.evaluate((l) => window.paintTest.paintSettled(l), field(lines, box, fontPx));

@@ -4,7 +4,7 @@
 //
 //   corvantile-paint-lists CONTENT.json NAME=CLASS@FRAME[+HELD] ...
 //
-// prints {"NAME": {"width", "height", "items": [...]}, ...}: CLASS drawn at FRAME after standing
+// prints {"NAME": {"width", "height", "look", "items": [...]}, ...}: CLASS drawn at FRAME after standing
 // on it for HELD ticks (0 by default), with no stage and no script run.
 #include <cstdio>
 #include <iostream>
@@ -66,7 +66,10 @@ int main(int argc, char** argv) {
     buildClassPicture(content, *c, Frame{frame}, held, dl);
     nlohmann::ordered_json items = nlohmann::ordered_json::array();
     for (const auto& it : dl.items) items.push_back(displayItemJson(stage, dl, it));
-    out[name] = {{"width", dl.width}, {"height", dl.height}, {"items", std::move(items)}};
+    nlohmann::ordered_json look = nlohmann::ordered_json::object();
+    detail::DisplayJsonWriter w{look};
+    lookFields(w, *dl.look);
+    out[name] = {{"width", dl.width}, {"height", dl.height}, {"look", std::move(look)}, {"items", std::move(items)}};
   }
   std::cout << out.dump() << "\n";
   return 0;
