@@ -326,7 +326,8 @@ void Painter::piece(cairo_t* cr, const ArtPiece& p, const Affine& m, float w, fl
   cairo_transform(pc, &t);
   cairo_scale(pc, w / rw, h / rh);
   cairo_set_source_surface(pc, raster, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(pc), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_filter(cairo_get_source(pc), CAIRO_FILTER_BILINEAR);  // rasters are made near the drawn size
+  cairo_set_operator(pc, CAIRO_OPERATOR_SOURCE);  // onto nothing: a copy, not a blend
   cairo_paint(pc);
   cairo_destroy(pc);
   cairo_set_source_surface(cr, own, x0, y0);

@@ -356,7 +356,7 @@ Rect unite(const Rect& a, const Rect& b) {
 }
 float area(const Rect& r) { return std::max(0.f, r.w) * std::max(0.f, r.h); }
 
-constexpr size_t kMaxDamage = 8;      // boxes a list names at most; more are merged
+constexpr size_t kMaxDamage = 12;     // boxes a list names at most; more are merged
 constexpr float kWholeShare = 0.6f;   // past this share of the stage, everything is painted
 
 // The boxes where this list differs from the last one traced into the same storage: the items
@@ -389,20 +389,25 @@ void traceDamage(DisplayList& dl) {
     const float x1 = std::min(r.x + r.w, dl.width), y1 = std::min(r.y + r.h, dl.height);
     if (x1 <= x0 || y1 <= y0) return;
     r = Rect{x0, y0, x1 - x0, y1 - y0};
-    // Boxes that meet become one, so no pixel is painted twice.
-    for (size_t i = 0; i < dl.damage.size();) {
-      if (meets(dl.damage[i], r)) {
-        r = unite(r, dl.damage[i]);
-        dl.damage.erase(dl.damage.begin() + static_cast<long>(i));
-        i = 0;
-      } else {
-        ++i;
-      }
-    }
+    // A box inside one already named adds nothing; one that holds others takes their place.
+    auto holds = [](const Rect& a, const Rect& b) {
+      return a.x <= b.x && a.y <= b.y && a.x + a.w >= b.x + b.w && a.y + a.h >= b.y + b.h;
+    };
+    for (const Rect& d : dl.damage)
+      if (holds(d, r)) return;
+    std::erase_if(dl.damage, [&](const Rect& d) { return holds(r, d); });
     dl.damage.push_back(r);
   };
-  for (size_t i = head; i < was.size() - tail; ++i) add(was[i].box);
-  for (size_t i = head; i < now.size() - tail; ++i) add(now[i].box);
+  if (was.size() == now.size()) {
+    // The same items in the same order: only those that changed, where they were and are. What
+    // lies over or under one of them is painted again with it inside its boxes.
+    for (size_t i = head; i < now.size() - tail; ++i)
+      if (!same(now[i], was[i])) add(was[i].box), add(now[i].box);
+  } else {
+    for (size_t i = head; i < was.size() - tail; ++i) add(was[i].box);
+    for (size_t i = head; i < now.size() - tail; ++i) add(now[i].box);
+  }
+
   // Too many boxes: the two whose union grows least become one.
   while (dl.damage.size() > kMaxDamage) {
     size_t bi = 0, bj = 1;
