@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "progress/keys.h"
+#include "record/keys.h"
 
 namespace corv {
 

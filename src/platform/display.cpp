@@ -21,6 +21,11 @@ void DisplayList::clear() {
   topScratch.clear();
 }
 
+bool isNarration(const DisplayItem& it, float stageWidth) {
+  return it.kind == DisplayItem::Kind::Band && it.cls && it.cls->band != Band::Inside &&
+         it.rect.w >= kNarrationShare * stageWidth;
+}
+
 namespace {
 
 constexpr uint32_t kBandColor = 0x14161e;
@@ -84,6 +89,7 @@ Frame childFrame(const ClipClass& child, Frame from, Frame frame) {
 struct Builder {
   DisplayList& dl;
   const Stage* stage;
+  size_t narration = 0;  // narration bands (top or bottom, not inside a card) emitted so far
 
   std::vector<DisplayItem>& out(bool top) { return top ? dl.topScratch : dl.items; }
 
@@ -163,6 +169,7 @@ struct Builder {
     }
 
     auto local = [&](Rect r) { return Rect{area.x + r.x, area.y + r.y, r.w, r.h}; };
+    const size_t narrationBefore = narration;
     // Children draw above their parent in placement order; buttons and fields above the children.
     if (n.clip) {
       for (const auto& k : n.clip->children()) {
@@ -189,7 +196,10 @@ struct Builder {
       for (uint32_t i : span.buttons) button(n, cls.buttons[i], i, nullptr, local(cls.buttons[i].rect), depth + 1, top);
       for (uint32_t i : span.texts) field(n, cls.texts[i], i, cls.texts[i].text, local(cls.texts[i].rect), depth + 1, top);
     }
-    const DisplayItem* b = band(n, caption, it.color, area, depth + 1, top);
+    // One narration at a time: a clip on top that tells its own moment (a fail screen, a scene,
+    // an ending) has the last word, and the caption of the place it stands on gives way.
+    const bool givesWay = narration != narrationBefore && cls.band != Band::Inside && area.w >= kNarrationShare * dl.width;
+    const DisplayItem* b = givesWay ? nullptr : band(n, caption, it.color, area, depth + 1, top);
     if (it.progress) progress(DisplayItem(out(top)[self]), b);
   }
 
@@ -303,6 +313,7 @@ struct Builder {
       b.style.faceAlpha = kBandAlpha;
       b.style.radius = std::min(14.f, h / 3);
       textStyle(b, kLook.lightInk, false);
+      if (isNarration(b, dl.width)) ++narration;
     }
     out(top).push_back(b);
     return &out(top).back();

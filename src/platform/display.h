@@ -160,6 +160,10 @@ struct DisplayList {
 Rect paintBox(const DisplayList& dl, const DisplayItem& it);
 // Whether two boxes share any area.
 bool meets(const Rect& a, const Rect& b);
+// A narration caption: a band across the stage (a panel's own caption is its label, not the
+// story's telling). Only one is shown at a time; the clip drawn last has the word.
+constexpr float kNarrationShare = 0.9f;
+bool isNarration(const DisplayItem& it, float stageWidth);
 
 // Rebuilds `out` from the stage.
 void buildDisplayList(const Stage& stage, const AdService* ads, DisplayList& out);
