@@ -198,6 +198,16 @@ def rows(r):
     out.append(Row(f"content at 10× with its art tracks, load and check{what}", r.mean(name)))
     out.append(Row(f"content at 10× with its art tracks, most heap held while loading", r.counter(name, "peak_heap_mb", 1e6),
                    fmt=fmt_mb))
+    # Content read from disk (--content, the packer, a reload): its pieces read from content/art.
+    v = r.mean("contentFromDisk")
+    out.append(Row("content read from disk at 1×, load and check", v, target="≤ 25 ms", ok=below(v, 25e-3)))
+    heap = r.counter("contentFromDisk", "peak_heap_mb", 1e6)
+    out.append(Row("content read from disk at 1×, most heap held while loading", heap, fmt=fmt_mb, target="≤ 25 MiB",
+                   ok=None if heap is None else heap <= 25 * 2**20))
+    name = "contentAt10TimesFromDisk"
+    out.append(Row("content at 10× read from disk, load and check", r.mean(name)))
+    out.append(Row("content at 10× read from disk, most heap held while loading", r.counter(name, "peak_heap_mb", 1e6),
+                   fmt=fmt_mb))
     # Sound: the busiest mix, as a multiple of real time (a tenth of a core at most).
     block, quiet = r.mean("busiestMix"), r.mean("silentMix")
     times = r.counter("busiestMix", "times_real_time")

@@ -306,7 +306,23 @@ void Painter::piece(cairo_t* cr, const ArtPiece& p, const Affine& m, float w, fl
     cairo_paint_with_alpha(cr, a);
     return;
   }
-  // Scaled, turned or sheared: drawn first into a picture of the whole pixels it covers. cairo
+  if (t.yx == 0 && t.xy == 0) {
+    // Scaled or mirrored: sampled straight from the raster, through a matrix whose every entry
+    // is a whole number of 1/65536ths, as pixman holds it, so no rounding depends on how much of
+    // the piece a clip lets through.
+    cairo_matrix_t p = t;
+    cairo_matrix_scale(&p, w / rw, h / rh);
+    if (cairo_matrix_invert(&p) != CAIRO_STATUS_SUCCESS) return;
+    for (double* v : {&p.xx, &p.yy, &p.x0, &p.y0}) *v = std::round(*v * 65536) / 65536;
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(raster);
+    cairo_pattern_set_matrix(pattern, &p);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);  // rasters are made near the drawn size
+    cairo_set_source(cr, pattern);
+    cairo_paint_with_alpha(cr, a);
+    cairo_pattern_destroy(pattern);
+    return;
+  }
+  // Turned or sheared: drawn first into a picture of the whole pixels it covers. cairo
   // places a transformed source's samples from the middle of what it composites, so drawn
   // straight under a clip it would land a level away from the same piece drawn whole; drawn
   // whole into its own picture, it is copied out at whole pixels as the clip allows.
