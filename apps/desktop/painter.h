@@ -105,7 +105,7 @@ class PieceCache {
 
 class Painter {
  public:
-  explicit Painter(const Fonts& fonts, size_t budgetBytes = 24u << 20) : fonts_(fonts), pieces_(budgetBytes) {}
+  explicit Painter(const Fonts& fonts, size_t budgetBytes = 32u << 20) : fonts_(fonts), pieces_(budgetBytes) {}
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;

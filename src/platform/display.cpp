@@ -3,6 +3,7 @@
 #include "platform/display.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/ads.h"
 #include "platform/runtime.h"
@@ -322,18 +323,32 @@ struct Builder {
   void finish() { dl.items.insert(dl.items.end(), dl.topScratch.begin(), dl.topScratch.end()); }
 };
 
-// FNV-1a over what an item looks like: two items that hash alike paint alike.
+// A hash of what an item looks like, a word at a time: two items that hash alike paint alike.
 struct Hasher {
-  uint64_t h = 1469598103934665603ull;
+  uint64_t h = 0x9e3779b97f4a7c15ull;
+  void word(uint64_t v) {
+    h = (h ^ v) * 0xff51afd7ed558ccdull;
+    h ^= h >> 32;
+  }
   void bytes(const void* p, size_t n) {
     const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    for (; n >= 8; b += 8, n -= 8) {
+      uint64_t v;
+      std::memcpy(&v, b, 8);
+      word(v);
+    }
+    uint64_t v = n;
+    std::memcpy(&v, b, n);
+    word(v ^ (static_cast<uint64_t>(n) << 56));
   }
   template <class T>
   void add(const T& v) {
-    bytes(&v, sizeof v);
+    static_assert(sizeof(T) <= 8);
+    uint64_t w = 0;
+    std::memcpy(&w, &v, sizeof v);
+    word(w);
   }
-  void rect(const Rect& r) { add(r.x), add(r.y), add(r.w), add(r.h); }
+  void rect(const Rect& r) { bytes(&r, sizeof r); }
 };
 
 uint64_t lookOf(const DisplayList& dl, const DisplayItem& it) {
