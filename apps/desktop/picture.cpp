@@ -13,8 +13,7 @@ PictureRenderer::PictureRenderer(const Content& content, float scale) : content_
     surface_ = nullptr;
   }
   painter_ = std::make_unique<Painter>(fonts_);
-  // Each picture whole, every piece at its own size.
-  painter_->setKeep(false);
+  // Every piece at its own size; each picture painted over the last where it differs from it.
   painter_->setStill(true);
 }
 
