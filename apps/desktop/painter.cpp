@@ -1,8 +1,13 @@
 #include "painter.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 #include <librsvg/rsvg.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -60,19 +65,34 @@ std::optional<FontMatch> matchFont(const char* pattern) {
 }
 
 Fonts::Fonts() {
+  {
+#ifdef __SANITIZE_ADDRESS__
+    // fontconfig's configuration, read once and kept to the end, is fontconfig's, not our leak.
+    __lsan::ScopedDisabler configuration;
+#endif
+    FcInit();
+  }
   auto m = matchFont("Comic Neue:bold");
   caption_ = m && m->family.find("Comic Neue") != std::string::npos;
   if (!caption_) m = matchFont("DejaVu Sans:bold");
   if (!m) return;
   path_ = m->file;
-  // The file itself, as the web page loads it: no synthetic styles on top.
-  FcPattern* p = FcPatternCreate();
-  FcPatternAddString(p, FC_FILE, reinterpret_cast<const FcChar8*>(path_.c_str()));
-  face_ = cairo_ft_font_face_create_for_pattern(p);
-  FcPatternDestroy(p);
-  if (cairo_font_face_status(face_) != CAIRO_STATUS_SUCCESS) {
+  // The file itself, as the web page loads it: no synthetic styles on top. FreeType's face lives
+  // as long as cairo keeps the font face (its caches may outlive this object).
+  static FT_Library library = [] {
+    FT_Library l = nullptr;
+    return FT_Init_FreeType(&l) == 0 ? l : nullptr;
+  }();
+  FT_Face ft = nullptr;
+  if (!library || FT_New_Face(library, path_.c_str(), 0, &ft) != 0) return;
+  face_ = cairo_ft_font_face_create_for_ft_face(ft, 0);
+  static const cairo_user_data_key_t kFace{};
+  if (cairo_font_face_status(face_) != CAIRO_STATUS_SUCCESS ||
+      cairo_font_face_set_user_data(face_, &kFace, ft, [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); }) !=
+          CAIRO_STATUS_SUCCESS) {
     cairo_font_face_destroy(face_);
     face_ = nullptr;
+    FT_Done_Face(ft);
   }
 }
 
