@@ -190,6 +190,7 @@ void frame(benchmark::State& state, Place place, bool overlay) {
   Frames f(w, h);
   if (!f.ok()) return state.SkipWithError(("no window: " + std::string(SDL_GetError())).c_str());
   DisplayList dl;
+  dl.tracksDamage = true;
   {
     // The screen's first frame rasterises its pieces: timed apart.
     const auto t0 = Clock::now();
@@ -224,6 +225,7 @@ void ArtFrame(benchmark::State& state) {
   Frames f(w, h);
   if (!f.ok()) return state.SkipWithError(("no window: " + std::string(SDL_GetError())).c_str());
   DisplayList dl;
+  dl.tracksDamage = true;
   PaintInput in = inputFor(dl, w, h);
   in.view = View::fit(static_cast<float>(w), static_cast<float>(h), content->width, content->height);
   buildClassPicture(*content, demo, Frame{1}, 0, dl);

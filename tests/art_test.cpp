@@ -341,7 +341,12 @@ TEST(DisplayList, SaysWhichBoxesChangedSinceTheListBefore) {
   };
   DisplayList dl;
   buildClassPicture(content, demo, Frame{5}, 0, dl);
-  EXPECT_TRUE(dl.whole);  // the first list
+  EXPECT_TRUE(dl.whole);  // a list no painter of what changed reads
+  buildClassPicture(content, demo, Frame{5}, 0, dl);
+  EXPECT_TRUE(dl.whole);
+  dl.tracksDamage = true;
+  buildClassPicture(content, demo, Frame{5}, 0, dl);
+  EXPECT_TRUE(dl.whole);  // the first list traced
   const uint64_t first = dl.serial;
   buildClassPicture(content, demo, Frame{5}, 0, dl);
   EXPECT_EQ(dl.serial, first + 1);

@@ -5,6 +5,7 @@
 namespace corv::desktop {
 
 PictureRenderer::PictureRenderer(const Content& content, float scale) : content_(content) {
+  list_.tracksDamage = true;
   const int w = std::max(1, static_cast<int>(std::lround(content.width * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(content.height * scale)));
   surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);

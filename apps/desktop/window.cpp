@@ -504,7 +504,11 @@ class WindowPlay {
   Fonts& fonts_;
   Painter painter_;
   Frame frame_;
-  DisplayList shown_;
+  DisplayList shown_ = [] {
+    DisplayList dl;
+    dl.tracksDamage = true;
+    return dl;
+  }();
   ControlsShown controlsShown_;
   Audio audio_;
   HostSettings settings_;

@@ -191,6 +191,7 @@ class WebGame {
   const Values::Head* display() {
     out_.clear();
     out_.beginObject();
+    dl_.tracksDamage = true;  // the page paints only what changed
     if (ok()) session_->display(dl_);
     out_.number("width", ok() ? dl_.width : 0);
     out_.number("height", ok() ? dl_.height : 0);

@@ -384,6 +384,7 @@ float area(const Rect& r) { return std::max(0.f, r.w) * std::max(0.f, r.h); }
 
 constexpr size_t kMaxDamage = 12;     // boxes a list names at most; more are merged
 constexpr float kWholeShare = 0.6f;   // past this share of the stage, everything is painted
+constexpr size_t kMostChanged = 32;   // items changed past which everything is painted
 
 // The boxes where this list differs from the last one traced into the same storage: the items
 // that are not the same at the same place in the order (a common head and tail are skipped),
@@ -391,10 +392,17 @@ constexpr float kWholeShare = 0.6f;   // past this share of the stage, everythin
 void traceDamage(DisplayList& dl) {
   std::swap(dl.traces, dl.lastTraces);
   dl.traces.clear();
+  if (!dl.tracksDamage) {
+    ++dl.serial;
+    dl.whole = true;
+    dl.damage.clear();
+    dl.lastTraces.clear();
+    return;
+  }
   for (const auto& it : dl.items) dl.traces.push_back({lookOf(dl, it), paintBox(dl, it)});
   ++dl.serial;
   dl.damage.clear();
-  if (dl.whole || dl.serial == 1) {
+  if (dl.whole || dl.serial == 1 || (dl.lastTraces.empty() && !dl.traces.empty())) {
     dl.whole = true;
     return;
   }
@@ -422,8 +430,29 @@ void traceDamage(DisplayList& dl) {
     for (const Rect& d : dl.damage)
       if (holds(d, r)) return;
     std::erase_if(dl.damage, [&](const Rect& d) { return holds(r, d); });
-    dl.damage.push_back(r);
+    if (dl.damage.size() < kMaxDamage) {
+      dl.damage.push_back(r);
+      return;
+    }
+    // As many boxes as a list names: the new one joins the box whose union with it grows least.
+    size_t best = 0;
+    float grow = 1e30f;
+    for (size_t i = 0; i < dl.damage.size(); ++i) {
+      const float g = area(unite(dl.damage[i], r)) - area(dl.damage[i]);
+      if (g < grow) grow = g, best = i;
+    }
+    dl.damage[best] = unite(dl.damage[best], r);
   };
+  // Much changed (another screen): everything, without weighing up boxes.
+  size_t changed = 0;
+  if (was.size() == now.size())
+    for (size_t i = head; i < now.size() - tail; ++i) changed += !same(now[i], was[i]);
+  else
+    changed = now.size() + was.size() - 2 * (head + tail);
+  if (changed > kMostChanged) {
+    dl.whole = true;
+    return;
+  }
   if (was.size() == now.size()) {
     // The same items in the same order: only those that changed, where they were and are. What
     // lies over or under one of them is painted again with it inside its boxes.
@@ -434,20 +463,6 @@ void traceDamage(DisplayList& dl) {
     for (size_t i = head; i < now.size() - tail; ++i) add(now[i].box);
   }
 
-  // Too many boxes: the two whose union grows least become one.
-  while (dl.damage.size() > kMaxDamage) {
-    size_t bi = 0, bj = 1;
-    float best = 1e30f;
-    for (size_t i = 0; i < dl.damage.size(); ++i)
-      for (size_t j = i + 1; j < dl.damage.size(); ++j) {
-        const float grow = area(unite(dl.damage[i], dl.damage[j])) - area(dl.damage[i]) - area(dl.damage[j]);
-        if (grow < best) best = grow, bi = i, bj = j;
-      }
-    const Rect u = unite(dl.damage[bi], dl.damage[bj]);
-    dl.damage.erase(dl.damage.begin() + static_cast<long>(bj));
-    dl.damage.erase(dl.damage.begin() + static_cast<long>(bi));
-    add(u);
-  }
   float total = 0;
   for (const Rect& r : dl.damage) total += area(r);
   if (total > kWholeShare * area(stage)) {

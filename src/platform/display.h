@@ -125,6 +125,8 @@ struct DisplayList {
   uint64_t serial = 0;
   bool whole = true;
   std::vector<Rect> damage;
+  // Set by a painter that paints only what changed; other readers of the list skip the work.
+  bool tracksDamage = false;
   std::vector<TextLine> lines;     // the text items' lines
   std::vector<ArtDraw> scratch;    // reused while art is evaluated
 

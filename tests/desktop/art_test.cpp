@@ -274,6 +274,7 @@ TEST(Painter, PaintingOnlyWhatChangedDrawsWhatAWholePaintDraws) {
     Painter incremental(fonts), full(fonts);
     full.setKeep(false);
     DisplayList dl;
+    dl.tracksDamage = true;
     PaintInput in;
     in.list = &dl;
     in.targetW = w;
