@@ -242,6 +242,17 @@
     // exactly that size, copied pixel for pixel: a scaled draw costs ten times a copy on a
     // phone-sized canvas, and is softer. A piece whose size moves keeps to the stepped sizes.
     let seenBefore = new Set(), seenNow = new Set();
+    // Those drawn from a stepped size instead: drawn again at their own once they hold still.
+    let steppedBefore = new Set(), steppedNow = new Set();
+
+    // The key of an upright piece drawn at its device size, or null.
+    function heldKey(file, m, size) {
+      mul(view, m, t);
+      const dw = size[0] * Math.hypot(t[0], t[1]), dh = size[1] * Math.hypot(t[2], t[3]);
+      const fit = Math.min(1, Math.sqrt(memory / 2 / (4 * dw * dh)));
+      if (!(fit === 1 && t[1] === 0 && t[2] === 0 && t[0] > 0 && t[3] > 0 && dw <= MAX_SIDE && dh <= MAX_SIDE)) return null;
+      return `${file}|${dw.toFixed(2)}|${dh.toFixed(2)}`;
+    }
 
     function art(file, m, size, alpha) {
       const [w, h] = size;
@@ -253,10 +264,10 @@
       const fit = Math.min(1, Math.sqrt(memory / 2 / (4 * dw * dh)));
       ctx.globalAlpha = Math.min(1, alpha);
       let bmp = null;
-      if (fit === 1 && t[1] === 0 && t[2] === 0 && t[0] > 0 && t[3] > 0 && dw <= MAX_SIDE && dh <= MAX_SIDE) {
+      // The same size to a hundredth of a pixel: still, not growing by less than a pixel a paint.
+      const key = heldKey(file, m, size);
+      if (key) {
         const ew = Math.max(1, Math.round(dw)), eh = Math.max(1, Math.round(dh));
-        // The same size to a hundredth of a pixel: still, not growing by less than a pixel a paint.
-        const key = `${file}|${dw.toFixed(2)}|${dh.toFixed(2)}`;
         seenNow.add(key);
         if (seenBefore.has(key)) {
           bmp = bitmapFor(file, ew, eh);
@@ -269,6 +280,7 @@
           }
         }
       }
+      if (key) steppedNow.add(key);
       if (!bmp) bmp = bitmapFor(file, stepped(dw * fit), stepped(dh * fit));
       if (bmp) {
         ctx.setTransform(t[0], t[1], t[2], t[3], t[4], t[5]);
@@ -378,8 +390,10 @@
       lines(it, sink);
     }
 
-    // What was painted last, so a list that follows it is painted only where it changed.
+    // What was painted last, so a list that follows it is painted only where it changed; how many
+    // boxes the last paint painted (-1: all of it).
     let last = null;
+    let repainted = -1;
     const sameView = (a, b) => a.x === b.x && a.y === b.y && a.scale === b.scale && a.dpr === b.dpr;
 
     // The boxes of the list to paint, in device px, or null for all of it.
@@ -390,6 +404,11 @@
           !sameView(was.v, v) || was.width !== canvas.width || was.height !== canvas.height)
         return null;
       const rects = list.damage.slice();
+      // A piece that held still since the paint before (which drew it from a stepped size: the
+      // sets are swapped once this paint goes ahead) is drawn from a bitmap of its own size now.
+      for (const it of list.items)
+        if ((it.kind === "art" || it.kind === "button") && it.piece && steppedNow.has(heldKey(it.piece, it.m, it.size)))
+          rects.push(it.rect);
       // A button pressed now or before looks other than the list says.
       if (pressed !== was.pressed)
         for (const it of list.items)
@@ -405,8 +424,6 @@
     // at their own size this time (not decoded yet, or their bitmap still being made).
     function paint(list, v = {}) {
       missing = 0;
-      [seenBefore, seenNow] = [seenNow, seenBefore];
-      seenNow.clear();
       const dpr = v.dpr || 1, scale = v.scale || 1;
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.globalAlpha = 1;
@@ -421,13 +438,18 @@
       view = [dpr * scale, 0, 0, dpr * scale, dpr * (v.x || 0), dpr * (v.y || 0)];
       const pressed = v.pressed || null;
       const boxes = damaged(list, { x: v.x || 0, y: v.y || 0, scale, dpr }, pressed);
+      repainted = boxes ? boxes.length : -1;
+      // Nothing changed: nothing painted, and the pieces' sizes stay as the last paint saw them.
+      if (boxes && !boxes.length) {
+        last.complete = true;
+        return 0;
+      }
+      [seenBefore, seenNow] = [seenNow, seenBefore];
+      seenNow.clear();
+      [steppedBefore, steppedNow] = [steppedNow, steppedBefore];
+      steppedNow.clear();
       ctx.save();
       if (boxes) {
-        if (!boxes.length) {
-          ctx.restore();
-          last.complete = true;
-          return 0;
-        }
         ctx.beginPath();
         for (const [x, y, w, h] of boxes) ctx.rect(x, y, w, h);
         ctx.clip();
@@ -473,6 +495,7 @@
         limit: memory,
         pending,
         font: fontState,
+        repainted,
       }),
     };
   }

@@ -304,3 +304,36 @@ test("text is drawn as the library broke it: each line centred in its box, never
   assert.equal(s.font, "ready", "drawn in the shipped font");
   await context.close();
 });
+
+// The page's own painter paints each list of a sequence only where it changed since the one
+// before; a twin paints each whole. Chromium's smoothing of a turned piece cut by a box's edge can
+// land a few pixels there some levels away; a box left stale (a piece moved and not repainted)
+// is hundreds of pixels far off.
+test("a list painted only where it changed since the one before looks as it does painted whole", async () => {
+  const specs = {};
+  for (let f = 1; f <= 24; ++f) specs[`f${f}`] = `Demo@${f}`;
+  for (let held = 1; held <= 12; ++held) specs[`h${held}`] = `Demo@24+${held}`;
+  specs.back = "Demo@6";
+  const made = lists(specs);
+  const { page, context } = await painterPage();
+  await page.evaluate(() => window.paintTest.makeTwin());
+  // Once over to make every bitmap the sequence needs; then each list is painted once by each,
+  // so both choose their bitmaps from the same history.
+  let partial = 0;
+  const off = [];
+  for (const check of [false, true])
+    for (const n of Object.keys(specs)) {
+      const rounds = await page.evaluate((l) => window.paintTest.paintSettled(l), made[n]);
+      const twinRounds = await page.evaluate((l) => window.paintTest.paintTwinSettled(l), made[n]);
+      if (!check) continue;
+      assert.equal(rounds, 0, `${n} painted at once`);
+      assert.equal(twinRounds, 0, `${n} painted whole at once`);
+      partial += (await page.evaluate(() => window.paintTest.stats().repainted)) >= 0;
+      const d = await page.evaluate(() => window.paintTest.twinDiff());
+      if (d.worst > 32 || d.count > 64) off.push(`${n}: ${d.count} pixels, by up to ${d.worst}, first at ${d.first}`);
+    }
+  assert.ok(partial > Object.keys(specs).length / 2, `${partial} lists painted only where they changed`);
+  assert.deepEqual(off, [], "lists whose picture differs from the whole paint");
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
