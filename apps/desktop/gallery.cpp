@@ -8,6 +8,7 @@
 // pictures are drawn and hashed all the same.
 // With --golden it draws the art fixture's golden images instead. Needs no window or display.
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <cinttypes>
 #include <cstdio>
