@@ -1,4 +1,4 @@
-// The window's own controls, drawn by the host over the game rather than by the painter: pause,
+// The window's own controls, drawn by the host over the game in the list's look: pause,
 // sound and hurry buttons beside the stage (in the bar the stage leaves, or at its right edge when
 // there is none, clear of the caption band), and the pause overlay with Resume, Sound on/off and
 // Quit. Positions are in target pixels.
@@ -23,9 +23,11 @@ class HostControls {
   void layout(const View& view, int targetW, int targetH, const DisplayList& dl);
   // The control under a point of the target; while paused only the overlay's buttons answer.
   Hit hit(float x, float y, bool paused) const;
-  void paint(SDL_Renderer* r, Fonts& fonts, bool paused, bool muted, bool hurrying, Hit pressed) const;
+  // Onto the picture, in the look the list carries.
+  void paint(cairo_t* cr, const Fonts& fonts, const Look& look, bool paused, bool muted, bool hurrying,
+             Hit pressed) const;
   SDL_Rect rectOf(Hit h) const;
-  // The box of all that paint draws, for the painter to paint again under it next frame.
+  // The box of all that paint draws, for the painter to paint again under it when it changes.
   SDL_Rect drawn(bool paused) const;
 
  private:

@@ -31,16 +31,20 @@
     #controls { position: fixed; z-index: 5; display: flex; flex-direction: column; gap: 10px; }
     #controls button, #pause button { font: bold 16px 'DejaVu Sans', Verdana, system-ui, sans-serif;
       border: 0; border-radius: 10px; touch-action: none; user-select: none; -webkit-user-select: none; }
-    #controls button { width: 44px; height: 44px; background: rgba(28, 34, 44, 0.8); color: #f4f4f4; font-size: 20px; padding: 0;
+    #controls button { width: 44px; height: 44px; background: var(--corv-control-face, rgba(28, 34, 44, 0.8));
+      color: var(--corv-control-icon, #f4f4f4); font-size: 20px; padding: 0;
       display: flex; align-items: center; justify-content: center; }
     #controls button.spare { display: none; }
-    #controls button.on { box-shadow: inset 0 -4px 0 #f4b63f; }
-    #pause { position: fixed; inset: 0; z-index: 6; display: none; background: rgba(0, 0, 0, 0.66);
+    #controls button:active { background: var(--corv-control-down, rgba(57, 66, 79, 0.8)); }
+    #controls button.on { box-shadow: inset 0 -4px 0 var(--corv-face, #f4b63f); }
+    #pause { position: fixed; inset: 0; z-index: 6; display: none; background: var(--corv-pause-dim, rgba(0, 0, 0, 0.66));
       align-items: center; justify-content: center; }
     #pause.shown { display: flex; }
-    #pause .panel { background: #1c222c; padding: 24px 32px; border-radius: 14px; display: flex; flex-direction: column;
+    #pause .panel { background: var(--corv-pause-panel, #1c222c); padding: 24px 32px; border-radius: 14px; display: flex; flex-direction: column;
       gap: 14px; min-width: 220px; color: #f4f4f4; text-align: center; font: bold 24px 'DejaVu Sans', Verdana, sans-serif; }
-    #pause button { background: #f4b63f; color: #2b1d00; padding: 12px 16px; font-size: 20px; }`;
+    #pause button { background: var(--corv-face, #f4b63f); color: var(--corv-button-ink, #2b1d00); padding: 12px 16px;
+      font-size: 20px; border: 4px solid var(--corv-outline, #1b1b24); }
+    #pause button:active { background: var(--corv-face-pressed, #cf8d16); }`;
 
   // Drawn here rather than taken from a font: a phone's fonts may have no such symbols.
   const svg = (body) => `<svg viewBox="0 0 24 24" width="24" height="24" aria-hidden="true" fill="currentColor">${body}</svg>`;

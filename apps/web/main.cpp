@@ -191,6 +191,7 @@ class WebGame {
   const Values::Head* display() {
     out_.clear();
     out_.beginObject();
+    dl_.tracksDamage = true;  // the page paints only what changed
     if (ok()) session_->display(dl_);
     out_.number("width", ok() ? dl_.width : 0);
     out_.number("height", ok() ? dl_.height : 0);
@@ -203,6 +204,19 @@ class WebGame {
       out_.text("label", label ? std::string_view(*label) : std::string_view());
       out_.end();
     }
+    // What changed since the list before, so the page repaints only there, and the look.
+    out_.whole("serial", static_cast<int64_t>(dl_.serial));
+    out_.flag("whole", dl_.whole);
+    out_.key("damage"), out_.beginArray();
+    for (const Rect& r : dl_.damage) {
+      out_.beginArray();
+      for (float v : {r.x, r.y, r.w, r.h}) out_.number(v);
+      out_.end();
+    }
+    out_.end();
+    out_.key("look"), out_.beginObject();
+    lookFields(out_, *dl_.look);
+    out_.end();
     out_.key("items"), out_.beginArray();
     if (ok())
       for (const auto& it : dl_.items) {
