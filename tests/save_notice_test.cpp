@@ -3,6 +3,7 @@
 // the session; play and its trace go on as they would.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,6 +102,33 @@ TEST(SaveNotice, AReadOnlySaveDirectoryIsToldAtTheTitle) {
     EXPECT_EQ(r.record().get("totalfails"), 3) << "plays on the stored progress";
   }
   chmod(dir.c_str(), 0755);
+  std::filesystem::remove_all(dir);
+}
+
+// A save directory that cannot be made (a file stands where it would go): the same, even for root.
+TEST(SaveNotice, ASaveDirectoryThatCannotBeMadeIsToldAtTheTitle) {
+  const auto file = std::filesystem::temp_directory_path() / ("corv-notice-file-" + std::to_string(getpid()));
+  { std::FILE* f = std::fopen(file.c_str(), "w"); ASSERT_TRUE(f); std::fclose(f); }
+  {
+    auto store = makeSqliteStore((file / "save").string());
+    test::Run r(*store);
+    r.toTitle();
+    EXPECT_EQ(r.session->notice(), Session::kCannotSave);
+  }
+  std::filesystem::remove(file);
+}
+
+// A second game on one save directory plays on the stored record and stores nothing.
+TEST(SaveNotice, ASecondGameOnOneSaveDirectoryIsToldAtTheTitle) {
+  const auto dir = std::filesystem::temp_directory_path() / ("corv-notice-two-" + std::to_string(getpid()));
+  {
+    auto first = makeSqliteStore(dir.string()), second = makeSqliteStore(dir.string());
+    test::Run one(*first), two(*second);
+    one.toTitle();
+    two.toTitle();
+    EXPECT_TRUE(one.session->notice().empty());
+    EXPECT_EQ(two.session->notice(), Session::kCannotSave);
+  }
   std::filesystem::remove_all(dir);
 }
 
