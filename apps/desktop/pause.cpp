@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "host/host_controls.h"
+
 namespace corv::desktop {
 namespace {
 
@@ -38,44 +40,21 @@ void label(SDL_Renderer* r, Fonts& fonts, const std::string& text, int px, SDL_R
   SDL_FreeSurface(s);
 }
 
-constexpr uint32_t kFace = 0x1c222c, kIcon = 0xf4f4f4, kDown = 0x39424f, kAccent = 0xf4b63f;
+constexpr uint32_t kFace = 0x1c222c, kIcon = 0xf4f4f4, kDim = 0x5c6470, kDown = 0x39424f, kAccent = 0xf4b63f;
 
 }  // namespace
 
-void HostControls::layout(const View& v, int targetW, int targetH, const DisplayList& dl) {
+void HostControls::layout(const View&, int targetW, int targetH, const DisplayList& dl, float ratio) {
   targetW_ = targetW;
   targetH_ = targetH;
-  const float stageRight = v.x + dl.width * v.scale, stageH_px = dl.height * v.scale;
-  const int s = static_cast<int>(std::clamp(stageH_px * 0.1f, 32.0f, 72.0f));
-  const int gap = s / 4;
-  const int column = 3 * s + 2 * gap;
-  const float bar = static_cast<float>(targetW) - stageRight;
-  auto place = [&](int x, int y) {
-    pause_ = {x, y, s, s};
-    mute_ = {x, y + s + gap, s, s};
-    hurry_ = {x, y + 2 * (s + gap), s, s};
+  const HostControlsPlace p = placeHostControls(static_cast<float>(targetW), static_cast<float>(targetH), dl, ratio);
+  auto px = [](const Rect& r) {
+    return SDL_Rect{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
   };
-  const int mid = static_cast<int>(v.y + stageH_px * 0.5f) - column / 2;
-  if (bar >= s + 2 * gap) {
-    place(static_cast<int>(stageRight + (bar - s) / 2), mid);
-  } else {
-    // Over the stage: the first spot, below the caption band, that no button covers.
-    const int right = static_cast<int>(stageRight) - s - gap, left = static_cast<int>(v.x) + gap;
-    const int low = static_cast<int>(v.y + stageH_px) - column - gap;
-    const std::pair<int, int> spots[] = {{right, mid}, {left, mid}, {right, low}, {left, low}};
-    auto clear = [&](int x, int y) {
-      const SDL_Rect c{x - gap, y - gap, s + 2 * gap, column + 2 * gap};
-      for (const auto& it : dl.items) {
-        if (it.kind != DisplayItem::Kind::Button) continue;
-        const View::Pixels p = v.toPixels(it.rect);
-        if (p.x < c.x + c.w && p.x + p.w > c.x && p.y < c.y + c.h && p.y + p.h > c.y) return false;
-      }
-      return true;
-    };
-    auto spot = std::find_if(std::begin(spots), std::end(spots), [&](const auto& p) { return clear(p.first, p.second); });
-    if (spot == std::end(spots)) spot = std::begin(spots);
-    place(spot->first, spot->second);
-  }
+  pause_ = px(p.pause);
+  mute_ = px(p.mute);
+  hurry_ = px(p.hurry);
+  onDemand_ = p.where == HostControlsPlace::Where::OnDemand;
 
   const int bw = std::clamp(targetW / 3, 160, 420), bh = std::clamp(targetH / 9, 40, 80);
   const int bx = (targetW - bw) / 2, gap2 = bh / 2, total = 3 * bh + 2 * gap2;
@@ -98,12 +77,13 @@ SDL_Rect HostControls::rectOf(Hit h) const {
   }
 }
 
-HostControls::Hit HostControls::hit(float x, float y, bool paused) const {
+HostControls::Hit HostControls::hit(float x, float y, bool paused, bool shown) const {
   if (paused) {
     for (Hit h : {Hit::Resume, Hit::Sound, Hit::Quit})
       if (inside(rectOf(h), x, y)) return h;
     return Hit::None;
   }
+  if (!shown) return Hit::None;
   for (Hit h : {Hit::Pause, Hit::Mute, Hit::Hurry})
     if (inside(rectOf(h), x, y)) return h;
   return Hit::None;
@@ -117,8 +97,10 @@ SDL_Rect HostControls::drawn(bool paused) const {
   return all;
 }
 
-void HostControls::paint(SDL_Renderer* r, Fonts& fonts, bool paused, bool muted, bool hurrying, Hit pressed) const {
+void HostControls::paint(SDL_Renderer* r, Fonts& fonts, bool paused, bool muted, bool hurrying, Hit pressed, bool shown,
+                         bool canHurry) const {
   SDL_RenderSetClipRect(r, nullptr);
+  if (!paused && !shown) return;
   auto face = [&](Hit h, bool on = false) {
     fill(r, rectOf(h), pressed == h ? kDown : kFace, 200);
     if (on) {
@@ -152,8 +134,10 @@ void HostControls::paint(SDL_Renderer* r, Fonts& fonts, bool paused, bool muted,
     face(Hit::Hurry, hurrying);
     const SDL_Rect h = hurry_;
     const float hx = static_cast<float>(h.x), hy = static_cast<float>(h.y), hw = static_cast<float>(h.w);
-    triangle(r, hx + hw * 0.2f, hy + hw * 0.28f, hx + hw * 0.5f, hy + hw * 0.5f, hx + hw * 0.2f, hy + hw * 0.72f, kIcon);
-    triangle(r, hx + hw * 0.5f, hy + hw * 0.28f, hx + hw * 0.8f, hy + hw * 0.5f, hx + hw * 0.5f, hy + hw * 0.72f, kIcon);
+    // Dimmed while play waits for the player: hurry would play nothing faster there.
+    const uint32_t arrows = canHurry ? kIcon : kDim;
+    triangle(r, hx + hw * 0.2f, hy + hw * 0.28f, hx + hw * 0.5f, hy + hw * 0.5f, hx + hw * 0.2f, hy + hw * 0.72f, arrows);
+    triangle(r, hx + hw * 0.5f, hy + hw * 0.28f, hx + hw * 0.8f, hy + hw * 0.5f, hx + hw * 0.5f, hy + hw * 0.72f, arrows);
     return;
   }
   fill(r, {0, 0, targetW_, targetH_}, 0x000000, 170);
