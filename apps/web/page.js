@@ -2,9 +2,10 @@
 // (corvantile.js and its .wasm) and the content's art tracks beside it, plays it on the host's
 // frame clock, has paint.js paint its display list on a 2D canvas, turns pointer taps into taps
 // on the stage, and tells it about focus. Its sound is the game's own synth, played by audio.js;
-// pause, mute and hurry are controls.js. The storage layer's own store of pending changes runs
-// when the page is hidden or left. Once the game runs, a service worker (sw.js) keeps the app for
-// offline play; the first tap asks for fullscreen and a landscape lock.
+// pause, mute and hurry are controls.js; the buttons and captions for keyboards and screen
+// readers are a11y.js. The storage layer's own store of pending changes runs when the page is
+// hidden or left. Once the game runs, a service worker (sw.js) keeps the app for offline play; the
+// first tap asks for fullscreen and a landscape lock, and so does a tap on the turn hint.
 "use strict";
 
 (() => {
@@ -38,6 +39,7 @@
     const sw = (shown && shown.width) || 960, sh = (shown && shown.height) || 540;
     const scale = Math.min(w / sw, h / sh);
     view = { x: (w - sw * scale) / 2, y: (h - sh * scale) / 2, scale, dpr };
+    if (a11y && shown) a11y.sync(shown, view);
     draw();
   }
 
@@ -65,15 +67,17 @@
 
   const painter = window.CorvantilePainter.create(canvas, { onChange: () => draw(), log: devLog, fontLater: true });
 
+  const a11y = window.corvantileA11y;
   function draw() {
     // Upright, the hint holds the picture: nothing is painted under it at a size nobody reads.
     if (portrait.matches) return;
-    painter.paint(shown, { ...view, pressed });
+    painter.paint(shown, { ...view, pressed, focused: a11y ? a11y.focused() : "" });
   }
 
   function refresh() {
     if (!game) return;
     shown = game.display();
+    if (a11y) a11y.sync(shown, view);
     draw();
   }
 
@@ -148,6 +152,10 @@
   });
   window.addEventListener("pagehide", storePending);
 
+  // A phone held upright with its rotation locked can only turn the game by the landscape lock,
+  // which a browser grants in fullscreen.
+  document.getElementById("turn").addEventListener("click", () => askFullscreen(true));
+
   window.addEventListener("resize", fit);
   window.addEventListener("orientationchange", fit);
   // The address bar coming and going resizes the visual viewport first.
@@ -155,11 +163,12 @@
 
   // ---- Fullscreen and orientation ----------------------------------------------------------
 
-  // Asked once, on the first touch (a browser allows it only inside a user's gesture); where it
-  // is refused, or the app already runs fullscreen from the home screen, play goes on as it is.
+  // Asked once, on the first touch (a browser allows it only inside a user's gesture), and again
+  // at every tap on the turn hint, whose player asks for it; where it is refused, or the app
+  // already runs fullscreen from the home screen, play goes on as it is.
   let askedFullscreen = false;
-  function askFullscreen() {
-    if (askedFullscreen) return;
+  function askFullscreen(again = false) {
+    if (askedFullscreen && !again) return;
     askedFullscreen = true;
     const el = document.documentElement;
     const request = el.requestFullscreen || el.webkitRequestFullscreen;
@@ -367,6 +376,7 @@
     fit();
     // The pause, mute and hurry buttons are built once the first frame is drawn: nobody can tap
     // them sooner. The page is ready with them.
+    if (a11y) a11y.attach((h) => window.corvantile.tapHandle(h), () => draw());
     firstFrame(() => {
       if (window.corvantileControls) window.corvantileControls.attach(game, refresh);
       keepOffline();

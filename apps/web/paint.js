@@ -382,9 +382,18 @@
 
     const pictureM = [1, 0, 0, 1, 0, 0];
     // A card with a dark outline; its face stands on an edge and sinks onto it when pressed.
-    function button(it, pressed) {
+    function button(it, pressed, focused) {
       const [x, y, w, h] = it.rect;
       const t = CARD_EDGE, lift = CARD_EDGE, radius = Math.min(18, h * 0.3);
+      // The keyboard's focus: a light ring with a dark edge, seen on any picture.
+      if (focused) {
+        for (const [grow, colour] of [[9, COLOURS.ink], [6, COLOURS.light]]) {
+          roundedPath(x - grow, y - grow, w + 2 * grow, h + 2 * grow, radius + grow);
+          ctx.lineWidth = 4;
+          ctx.strokeStyle = colour;
+          ctx.stroke();
+        }
+      }
       rounded(it.rect, radius, COLOURS.ink);
       const sink = pressed ? lift : 0;
       rounded([x + t, y + t + sink, w - 2 * t, h - 2 * t - lift], Math.max(0, radius - t),
@@ -416,7 +425,7 @@
     const open = [];      // clips with a progress line, and the index their items end before
 
     // Paints the list. view: the stage's place in CSS px ({x, y, scale}), the device pixel ratio
-    // (dpr) and the path of a button held down (pressed). Returns how many pieces were not drawn
+    // (dpr), the path of a button held down (pressed) and of the one with the keyboard's focus. Returns how many pieces were not drawn
     // at their own size this time (not decoded yet, or their bitmap still being made).
     function paint(list, v = {}) {
       missing = 0;
@@ -454,7 +463,7 @@
             break;
           case "art": art(it.piece, it.m, it.size, it.alpha); break;
           case "band": band(it, d > 0 ? colourAt[d - 1] : undefined); break;
-          case "button": button(it, !!v.pressed && it.path === v.pressed); break;
+          case "button": button(it, !!v.pressed && it.path === v.pressed, !!v.focused && it.path === v.focused); break;
           case "text": field(it); break;
           case "ad": ad(it); break;
         }
