@@ -31,7 +31,7 @@
   function fit() {
     const box = canvas.getBoundingClientRect();
     const w = box.width || window.innerWidth, h = box.height || window.innerHeight;
-    const dpr = window.devicePixelRatio || 1;
+    const dpr = density();
     // Setting a canvas's size, even to the one it has, makes its pixels anew.
     const cw = Math.max(1, Math.round(w * dpr)), ch = Math.max(1, Math.round(h * dpr));
     if (canvas.width !== cw) canvas.width = cw;
@@ -62,10 +62,48 @@
   }
 
   // ---- Drawing -----------------------------------------------------------------------------
+
+  // The painter's bitmaps of pieces, sized to the screen: four screenfuls of the canvas at its
+  // pixel density (a screen's layers and the ones around it), at least 8 MB and at most 24 MB, so
+  // the pieces never crowd out the rest of a phone's memory.
+  // The canvas's pixels per CSS px: the screen's, up to 2. A denser phone (3) scales the canvas up
+  // itself; its pixels and its pieces' bitmaps would otherwise take 2.25 times the memory for a
+  // difference nobody sees at arm's length in a moving cartoon.
+  function density() {
+    return Math.min(2, window.devicePixelRatio || 1);
+  }
+
+  function pieceMemory() {
+    const dpr = density();
+    const w = Math.max(window.innerWidth, window.innerHeight), h = Math.min(window.innerWidth, window.innerHeight);
+    return Math.round(Math.min(24 << 20, Math.max(8 << 20, 4 * w * h * dpr * dpr * 4)));
+  }
   // paint.js paints the list; a piece that arrives between frames (the game held, the phone
   // upright) is painted when it is ready.
 
-  const painter = window.CorvantilePainter.create(canvas, { onChange: () => draw(), log: devLog, fontLater: true });
+  // Each piece crosses the network once. Once the service worker controls the page it keeps every
+  // piece the page fetches; the few fetched before (a first visit) are handed to it then.
+  const workers = "serviceWorker" in navigator && window.isSecureContext;
+  let controlled = workers && !!navigator.serviceWorker.controller;
+  const early = [];
+  const controlledNow = workers ? new Promise((resolve) => {
+    if (controlled) return resolve();
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      controlled = true;
+      const c = navigator.serviceWorker.controller;
+      if (c && early.length) c.postMessage({ keep: early.splice(0) });
+      resolve();
+    });
+  }) : Promise.resolve();
+  const painter = window.CorvantilePainter.create(canvas, {
+    onChange: () => draw(),
+    log: devLog,
+    fontLater: true,
+    memoryBytes: pieceMemory(),
+    onFetched: (file, text) => {
+      if (workers && !controlled) early.push({ file, text });
+    },
+  });
 
   const a11y = window.corvantileA11y;
   function draw() {
@@ -395,7 +433,10 @@
       devLog("no art: " + e);
       return String(e);
     }).then((why) => {
-      painter.preload(game.pieces());
+      // The rest of the pieces through the worker, which keeps them; a worker that has not taken
+      // the page within a few seconds (or none at all) is not waited for longer.
+      const wait = new Promise((resolve) => setTimeout(resolve, 8000));
+      Promise.race([controlledNow, wait]).then(() => painter.preload(game.pieces()));
       artDone(why);
     });
     if (navigator.storage && navigator.storage.persist) {

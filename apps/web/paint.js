@@ -45,6 +45,7 @@
     const ctx = canvas.getContext("2d");
     const base = options.base || "";
     const onChange = options.onChange || null;
+    const onFetched = options.onFetched || null;  // (address, text) of each piece as it arrives
     const memory = options.memoryBytes || DEFAULT_MEMORY;
     const log = options.log || ((t) => console.log("[corvantile] " + t));
 
@@ -55,7 +56,9 @@
     let bitmapBytes = 0;
     let pending = 0;            // fetches, decodes and rasterisations not finished
     let waiters = [];
-    const counts = { fetched: 0, decoded: 0, rasterised: 0, evicted: 0, failed: 0 };
+    const counts = { fetched: 0, decoded: 0, rasterised: 0, evicted: 0, failed: 0, again: 0 };
+    const madeBefore = new Set();  // every bitmap size made, so a size made again is counted (again)
+    let peakBytes = 0;
 
     function track(promise) {
       ++pending;
@@ -102,6 +105,7 @@
           return res.text();
         })
         .then((svg) => {
+          if (onFetched) onFetched(url(file), svg);
           const blob = URL.createObjectURL(new Blob([stretched(svg)], { type: "image/svg+xml" }));
           const img = new Image();
           img.src = blob;
@@ -171,7 +175,10 @@
           e.bitmap = bmp;
           bitmapBytes += e.bytes;
           ++counts.rasterised;
+          if (madeBefore.has(key)) ++counts.again;
+          else madeBefore.add(key);
           evictTo(memory, e);
+          peakBytes = Math.max(peakBytes, bitmapBytes);
           changed();
         }, (err) => {
           bitmaps.delete(key);
@@ -269,7 +276,10 @@
         // The same size to a hundredth of a pixel: still, not growing by less than a pixel a paint.
         const key = `${file}|${dw.toFixed(2)}|${dh.toFixed(2)}`;
         seenNow.add(key);
-        if (seenBefore.has(key)) {
+        // A piece met for the first time gets its own size at once, as most pieces hold still:
+        // a stepped bitmap made first would be a second one of it, and mostly never drawn again.
+        const met = pieces.get(file);
+        if (seenBefore.has(key) || (met && met.state === "ready" && met.sizes.size === 0)) {
           bmp = bitmapFor(file, ew, eh);
           if (bmp && bmp.width === ew && bmp.height === eh) {
             ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -495,6 +505,7 @@
         ready: [...pieces.values()].filter((p) => p.state === "ready").length,
         bitmaps: [...bitmaps.values()].filter((e) => e.bitmap).length,
         bytes: bitmapBytes,
+        peakBytes,
         limit: memory,
         pending,
         font: fontState,
