@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "desktop.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "progress/keys.h"
+#include "record/keys.h"
 
 namespace corv {
 

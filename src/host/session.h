@@ -8,7 +8,7 @@
 #include <string_view>
 #include <string>
 
-#include "bindings.h"
+#include "bindings/bindings.h"
 #include "host/trace_json.h"
 #include "platform/display.h"
 
