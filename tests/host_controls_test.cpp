@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/host_controls.h"
-#include "shell/labels.h"
+#include "story/labels.h"
 #include "support/harness.h"
 
 namespace corv {
