@@ -136,15 +136,20 @@
       return createImageBitmap(c);
     }
 
+    // Least recently drawn first, the large ones before the small: a backdrop is one bitmap made
+    // again on its next screen, while the many small parts and effects of every scene would be
+    // made again on every one.
     function evictTo(limit, keep) {
-      for (const [key, e] of bitmaps) {
-        if (bitmapBytes <= limit) break;
-        if (e === keep || !e.bitmap) continue;
-        bitmaps.delete(key);
-        e.piece.sizes.delete(key);
-        bitmapBytes -= e.bytes;
-        e.bitmap.close();
-        ++counts.evicted;
+      for (const least of [memory / 16, 0]) {
+        for (const [key, e] of bitmaps) {
+          if (bitmapBytes <= limit) return;
+          if (e === keep || !e.bitmap || e.bytes < least) continue;
+          bitmaps.delete(key);
+          e.piece.sizes.delete(key);
+          bitmapBytes -= e.bytes;
+          e.bitmap.close();
+          ++counts.evicted;
+        }
       }
     }
 
