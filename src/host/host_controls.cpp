@@ -16,37 +16,7 @@ bool meets(const Rect& a, const Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-}  // namespace
-
-Rect HostControlsPlace::all() const {
-  const float x0 = std::min({pause.x, mute.x, hurry.x}), y0 = std::min({pause.y, mute.y, hurry.y});
-  const float x1 = std::max({pause.x + pause.w, mute.x + mute.w, hurry.x + hurry.w});
-  const float y1 = std::max({pause.y + pause.h, mute.y + mute.h, hurry.y + hurry.h});
-  return Rect{x0, y0, x1 - x0, y1 - y0};
-}
-
-namespace {
-
-HostControlsPlace placeAt(float side, float width, float height, const DisplayList& dl);
-
-}  // namespace
-
-HostControlsPlace placeHostControls(float width, float height, const DisplayList& dl, float pixelRatio) {
-  const float sh = dl.height > 0 ? dl.height : 540, sw = dl.width > 0 ? dl.width : 960;
-  const float ratio = pixelRatio > 0 ? pixelRatio : 1;
-  const float scale = std::max(0.f, std::min(width / sw, height / sh));
-  const float side = std::clamp(sh * scale / ratio * 0.1f, kMinSide, kMaxSide) * ratio;
-  HostControlsPlace p = placeAt(side, width, height, dl);
-  // A window too small for touch-sized controls anywhere clear gets smaller ones (a mouse's).
-  for (float s = side - 4 * ratio; !p.clear && s >= kSmallestSide * ratio; s -= 4 * ratio) {
-    const HostControlsPlace q = placeAt(s, width, height, dl);
-    if (q.clear) p = q;
-  }
-  return p;
-}
-
-namespace {
-
+// The place of controls of one size: beside the stage, else over it where nothing is.
 HostControlsPlace placeAt(float side, float width, float height, const DisplayList& dl) {
   HostControlsPlace p;
   const float sw = dl.width > 0 ? dl.width : 960, sh = dl.height > 0 ? dl.height : 540;
@@ -135,4 +105,26 @@ HostControlsPlace placeAt(float side, float width, float height, const DisplayLi
 }
 
 }  // namespace
+
+Rect HostControlsPlace::all() const {
+  const float x0 = std::min({pause.x, mute.x, hurry.x}), y0 = std::min({pause.y, mute.y, hurry.y});
+  const float x1 = std::max({pause.x + pause.w, mute.x + mute.w, hurry.x + hurry.w});
+  const float y1 = std::max({pause.y + pause.h, mute.y + mute.h, hurry.y + hurry.h});
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+HostControlsPlace placeHostControls(float width, float height, const DisplayList& dl, float pixelRatio) {
+  const float sh = dl.height > 0 ? dl.height : 540, sw = dl.width > 0 ? dl.width : 960;
+  const float ratio = pixelRatio > 0 ? pixelRatio : 1;
+  const float scale = std::max(0.f, std::min(width / sw, height / sh));
+  const float side = std::clamp(sh * scale / ratio * 0.1f, kMinSide, kMaxSide) * ratio;
+  HostControlsPlace p = placeAt(side, width, height, dl);
+  // A window too small for touch-sized controls anywhere clear gets smaller ones (a mouse's).
+  for (float s = side - 4 * ratio; !p.clear && s >= kSmallestSide * ratio; s -= 4 * ratio) {
+    const HostControlsPlace q = placeAt(s, width, height, dl);
+    if (q.clear) p = q;
+  }
+  return p;
+}
+
 }  // namespace corv
