@@ -346,7 +346,8 @@ TEST_F(DesktopWindow, HostControlsNeverCoverAButtonOrCaptionOfAHeldScreen) {
   try {
     int nudge = 0;
     auto check = [&](const json& at, const char* screen) {
-      for (auto [w, h] : {std::pair{1040, 480}, std::pair{568, 320}}) {
+      for (const auto& size : {std::pair{1040, 480}, std::pair{568, 320}}) {
+        const int w = size.first, h = size.second;
         SCOPED_TRACE(std::string(screen) + " at " + std::to_string(w) + "x" + std::to_string(h));
         const Rect4 stage = Rect4::of(at["stage"]);
         x_->resizeWindowAt(stage.cx(), stage.cy(), 100, 50, w, h);
