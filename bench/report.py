@@ -33,6 +33,8 @@ class Results:
         self.first = json.load(open(path)) if os.path.exists(path) else {"available": False, "why": "not measured"}
         path = os.path.join(directory, "web_paint.json")
         self.web_paint = json.load(open(path)) if os.path.exists(path) else {"available": False, "why": "not measured"}
+        path = os.path.join(directory, "web_pieces.json")
+        self.web_pieces = json.load(open(path)) if os.path.exists(path) else {"available": False, "why": "not measured"}
         path = os.path.join(directory, "art.json")
         self.art = json.load(open(path)) if os.path.exists(path) else {"available": False, "why": "not measured"}
 
@@ -286,6 +288,19 @@ def rows(r):
                            target="p99 < 41.7 ms (a frame at 24 fps)", ok=p99 < 41.7e-3))
     else:
         out.append(Row(f"web paint: not measured ({wp.get('why', 'unknown')})", None, target="p99 < 41.7 ms",
+                       optional=True))
+    pc = r.web_pieces
+    if pc.get("available"):
+        count = lambda n: str(int(n))
+        out.append(Row(f"web piece bitmaps at their peak, {pc['frames']} frames played with hurry, 844×390 at 3 device px "
+                       f"(base: the bound the page chose)", pc["peakBytes"], baseline=pc["limitBytes"], fmt=fmt_bytes,
+                       target="< 24 MB", ok=pc["peakBytes"] < 24 << 20))
+        out.append(Row(f"web pieces rasterised again at a size made before, same session (of {pc['rasterised']} made, "
+                       f"{pc['evicted']} evicted)", pc["rasterisedAgain"], fmt=count, target="0", ok=pc["rasterisedAgain"] == 0))
+        out.append(Row(f"web pieces that crossed the network twice, first visit (of {pc['piecesFetched']})",
+                       pc["piecesFetchedTwice"], fmt=count, target="0", ok=pc["piecesFetchedTwice"] == 0))
+    else:
+        out.append(Row(f"web piece memory: not measured ({pc.get('why', 'unknown')})", None, target="< 24 MB",
                        optional=True))
     return out
 

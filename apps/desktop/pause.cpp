@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "host/host_controls.h"
+
 namespace corv::desktop {
 namespace {
 
@@ -33,40 +35,17 @@ void label(cairo_t* cr, const Fonts& fonts, const Look& look, const char* text, 
 
 }  // namespace
 
-void HostControls::layout(const View& v, int targetW, int targetH, const DisplayList& dl) {
+void HostControls::layout(const View&, int targetW, int targetH, const DisplayList& dl, float ratio) {
   targetW_ = targetW;
   targetH_ = targetH;
-  const float stageRight = v.x + dl.width * v.scale, stageH_px = dl.height * v.scale;
-  const int s = static_cast<int>(std::clamp(stageH_px * 0.1f, 32.0f, 72.0f));
-  const int gap = s / 4;
-  const int column = 3 * s + 2 * gap;
-  const float bar = static_cast<float>(targetW) - stageRight;
-  auto place = [&](int x, int y) {
-    pause_ = {x, y, s, s};
-    mute_ = {x, y + s + gap, s, s};
-    hurry_ = {x, y + 2 * (s + gap), s, s};
+  const HostControlsPlace p = placeHostControls(static_cast<float>(targetW), static_cast<float>(targetH), dl, ratio);
+  auto px = [](const Rect& r) {
+    return SDL_Rect{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
   };
-  const int mid = static_cast<int>(v.y + stageH_px * 0.5f) - column / 2;
-  if (bar >= s + 2 * gap) {
-    place(static_cast<int>(stageRight + (bar - s) / 2), mid);
-  } else {
-    // Over the stage: the first spot, below the caption band, that no button covers.
-    const int right = static_cast<int>(stageRight) - s - gap, left = static_cast<int>(v.x) + gap;
-    const int low = static_cast<int>(v.y + stageH_px) - column - gap;
-    const std::pair<int, int> spots[] = {{right, mid}, {left, mid}, {right, low}, {left, low}};
-    auto clear = [&](int x, int y) {
-      const SDL_Rect c{x - gap, y - gap, s + 2 * gap, column + 2 * gap};
-      for (const auto& it : dl.items) {
-        if (it.kind != DisplayItem::Kind::Button) continue;
-        const View::Pixels p = v.toPixels(it.rect);
-        if (p.x < c.x + c.w && p.x + p.w > c.x && p.y < c.y + c.h && p.y + p.h > c.y) return false;
-      }
-      return true;
-    };
-    auto spot = std::find_if(std::begin(spots), std::end(spots), [&](const auto& p) { return clear(p.first, p.second); });
-    if (spot == std::end(spots)) spot = std::begin(spots);
-    place(spot->first, spot->second);
-  }
+  pause_ = px(p.pause);
+  mute_ = px(p.mute);
+  hurry_ = px(p.hurry);
+  onDemand_ = p.where == HostControlsPlace::Where::OnDemand;
 
   const int bw = std::clamp(targetW / 3, 160, 420), bh = std::clamp(targetH / 9, 40, 80);
   const int bx = (targetW - bw) / 2, gap2 = bh / 2, total = 3 * bh + 2 * gap2;
@@ -89,12 +68,13 @@ SDL_Rect HostControls::rectOf(Hit h) const {
   }
 }
 
-HostControls::Hit HostControls::hit(float x, float y, bool paused) const {
+HostControls::Hit HostControls::hit(float x, float y, bool paused, bool shown) const {
   if (paused) {
     for (Hit h : {Hit::Resume, Hit::Sound, Hit::Quit})
       if (inside(rectOf(h), x, y)) return h;
     return Hit::None;
   }
+  if (!shown) return Hit::None;
   for (Hit h : {Hit::Pause, Hit::Mute, Hit::Hurry})
     if (inside(rectOf(h), x, y)) return h;
   return Hit::None;
@@ -109,7 +89,8 @@ SDL_Rect HostControls::drawn(bool paused) const {
 }
 
 void HostControls::paint(cairo_t* cr, const Fonts& fonts, const Look& look, bool paused, bool muted, bool hurrying,
-                         Hit pressed) const {
+                         Hit pressed, bool shown, bool canHurry) const {
+  if (!paused && !shown) return;
   const double ca = look.controlAlpha / 255.0;
   auto face = [&](Hit h, bool on = false) {
     const SDL_Rect b = rectOf(h);
@@ -149,8 +130,10 @@ void HostControls::paint(cairo_t* cr, const Fonts& fonts, const Look& look, bool
     face(Hit::Hurry, hurrying);
     const SDL_Rect h = hurry_;
     const double hx = h.x, hy = h.y, hw = h.w;
-    triangle(cr, hx + hw * 0.2, hy + hw * 0.28, hx + hw * 0.5, hy + hw * 0.5, hx + hw * 0.2, hy + hw * 0.72, icon);
-    triangle(cr, hx + hw * 0.5, hy + hw * 0.28, hx + hw * 0.8, hy + hw * 0.5, hx + hw * 0.5, hy + hw * 0.72, icon);
+    // Dimmed while play waits for the player: hurry would play nothing faster there.
+    const uint32_t arrows = canHurry ? icon : look.controlDim;
+    triangle(cr, hx + hw * 0.2, hy + hw * 0.28, hx + hw * 0.5, hy + hw * 0.5, hx + hw * 0.2, hy + hw * 0.72, arrows);
+    triangle(cr, hx + hw * 0.5, hy + hw * 0.28, hx + hw * 0.8, hy + hw * 0.5, hx + hw * 0.5, hy + hw * 0.72, arrows);
     return;
   }
   box(cr, {0, 0, targetW_, targetH_}, 0x000000, look.pauseDimAlpha / 255.0);

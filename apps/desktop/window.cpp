@@ -18,6 +18,7 @@
 #include "input.h"
 #include "painter.h"
 #include "host/end_signal.h"
+#include "host/host_controls.h"
 #include "host/pace.h"
 #include "host/session.h"
 #include "host/sound.h"
@@ -213,6 +214,8 @@ class WindowPlay {
       int64_t waitNs = pacer_.paused() ? 250'000'000 : pacer_.nextAt() - nanosOf(now);
       if (stagePressSince_ && !longPress_)
         waitNs = std::min<int64_t>(waitNs, std::chrono::nanoseconds(*stagePressSince_ + kLongPress - now).count());
+      if (revealedUntil_ && *revealedUntil_ > now)
+        waitNs = std::min<int64_t>(waitNs, std::chrono::nanoseconds(*revealedUntil_ - now).count());
       const auto wait = (std::max<int64_t>(0, waitNs) + 999'999) / 1'000'000;
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, static_cast<int>(std::clamp<int64_t>(wait, 0, 1000)))) {
@@ -221,6 +224,7 @@ class WindowPlay {
         audio_.sync(session_);  // a tap or a focus change may have stopped or muted sound
       }
       if (!running_) break;
+      if (revealedUntil_ && Clock::now() >= *revealedUntil_) revealedUntil_.reset(), dirty_ = true;
       if (stagePressSince_ && !longPress_ && Clock::now() - *stagePressSince_ >= kLongPress) {
         longPress_ = true;
         setHurry();
@@ -277,14 +281,20 @@ class WindowPlay {
     sx = v.toStageX(wx * ratio);
     sy = v.toStageY(wy * ratio);
   }
-  // The host's controls come before the stage: they lie beside it or over its edge.
+  // The host's controls come before the stage: they lie beside it, or over it while shown.
   HostControls::Hit controlAt(float wx, float wy) {
     int ow, oh;
     float ratio;
     geometry(ow, oh, ratio);
     controls_.layout(View::fit(ow, oh, session_.content().width, session_.content().height), ow, oh,
-                     session_.display());
-    return controls_.hit(wx * ratio, wy * ratio, pacer_.paused());
+                     session_.display(), ratio);
+    return controls_.hit(wx * ratio, wy * ratio, pacer_.paused(), controlsShown());
+  }
+  // Over the stage the controls show on demand: the pointer moved, or a press where nothing answers.
+  bool controlsShown() const { return !controls_.onDemand() || revealedUntil_ || controlDown_ != HostControls::Hit::None; }
+  void revealControls() {
+    if (!revealedUntil_) dirty_ = true;
+    revealedUntil_ = Clock::now() + std::chrono::milliseconds(kControlsRevealMs);
   }
 
   void press(int64_t id, float wx, float wy) {
@@ -298,7 +308,7 @@ class WindowPlay {
     toStage(wx, wy, x, y);
     const DisplayList dl = session_.display();
     pointers_.press(id, dl, x, y);
-    if (!buttonUnder(dl, x, y)) stagePressSince_ = Clock::now();
+    if (!buttonUnder(dl, x, y)) stagePressSince_ = Clock::now(), revealControls();
   }
 
   void release(int64_t id, float wx, float wy) {
@@ -330,6 +340,7 @@ class WindowPlay {
   }
 
   void hover(float wx, float wy) {
+    revealControls();
     float x, y;
     toStage(wx, wy, x, y);
     const DisplayList dl = session_.display();
@@ -377,8 +388,9 @@ class WindowPlay {
           "F3 overlay   F11 fullscreen   Esc/P pause   M sound   Space hurry"};
     }
     // The controls are painted again, with the stage under them, wherever they change.
-    controls_.layout(in.view, ow, oh, dl);
-    const ControlsShown now{pacer_.paused(), settings_.muted, pacer_.hurrying(), controlDown_, controls_.drawn(pacer_.paused())};
+    controls_.layout(in.view, ow, oh, dl, ratio);
+    const ControlsShown now{pacer_.paused(), settings_.muted, pacer_.hurrying(), controlsShown(), pacer_.canHurry(),
+                            controlDown_, controls_.drawn(pacer_.paused())};
     if (!(now == controlsShown_)) {
       for (const SDL_Rect& c : {controlsShown_.box, now.box}) in.extra.push_back(View::Pixels{c.x, c.y, c.w, c.h});
       controlsShown_ = now;
@@ -387,7 +399,7 @@ class WindowPlay {
     cairo_t* cr = cairo_create(frame_.picture());
     for (const auto& b : painted) cairo_rectangle(cr, b.x, b.y, b.w, b.h);
     cairo_clip(cr);
-    controls_.paint(cr, fonts_, *dl.look, now.paused, now.muted, now.hurrying, now.down);
+    controls_.paint(cr, fonts_, *dl.look, now.paused, now.muted, now.hurrying, now.down, now.shown, now.canHurry);
     cairo_destroy(cr);
     cairo_surface_flush(frame_.picture());
     frame_.present(window_, painted);
@@ -409,11 +421,14 @@ class WindowPlay {
     c.paused = pacer_.paused();
     c.muted = settings_.muted;
     c.hurrying = pacer_.hurrying();
+    c.canHurry = pacer_.canHurry();
+    c.controlsOnDemand = controls_.onDemand();
     using H = HostControls::Hit;
     const auto shownControls = pacer_.paused()
                                    ? std::vector<std::pair<std::string, H>>{{"resume", H::Resume}, {"sound", H::Sound}, {"quit", H::Quit}}
                                    : std::vector<std::pair<std::string, H>>{{"pause", H::Pause}, {"mute", H::Mute}, {"hurry", H::Hurry}};
     for (const auto& [name, h] : shownControls) {
+      if (!pacer_.paused() && !controlsShown()) break;
       const SDL_Rect r = controls_.rectOf(h);
       c.controls.push_back({name, View::Pixels{r.x, r.y, r.w, r.h}});
     }
@@ -491,12 +506,13 @@ class WindowPlay {
 
   // What the host's controls showed when last painted.
   struct ControlsShown {
-    bool paused = false, muted = false, hurrying = false;
+    bool paused = false, muted = false, hurrying = false, shown = true, canHurry = true;
     HostControls::Hit down = HostControls::Hit::None;
     SDL_Rect box{};
     bool operator==(const ControlsShown& o) const {
-      return paused == o.paused && muted == o.muted && hurrying == o.hurrying && down == o.down && box.x == o.box.x &&
-             box.y == o.box.y && box.w == o.box.w && box.h == o.box.h;
+      return paused == o.paused && muted == o.muted && hurrying == o.hurrying && shown == o.shown &&
+             canHurry == o.canHurry && down == o.down && box.x == o.box.x && box.y == o.box.y && box.w == o.box.w &&
+             box.h == o.box.h;
     }
   };
 
@@ -527,6 +543,7 @@ class WindowPlay {
   SDL_Cursor* hand_ = nullptr;
   SDL_Cursor* shownCursor_ = nullptr;
   bool overlay_ = false, running_ = true, dirty_ = true;
+  std::optional<Clock::time_point> revealedUntil_;  // controls over the stage shown until then
   std::optional<ButtonHandle> hovered_;
   const int64_t fps_;
 };

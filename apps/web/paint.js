@@ -18,6 +18,7 @@
   const FONT_FAMILY = "CorvantileCaption";  // our own name, so a font of the system never stands in
   const FONT_FILE = "fonts/ComicNeue-Bold.woff";
   const FONT = `bold {px}px ${FONT_FAMILY}, sans-serif`;
+  const FOCUS_RING = 9;  // stage px from a button's edge to the outside of the keyboard's focus ring
 
   // What a list without its own look is painted in (a list always brings one).
   const LOOK = {
@@ -34,6 +35,7 @@
     const ctx = canvas.getContext("2d");
     const base = options.base || "";
     const onChange = options.onChange || null;
+    const onFetched = options.onFetched || null;  // (address, text) of each piece as it arrives
     const memory = options.memoryBytes || DEFAULT_MEMORY;
     const log = options.log || ((t) => console.log("[corvantile] " + t));
 
@@ -44,7 +46,9 @@
     let bitmapBytes = 0;
     let pending = 0;            // fetches, decodes and rasterisations not finished
     let waiters = [];
-    const counts = { fetched: 0, decoded: 0, rasterised: 0, evicted: 0, failed: 0 };
+    const counts = { fetched: 0, decoded: 0, rasterised: 0, evicted: 0, failed: 0, again: 0 };
+    const madeBefore = new Set();  // every bitmap size made, so a size made again is counted (again)
+    let peakBytes = 0;
 
     function track(promise) {
       ++pending;
@@ -91,6 +95,7 @@
           return res.text();
         })
         .then((svg) => {
+          if (onFetched) onFetched(url(file), svg);
           const blob = URL.createObjectURL(new Blob([stretched(svg)], { type: "image/svg+xml" }));
           const img = new Image();
           img.src = blob;
@@ -121,15 +126,20 @@
       return createImageBitmap(c);
     }
 
+    // Least recently drawn first, the large ones before the small: a backdrop is one bitmap made
+    // again on its next screen, while the many small parts and effects of every scene would be
+    // made again on every one.
     function evictTo(limit, keep) {
-      for (const [key, e] of bitmaps) {
-        if (bitmapBytes <= limit) break;
-        if (e === keep || !e.bitmap) continue;
-        bitmaps.delete(key);
-        e.piece.sizes.delete(key);
-        bitmapBytes -= e.bytes;
-        e.bitmap.close();
-        ++counts.evicted;
+      for (const least of [memory / 16, 0]) {
+        for (const [key, e] of bitmaps) {
+          if (bitmapBytes <= limit) return;
+          if (e === keep || !e.bitmap || e.bytes < least) continue;
+          bitmaps.delete(key);
+          e.piece.sizes.delete(key);
+          bitmapBytes -= e.bytes;
+          e.bitmap.close();
+          ++counts.evicted;
+        }
       }
     }
 
@@ -160,7 +170,10 @@
           e.bitmap = bmp;
           bitmapBytes += e.bytes;
           ++counts.rasterised;
+          if (madeBefore.has(key)) ++counts.again;
+          else madeBefore.add(key);
           evictTo(memory, e);
+          peakBytes = Math.max(peakBytes, bitmapBytes);
           changed();
         }, (err) => {
           bitmaps.delete(key);
@@ -269,7 +282,10 @@
       if (key) {
         const ew = Math.max(1, Math.round(dw)), eh = Math.max(1, Math.round(dh));
         seenNow.add(key);
-        if (seenBefore.has(key)) {
+        // A piece met for the first time gets its own size at once, as most pieces hold still:
+        // a stepped bitmap made first would be a second one of it, and mostly never drawn again.
+        const met = pieces.get(file);
+        if (seenBefore.has(key) || (met && met.state === "ready" && met.sizes.size === 0)) {
           bmp = bitmapFor(file, ew, eh);
           if (bmp && bmp.width === ew && bmp.height === eh) {
             ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -374,9 +390,18 @@
 
     const pictureM = [1, 0, 0, 1, 0, 0];
     // A card with its outline; its face stands on an edge and sinks onto it when pressed.
-    function button(it, pressed) {
+    function button(it, pressed, focused) {
       const [x, y, w, h] = it.rect;
       const t = it.edgeWidth || 0, lift = it.lift || 0, radius = it.corner || 0;
+      // The keyboard's focus: a light ring with a dark edge, seen on any picture.
+      if (focused) {
+        for (const [grow, colour] of [[FOCUS_RING, look.outline], [FOCUS_RING - 3, look.lightInk]]) {
+          roundedPath(x - grow, y - grow, w + 2 * grow, h + 2 * grow, radius + grow);
+          ctx.lineWidth = 4;
+          ctx.strokeStyle = colour;
+          ctx.stroke();
+        }
+      }
       rounded(it.rect, radius, it.edge);
       const sink = pressed ? lift : 0;
       rounded([x + t, y + t + sink, w - 2 * t, h - 2 * t - lift], Math.max(0, radius - t),
@@ -397,9 +422,9 @@
     const sameView = (a, b) => a.x === b.x && a.y === b.y && a.scale === b.scale && a.dpr === b.dpr;
 
     // The boxes of the list to paint, in device px, or null for all of it.
-    function damaged(list, v, pressed) {
+    function damaged(list, v, pressed, focused) {
       const was = last;
-      last = { serial: list.serial, v, pressed, complete: false, width: canvas.width, height: canvas.height };
+      last = { serial: list.serial, v, pressed, focused, complete: false, width: canvas.width, height: canvas.height };
       if (!was || !was.complete || list.whole !== false || !Array.isArray(list.damage) || list.serial !== was.serial + 1 ||
           !sameView(was.v, v) || was.width !== canvas.width || was.height !== canvas.height)
         return null;
@@ -413,6 +438,13 @@
       if (pressed !== was.pressed)
         for (const it of list.items)
           if (it.kind === "button" && (it.path === pressed || it.path === was.pressed)) rects.push(it.rect);
+      // The focus ring is drawn around its button, and goes with the focus.
+      if (focused !== was.focused)
+        for (const it of list.items)
+          if (it.kind === "button" && (it.path === focused || it.path === was.focused)) {
+            const [x, y, w, h] = it.rect, g = FOCUS_RING + 2;
+            rects.push([x - g, y - g, w + 2 * g, h + 2 * g]);
+          }
       return rects.map(([x, y, w, h]) => {
         const x0 = Math.floor(view[0] * x + view[4]) - 1, y0 = Math.floor(view[3] * y + view[5]) - 1;
         return [x0, y0, Math.ceil(view[0] * (x + w) + view[4]) + 1 - x0, Math.ceil(view[3] * (y + h) + view[5]) + 1 - y0];
@@ -420,7 +452,7 @@
     }
 
     // Paints the list. view: the stage's place in CSS px ({x, y, scale}), the device pixel ratio
-    // (dpr) and the path of a button held down (pressed). Returns how many pieces were not drawn
+    // (dpr), the path of a button held down (pressed) and of the one with the keyboard's focus. Returns how many pieces were not drawn
     // at their own size this time (not decoded yet, or their bitmap still being made).
     function paint(list, v = {}) {
       missing = 0;
@@ -436,8 +468,8 @@
         return 0;
       }
       view = [dpr * scale, 0, 0, dpr * scale, dpr * (v.x || 0), dpr * (v.y || 0)];
-      const pressed = v.pressed || null;
-      const boxes = damaged(list, { x: v.x || 0, y: v.y || 0, scale, dpr }, pressed);
+      const pressed = v.pressed || null, focused = v.focused || null;
+      const boxes = damaged(list, { x: v.x || 0, y: v.y || 0, scale, dpr }, pressed, focused);
       repainted = boxes ? boxes.length : -1;
       // Nothing changed: nothing painted, and the pieces' sizes stay as the last paint saw them.
       if (boxes && !boxes.length) {
@@ -467,7 +499,7 @@
         if (it.face && it.kind !== "button" && it.kind !== "progress") rounded(it.rect, it.corner, it.face, it.faceAlpha ?? 1);
         switch (it.kind) {
           case "art": art(it.piece, it.m, it.size, it.alpha); break;
-          case "button": button(it, pressed !== null && it.path === pressed); break;
+          case "button": button(it, pressed !== null && it.path === pressed, focused !== null && it.path === focused); break;
           case "progress": progress(it); break;
           default: lines(it);
         }
@@ -492,6 +524,7 @@
         ready: [...pieces.values()].filter((p) => p.state === "ready").length,
         bitmaps: [...bitmaps.values()].filter((e) => e.bitmap).length,
         bytes: bitmapBytes,
+        peakBytes,
         limit: memory,
         pending,
         font: fontState,

@@ -628,7 +628,11 @@ std::vector<Overlap> findOverlaps(const DisplayList& dl) {
 }
 
 std::string itemPath(const Stage& stage, const DisplayItem& it) {
-  if (!it.clip) return it.kind == DisplayItem::Kind::Button && !it.cls ? "ad/close" : it.kind == DisplayItem::Kind::Ad ? "ad" : "";
+  if (!it.clip) {
+    if (it.cls) return "";  // a picture of a class
+    // A band of no clip and no class is the host's notice (Session::notice).
+    return it.kind == DisplayItem::Kind::Button ? "ad/close" : it.kind == DisplayItem::Kind::Ad ? "ad" : it.kind == DisplayItem::Kind::Band ? "notice" : "";
+  }
   switch (it.kind) {
     case DisplayItem::Kind::Button: return stage.pathOf(*it.clip, it.clip->buttons()[it.index]);
     case DisplayItem::Kind::Text: return stage.pathOf(*it.clip, it.clip->texts()[it.index]);

@@ -54,6 +54,7 @@ struct Look {
   float ascent = 0.9f, descent = 0.25f;
   // The host's own controls (pause, sound, hurry) and its pause panel.
   uint32_t controlFace = 0x1c222c, controlDown = 0x39424f, controlIcon = 0xf4f4f4, controlMuted = 0xe05050;
+  uint32_t controlDim = 0x5c6470;  // hurry's arrows while play waits for the player
   uint8_t controlAlpha = 200, pauseDimAlpha = 170, pausePanelAlpha = 235;
   float controlRadius = 0.18f;  // × the control's side
 };

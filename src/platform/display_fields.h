@@ -82,7 +82,7 @@ void lookFields(W& w, const Look& l) {
                       {"outline", l.outline}, {"face", l.face}, {"faceHover", l.faceHover},
                       {"facePressed", l.facePressed}, {"buttonInk", l.buttonInk}, {"progress", l.progress},
                       {"controlFace", l.controlFace}, {"controlDown", l.controlDown}, {"controlIcon", l.controlIcon},
-                      {"controlMuted", l.controlMuted}})
+                      {"controlMuted", l.controlMuted}, {"controlDim", l.controlDim}})
     w.text(k, colorHex(c));
   for (auto [k, v] : {std::pair{"edge", l.edge}, {"shadowAlpha", l.shadowAlpha / 255.f},
                       {"progressTrackAlpha", l.progressTrackAlpha / 255.f}, {"progressDoneAlpha", l.progressDoneAlpha / 255.f},
