@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "host/end_signal.h"
 #include "host/explore.h"
 #include "host/json_lines.h"
 #include "host/session.h"
@@ -192,6 +193,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   trace.setClock(&session);
+  // Only play has something pending to store; the tools above are left to end as signals end them.
+  catchEndSignals();
   session.start();
   int rc = 0;
   {
@@ -200,6 +203,10 @@ int main(int argc, char** argv) {
     for (Command c = std::move(first), *at = any ? &c : nullptr; at;) {
       if (!player.play(c)) {
         rc = 1;
+        break;
+      }
+      if (endSignal()) {
+        rc = player.stopped(c);
         break;
       }
       if (!rereadable) std::fflush(stdout);
@@ -213,8 +220,8 @@ int main(int argc, char** argv) {
       rc = 2;
     }
   }
-  session.end();
-  return rc;
+  session.end();  // stores what is pending, also when a signal cut the script short
+  return endSignal() ? endSignalStatus(endSignal()) : rc;
 }
 
 }  // namespace

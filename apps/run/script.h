@@ -72,6 +72,8 @@ class ScriptPlayer {
   ~ScriptPlayer();
   // Plays one command; false when a wait ran out or a tap found no button (exit status 1).
   bool play(const Command& c);
+  // A signal asked the player to end after `c`: says so, as playScript does; the exit status.
+  int stopped(const Command& c);
 
  private:
   struct Impl;

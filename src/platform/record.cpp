@@ -43,6 +43,7 @@ bool RecordStore::writeOut(Record& r) {
   writing_ = &r;
   const bool ok = write(r.name(), r.values());
   writing_ = nullptr;
+  refused_ = !ok;
   if (ok) {
     r.pending_ = false;
     r.changed_.clear();
