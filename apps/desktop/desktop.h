@@ -10,6 +10,8 @@
 
 namespace corv {
 
+class LiveSession;
+
 // Opens pages with the system's URL opener, started directly, never through a shell.
 class SystemBrowser final : public Browser {
  public:
@@ -24,7 +26,13 @@ struct WindowOptions {
   std::string devDump;   // developer: write what is on screen to this file after every frame
   std::string notice;    // said once in the window's title bar (a second game on one save directory)
   std::string settingsFile;  // the host's own settings (sound on or off), beside the record
+  LiveSession* live = nullptr;  // the session's log and its content's reloads (F5), the script (F6)
+  std::string scriptFile;       // where F6 writes the script
+  bool scriptAtEnd = false;     // written there once more when the window closes (--record-script)
 };
+
+// Written whole to a temporary file and renamed, so a reader never finds half a script.
+bool writeScriptFile(const std::string& path, const std::string& text);
 
 // The player's settings of the host, never part of the game's record: a small JSON file.
 struct HostSettings {

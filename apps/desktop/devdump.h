@@ -24,6 +24,8 @@ struct DumpContext {
   std::vector<std::string> sounds;
   bool paused = false, muted = false, hurrying = false;  // the host's own pause, mute and hurry
   std::vector<std::pair<std::string, View::Pixels>> controls;  // the host's buttons shown now, by name
+  std::vector<std::string> panel;  // the author's panel: a reload's problems, or a short note
+  uint64_t reloads = 0;            // content reloaded from disk since the start
 };
 
 nlohmann::ordered_json dump(const Stage& stage, const DisplayList& dl, const std::vector<Painted>& painted, const DumpContext& c);

@@ -1,7 +1,8 @@
 // The desktop window: SDL2 video, input and audio around one Session. The loop steps the game on
 // the host's frame clock (the content's frame rate whatever the display refreshes at, a capped
 // catch-up after a stall, pause and hurry) and handles input between frames; it draws after each
-// frame and whenever input changes the picture. Esc or P pauses, M mutes, Space held hurries.
+// frame and whenever input changes the picture. Esc or P pauses, M mutes, Space held hurries,
+// F5 reloads content from disk and F6 saves the session as a script (reload.h).
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -20,6 +21,7 @@
 #include "host/pace.h"
 #include "host/sound.h"
 #include "pause.h"
+#include "reload.h"
 
 namespace corv {
 namespace {
@@ -38,7 +40,7 @@ int64_t nanosOf(Clock::time_point t) {
 
 class Audio {
  public:
-  explicit Audio(const Content& content) : sound_(content) {
+  explicit Audio(const Content& content) : sound_(std::make_unique<SoundHost>(content)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       std::fprintf(stderr, "corvantile: no sound (%s)\n", SDL_GetError());
       return;
@@ -49,7 +51,7 @@ class Audio {
     want.channels = 1;
     want.samples = 512;  // about 10 ms, so a stop or a mute is heard at once
     want.callback = &Audio::callback;
-    want.userdata = &sound_;
+    want.userdata = this;
     // The synth's own rate and format, so the window plays the very samples every front end makes.
     dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!dev_) {
@@ -65,8 +67,17 @@ class Audio {
   template <typename F>
   void with(F&& fn) {
     if (dev_) SDL_LockAudioDevice(dev_);
-    fn(sound_);
+    fn(*sound_);
     if (dev_) SDL_UnlockAudioDevice(dev_);
+  }
+  // Content reloaded: a sound host of its own, muted or paused as the one before.
+  void reset(const Content& content) {
+    auto next = std::make_unique<SoundHost>(content);
+    with([&](SoundHost& s) {
+      next->setMuted(s.muted());
+      next->synth().setPaused(s.synth().paused());
+      std::swap(sound_, next);
+    });
   }
   void sync(Session& session) {
     with([&](SoundHost& s) { s.update(session); });
@@ -74,9 +85,9 @@ class Audio {
 
  private:
   static void callback(void* user, Uint8* stream, int len) {
-    static_cast<SoundHost*>(user)->render(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)));
+    static_cast<Audio*>(user)->sound_->render(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)));
   }
-  SoundHost sound_;
+  std::unique_ptr<SoundHost> sound_;
   SDL_AudioDeviceID dev_ = 0;
 };
 
@@ -177,6 +188,7 @@ class WindowPlay {
         painter_(renderer, fonts), audio_(session.content()), settings_(HostSettings::read(options.settingsFile)),
         pacer_(session, nanosOf(Clock::now())), fps_(std::max(1, session.content().frameRate)) {
     audio_.with([&](SoundHost& s) { s.setMuted(settings_.muted); });
+    if (options.live) author_.emplace(*options.live, options.scriptFile, options.scriptAtEnd);
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   }
@@ -196,6 +208,7 @@ class WindowPlay {
       int64_t waitNs = pacer_.paused() ? 250'000'000 : pacer_.nextAt() - nanosOf(now);
       if (stagePressSince_ && !longPress_)
         waitNs = std::min<int64_t>(waitNs, std::chrono::nanoseconds(*stagePressSince_ + kLongPress - now).count());
+      if (author_) waitNs = std::min<int64_t>(waitNs, std::chrono::nanoseconds(AuthorTools::kPollEvery).count());
       const auto wait = (std::max<int64_t>(0, waitNs) + 999'999) / 1'000'000;
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, static_cast<int>(std::clamp<int64_t>(wait, 0, 1000)))) {
@@ -204,6 +217,7 @@ class WindowPlay {
         audio_.sync(session_);  // a tap or a focus change may have stopped or muted sound
       }
       if (!running_) break;
+      if (author_) authored(author_->poll(Clock::now()));
       if (stagePressSince_ && !longPress_ && Clock::now() - *stagePressSince_ >= kLongPress) {
         longPress_ = true;
         setHurry();
@@ -216,9 +230,29 @@ class WindowPlay {
       if (steps > 0 || dirty_) draw();
     }
     session_.end();
+    if (author_) author_->end();
   }
 
  private:
+  // The content changed under the window: what was made of the old content is made anew, and
+  // the picture of where the player stands is drawn at once.
+  void authored(AuthorTools::Change c) {
+    if (c == AuthorTools::Change::None) return;
+    if (c == AuthorTools::Change::Reloaded) {
+      audio_.reset(session_.content());
+      audio_.sync(session_);
+      // Its rasters and kept pictures belong to the old content's pieces.
+      std::destroy_at(&painter_);
+      std::construct_at(&painter_, renderer_, fonts_);
+      letGo();
+      controlDown_ = HostControls::Hit::None;
+      hovered_.reset();
+      setHurry();
+    }
+    dirty_ = true;
+    draw();
+  }
+
   void setHurry() { pacer_.holdHurry(spaceHeld_ || hurryButtonHeld_ || longPress_, nanosOf(Clock::now())); }
 
   // Every press and hold lets go, so nothing hurries or taps after a pause or a focus loss.
@@ -351,13 +385,16 @@ class WindowPlay {
               std::to_string(fps_) + " frames a second   volume " +
               std::to_string(static_cast<int>(session_.stage().volume())) + (focus_.active() ? "" : "   (no focus)"),
           "sounds: " + (sounds.empty() ? std::string("none") : sounds),
-          "F3 overlay   F11 fullscreen   Esc/P pause   M sound   Space hurry"};
+          "F3 overlay   F11 fullscreen   Esc/P pause   M sound   Space hurry" +
+              (author_ ? "   " + author_->keys() : std::string())};
     }
     in.drawnOver = controlsDrawn_;
     painter_.paint(in);
     controls_.layout(in.view, ow, oh, dl);
     controls_.paint(renderer_, fonts_, pacer_.paused(), settings_.muted, pacer_.hurrying(), controlDown_);
-    const SDL_Rect c = controls_.drawn(pacer_.paused());
+    SDL_Rect c = controls_.drawn(pacer_.paused());
+    if (author_)
+      if (const SDL_Rect panel = author_->paint(renderer_, fonts_, ow, oh, ratio); panel.w > 0) SDL_UnionRect(&c, &panel, &c);
     controlsDrawn_ = View::Pixels{c.x, c.y, c.w, c.h};
     SDL_RenderPresent(renderer_);
     if (!options_.devDump.empty()) writeDevDump(dl, in.view, ratio, names);
@@ -387,6 +424,10 @@ class WindowPlay {
       c.controls.push_back({name, View::Pixels{r.x, r.y, r.w, r.h}});
     }
     c.sounds = names;
+    if (author_) {
+      c.panel = author_->panelLines();
+      c.reloads = author_->reloads();
+    }
     writeDump(options_.devDump, dump(session_.stage(), dl, painter_.painted(), c));
   }
 
@@ -457,6 +498,8 @@ class WindowPlay {
     else if (sym == SDLK_SPACE && !pacer_.paused()) spaceHeld_ = true, setHurry(), dirty_ = true;
     else if (sym == SDLK_q && pacer_.paused()) running_ = false;
     else if (sym == SDLK_F3) overlay_ = !overlay_, dirty_ = true;
+    else if (sym == SDLK_F5 && author_) authored(author_->reloadNow());
+    else if (sym == SDLK_F6 && author_) author_->saveScript(), dirty_ = true;
     else if (sym == SDLK_F11 || (sym == SDLK_RETURN && (k.keysym.mod & KMOD_ALT))) {
       const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
       SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -488,6 +531,7 @@ class WindowPlay {
   std::optional<View::Pixels> controlsDrawn_;  // over the last picture
   std::optional<ButtonHandle> hovered_;
   const int64_t fps_;
+  std::optional<AuthorTools> author_;  // with the session's log: reloads and scripts
 };
 
 }  // namespace

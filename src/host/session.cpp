@@ -2,11 +2,12 @@
 
 #include <cmath>
 
+#include "host/play_log.h"
 #include "progress/keys.h"
 
 namespace corv {
 
-Session::Session(const Content& content, SessionSetup services) : content_(content), host_(std::move(services)) {
+Session::Session(const Content& content, SessionSetup services) : content_(&content), host_(std::move(services)) {
   build();
 }
 
@@ -21,8 +22,8 @@ void Session::build() {
   services_ = std::make_unique<Services>(
       Services{host_.records, *ads_, host_.browser, host_.random, host_.log, shell_, host_.trace});
   host_.records.attach(&host_.log, &host_.trace);
-  game_ = makeGame(content_, *services_);
-  stage_ = std::make_unique<Stage>(content_, game_->behaviours(), host_.trace);
+  game_ = makeGame(*content_, *services_);
+  stage_ = std::make_unique<Stage>(*content_, game_->behaviours(), host_.trace);
   stage_->setLog(&host_.log);
   game_->attach(*stage_);
   ads_->attach(&host_.trace, stage_.get());
@@ -38,7 +39,11 @@ void Session::step() {
   stage_->advance();
 }
 
-bool Session::tap(const std::string& path) { return tapPath(*stage_, ads_.get(), path); }
+bool Session::tap(const std::string& path) {
+  const bool found = tapPath(*stage_, ads_.get(), path);
+  if (found && log_) log_->tap(frame(), path);
+  return found;
+}
 
 bool Session::tapAt(float x, float y) {
   const DisplayList dl = display();
@@ -46,7 +51,13 @@ bool Session::tapAt(float x, float y) {
   return b && tapItem(*b);
 }
 
-bool Session::tapItem(const DisplayItem& it) { return corv::tapItem(*stage_, ads_.get(), it); }
+bool Session::tapItem(const DisplayItem& it) {
+  // Named before the tap, which may take the button off the stage.
+  std::string path = log_ ? pathOf(it) : std::string();
+  const bool found = corv::tapItem(*stage_, ads_.get(), it);
+  if (found && log_) log_->tap(frame(), std::move(path));
+  return found;
+}
 
 namespace {
 bool anyLive(const Clip& c) {
@@ -66,12 +77,20 @@ bool Session::anyTappable() const {
 }
 
 void Session::focus(bool gained) {
+  if (log_) log_->focus(frame(), gained);
   stage_->deliver([&] { shell_.notifyFocus(gained); });
 }
 
 void Session::end() { host_.records.endRun(); }
 
+void Session::playOn(const Content& content) {
+  content_ = &content;
+  frameBase_ = 0;
+  build();
+}
+
 void Session::restart() {
+  if (log_) log_->restart(frame());
   end();
   frameBase_ += stage_->tick();
   build();
