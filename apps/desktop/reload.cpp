@@ -95,10 +95,13 @@ std::vector<std::string> AuthorTools::panelLines() const {
   std::vector<std::string> lines;
   const auto& problems = live_.problems();
   if (!problems.empty()) {
-    lines.push_back(live_.contentFile().string() + " did not load (" + std::to_string(problems.size()) +
+    // Places are named from the content's folder, which the author knows: the lines stay short.
+    const std::string dir = live_.contentFile().parent_path().string() + "/";
+    auto shown = [&](std::string text) { return text.rfind(dir, 0) == 0 && dir.size() > 1 ? text.substr(dir.size()) : text; };
+    lines.push_back(shown(live_.contentFile().string()) + " did not load (" + std::to_string(problems.size()) +
                     (problems.size() == 1 ? " problem" : " problems") +
                     "); the last good content plays on until a save that loads:");
-    for (size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) lines.push_back(problems[i].text());
+    for (size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) lines.push_back(shown(problems[i].text()));
     if (problems.size() > kProblemsShown) lines.push_back("\u2026 and " + std::to_string(problems.size() - kProblemsShown) + " more");
   } else if (!note_.empty()) {
     lines.push_back(note_);
