@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "progress/keys.h"
+#include "record/keys.h"
 #include "support.h"
 
 namespace corv::bench {

@@ -16,7 +16,7 @@
 #include "host/session.h"
 #include "platform/content.h"
 #include "platform/record.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 #include "run/script.h"
 #include "host/story_check.h"
 

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "medals/award.h"
+#include "record/award.h"
 #include "platform/trace.h"
 #include "support/play_everything.h"
 

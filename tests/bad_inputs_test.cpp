@@ -25,7 +25,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 #include "platform/content.h"
 #include "platform/record.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 #include "support/device.h"
 
 namespace corv {

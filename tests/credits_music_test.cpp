@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 #include "settings.h"
 #include "support/harness.h"
 

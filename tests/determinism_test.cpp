@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/record.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 #include "support/device.h"
 
 namespace corv {

@@ -6,8 +6,8 @@
 
 #include <iterator>
 
-#include "endings/endings_table.h"
-#include "progress/keys.h"
+#include "tables/endings_table.h"
+#include "record/keys.h"
 #include "support/harness.h"
 
 namespace corv {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "game.h"
-#include "medals/award.h"
-#include "progress/keys.h"
+#include "record/award.h"
+#include "record/keys.h"
 #include "support/harness.h"
 
 namespace corv::test {

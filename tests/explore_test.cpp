@@ -112,6 +112,7 @@ TEST(Explore, TheRealContentReachesEverythingAndEveryWayLeadsBackToTheTitle) {
   EXPECT_EQ(r["unsettled"], 0);
   EXPECT_EQ(r["diverged"], 0);
   EXPECT_EQ(r["overlaps"], 0) << "no text or button is covered anywhere";
+  EXPECT_EQ(r["captions"], 0) << "never two narration captions at once";
   EXPECT_GT(r["positions"], 0);
   EXPECT_EQ(r["frames"], r["frame"]);
   EXPECT_EQ(r["ok"], true);
@@ -245,6 +246,33 @@ INSTANTIATE_TEST_SUITE_P(
         // The story's band back at the bottom, over every choice row and every scene's caption.
         Misplaced{"BandAtTheBottom", [](nlohmann::ordered_json& story) { story.erase("band"); }, 0, {}, {}, 0, ""}),
     [](const ::testing::TestParamInfo<Misplaced>& info) { return std::string(info.param.name); });
+
+// Two clips that each tell the moment, across the whole stage, on the first choice: the
+// player would read two captions at once. The story's own caption gives way to a clip's, so only
+// two at one level can meet; each set of texts met counts once (the props' captions change as
+// they play), each noted with the way there.
+TEST(Explore, TwoNarrationCaptionsAtOnceAreNotedWithTheWayThere) {
+  const auto content = cutContent([](nlohmann::ordered_json& story) {
+    for (int i = 0; i < 2; ++i)
+      story["children"].push_back({{"class", "DavePrisonB_856"}, {"from", 203}, {"to", 203}, {"rect", {0, 0, 960, 540}}});
+  });
+  ASSERT_TRUE(content);
+  const Explored e = exploreHere(*content);
+  const json& r = e.last();
+  ASSERT_EQ(r["event"], "explore");
+  EXPECT_GE(r["captions"], 1);
+  EXPECT_EQ(r["ok"], false);
+  EXPECT_EQ(e.status, 1);
+  const auto notes = e.of("caption");
+  ASSERT_EQ(notes.size(), r["captions"].get<size_t>());
+  const json& n = notes.front();
+  ASSERT_EQ(n["captions"].size(), 2u);
+  for (const auto& c : n["captions"]) EXPECT_EQ(c["kind"], "band") << c.dump();
+  EXPECT_EQ(n["frame"], 203);
+  const auto taps = n["taps"].get<std::vector<std::string>>();
+  ASSERT_FALSE(taps.empty());
+  EXPECT_EQ(taps.front(), "root/playbutton") << "the way starts at the title";
+}
 
 TEST(Explore, StoresOfABrokenRecordAreViolations) {
   // A device record whose distinct-failure count is one ahead of its fail flags: every store

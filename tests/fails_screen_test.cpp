@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fails/fail_table.h"
-#include "progress/keys.h"
+#include "tables/fail_table.h"
+#include "record/keys.h"
 #include "support/harness.h"
 
 namespace corv {

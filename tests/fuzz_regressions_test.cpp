@@ -11,7 +11,7 @@
 
 #include "fuzz/entries.h"
 #include "platform/record.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 
 namespace corv {
 namespace {

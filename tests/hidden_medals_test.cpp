@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 #include "support/harness.h"
 
 namespace corv::test {

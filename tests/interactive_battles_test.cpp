@@ -2,7 +2,7 @@
 // battle choice; the winning command awards its own medal once and always leaves for "aftervg";
 // the second battle's load bar never plays a command by itself.
 #include "interactive_support.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 
 namespace corv {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "interactive_support.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 
 namespace corv {
 namespace {

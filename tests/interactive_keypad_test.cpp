@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "interactive/interactive.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 #include "interactive_support.h"
 
 namespace corv {

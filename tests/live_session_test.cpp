@@ -15,7 +15,7 @@
 #include "host/live.h"
 #include "platform/record.h"
 #include "platform/system.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 
 namespace corv {
 namespace {

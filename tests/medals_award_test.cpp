@@ -4,8 +4,8 @@
 
 #include <iterator>
 
-#include "medals/award.h"
-#include "progress/keys.h"
+#include "record/award.h"
+#include "record/keys.h"
 #include "support/harness.h"
 
 namespace corv {

@@ -20,8 +20,8 @@
 #include <random>
 #include <thread>
 
-#include "fails/fail_table.h"
-#include "progress/keys.h"
+#include "tables/fail_table.h"
+#include "record/keys.h"
 #include "support/device.h"
 #include "support/fault_vfs.h"
 #include "support/harness.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/record.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 #include "support/harness.h"
 
 namespace corv {

@@ -20,7 +20,7 @@
 
 #include "platform/record.h"
 #include "platform/system.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 #include "support/device.h"
 #include "support/fault_vfs.h"
 

@@ -14,7 +14,7 @@
 #include "platform/record.h"
 #include "platform/system.h"
 #include "platform/trace.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 #include "support/device.h"
 #include "support/harness.h"
 

@@ -2,7 +2,7 @@
 // load-or-seed rule at every title visit, and focus setting the volume.
 #include <gtest/gtest.h>
 
-#include "progress/keys.h"
+#include "record/keys.h"
 #include "support/harness.h"
 
 namespace corv {

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "progress/keys.h"
-#include "shell/labels.h"
+#include "record/keys.h"
+#include "story/labels.h"
 #include "support/harness.h"
 
 namespace corv {

@@ -110,20 +110,48 @@ TEST(Synth, StopAllStopsEveryVoiceAtOnceAndPauseHoldsThemWhereTheyAre) {
   EXPECT_EQ(peak(s, 0.2), 0.0f);
   EXPECT_EQ(s.voices(), 0u);
 
-  // Paused: silence, and after it the very samples a synth that never paused makes next.
+  // Paused: a ramp down as short as the mute's, then silence with every voice held where it
+  // was; resumed, a ramp up into the very samples a synth that never paused makes next.
   Synth a(24), b(24);
   a.sync({{1, &theme}});
   b.sync({{1, &theme}});
   peak(a, 0.5);
   peak(b, 0.5);
   a.setPaused(true);
+  const int ramp = a.rampSamples();
+  std::vector<float> down(static_cast<size_t>(ramp)), ref(static_cast<size_t>(ramp));
+  a.render(down.data(), ramp);
+  b.render(ref.data(), ramp);
+  for (int i = 1; i < ramp; ++i) EXPECT_LE(std::fabs(down[i]), std::fabs(ref[i]) + 1e-6f) << i;
+  EXPECT_LT(std::fabs(down[ramp - 1]), 0.01f) << "silent at the ramp's end";
   EXPECT_EQ(peak(a, 1.0), 0.0f);
   a.setPaused(false);
   std::vector<float> x(4410), y(4410);
   a.render(x.data(), 4410);
   b.render(y.data(), 4410);
-  EXPECT_EQ(x, y);
+  EXPECT_LT(std::fabs(x[0]), 0.01f) << "no step at the resume";
+  EXPECT_EQ(std::vector<float>(x.begin() + ramp, x.end()), std::vector<float>(y.begin() + ramp, y.end()));
   EXPECT_GT(*std::max_element(x.begin(), x.end()), 0.02f);
+}
+
+// No click where a loop starts again or where a sound ends: the step between two samples there
+// is no bigger than the sound's ordinary steps (its 99th percentile), for every sound of the game.
+TEST(Synth, NoSoundClicksAtItsLoopsSeamOrAtItsEnd) {
+  for (const auto& [name, def] : test::builtIn().sounds) {
+    SCOPED_TRACE(name);
+    Synth s(24);
+    s.sync({{1, &def}});
+    const auto pass = static_cast<size_t>(s.lengthOf(def));
+    std::vector<float> out(pass * 2 + 64);
+    s.render(out.data(), static_cast<int>(out.size()));
+    std::vector<float> steps;
+    for (size_t i = 1; i < pass; ++i) steps.push_back(std::fabs(out[i] - out[i - 1]));
+    std::sort(steps.begin(), steps.end());
+    const float ordinary = std::max(steps[steps.size() * 99 / 100], 1e-3f);
+    const float seam = std::fabs(out[pass] - out[pass - 1]);
+    if (def.loop) EXPECT_LE(seam, 1.5f * ordinary) << "at the seam";
+    else EXPECT_LE(std::fabs(out[pass - 1]), ordinary) << "the last sample steps to silence";
+  }
 }
 
 // The real game: the intro's music plays, focus loss silences it, focus regained brings it

@@ -18,7 +18,7 @@
 
 #include "desktop.h"
 #include "host/live.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 
 extern char** environ;
 

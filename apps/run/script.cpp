@@ -10,7 +10,7 @@
 
 #include "host/session.h"
 #include "platform/record.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 
 namespace corv {
 

@@ -27,7 +27,7 @@
 #include "platform/display_fields.h"
 #include "platform/embedded.h"
 #include "platform/record.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 #include "values.h"
 #include "web_store.h"
 

@@ -3,14 +3,18 @@
 
     python3 scripts/tools/check-layers.py [ROOT]     (ROOT defaults to the repository)
 
-Every file belongs to the first layer of LAYERS whose pattern matches its path. It fails on
-  - an include of a file in a higher layer than the includer's;
-  - an include between two subsystems' own files (subsystems meet only through the shared
-    pieces of the layer below them);
+Every folder belongs to the first layer of LAYERS whose pattern matches it, and each file to its
+folder's layer (the files at src/'s root are the game's context). It fails on
+  - an include of a file in a higher layer than the includer's, which is a folder including a
+    folder above it;
+  - an include between two subsystems' own folders (subsystems meet only through the shared
+    folders of the layer below them);
   - an include FORBIDDEN lists (the web player and the explorer);
   - a quoted include it cannot find;
-  - a cycle: a header and its .cpp count as one unit (x.h + x.cpp), so game.cpp including
-    fails.h while fails.cpp includes game.h is a cycle though no header includes itself.
+  - a cycle of files: a header and its .cpp count as one unit (x.h + x.cpp), so game.cpp including
+    fails.h while fails.cpp includes game.h is a cycle though no header includes itself;
+  - a cycle of folders: drawn by folder, the graph must have no loop either, which catches two
+    folders of one layer that lean on each other through different files.
 Exit status 0 when the graph is sound, 1 with one line per fault otherwise.
 """
 import fnmatch
@@ -18,19 +22,17 @@ import os
 import re
 import sys
 
-# From the bottom up. Patterns are matched against paths relative to ROOT.
+# From the bottom up. Patterns are matched against folders relative to ROOT.
 LAYERS = [
-    ("platform", ["src/platform/*"]),
-    ("context", ["src/game.*", "src/settings.h"]),
-    # The pieces every subsystem names: the record's keys and its opening, the award operation and
-    # the families' tables, the story's labels and the ways back.
-    ("shared", ["src/progress/keys.h", "src/progress/open_record.*", "src/medals/award.*",
-                "src/fails/fail_table.h", "src/medals/medal_table.h", "src/endings/endings_table.h",
-                "src/shell/labels.*", "src/shell/ways_back.h"]),
-    ("subsystems", ["src/shell/*", "src/progress/*", "src/fails/*", "src/medals/*",
-                    "src/interactive/*", "src/endings/*"]),
-    ("bind list", ["src/bindings.*"]),
-    ("host", ["src/host/*"]),
+    ("platform", ["src/platform"]),
+    # The files at src/'s root: services, stage, the open record and the play state.
+    ("context", ["src"]),
+    # The pieces every subsystem names: the families' tables; the record's keys, its opening and
+    # the award operation; the story's labels and the ways back.
+    ("shared", ["src/tables", "src/record", "src/story"]),
+    ("subsystems", ["src/shell", "src/progress", "src/fails", "src/medals", "src/interactive", "src/endings"]),
+    ("bind list", ["src/bindings"]),
+    ("host", ["src/host"]),
     ("apps", ["apps/*"]),
 ]
 SUBSYSTEMS = "subsystems"
@@ -44,9 +46,14 @@ FORBIDDEN = [
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
+def folder_of(path):
+    return os.path.dirname(path)
+
+
 def layer_of(path):
+    folder = folder_of(path)
     for rank, (name, patterns) in enumerate(LAYERS):
-        if any(fnmatch.fnmatch(path, p) for p in patterns):
+        if any(fnmatch.fnmatch(folder, p) for p in patterns):
             return rank, name
     return None, None
 
@@ -115,14 +122,15 @@ def cycles(edges):
 
 def check(root):
     faults = []
-    units = {}
+    units, folders = {}, {}
     files = list(sources(root))
     for path in files:
         rank, name = layer_of(path)
         if rank is None:
-            faults.append(f"{path}: in no layer; add it to LAYERS in scripts/tools/check-layers.py")
+            faults.append(f"{path}: in no layer; add its folder to LAYERS in scripts/tools/check-layers.py")
             continue
         units.setdefault(unit_of(path), set())
+        folders.setdefault(folder_of(path), set())
         with open(os.path.join(root, path), encoding="utf-8") as f:
             for n, line in enumerate(f, 1):
                 m = INCLUDE.match(line)
@@ -138,15 +146,19 @@ def check(root):
                 where = f"{path}:{n}: {name} includes {target}"
                 if trank > rank:
                     faults.append(f"{where}, of the higher layer {tname}")
-                elif name == tname == SUBSYSTEMS and path.split("/")[1] != target.split("/")[1]:
+                elif name == tname == SUBSYSTEMS and folder_of(path) != folder_of(target):
                     faults.append(f"{where}, another subsystem's own file")
                 for who, banned in FORBIDDEN:
                     if fnmatch.fnmatch(path, who) and any(fnmatch.fnmatch(target, b) for b in banned):
                         faults.append(f"{where}, which it must not")
                 if unit_of(target) != unit_of(path):
                     units[unit_of(path)].add(unit_of(target))
+                if folder_of(target) != folder_of(path):
+                    folders[folder_of(path)].add(folder_of(target))
     for comp in cycles(units):
         faults.append("cycle through " + " -> ".join(comp))
+    for comp in cycles(folders):
+        faults.append("folder cycle through " + " -> ".join(comp))
     return faults, len(files)
 
 

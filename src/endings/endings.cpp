@@ -3,10 +3,10 @@
 #include <string>
 
 #include "endings/endings.h"
-#include "endings/endings_table.h"
+#include "tables/endings_table.h"
 #include "game.h"
-#include "medals/award.h"
-#include "shell/ways_back.h"
+#include "record/award.h"
+#include "story/ways_back.h"
 
 namespace corv {
 namespace {

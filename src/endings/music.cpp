@@ -6,7 +6,7 @@
 
 #include "endings/endings.h"
 #include "game.h"
-#include "medals/award.h"
+#include "record/award.h"
 #include "settings.h"
 
 namespace corv {

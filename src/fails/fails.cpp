@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "fails/fail_table.h"
+#include "tables/fail_table.h"
 #include "game.h"
-#include "medals/award.h"
+#include "record/award.h"
 #include "settings.h"
-#include "shell/ways_back.h"
+#include "story/ways_back.h"
 
 namespace corv {
 namespace {

@@ -51,6 +51,7 @@ struct ExploreReport {
   size_t unsettled = 0;           // waits that ran past the limit
   size_t diverged = 0;            // replays that did not reach the position they were built from
   size_t overlaps = 0;            // pairs of items where one covers a text or a button, each pair once
+  size_t captions = 0;            // sets of narration captions shown at once, each set once
   // Events that explain the figures (dead ends, violations, ...), in the order they were found.
   std::vector<nlohmann::ordered_json> notes;
 

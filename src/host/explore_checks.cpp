@@ -101,9 +101,10 @@ void Explorer::checkLayout(Lane& l) {
     return;
   }
   l.session.display(display_);
+  const Stage& st = l.session.stage();
+  checkCaptions(st, key, rootFrame);
   const std::vector<Overlap> found = findOverlaps(display_);
   if (found.empty()) return;
-  const Stage& st = l.session.stage();
   for (const Overlap& o : found) {
     ojson covered = described(st, display_.items[o.covered]);
     ojson by = described(st, display_.items[o.by]);
@@ -121,6 +122,31 @@ void Explorer::checkLayout(Lane& l) {
     notedInLayout_[key].push_back(static_cast<size_t>(it->second));
     met(static_cast<size_t>(it->second), rootFrame);
   }
+}
+
+// Two narration captions at once: the player reads two tellings of one moment, or one ahead of
+// what is drawn. Each set of captions counts once, noted with the shortest way there.
+void Explorer::checkCaptions(const Stage& st, uint64_t layout, int rootFrame) {
+  ojson bands = ojson::array();
+  for (const DisplayItem& it : display_.items)
+    if (isNarration(it, display_.width)) {
+      ojson d = described(st, it);
+      d["text"] = std::string(it.text);
+      bands.push_back(std::move(d));
+    }
+  if (bands.size() < 2) return;
+  auto [it, fresh] = overlapsSeen_.try_emplace("captions" + bands.dump(), -1);
+  if (fresh) {
+    ++captions_;
+    if (captions_ > kNotesPerKind) return;
+    it->second = static_cast<int>(overlapWays_.size());
+    overlapNotes_.push_back(notes_.size());
+    overlapWays_.emplace_back();
+    notes_.push_back({{"event", "caption"}, {"captions", std::move(bands)}});
+  }
+  if (it->second < 0) return;
+  notedInLayout_[layout].push_back(static_cast<size_t>(it->second));
+  met(static_cast<size_t>(it->second), rootFrame);
 }
 
 void Explorer::met(size_t noted, int rootFrame) {

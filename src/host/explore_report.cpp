@@ -30,6 +30,7 @@ void Explorer::report(ExploreReport& r) const {
   r.unsettled = unsettled_;
   r.diverged = diverged_;
   r.overlaps = overlaps_;
+  r.captions = captions_;
   r.notes = notes_;
 }
 
@@ -49,7 +50,8 @@ ojson coverage(const Coverage& c, const char* count) {
 bool ExploreReport::ok() const {
   return problems.empty() && labels.missing.empty() && held.missing.empty() && fails.missing.empty() &&
          endings.missing.empty() && medals.missing.empty() && hidden && deadEnds == 0 && violations == 0 &&
-         unsettled == 0 && diverged == 0 && overlaps == 0;
+         unsettled == 0 && diverged == 0 && overlaps == 0 &&
+         captions == 0;
 }
 
 nlohmann::ordered_json ExploreReport::event() const {
@@ -68,6 +70,7 @@ nlohmann::ordered_json ExploreReport::event() const {
           {"unsettled", unsettled},
           {"diverged", diverged},
           {"overlaps", overlaps},
+          {"captions", captions},
           {"ok", ok()}};
 }
 

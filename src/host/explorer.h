@@ -23,15 +23,15 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "endings/endings_table.h"
-#include "fails/fail_table.h"
+#include "tables/endings_table.h"
+#include "tables/fail_table.h"
 #include "host/explore.h"
 #include "host/session.h"
-#include "medals/award.h"
+#include "record/award.h"
 #include "platform/display.h"
 #include "platform/record.h"
-#include "progress/keys.h"
-#include "shell/labels.h"
+#include "record/keys.h"
+#include "story/labels.h"
 
 namespace corv::exploring {
 
@@ -217,6 +217,7 @@ class Explorer {
   // and text fields with their texts, and, where it has art, the frame and ticks the art moves by.
   static void layoutKey(const Clip& c, uint64_t& h);
   static ojson described(const Stage& st, const DisplayItem& it);
+  void checkCaptions(const Stage& st, uint64_t layout, int rootFrame);
 
   // --- playing (explore_search.cpp) --------------------------------------------------------------
 
@@ -290,7 +291,8 @@ class Explorer {
   std::vector<int> counted_;
   DisplayList display_;
   StageHashes layoutsSeen_;  // for the whole exploration, never cleared
-  // Each overlap met, by what covers what: the index of its note's ways, or -1 past the notes.
+  // Each overlap met, by what covers what, and each set of captions shown at once: the index of
+  // its note's ways, or -1 past the notes.
   std::unordered_map<std::string, int> overlapsSeen_;
   struct Met {
     int node, action;  // the position played from (-1 before the first) and what was played
@@ -308,7 +310,8 @@ class Explorer {
   std::array<bool, kMedals.size()> medalEarned_{};
   bool hidden_ = false;
   uint64_t frames_ = 0;
-  size_t deadEnds_ = 0, stores_ = 0, violations_ = 0, unsettled_ = 0, diverged_ = 0, overlaps_ = 0;
+  size_t deadEnds_ = 0, stores_ = 0, violations_ = 0, unsettled_ = 0, diverged_ = 0, overlaps_ = 0,
+         captions_ = 0;
   std::vector<ojson> notes_;
 };
 

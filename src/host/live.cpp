@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "platform/system.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 
 namespace corv {
 

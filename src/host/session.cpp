@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "host/play_log.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 
 namespace corv {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "bindings.h"
+#include "bindings/bindings.h"
 #include "host/trace_json.h"
 #include "platform/display.h"
 

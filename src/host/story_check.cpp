@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "bindings.h"
-#include "endings/endings_table.h"
-#include "fails/fail_table.h"
-#include "shell/labels.h"
+#include "bindings/bindings.h"
+#include "tables/endings_table.h"
+#include "tables/fail_table.h"
+#include "story/labels.h"
 
 namespace corv {
 namespace {

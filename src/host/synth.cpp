@@ -46,7 +46,10 @@ double softClip(double x) {
 using namespace synthmath;
 
 Synth::Synth(int frameRate, int sampleRate)
-    : rate_(sampleRate), frameRate_(std::max(1, frameRate)), ramp_(std::max(1, sampleRate / 250)) {}
+    : rate_(sampleRate),
+      frameRate_(std::max(1, frameRate)),
+      ramp_(std::max(1, sampleRate / 250)),
+      endFade_(std::max(1, sampleRate / 100)) {}
 
 int64_t Synth::lengthOf(const SoundDef& def) const {
   return std::max<int64_t>(1, static_cast<int64_t>(def.frames) * rate_ / frameRate_);
@@ -157,13 +160,21 @@ double Synth::noteSample(const Patch& p, Note& n, int64_t age) {
 
 double Synth::sample(Voice& v) {
   int64_t pos = v.t;
+  // The sound's own level at this sample: a pass that ends while notes still sound fades over
+  // its last few milliseconds rather than stepping to silence.
+  double edge = 1;
   if (v.def->loop) {
     pos = v.t % v.length;
+    // The next pass starts its notes afresh, while the notes of the pass that ends carry their
+    // release (and the echo its tail) across the seam, as a player's would.
     if (pos == 0 && v.t > 0)
-      for (auto& tr : v.tracks) tr.next = 0, tr.active.clear();  // the next pass starts afresh
+      for (auto& tr : v.tracks) tr.next = 0;
   } else if (pos >= v.length) {
     return 0;
+  } else if (v.length - pos < endFade_) {
+    edge = static_cast<double>(v.length - pos) / endFade_;
   }
+  const int64_t passStart = v.t - pos;
   double out = 0;
   for (size_t i = 0; i < v.tracks.size(); ++i) {
     const SoundTrack& def = v.def->tracks[i];
@@ -174,7 +185,7 @@ double Synth::sample(Voice& v) {
       if (start > pos) break;
       Note n{};
       n.note = &sn;
-      n.start = start;
+      n.start = passStart + start;  // in the voice's own time, so an age outlives the seam
       n.length = std::max<int64_t>(1, static_cast<int64_t>(std::floor(sn.length * rate_ + 0.5)));
       n.end = n.length + static_cast<int64_t>(std::floor(def.patch.release * rate_ + 0.5));
       n.detune = exp2(def.patch.detune / 1200.0);
@@ -192,8 +203,8 @@ double Synth::sample(Voice& v) {
       ++tr.next;
     }
     double dry = 0;
-    for (auto& n : tr.active) dry += noteSample(def.patch, n, pos - n.start);
-    std::erase_if(tr.active, [&](const Note& n) { return pos - n.start >= n.end; });
+    for (auto& n : tr.active) dry += noteSample(def.patch, n, v.t - n.start);
+    std::erase_if(tr.active, [&](const Note& n) { return v.t - n.start >= n.end; });
     if (!tr.echo.empty()) {
       float& slot = tr.echo[tr.echoAt];
       const double wet = slot * def.patch.echoFeedback;
@@ -203,16 +214,18 @@ double Synth::sample(Voice& v) {
     }
     out += dry;
   }
-  return out;
+  return out * edge;
 }
 
 void Synth::render(float* out, int count) {
-  if (paused_) {
-    std::fill(out, out + count, 0.0f);
-    return;
-  }
   const double step = 1.0 / ramp_;
   for (int i = 0; i < count; ++i) {
+    // A pause ramps down like the mute, and only once it is silent do the voices stop moving.
+    if (paused_ && pauseGain_ <= 0) {
+      std::fill(out + i, out + count, 0.0f);
+      break;
+    }
+    pauseGain_ = std::clamp(pauseGain_ + (paused_ ? -step : step), 0.0, 1.0);
     gain_ += std::clamp(target_ - gain_, -step, step);
     double sum = 0;
     for (auto& v : voices_) {
@@ -220,7 +233,7 @@ void Synth::render(float* out, int count) {
       sum += sample(v) * v.release;
       ++v.t;
     }
-    out[i] = static_cast<float>(softClip(sum) * gain_);
+    out[i] = static_cast<float>(softClip(sum) * gain_ * pauseGain_);
   }
   // A one-shot that has run out stays, silent, until the stage lets it go; forgetting it sooner
   // would start it again at the next sync. The host's own one-shots go when they are over.

@@ -32,7 +32,8 @@ class Synth {
   void setGain(double gain);
   // Every voice stops at once (a few milliseconds of fade, so no click is heard).
   void stopAll();
-  // While paused the output is silent and no voice moves on; resuming goes on where it was.
+  // A pause fades out as the mute does; once silent no voice moves on, and resuming fades in
+  // where it was.
   void setPaused(bool paused) { paused_ = paused; }
   bool paused() const { return paused_; }
 
@@ -81,8 +82,8 @@ class Synth {
   double noteSample(const Patch& p, Note& n, int64_t age);
   double envelope(const Patch& p, const Note& n, double at) const;
 
-  int rate_, frameRate_, ramp_;
-  double gain_ = 1, target_ = 1;
+  int rate_, frameRate_, ramp_, endFade_;
+  double gain_ = 1, target_ = 1, pauseGain_ = 1;
   bool paused_ = false;
   std::vector<Voice> voices_;
 };

@@ -6,7 +6,7 @@
 
 #include "game.h"
 #include "interactive/interactive.h"
-#include "medals/award.h"
+#include "record/award.h"
 
 namespace corv {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game.h"
-#include "medals/award.h"
+#include "record/award.h"
 #include "medals/medals.h"
 
 namespace corv {

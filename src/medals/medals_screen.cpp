@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game.h"
-#include "medals/award.h"
+#include "record/award.h"
 #include "medals/medals.h"
 
 namespace corv {

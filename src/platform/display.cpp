@@ -21,6 +21,11 @@ void DisplayList::clear() {
   topScratch.clear();
 }
 
+bool isNarration(const DisplayItem& it, float stageWidth) {
+  return it.kind == DisplayItem::Kind::Band && it.cls && it.cls->band != Band::Inside &&
+         it.rect.w >= kNarrationShare * stageWidth;
+}
+
 namespace {
 
 constexpr uint32_t kBandColor = 0x14161e;
@@ -47,6 +52,7 @@ Frame childFrame(const ClipClass& child, Frame from, Frame frame) {
 struct Builder {
   DisplayList& dl;
   const Stage* stage;
+  size_t narration = 0;  // narration bands (top or bottom, not inside a card) emitted so far
 
   std::vector<DisplayItem>& out(bool top) { return top ? dl.topScratch : dl.items; }
 
@@ -123,6 +129,7 @@ struct Builder {
     }
 
     auto local = [&](Rect r) { return Rect{area.x + r.x, area.y + r.y, r.w, r.h}; };
+    const size_t narrationBefore = narration;
     // Children draw above their parent in placement order; buttons and fields above the children.
     if (n.clip) {
       for (const auto& k : n.clip->children()) {
@@ -149,6 +156,9 @@ struct Builder {
       for (uint32_t i : span.buttons) button(n, cls.buttons[i], i, nullptr, local(cls.buttons[i].rect), depth + 1, top);
       for (uint32_t i : span.texts) field(n, cls.texts[i], i, cls.texts[i].text, local(cls.texts[i].rect), depth + 1, top);
     }
+    // One narration at a time: a clip on top that tells its own moment (a fail screen, a scene,
+    // an ending) has the last word, and the caption of the place it stands on gives way.
+    if (narration != narrationBefore && cls.band != Band::Inside && area.w >= kNarrationShare * dl.width) return;
     band(n, caption, area, depth + 1, top);
   }
 
@@ -230,6 +240,7 @@ struct Builder {
       b.textBox = Rect{area.x + kBandMargin, y + kBandPad, innerW, linesH};
       b.color = kBandColor;
       pushLines(b, c.lines);
+      if (isNarration(b, dl.width)) ++narration;
     }
     out(top).push_back(b);
   }

@@ -92,6 +92,11 @@ struct DisplayList {
   std::vector<CachedText> textCache;
 };
 
+// A narration caption: a band across the stage (a panel's own caption is its label, not the
+// story's telling). Only one is shown at a time; the clip drawn last has the word.
+constexpr float kNarrationShare = 0.9f;
+bool isNarration(const DisplayItem& it, float stageWidth);
+
 // Rebuilds `out` from the stage.
 void buildDisplayList(const Stage& stage, const AdService* ads, DisplayList& out);
 DisplayList buildDisplayList(const Stage& stage, const AdService* ads);

@@ -4,7 +4,7 @@
 #include "progress/erase.h"
 
 #include "game.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 
 namespace corv {
 namespace {

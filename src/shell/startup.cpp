@@ -4,9 +4,9 @@
 #include <string>
 
 #include "game.h"
-#include "progress/open_record.h"
+#include "record/open_record.h"
 #include "settings.h"
-#include "shell/labels.h"
+#include "story/labels.h"
 #include "shell/shell.h"
 
 namespace corv {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "game.h"
-#include "medals/award.h"
-#include "shell/labels.h"
+#include "record/award.h"
+#include "story/labels.h"
 #include "shell/shell.h"
 
 namespace corv {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "platform/embedded.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 
 namespace corv::test {
 

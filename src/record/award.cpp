@@ -1,5 +1,5 @@
 // awardMedal and the banner's labels.
-#include "medals/award.h"
+#include "record/award.h"
 
 #include "game.h"
 

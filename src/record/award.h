@@ -1,8 +1,8 @@
 // The one award operation. Every place in the game that earns a medal calls awardMedal with the
-// medal (medals/medal_table.h).
+// medal (tables/medal_table.h).
 #pragma once
 
-#include "medals/medal_table.h"
+#include "tables/medal_table.h"
 
 namespace corv {
 

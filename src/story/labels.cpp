@@ -1,7 +1,7 @@
 // Look-ups over the story tables, the frames found in the content, and the compile-time checks
 // that keep the tables whole: a std::array fills missing rows with empty ones, so a row left out
 // must fail the build.
-#include "shell/labels.h"
+#include "story/labels.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,12 +1,12 @@
-#include "bindings.h"
+#include "bindings/bindings.h"
 
 #include "endings/endings.h"
 #include "fails/fails.h"
 #include "interactive/interactive.h"
-#include "medals/award.h"
+#include "record/award.h"
 #include "medals/medals.h"
 #include "progress/erase.h"
-#include "progress/open_record.h"
+#include "record/open_record.h"
 #include "shell/shell.h"
 
 namespace corv {

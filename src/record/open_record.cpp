@@ -1,7 +1,7 @@
-#include "progress/open_record.h"
+#include "record/open_record.h"
 
 #include "game.h"
-#include "progress/keys.h"
+#include "record/keys.h"
 
 namespace corv {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <string_view>
 
-#include "fails/fail_table.h"
-#include "medals/medal_table.h"
+#include "tables/fail_table.h"
+#include "tables/medal_table.h"
 
 namespace corv {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "medals/medal_table.h"
+#include "tables/medal_table.h"
 #include "platform/frame.h"
 
 namespace corv {
