@@ -32,6 +32,8 @@ class AuthorTools {
   // then rebuilds what it made of the old content), Redraw when only the panel did.
   Change poll(Clock::time_point now);
   Change reloadNow();  // F5
+  // Whether the loop must come round often: files to watch, or a note to take down.
+  bool busy() const { return live_.reloadable() || !note_.empty(); }
   void saveScript();   // F6
   void end();          // the window closes
 

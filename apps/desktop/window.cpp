@@ -208,7 +208,7 @@ class WindowPlay {
       int64_t waitNs = pacer_.paused() ? 250'000'000 : pacer_.nextAt() - nanosOf(now);
       if (stagePressSince_ && !longPress_)
         waitNs = std::min<int64_t>(waitNs, std::chrono::nanoseconds(*stagePressSince_ + kLongPress - now).count());
-      if (author_) waitNs = std::min<int64_t>(waitNs, std::chrono::nanoseconds(AuthorTools::kPollEvery).count());
+      if (author_ && author_->busy()) waitNs = std::min<int64_t>(waitNs, std::chrono::nanoseconds(AuthorTools::kPollEvery).count());
       const auto wait = (std::max<int64_t>(0, waitNs) + 999'999) / 1'000'000;
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, static_cast<int>(std::clamp<int64_t>(wait, 0, 1000)))) {

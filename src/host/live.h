@@ -90,7 +90,7 @@ class LiveSession {
   // What is watched: the files and folders of the content, and how they stood when last seen.
   std::vector<std::filesystem::path> includes_, watched_;
   Stamps seen_;
-  bool unsettled_ = false, pending_ = false;
+  bool unsettled_ = false;
 };
 
 }  // namespace corv
