@@ -319,5 +319,25 @@ TEST(LiveSession, TheSessionWrittenAsAScriptReplaysInTheHeadlessPlayerToTheSameS
   }
 }
 
+// A content path is the player's: whatever it holds stays within its comment line, and the
+// script stays one the headless player reads.
+TEST(LiveSession, AContentPathWithALineBreakOrBytesThatAreNotUtf8StaysInItsComment) {
+  const fs::path dir = fs::path(testing::TempDir()) / "live-path";
+  fs::create_directories(dir);
+  PlayLog log;
+  log.focus(3, false);
+  for (const std::string& path : {std::string("/tmp/a\ntap root/creditsbutton\n/game.json"), std::string("/tmp/\xff\xfe/game.json")}) {
+    ScriptOrigin origin;
+    origin.content = path;
+    const std::string script = writeScript(log, 10, origin);
+    EXPECT_EQ(script.find("\ntap root/creditsbutton"), std::string::npos);
+    writeFile(dir / "s.script", script);
+    const json state = lastState(std::string(CORVANTILE_RUN) + " --seed 1 " + (dir / "s.script").string());
+    ASSERT_TRUE(state.is_object()) << script;
+    EXPECT_EQ(state["frame"], 10);
+    EXPECT_EQ(state["volume"], 0) << "the focus line was played";
+  }
+}
+
 }  // namespace
 }  // namespace corv

@@ -11,6 +11,20 @@ namespace {
 constexpr uint64_t kMostFramesALine = 100'000'000;
 constexpr size_t kLongestLine = 4096;
 
+// A path in a comment line: no control character may end the line early, and a line that is not
+// UTF-8 would make the headless player refuse the whole script.
+std::string commentSafe(std::string s) {
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  try {
+    (void)nlohmann::json(s).dump();
+  } catch (const nlohmann::json::exception&) {
+    for (char& c : s)
+      if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  }
+  return s;
+}
+
 bool oneWord(const std::string& s) {
   return !s.empty() && std::none_of(s.begin(), s.end(), [](unsigned char c) { return c <= ' '; });
 }
@@ -22,7 +36,7 @@ std::string writeScript(const PlayLog& log, uint64_t frame, const ScriptOrigin& 
   auto line = [&](const std::string& s) { out += s + "\n"; };
   line("# What a player did in Corvantile, as a script for corvantile-run, which plays it to the same frames.");
   std::string replay = "#   corvantile-run --seed " + std::to_string(origin.seed) + " --ads " + origin.ads;
-  if (!origin.content.empty()) replay += " --content " + origin.content;
+  if (!origin.content.empty()) replay += " --content " + commentSafe(origin.content);
   line(replay + " THIS-FILE");
   if (!origin.record) {
     line("# The record was new when the session began: give no --save-dir, or an empty one.");
