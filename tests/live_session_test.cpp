@@ -319,6 +319,32 @@ TEST(LiveSession, TheSessionWrittenAsAScriptReplaysInTheHeadlessPlayerToTheSameS
   }
 }
 
+TEST(LiveSession, APieceSavedOrAFileNewToTheArtFolderIsSeenAndThePieceReloaded) {
+  const fs::path dir = copyOfContent("pieces");
+  Devices d;
+  auto live = liveOn(d, dir / "game.json");
+  live->session().start();
+  const fs::path piece = dir / "art" / "icons" / "play.svg";
+  std::string svg = readFile(piece);
+  const size_t end = svg.rfind("</svg>");
+  ASSERT_NE(end, std::string::npos);
+  svg.insert(end, "<rect x=\"1\" y=\"1\" width=\"2\" height=\"2\" fill=\"#123456\"/>");
+  const std::function<void()> edits[] = {
+      [&] { writeFile(piece, svg); },
+      [&] { writeFile(dir / "art" / "icons" / "new-piece.svg", svg); },
+  };
+  for (const auto& change : edits) {
+    change();
+    EXPECT_FALSE(live->changed());
+    EXPECT_TRUE(live->changed());
+    ASSERT_TRUE(live->reload().reloaded);
+    EXPECT_FALSE(live->changed());
+  }
+  const auto it = live->session().content().pieceByFile.find("icons/play.svg");
+  ASSERT_NE(it, live->session().content().pieceByFile.end());
+  EXPECT_NE(it->second->svg.find("#123456"), std::string::npos) << "the piece plays as saved";
+}
+
 // A content path is the player's: whatever it holds stays within its comment line, and the
 // script stays one the headless player reads.
 TEST(LiveSession, AContentPathWithALineBreakOrBytesThatAreNotUtf8StaysInItsComment) {
