@@ -16,12 +16,12 @@ constexpr size_t kLongestLine = 4096;
 std::string commentSafe(std::string s) {
   for (char& c : s)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  try {
-    (void)nlohmann::json(s).dump();
-  } catch (const nlohmann::json::exception&) {
+  // UTF-8 reads the same whether bad bytes would be replaced or dropped.
+  using H = nlohmann::json::error_handler_t;
+  const nlohmann::json j(s);
+  if (j.dump(-1, ' ', false, H::replace) != j.dump(-1, ' ', false, H::ignore))
     for (char& c : s)
       if (static_cast<unsigned char>(c) >= 0x80) c = '?';
-  }
   return s;
 }
 
