@@ -78,6 +78,25 @@ TEST(Content, NumbersOutOfRangeAndFieldsOfTheWrongTypeAreProblemsWithTheirPlace)
   }
 }
 
+// A character the caption font lacks would show as an empty box: every text the stage shows is
+// checked, each refusal with its place and the character; the font's own punctuation passes.
+TEST(Content, ACharacterTheCaptionFontLacksIsRefusedWithItsPlace) {
+  const std::string top = R"({"frameRate": 24, "stage": {"width": 960, "height": 540}, "root": "R", "clips": {"R": {
+    "frames": 3, "caption": "Wait… — it’s “fine”, café",
+    "captions": [{"from": 2, "to": 3, "text": "Press ✕ to clear"}],
+    "buttons": [{"name": "go", "from": 1, "to": 3, "text": "Go →", "rect": [0, 300, 200, 100]},
+                {"name": "ok", "from": 1, "to": 3, "text": "OK ×", "rect": [300, 300, 200, 100]}],
+    "texts": [{"name": "score", "from": 1, "to": 3, "text": "★ 3", "rect": [0, 0, 300, 60]}]}}})";
+  const auto p = problems({{"c/game.json", top}});
+  for (const char* expected :
+       {"c/game.json: clips.R.captions[0]: \"✕\" (U+2715) is not in the caption font",
+        "c/game.json: clips.R.buttons[0].text: \"→\" (U+2192) is not in the caption font",
+        "c/game.json: clips.R.texts[0].text: \"★\" (U+2605) is not in the caption font"})
+    EXPECT_TRUE(has(p, expected)) << "missing: " << expected << "\nall: " << ::testing::PrintToString(p);
+  EXPECT_FALSE(has(p, "clips.R.caption:")) << ::testing::PrintToString(p);
+  EXPECT_FALSE(has(p, "buttons[1]")) << ::testing::PrintToString(p);
+}
+
 TEST(Content, TemplatesGiveDefaultsAndEndMeansTheClipsLastFrame) {
   const std::string top = R"({"frameRate": 24, "stage": {"width": 100, "height": 100}, "root": "A",
     "templates": {"T": {"frames": 25, "kind": "fail",

@@ -14,7 +14,8 @@ hmtx = font["hmtx"]
 hhea = font["hhea"]
 # Latin-1 and the punctuation and symbols the content uses.
 extra = [0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2026, 0x2022, 0x20AC, 0x2122]
-codes = [c for c in list(range(32, 127)) + list(range(160, 256)) + extra if c in cmap]
+# Sorted: the library finds a width by binary search.
+codes = sorted(c for c in list(range(32, 127)) + list(range(160, 256)) + extra if c in cmap)
 rows = []
 for c in codes:
     adv = hmtx[cmap[c]][0]

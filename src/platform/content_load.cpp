@@ -3,8 +3,10 @@
 #include "platform/content.h"
 #include "platform/content_art.h"
 #include "platform/svg_check.h"
+#include "platform/text_layout.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -76,6 +78,27 @@ const ClipClass* Content::find(std::string_view name) const {
 }
 
 namespace {
+
+// Every text the content shows is drawn in the caption font; a character it lacks would show as
+// an empty box on some front ends and be measured wrong on all of them.
+void checkGlyphs(const Content& content, std::vector<Problem>& problems) {
+  auto check = [&](const std::string& text, const std::string& where) {
+    const MissingGlyph m = firstMissingGlyph(text);
+    if (m.code == 0) return;
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(m.code));
+    problems.push_back({where, "\"" + std::string(m.bytes) + "\" (" + code +
+                                   ") is not in the caption font: use a character it has, or draw it as a piece"});
+  };
+  for (const auto& cls : content.classes) {
+    const std::string where = cls->file + ": clips." + cls->name;
+    check(cls->caption, where + ".caption");
+    for (size_t i = 0; i < cls->captions.size(); ++i)
+      check(cls->captions[i].text, where + ".captions[" + std::to_string(i) + "]");
+    for (const auto& b : cls->buttons) check(b.text, b.where + ".text");
+    for (const auto& t : cls->texts) check(t.text, t.where + ".text");
+  }
+}
 
 // Line and column of a byte offset, for parse errors.
 std::string lineCol(const std::string& text, size_t byte) {
@@ -604,6 +627,7 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
   if (top && !content->rootName.empty() && !content->find(content->rootName))
     L.problem(topFile.name + ": root", "no clip class \"" + content->rootName + "\" for the root");
 
+  checkGlyphs(*content, L.problems);
   if (L.problems.empty()) art.layout();
   if (tracks == ArtTracks::Read) result.warnings = art.unused();
   result.problems = std::move(L.problems);

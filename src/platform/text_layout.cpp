@@ -37,6 +37,19 @@ int advance(uint32_t code) {
   return it != e && it->code == code ? it->width : font::kFallbackAdvance;
 }
 
+static_assert(std::is_sorted(std::begin(font::kAdvances), std::end(font::kAdvances),
+                             [](const font::Advance& a, const font::Advance& b) { return a.code < b.code; }),
+              "the widths are found by binary search");
+
+bool inFont(uint32_t code) {
+  if (code == '\n') return true;
+  if (code >= 0x20 && code < 0x7f) return true;
+  const auto* b = std::begin(font::kAdvances);
+  const auto* e = std::end(font::kAdvances);
+  const auto* it = std::lower_bound(b, e, code, [](const font::Advance& a, uint32_t c) { return a.code < c; });
+  return it != e && it->code == code;
+}
+
 float unitsToPx(int64_t units, float px) { return static_cast<float>(units) * px / font::kUnitsPerEm; }
 
 }  // namespace
@@ -99,6 +112,15 @@ bool fits(std::string_view s, float px, float maxWidth, uint32_t maxLines) {
   const uint32_t n = wrapText(s, px, maxWidth, lines);
   if (n > maxLines) return false;
   return std::all_of(lines.begin(), lines.end(), [&](const TextLine& l) { return l.width <= maxWidth + 0.01f; });
+}
+
+MissingGlyph firstMissingGlyph(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const size_t at = i;
+    const uint32_t c = decode(s, i);
+    if (!inFont(c)) return {c, s.substr(at, i - at)};
+  }
+  return {};
 }
 
 }  // namespace corv

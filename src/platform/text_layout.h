@@ -30,5 +30,12 @@ float textWidth(std::string_view s, float px);
 uint32_t wrapText(std::string_view s, float px, float maxWidth, std::vector<TextLine>& out);
 // Whether the text fits in at most `maxLines` lines of maxWidth at px.
 bool fits(std::string_view s, float px, float maxWidth, uint32_t maxLines);
+// The first character of the text that the caption font cannot draw (code 0 when it draws them
+// all): a front end would show it as an empty box, and the lines would be measured wrong.
+struct MissingGlyph {
+  uint32_t code = 0;
+  std::string_view bytes;  // the character as it is written in the text
+};
+MissingGlyph firstMissingGlyph(std::string_view s);
 
 }  // namespace corv

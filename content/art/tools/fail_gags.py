@@ -12,7 +12,7 @@ import math, os, re, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import contentio
 
-ART = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+ART = contentio.ART
 CAST = None
 FY = 372          # the floor line of a gag
 DX = 500          # where Dave stands for the try
@@ -22,8 +22,16 @@ SKIP = {'FAILAcid_620', 'FAILBG_214'}
 # ------------------------------------------------------------------ pieces and tracks
 _piv = {}
 
+# The gags were timed and placed by eye against these joints, which the pieces and Dave's rig
+# have since moved: kept so the gags draw where they were laid out. Drop a row (and look at the
+# gags that use it) to follow the current piece or pose instead.
+LAID_OUT_PIVOT = {'fx/boom.svg': [110, 100], 'fx/sweat.svg': [10, 14]}
+LAID_OUT_POSE = {'point': {'arm-front': -100, 'forearm-front': 0}}
+
 
 def pivot(piece):
+    if piece in LAID_OUT_PIVOT:
+        return LAID_OUT_PIVOT[piece]
     if piece not in _piv:
         s = open(os.path.join(ART, piece)).read()
         m = re.search(r'<g transform="translate\(([-\d.]+) ([-\d.]+)\)">', s)
@@ -89,7 +97,7 @@ def rot(v, a):
 
 
 def off(pose, part):
-    v = CAST['dave']['poses'][pose].get(part, 0)
+    v = LAID_OUT_POSE.get(pose, {}).get(part, CAST['dave']['poses'][pose].get(part, 0))
     return (v, 0, 0) if not isinstance(v, dict) else (v.get('rot', 0), v.get('dx', 0), v.get('dy', 0))
 
 
@@ -1265,6 +1273,10 @@ gag('FAILUnknown_979',   # presses the button marked ??? -> the self-destruct, o
 
 # ROWS
 
+# Each gag's panel is drawn a little smaller about its top middle, so the four buttons of the
+# fail screen sit below it: the whole gag is one group scaled about (630, 14).
+PANEL = {'x': 630, 'y': 14, 'pivot': [630, 14], 'scale': 0.82}
+
 
 def main():
     global CAST
@@ -1288,8 +1300,9 @@ def main():
                 for what in ('pose', 'face'):
                     if what in k and k[what] not in CAST[tr['rig']][what + 's']:
                         sys.exit(f'fail_gags.py: {name}: {tr["rig"]} has no {what} {k[what]}')
+        clip['art'] = [dict(parts=clip['art'], **PANEL)]
         done.append(name)
-    contentio.save('fails.json', doc, nl)
+    contentio.save('fails.json', doc, nl, art_last=set(done))
     print(f'fail_gags.py: wrote the art of {len(done)} fail screens into content/fails.json')
 
 

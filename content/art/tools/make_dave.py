@@ -1,7 +1,7 @@
 """Agent Dave's cut-out pieces, and the parts of the "dave" rig in content/cast.json.
 Each piece is drawn with its joint at the origin, so the pivot always matches the joint.
 Run from anywhere: python3 content/art/tools/make_dave.py (poses and faces in cast.json are kept)."""
-import json, os
+import contentio
 from svgkit import *
 
 S = 'make_dave.py'
@@ -204,13 +204,11 @@ parts = [
      ]},
 ]
 
-cast_path = os.path.join(ART, '..', 'cast.json')
-cast = json.load(open(cast_path)) if os.path.exists(cast_path) else {'rigs': {}}
+cast, nl = contentio.load('cast.json')
 rig = cast['rigs'].setdefault('dave', {})
 rig['parts'] = parts
 rig.setdefault('poses', {'stand': {}})
 rig.setdefault('faces', {'calm': {}})
 cast['rigs']['dave'] = {'parts': rig['parts'], 'poses': rig['poses'], 'faces': rig['faces']}
-with open(cast_path, 'w') as f:
-    f.write(json.dumps(cast, indent=1, ensure_ascii=False) + '\n')
+contentio.save('cast.json', cast, nl)
 print(len(pieces), 'pieces')

@@ -1,7 +1,7 @@
 """A fortress guard's cut-out pieces and the parts of the "guard" rig in content/cast.json.
 Wide and square: a barrel of a body, short thick legs, a small face under a big helmet, a baton.
 Run: python3 content/art/tools/make_guard.py (poses and faces in cast.json are kept)."""
-import json, os
+import contentio
 from svgkit import *
 
 S = 'make_guard.py'
@@ -98,10 +98,8 @@ parts = [
      ]},
 ]
 
-cast_path = os.path.join(ART, '..', 'cast.json')
-cast = json.load(open(cast_path))
+cast, nl = contentio.load('cast.json')
 rig = cast['rigs'].get('guard', {})
 cast['rigs']['guard'] = {'parts': parts, 'poses': rig.get('poses', {'stand': {}}), 'faces': rig.get('faces', {'calm': {}})}
-with open(cast_path, 'w') as f:
-    f.write(json.dumps(cast, indent=1, ensure_ascii=False) + '\n')
+contentio.save('cast.json', cast, nl)
 print(len(pieces), 'pieces')

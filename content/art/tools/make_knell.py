@@ -2,7 +2,7 @@
 Tall and thin where Dave is short and round: long coat with a high collar, stilt legs, a
 hooked nose, a monocle. Joints at the origin, as with Dave.
 Run: python3 content/art/tools/make_knell.py (poses and faces in cast.json are kept)."""
-import json, os
+import contentio
 from svgkit import *
 
 S = 'make_knell.py'
@@ -127,10 +127,8 @@ parts = [
      ]},
 ]
 
-cast_path = os.path.join(ART, '..', 'cast.json')
-cast = json.load(open(cast_path))
+cast, nl = contentio.load('cast.json')
 rig = cast['rigs'].get('knell', {})
 cast['rigs']['knell'] = {'parts': parts, 'poses': rig.get('poses', {'stand': {}}), 'faces': rig.get('faces', {'calm': {}})}
-with open(cast_path, 'w') as f:
-    f.write(json.dumps(cast, indent=1, ensure_ascii=False) + '\n')
+contentio.save('cast.json', cast, nl)
 print(len(pieces), 'pieces')

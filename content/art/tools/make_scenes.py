@@ -2,11 +2,12 @@
 each a few beats built from the shared helpers below, written into the clips' `art`.
 Run: python3 content/art/tools/make_scenes.py"""
 import json, math, os, re
+import contentio
 from contentio import load, save
 
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ART = os.path.normpath(os.path.join(HERE, '..'))
+ART = contentio.ART
 FY = 420
 _piv = {}
 

@@ -10,8 +10,21 @@ import make_story_art as A
 FIRST = 203         # tracks that start on or before this frame are not ours
 FX_PIV = {'fx/exclaim.svg': [20, 36], 'fx/question.svg': [24, 36], 'fx/impact.svg': [70, 70], 'fx/sparks.svg': [60, 60],
           'fx/boom.svg': [120, 120], 'fx/smoke-puff.svg': [60, 48], 'fx/star.svg': [22, 22], 'fx/stars.svg': [70, 30],
-          'fx/fizz.svg': [40, 38], 'fx/speed-lines.svg': [120, 50], 'fx/sweat.svg': [12, 16], 'bg/window-glow.svg': [10, 15],
+          'fx/fizz.svg': [40, 38], 'fx/speed-lines.svg': [120, 50], 'fx/sweat.svg': [12, 4], 'bg/window-glow.svg': [10, 15],
           'bg/beacon.svg': [12, 12]}
+
+STORY = None        # the story's labels, screens and held frames, as story.json has them
+
+
+def at(label):
+    """The frames of the stretch that starts at LABEL, read from the story."""
+    return STORY.stretch(label)
+
+
+def window(label):
+    """The frames of the choice screen at LABEL (one, or a timed screen's window)."""
+    return STORY.screen(label)
+
 
 # ---- small builders -------------------------------------------------------------------------
 
@@ -185,6 +198,10 @@ SY, SS = 392, 0.8       # Dave's floor and scale on a screen (the cards stand be
 
 
 def screen(f0, f1, place, dx, p1, fa1, p2, fa2, cards, extra=(), flip=False, y=SY):
+    names = STORY.options.get(f0, [])
+    odd = sorted(set(cards) - set(names))
+    if odd:
+        raise SystemExit(f'make_story.py: the screen at frame {f0} has no button {", ".join(odd)} (it has {", ".join(names)})')
     out = [bg(place, f0, f1), shadow(f0, f1, dx + 4, y, SS * 1.08),
            rig('dave', f0, f1, dx, y, SS, idle(p1, fa1, p2, fa2), loop=216, flip=flip)]
     return out, cards, list(extra)
@@ -220,116 +237,137 @@ def guard(f0, f1, x, pose='block', face='baton', p2='alert', f2='angry', s=SS, f
 
 def screens():
     S = []
-    # 320 courtyard guard post
-    S.append(screen(320, 320, 'courtyard', 210, 'think', 'think', 'point', 'point',
+    # courtyard guard post
+    f0, f1 = window('path1choice1')
+    S.append(screen(f0, f1, 'courtyard', 210, 'think', 'think', 'point', 'point',
                     {'laser': 'laser-watch', 'chair': 'ejector-chair', 'thruster': 'jet-thruster'},
-                    guard(320, 320, 690) + [blink('bg/window-glow.svg', 320, 320, 795, 255, 46, scale=[3, 2], pivot=[10, 15])]))
-    # 414 boiler room, timed to 501: the gauge climbs into the red
-    ex = timer(414, 501) + [prop('gauge', 414, 500, 700, 230, 0.9),
-                             prop('needle', 414, 500, 700, 230, 0.9, keys=[{'frame': 414, 'rot': -100}, {'frame': 470, 'rot': 20}, {'frame': 501, 'rot': 80}]),
-                             prop('fx/smoke-puff.svg', 414, 500, 690, 60, 0.8, pivot=[60, 48], loop=24,
+                    guard(f0, f1, 690) + [blink('bg/window-glow.svg', f0, f1, 795, 255, 46, scale=[3, 2], pivot=[10, 15])]))
+    # boiler room, timed: the gauge climbs into the red
+    f0, f1 = window('boilerchoice')
+    ex = timer(f0, f1 + 1) + [prop('gauge', f0, f1, 700, 230, 0.9),
+                             prop('needle', f0, f1, 700, 230, 0.9, keys=[{'frame': f0, 'rot': -100}, {'frame': f0 + 56, 'rot': 20}, {'frame': f1 + 1, 'rot': 80}]),
+                             prop('fx/smoke-puff.svg', f0, f1, 690, 60, 0.8, pivot=[60, 48], loop=24,
                                   keys=[{'tick': 0, 'y': 110, 'alpha': 0.9, 'scale': 0.5}, {'tick': 23, 'y': 40, 'alpha': 0, 'scale': 1.1}])]
-    S.append(screen(414, 500, 'boiler', 250, 'shock', 'worried', 'flail', 'shock',
+    S.append(screen(f0, f1, 'boiler', 250, 'shock', 'worried', 'flail', 'shock',
                     {'eject': 'eject-lever', 'spikes': 'spike-boots', 'boost': 'full-boost'}, ex))
-    # 1298 the hallway, timed to 1364: the mine cart comes down the corridor
-    ex = timer(1298, 1364) + [rattle(prop('mine-cart', 1298, 1363, 480, 250, 0.3, keys=[
-        {'frame': 1298, 'y': 262, 'scale': 0.25, 'ease': 'in'}, {'frame': 1364, 'y': 520, 'scale': 1.6}]), 1298, 1363)]
-    S.append(screen(1298, 1363, 'hallway', 200, 'shock', 'shock', 'flail', 'worried',
+    # the hallway, timed: the mine cart comes down the corridor
+    f0, f1 = window('hallwayrun')
+    ex = timer(f0, f1 + 1) + [rattle(prop('mine-cart', f0, f1, 480, 250, 0.3, keys=[
+        {'frame': f0, 'y': 262, 'scale': 0.25, 'ease': 'in'}, {'frame': f1 + 1, 'y': 520, 'scale': 1.6}]), f0, f1)]
+    S.append(screen(f0, f1, 'hallway', 200, 'shock', 'shock', 'flail', 'worried',
                     {'metalfist': 'metal-fist', 'beans': 'magic-beans', 'warp': 'warp-hole'}, ex))
-    # 2039 prison block
-    S.append(screen(2039, 2039, 'prison', 480, 'think', 'think', 'shrug', 'worried',
+    # prison block
+    f0, f1 = window('prisonc')
+    S.append(screen(f0, f1, 'prison', 480, 'think', 'think', 'shrug', 'worried',
                     {'metalbend': 'bend-bars', 'rocketjump': 'rocket-jump', 'wtrousers': 'techno-trousers'},
-                    [blink('alarm', 2039, 2039, 480, 125, 30, off=0.3)]))
-    # 2118 the arcade: two guards want a game
-    S.append(screen(2118, 2118, 'arcade', 480, 'think', 'think', 'point', 'point', {'dirk': 'dirk', 'yoyo': 'yo-yo'},
-                    guard(2118, 2118, 250, 'laugh', 'laugh', 'alert', 'calm', flip=False) + guard(2118, 2118, 730, 'alert', 'calm', 'laugh', 'laugh', s=0.6, n=150) +
-                    [prop('cards/dirk.svg', 2118, 2118, 330, 250, 0.7, loop=60, keys=[{'tick': 0, 'rot': -20, 'ease': 'inout'}, {'tick': 30, 'rot': 10, 'ease': 'inout'}, {'tick': 59, 'rot': -20}]),
-                     prop('cards/yo-yo.svg', 2118, 2118, 680, 250, 0.6, loop=24, keys=[{'tick': 0, 'y': 240, 'ease': 'in'}, {'tick': 12, 'y': 320, 'ease': 'out'}, {'tick': 23, 'y': 240}]),
-                     blink('screen-glow', 2118, 2118, 94, 180, 20, pivot=[0, 0], scale=[1.1, 1]),
-                     blink('screen-glow', 2118, 2118, 834, 180, 26, pivot=[0, 0], scale=[1.1, 1])]))
-    # 2287 the vent room: a wide shaft in the floor
-    S.append(screen(2287, 2287, 'vents', 200, 'think', 'worried', 'point', 'point',
+                    [blink('alarm', f0, f1, 480, 125, 30, off=0.3)]))
+    # the arcade: two guards want a game
+    f0, f1 = window('vgbattles')
+    S.append(screen(f0, f1, 'arcade', 480, 'think', 'think', 'point', 'point', {'dirk': 'dirk', 'yoyo': 'yo-yo'},
+                    guard(f0, f1, 250, 'laugh', 'laugh', 'alert', 'calm', flip=False) + guard(f0, f1, 730, 'alert', 'calm', 'laugh', 'laugh', s=0.6, n=150) +
+                    [prop('cards/dirk.svg', f0, f1, 330, 250, 0.7, loop=60, keys=[{'tick': 0, 'rot': -20, 'ease': 'inout'}, {'tick': 30, 'rot': 10, 'ease': 'inout'}, {'tick': 59, 'rot': -20}]),
+                     prop('cards/yo-yo.svg', f0, f1, 680, 250, 0.6, loop=24, keys=[{'tick': 0, 'y': 240, 'ease': 'in'}, {'tick': 12, 'y': 320, 'ease': 'out'}, {'tick': 23, 'y': 240}]),
+                     blink('screen-glow', f0, f1, 94, 180, 20, pivot=[0, 0], scale=[1.1, 1]),
+                     blink('screen-glow', f0, f1, 834, 180, 26, pivot=[0, 0], scale=[1.1, 1])]))
+    # the vent room: a wide shaft in the floor
+    f0, f1 = window('ventroom')
+    S.append(screen(f0, f1, 'vents', 200, 'think', 'worried', 'point', 'point',
                     {'glider': 'glider', 'jetboots': 'jet-boots', 'beefup': 'beef-up'},
-                    [blink('alarm', 2287, 2287, 480, 100, 36)]))
-    # 2317 the hangar: the escape jet warms up
-    S.append(screen(2317, 2317, 'hangar', 150, 'point', 'angry', 'think', 'think',
+                    [blink('alarm', f0, f1, 480, 100, 36)]))
+    # the hangar: the escape jet warms up
+    f0, f1 = window('cfinal')
+    S.append(screen(f0, f1, 'hangar', 150, 'point', 'angry', 'think', 'think',
                     {'parachute': 'parachute', 'tank': 'tank', 'dummies': 'dummies', 'missile': 'missile'},
-                    [prop('flame', 2317, 2317, 430, 318, 1.0, loop=6, keys=[{'tick': 0, 'scale': [1, 1]}, {'tick': 3, 'scale': [1.4, 0.8]}, {'tick': 5, 'scale': [1, 1]}]),
-                     bob('jet', 2317, 2317, 630, 320, 8, dy=2)]))
-    # 2472 the dungeon: a giant robot guard wakes
-    S.append(screen(2472, 2472, 'dungeon', 220, 'shock', 'shock', 'crouch', 'worried',
+                    [prop('flame', f0, f1, 430, 318, 1.0, loop=6, keys=[{'tick': 0, 'scale': [1, 1]}, {'tick': 3, 'scale': [1.4, 0.8]}, {'tick': 5, 'scale': [1, 1]}]),
+                     bob('jet', f0, f1, 630, 320, 8, dy=2)]))
+    # the dungeon: a giant robot guard wakes
+    f0, f1 = window('dchoice')
+    S.append(screen(f0, f1, 'dungeon', 220, 'shock', 'shock', 'crouch', 'worried',
                     {'ballnchain': 'ball-chain', 'zpenergy': 'zp-energy'},
-                    [bob('robot', 2472, 2472, 680, 392, 48, dy=6, scale=0.85),
-                     blink('robot-eye', 2472, 2472, 680, 392 - 290 * 0.85, 20, off=0.4, scale=0.85)]))
-    # 2548 the tower roof: the steel door
-    S.append(screen(2548, 2548, 'roof', 260, 'think', 'think', 'shrug', 'smug',
+                    [bob('robot', f0, f1, 680, 392, 48, dy=6, scale=0.85),
+                     blink('robot-eye', f0, f1, 680, 392 - 290 * 0.85, 20, off=0.4, scale=0.85)]))
+    # the tower roof: the steel door
+    f0, f1 = window('topchoice')
+    S.append(screen(f0, f1, 'roof', 260, 'think', 'think', 'shrug', 'smug',
                     {'c4': 'c4', 'knock': 'knock', 'acid': 'props/acid-flask.svg', 'vacuum': 'vacuum'},
-                    [prop('bg/cloud.svg', 2548, 2548, 0, 110, 0.7, pivot=[90, 34], loop=600, keys=[{'tick': 0, 'x': -120}, {'tick': 599, 'x': 1080}]),
-                     prop('props/steel-door.svg', 2548, 2548, 680, 380, 1.0, pivot=[70, 200])]))
-    # 2643 the boardroom full of henchmen (the keypad opener sits top right)
-    S.append(screen(2643, 2643, 'boardroom', 150, 'sneak', 'worried', 'think', 'think',
+                    [prop('bg/cloud.svg', f0, f1, 0, 110, 0.7, pivot=[90, 34], loop=600, keys=[{'tick': 0, 'x': -120}, {'tick': 599, 'x': 1080}]),
+                     prop('props/steel-door.svg', f0, f1, 680, 380, 1.0, pivot=[70, 200])]))
+    # the boardroom full of henchmen (the keypad opener sits top right)
+    f0, f1 = window('boardroomchoice')
+    S.append(screen(f0, f1, 'boardroom', 150, 'sneak', 'worried', 'think', 'think',
                     {'disguise': 'disguise', 'glue': 'super-glue', 'transd': 'transd-door'},
-                    guard(2643, 2643, 420, 'laugh', 'laugh', 'stand', 'calm', s=0.7, y=400, n=160) +
-                    guard(2643, 2643, 600, 'stand', 'calm', 'laugh', 'laugh', s=0.7, y=400, n=200)))
-    # 2967 the engine room: a pit of gears
-    S.append(screen(2967, 2967, 'engine', 120, 'think', 'worried', 'point', 'point',
+                    guard(f0, f1, 420, 'laugh', 'laugh', 'stand', 'calm', s=0.7, y=400, n=160) +
+                    guard(f0, f1, 600, 'stand', 'calm', 'laugh', 'laugh', s=0.7, y=400, n=200)))
+    # the engine room: a pit of gears
+    f0, f1 = window('engineroom')
+    S.append(screen(f0, f1, 'engine', 120, 'think', 'worried', 'point', 'point',
                     {'platform': 'platform', 'gravbubble': 'grav-bubble', 'robohelper': 'robo-buddy', 'charles': 'call-charles'},
-                    [spin('gear', 2967, 2967, 330, 350, 96, 1.1), spin('gear', 2967, 2967, 480, 372, 96, 0.9, -360),
-                     spin('gear', 2967, 2967, 630, 345, 96, 1.2), spin('gear', 2967, 2967, 790, 370, 96, 1.0, -360)]))
-    # 3224 the ramp: a huge guard
-    S.append(screen(3224, 3224, 'ramp', 160, 'shock', 'worried', 'think', 'think',
+                    [spin('gear', f0, f1, 330, 350, 96, 1.1), spin('gear', f0, f1, 480, 372, 96, 0.9, -360),
+                     spin('gear', f0, f1, 630, 345, 96, 1.2), spin('gear', f0, f1, 790, 370, 96, 1.0, -360)]))
+    # the ramp: a huge guard
+    f0, f1 = window('rampchoice')
+    S.append(screen(f0, f1, 'ramp', 160, 'shock', 'worried', 'think', 'think',
                     {'bonemelt': 'bone-melter', 'mindcontrol': 'mind-control', 'gatlinggun': 'gatling-gun', 'remoteaccess': 'remote-access'},
-                    guard(3224, 3224, 660, 'block', 'baton', 'laugh', 'laugh', s=1.0, y=RAMPY(660)), y=RAMPY(160)))
-    # 3430 the record room, timed to 3615: the clerks turn round
-    ex = timer(3430, 3615) + [
-        rig('guard', 3430, 3614, 620, 392, 0.7, [{'frame': 3430, 'pose': 'stand', 'face': 'calm', 'ease': 'hold'}, {'frame': 3500, 'pose': 'stand', 'face': 'calm', 'ease': 'inout'},
-                                                 {'frame': 3520, 'pose': 'alert', 'face': 'alert', 'flip': True, 'ease': 'hold'}, {'frame': 3590, 'pose': 'alert', 'face': 'angry'}]),
-        rig('guard', 3430, 3614, 800, 392, 0.7, [{'frame': 3430, 'pose': 'stand', 'face': 'calm', 'ease': 'hold'}, {'frame': 3560, 'pose': 'stand', 'face': 'calm', 'ease': 'inout'},
-                                                 {'frame': 3576, 'pose': 'alert', 'face': 'alert', 'flip': True, 'ease': 'hold'}]),
-        prop('counter', 3430, 3614, 520, 396, scale=[1, 0.55]),
-        marker('fx/exclaim.svg', 3522, 3614, 600, 250, 0.8)]
-    S.append(screen(3430, 3614, 'records', 250, 'sneak', 'worried', 'tiptoe', 'shock',
+                    guard(f0, f1, 660, 'block', 'baton', 'laugh', 'laugh', s=1.0, y=RAMPY(660)), y=RAMPY(160)))
+    # the record room, timed: the clerks turn round
+    f0, f1 = window('records')
+    ex = timer(f0, f1 + 1) + [
+        rig('guard', f0, f1, 620, 392, 0.7, [{'frame': f0, 'pose': 'stand', 'face': 'calm', 'ease': 'hold'}, {'frame': f0 + 70, 'pose': 'stand', 'face': 'calm', 'ease': 'inout'},
+                                                 {'frame': f0 + 90, 'pose': 'alert', 'face': 'alert', 'flip': True, 'ease': 'hold'}, {'frame': f0 + 160, 'pose': 'alert', 'face': 'angry'}]),
+        rig('guard', f0, f1, 800, 392, 0.7, [{'frame': f0, 'pose': 'stand', 'face': 'calm', 'ease': 'hold'}, {'frame': f0 + 130, 'pose': 'stand', 'face': 'calm', 'ease': 'inout'},
+                                                 {'frame': f0 + 146, 'pose': 'alert', 'face': 'alert', 'flip': True, 'ease': 'hold'}]),
+        prop('counter', f0, f1, 520, 396, scale=[1, 0.55]),
+        marker('fx/exclaim.svg', f0 + 92, f1, 600, 250, 0.8)]
+    S.append(screen(f0, f1, 'records', 250, 'sneak', 'worried', 'tiptoe', 'shock',
                     {'ninjastar': 'ninja-star', 'spook': 'spook', 'falconkick': 'falcon-kick'}, ex))
-    # 3731 the Baron's lab: the Baron and his bodyguards
-    S.append(screen(3731, 3731, 'lab', 150, 'point', 'angry', 'think', 'think',
+    # the Baron's lab: the Baron and his bodyguards
+    f0, f1 = window('afinalchoice')
+    S.append(screen(f0, f1, 'lab', 150, 'point', 'angry', 'think', 'think',
                     {'flashbang': 'flashbang', 'sleepinggas': 'sleeping-gas', 'bananabomb': 'props/banana-bomb.svg', 'forcegun': 'force-gun'},
-                    guard(3731, 3731, 480, s=0.75) + guard(3731, 3731, 820, s=0.75, n=150) +
-                    [shadow(3731, 3731, 650, 392, 0.9), rig('knell', 3731, 3731, 650, 392, 0.7, idle('scheme', 'smug', 'laugh', 'laugh', 192), loop=192, flip=True)]))
-    # 3958 the side door: a guard with a wobbly moustache
-    S.append(screen(3958, 3958, 'sidedoor', 250, 'think', 'think', 'shrug', 'smug',
+                    guard(f0, f1, 480, s=0.75) + guard(f0, f1, 820, s=0.75, n=150) +
+                    [shadow(f0, f1, 650, 392, 0.9), rig('knell', f0, f1, 650, 392, 0.7, idle('scheme', 'smug', 'laugh', 'laugh', 192), loop=192, flip=True)]))
+    # the side door: a guard with a wobbly moustache
+    f0, f1 = window('bfirstchoice')
+    S.append(screen(f0, f1, 'sidedoor', 250, 'think', 'think', 'shrug', 'smug',
                     {'joybuzzer': 'joy-buzzer', 'expandingfoam': 'expanding-foam', 'wait': 'wait', 'bomb': 'bomb'},
-                    guard(3958, 3958, 760, 'stand', 'calm', 'laugh', 'laugh', n=140) + [
-                     moustache(3958, 3958, 760, SY, SS),blink('bg/window-glow.svg', 3958, 3958, 620, 160, 40, scale=[2, 1], pivot=[10, 15])]))
-    # 4099 the monitor room (the key sits top right)
-    S.append(screen(4099, 4099, 'monitor', 420, 'think', 'think', 'point', 'point',
+                    guard(f0, f1, 760, 'stand', 'calm', 'laugh', 'laugh', n=140) + [
+                     moustache(f0, f1, 760, SY, SS),blink('bg/window-glow.svg', f0, f1, 620, 160, 40, scale=[2, 1], pivot=[10, 15])]))
+    # the monitor room (the key sits top right)
+    f0, f1 = window('monitorroom')
+    S.append(screen(f0, f1, 'monitor', 420, 'think', 'think', 'point', 'point',
                     {'computer': 'computer', 'elevator': 'elevator', 'compvent': 'vent'},
-                    [blink('screen-glow', 4099, 4099, 212 + 82 * c, 82 + 72 * r, 30 + 7 * (c + r * 5) % 23, off=0.1) for r in range(3) for c in range(5) if (r + c) % 2 == 0] +
-                    [blink('alarm', 4099, 4099, 740, 110, 24)]))
-    # 4311 the ledge above the bottomless pit
-    S.append(screen(4311, 4311, 'pit', 170, 'shock', 'worried', 'think', 'think',
+                    [blink('screen-glow', f0, f1, 212 + 82 * c, 82 + 72 * r, 30 + 7 * (c + r * 5) % 23, off=0.1) for r in range(3) for c in range(5) if (r + c) % 2 == 0] +
+                    [blink('alarm', f0, f1, 740, 110, 24)]))
+    # the ledge above the bottomless pit
+    f0, f1 = window('b3choice')
+    S.append(screen(f0, f1, 'pit', 170, 'shock', 'worried', 'think', 'think',
                     {'leap': 'leap', 'teleporter': 'teleporter', 'stretch': 'stretchy-arms', 'pencil': 'magic-pencil'},
-                    [blink('alarm', 4311, 4311, 800, 130, 30)]))
-    # 4468 locked in a cell (the police panel sits top left, the drive top right)
-    S.append(screen(4468, 4468, 'cell', 430, 'slump', 'sad', 'think', 'think',
+                    [blink('alarm', f0, f1, 800, 130, 30)]))
+    # locked in a cell (the police panel sits top left, the drive top right)
+    f0, f1 = window('prisonb')
+    S.append(screen(f0, f1, 'cell', 430, 'slump', 'sad', 'think', 'think',
                     {'wizard': 'wizard', 'hack': 'hack', 'paperizor': 'paperizor', 'powerglove': 'power-glove'},
-                    [prop('fx/drip.svg', 4468, 4468, 300, 150, 1.2, pivot=[10, 15], loop=48, keys=[{'tick': 0, 'y': 150, 'alpha': 1, 'ease': 'in'}, {'tick': 30, 'y': 380, 'alpha': 1, 'ease': 'hold'}, {'tick': 31, 'alpha': 0}]),
-                     prop('bars-front', 4468, 4468, 560, 80, pivot=[0, 0], scale=[1.33, 1.0])]))
-    # 4551 the vault door
-    S.append(screen(4551, 4551, 'vault', 230, 'think', 'think', 'point', 'point',
+                    [prop('fx/drip.svg', f0, f1, 300, 150, 1.2, pivot=[10, 15], loop=48, keys=[{'tick': 0, 'y': 150, 'alpha': 1, 'ease': 'in'}, {'tick': 30, 'y': 380, 'alpha': 1, 'ease': 'hold'}, {'tick': 31, 'alpha': 0}]),
+                     prop('bars-front', f0, f1, 560, 80, pivot=[0, 0], scale=[1.33, 1.0])]))
+    # the vault door
+    f0, f1 = window('vault')
+    S.append(screen(f0, f1, 'vault', 230, 'think', 'think', 'point', 'point',
                     {'clawpack': 'claw-pack', 'shrinkngrow': 'shrink-pill', 'gravgun': 'gravity-gun'},
-                    [prop('wheel', 4551, 4551, 620, 220, 1.3, loop=240, keys=[{'tick': 0, 'rot': 0, 'ease': 'inout'}, {'tick': 120, 'rot': 20, 'ease': 'inout'}, {'tick': 239, 'rot': 0}]),
-                     ruby(4551, 4551),
-                     blink('alarm', 4551, 4551, 860, 110, 30)]))
-    # 4659 the air wing: robot jets on the runway
-    S.append(screen(4659, 4659, 'airwing', 180, 'shock', 'worried', 'point', 'angry',
+                    [prop('wheel', f0, f1, 620, 220, 1.3, loop=240, keys=[{'tick': 0, 'rot': 0, 'ease': 'inout'}, {'tick': 120, 'rot': 20, 'ease': 'inout'}, {'tick': 239, 'rot': 0}]),
+                     ruby(f0, f0),
+                     blink('alarm', f0, f1, 860, 110, 30)]))
+    # the air wing: robot jets on the runway
+    f0, f1 = window('wingchoice')
+    S.append(screen(f0, f1, 'airwing', 180, 'shock', 'worried', 'point', 'angry',
                     {'shell': 'turtle-shell', 'powerarmor': 'power-armour', 'propane': 'propane-torch', 'umbrella': 'umbrella'},
-                    [bob('robot-jet', 4659, 4659, 500 + 130 * i, 300 - 50 * (i % 2), 30 + 6 * i, dy=8, flip=True) for i in range(3)] +
-                    [blink('bg/beacon.svg', 4659, 4659, 830, 100, 24)]))
-    # 4724 the control room: the Baron with his laser cannon (the drive button sits top right)
-    S.append(screen(4724, 4724, 'control', 170, 'point', 'angry', 'think', 'think',
+                    [bob('robot-jet', f0, f1, 500 + 130 * i, 300 - 50 * (i % 2), 30 + 6 * i, dy=8, flip=True) for i in range(3)] +
+                    [blink('bg/beacon.svg', f0, f1, 830, 100, 24)]))
+    # the control room: the Baron with his laser cannon (the drive button sits top right)
+    f0, f1 = window('bfinal')
+    S.append(screen(f0, f1, 'control', 170, 'point', 'angry', 'think', 'think',
                     {'lasercut': 'laser-launcher', 'deb': 'deb-button', 'unknown': 'mystery', 'prototypedisc': 'decoy-swap'},
-                    [shadow(4724, 4724, 560, 392, 1.0), rig('knell', 4724, 4724, 560, 392, 0.75, idle('laugh', 'laugh', 'point', 'point', 192), loop=192, flip=True),
-                     prop('props/laser-cannon.svg', 4724, 4724, 420, 300, 2.0, loop=96, keys=[{'tick': 0, 'rot': -8, 'ease': 'inout'}, {'tick': 48, 'rot': 4, 'ease': 'inout'}, {'tick': 95, 'rot': -8}], flip=True)]))
+                    [shadow(f0, f1, 560, 392, 1.0), rig('knell', f0, f1, 560, 392, 0.75, idle('laugh', 'laugh', 'point', 'point', 192), loop=192, flip=True),
+                     prop('props/laser-cannon.svg', f0, f1, 420, 300, 2.0, loop=96, keys=[{'tick': 0, 'rot': -8, 'ease': 'inout'}, {'tick': 48, 'rot': 4, 'ease': 'inout'}, {'tick': 95, 'rot': -8}], flip=True)]))
     return S
 
 
@@ -353,11 +391,11 @@ def stretches():
         [dict(k, rot=360) for k in walk_keys(268, 319, 160, 560, ('sneak', 'tiptoe'), 'worried', 8, 'sneak')]))
     T += [burst('fx/impact.svg', 230, 160, Y - 20, 1.1, 8), burst('fx/smoke-puff.svg', 244, 130, Y - 60, 0.8, 10), burst('fx/smoke-puff.svg', 256, 200, Y - 50, 0.7, 10)]
     T += [prop('fx/stars.svg', 231, 242, 160, Y - 230, 0.8, pivot=[70, 30], loop=8, keys=[{'tick': 0, 'rot': -8}, {'tick': 4, 'rot': 8}, {'tick': 7, 'rot': -8}])]
-    T += attempt(204, 212, 'bg/fortress-outside.svg', 'props/cannon.svg', x=200, twist=None, face='cheer', end='cheer')
+    T += attempt(*at('cannonball'), 'bg/fortress-outside.svg', 'props/cannon.svg', x=200, twist=None, face='cheer', end='cheer')
     # --- path1choice1 fails and the chair
-    T += attempt(321, 330, 'courtyard', 'laser-watch', twist='fx/sparks.svg')
-    T += attempt(332, 336, 'courtyard', 'ejector-chair', twist=None, face='smug', end='sit')
-    T += attempt(338, 344, 'courtyard', 'jet-thruster', twist='fx/boom.svg', ty=200)
+    T += attempt(*at('laser'), 'courtyard', 'laser-watch', twist='fx/sparks.svg')
+    T += attempt(*at('chair'), 'courtyard', 'ejector-chair', twist=None, face='smug', end='sit')
+    T += attempt(*at('thruster'), 'courtyard', 'jet-thruster', twist='fx/boom.svg', ty=200)
     # --- boiler room fails
     T += [bg('boiler', 502, 568), shadow(502, 568, 300, Y, SC)]
     T.append(rig('dave', 502, 568, 160, Y, SC, [
@@ -368,7 +406,7 @@ def stretches():
         {'frame': 542, 'pose': 'walk-b', 'ease': 'hold'}, {'frame': 548, 'pose': 'flail', 'face': 'pain', 'ease': 'hold'},
         {'frame': 556, 'pose': 'slump', 'face': 'sad'}]))
     T += [prop('cards/spike-boots.svg', 502, 513, 260, Y - 20, 0.5, keys=pop_keys(502, 0.5)),
-          prop('fx/sweat.svg', 540, 568, 350, Y - 200, pivot=[12, 16], loop=12, keys=[{'tick': 0, 'y': Y - 200, 'alpha': 1}, {'tick': 11, 'y': Y - 160, 'alpha': 0}]),
+          prop('fx/sweat.svg', 540, 568, 350, Y - 212, loop=12, keys=[{'tick': 0, 'y': Y - 212, 'alpha': 1}, {'tick': 11, 'y': Y - 172, 'alpha': 0}]),
           prop('gauge', 502, 568, 700, 230, 0.9), prop('needle', 502, 568, 700, 230, 0.9, keys=[{'frame': 502, 'rot': 60}, {'frame': 568, 'rot': 100}])]
     T += [bg('boiler', 570, 699)] + boost()
     # --- eject: up the chimney
@@ -385,9 +423,9 @@ def stretches():
     # --- hallway fails and the beans
     T += metalfist() + warp() + beans()
     # --- prison block tries
-    T += attempt(2040, 2045, 'prison', 'bend-bars', twist='fx/impact.svg', face='pain', end='slump')
-    T += attempt(2047, 2054, 'prison', 'rocket-jump', twist='fx/smoke-puff.svg', face='cheer', end='cheer')
-    T += attempt(2056, 2066, 'prison', 'techno-trousers', twist='fx/exclaim.svg', end='walk-a')
+    T += attempt(*at('metalbend'), 'prison', 'bend-bars', twist='fx/impact.svg', face='pain', end='slump')
+    T += attempt(*at('rocketjump'), 'prison', 'rocket-jump', twist='fx/smoke-puff.svg', face='cheer', end='cheer')
+    T += attempt(*at('technotrousers'), 'prison', 'techno-trousers', twist='fx/exclaim.svg', end='walk-a')
     # --- rocket jump lands in the arcade
     T += [bg('arcade', 2068, 2117), shadow(2086, 2117, 480, Y, SC)]
     T.append(rig('dave', 2068, 2117, 480, Y, SC, [
@@ -398,8 +436,8 @@ def stretches():
     T += [rig('guard', 2092, 2117, 180, Y - 40, 0.8, walk_keys(2092, 2110, -80, 200, face='laugh', end='laugh')),
           rig('guard', 2096, 2117, 800, Y - 40, 0.8, walk_keys(2096, 2114, 1040, 760, face='calm', end='alert'), flip=True)]
     # --- the duels
-    T += attempt(2119, 2125, 'arcade', 'dirk', twist='fx/star.svg', face='angry', end='point')
-    T += attempt(2127, 2133, 'arcade', 'yo-yo', twist='fx/star.svg', face='smug', end='point')
+    T += attempt(*at('ffvi'), 'arcade', 'dirk', twist='fx/star.svg', face='angry', end='point')
+    T += attempt(*at('earthbound'), 'arcade', 'yo-yo', twist='fx/star.svg', face='smug', end='point')
     # --- guard beaten, up the ladder to the vent room
     T += [bg('arcade', 2135, 2200), prop('ladder', 2135, 2200, 760, Y, 1.0),
           rig('guard', 2135, 2200, 300, Y - 20, 0.8, [{'frame': 2135, 'pose': 'knocked', 'face': 'dizzy'}]),
@@ -414,50 +452,50 @@ def stretches():
               [{'frame': 2266, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': 2276, 'pose': 'think', 'face': 'worried'}]),
           prop('ladder', 2201, 2230, 160, 740, 1.0), marker('fx/exclaim.svg', 2266, 2286, 230, Y - 250, 0.8)]
     # --- vent room tries
-    T += attempt(2288, 2295, 'vents', 'glider', twist=None, face='cheer', end='cheer')
-    T += attempt(2297, 2303, 'vents', 'jet-boots', twist='fx/smoke-puff.svg')
-    T += attempt(2305, 2310, 'vents', 'beef-up', twist='fx/impact.svg', end='slump')
+    T += attempt(*at('glider'), 'vents', 'glider', twist=None, face='cheer', end='cheer')
+    T += attempt(*at('jetboots'), 'vents', 'jet-boots', twist='fx/smoke-puff.svg')
+    T += attempt(*at('beefup'), 'vents', 'beef-up', twist='fx/impact.svg', end='slump')
     # --- hangar
-    T += attempt(2318, 2330, 'hangar', 'parachute', twist='fx/exclaim.svg')
-    T += attempt(2332, 2338, 'hangar', 'tank', twist=None, face='smug', end='point')
-    T += attempt(2340, 2347, 'hangar', 'dummies', twist=None, face='smug', end='point')
-    T += attempt(2349, 2355, 'hangar', 'missile', twist='fx/boom.svg')
+    T += attempt(*at('parachute'), 'hangar', 'parachute', twist='fx/exclaim.svg')
+    T += attempt(*at('tank'), 'hangar', 'tank', twist=None, face='smug', end='point')
+    T += attempt(*at('dummies'), 'hangar', 'dummies', twist=None, face='smug', end='point')
+    T += attempt(*at('missile'), 'hangar', 'missile', twist='fx/boom.svg')
     # --- path B/D: the sticky hand, the ledge to the dungeon
-    T += attempt(2357, 2373, 'bg/fortress-outside.svg', 'props/sticky-hand.svg', twist='fx/impact.svg', face='cheer', end='point', ty=200)
+    T += attempt(*at('shand'), 'bg/fortress-outside.svg', 'props/sticky-hand.svg', twist='fx/impact.svg', face='cheer', end='point', ty=200)
     T += ledge()
-    T += attempt(2473, 2478, 'dungeon', 'ball-chain', twist='fx/impact.svg', end='slump')
-    T += attempt(2480, 2486, 'dungeon', 'zp-energy', twist='fx/sparks.svg')
-    T += attempt(2488, 2494, 'roof', 'props/earpiece.svg', twist=None, face='smug', end='point')
+    T += attempt(*at('ballnchain'), 'dungeon', 'ball-chain', twist='fx/impact.svg', end='slump')
+    T += attempt(*at('zpenergy'), 'dungeon', 'zp-energy', twist='fx/sparks.svg')
+    T += attempt(*at('earpiece'), 'roof', 'props/earpiece.svg', twist=None, face='smug', end='point')
     # --- path A: the tower roof
     T += [bg('roof', 2496, 2547), prop('props/steel-door.svg', 2496, 2547, 680, 380, 1.0, pivot=[70, 200]),
           shadow(2496, 2547, 420, Y, SC, keys=[{'frame': 2496, 'x': 40}, {'frame': 2526, 'x': 420}]),
           rig('dave', 2496, 2547, 40, Y, SC, walk_keys(2496, 2526, 40, 420, face='happy', end='stand') +
               [{'frame': 2530, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': 2536, 'pose': 'think', 'face': 'think'}]),
           marker('fx/question.svg', 2532, 2547, 470, Y - 250, 0.8)]
-    T += attempt(2549, 2556, 'roof', 'c4', twist='fx/boom.svg')
-    T += attempt(2558, 2561, 'roof', 'knock', twist=None, face='smug', end='stand')
-    T += attempt(2563, 2567, 'roof', 'props/acid-flask.svg', twist='fx/fizz.svg')
-    T += attempt(2569, 2572, 'roof', 'vacuum', twist=None, face='smug')
+    T += attempt(*at('c4'), 'roof', 'c4', twist='fx/boom.svg')
+    T += attempt(*at('knock'), 'roof', 'knock', twist=None, face='smug', end='stand')
+    T += attempt(*at('acid'), 'roof', 'props/acid-flask.svg', twist='fx/fizz.svg')
+    T += attempt(*at('vacuum'), 'roof', 'vacuum', twist=None, face='smug')
     # --- down the stairs to the boardroom
-    T += stairs(2574, 2642, 'roof', 'boardroom', 2604)
-    T += attempt(2644, 2655, 'boardroom', 'disguise', twist='fx/exclaim.svg')
-    T += attempt(2657, 2664, 'boardroom', 'super-glue', twist=None, face='smug', end='point')
-    T += attempt(2666, 2672, 'boardroom', 'transd-door', twist='fx/exclaim.svg')
-    T += attempt(2674, 2678, 'boardroom', 'remote-access', twist=None, face='smug', end='point')
+    T += stairs(*at('boardroomstart'), 'roof', 'boardroom', 2604)
+    T += attempt(*at('disguise'), 'boardroom', 'disguise', twist='fx/exclaim.svg')
+    T += attempt(*at('glue'), 'boardroom', 'super-glue', twist=None, face='smug', end='point')
+    T += attempt(*at('transd'), 'boardroom', 'transd-door', twist='fx/exclaim.svg')
+    T += attempt(*at('codeenter'), 'boardroom', 'remote-access', twist=None, face='smug', end='point')
     # --- down the back stairs to the engine room
-    T += stairs(2680, 2966, 'boardroom', 'engine', 2800, long=True)
-    T += attempt(2968, 2975, 'engine', 'platform', twist='fx/sparks.svg')
-    T += attempt(2977, 2983, 'engine', 'grav-bubble', twist='fx/impact.svg')
-    T += attempt(2985, 2993, 'engine', 'robo-buddy', twist=None, face='cheer', end='cheer')
-    T += attempt(2995, 3000, 'engine', 'call-charles', twist='fx/question.svg', face='sad', end='slump')
+    T += stairs(*at('enginetrans'), 'boardroom', 'engine', 2800, long=True)
+    T += attempt(*at('platform'), 'engine', 'platform', twist='fx/sparks.svg')
+    T += attempt(*at('gravbubble'), 'engine', 'grav-bubble', twist='fx/impact.svg')
+    T += attempt(*at('robobuddy'), 'engine', 'robo-buddy', twist=None, face='cheer', end='cheer')
+    T += attempt(*at('charles'), 'engine', 'call-charles', twist='fx/question.svg', face='sad', end='slump')
     # --- up the ramp
     T += ramp()
-    T += attempt(3225, 3233, 'ramp', 'bone-melter', twist=None, face='smug', end='point', y=RAMPY(330) + 30)
-    T += attempt(3235, 3243, 'ramp', 'mind-control', twist='fx/impact.svg', face='dizzy', end='slump', y=RAMPY(330) + 30)
-    T += attempt(3245, 3252, 'ramp', 'gatling-gun', twist='fx/stars.svg', y=RAMPY(330) + 30)
-    T += attempt(3254, 3263, 'ramp', 'remote-access', twist='fx/question.svg', face='worried', end='shrug', y=RAMPY(330) + 30)
+    T += attempt(*at('bonemelt'), 'ramp', 'bone-melter', twist=None, face='smug', end='point', y=RAMPY(330) + 30)
+    T += attempt(*at('mindcontrol'), 'ramp', 'mind-control', twist='fx/impact.svg', face='dizzy', end='slump', y=RAMPY(330) + 30)
+    T += attempt(*at('gatlinggun'), 'ramp', 'gatling-gun', twist='fx/stars.svg', y=RAMPY(330) + 30)
+    T += attempt(*at('remoteaccess'), 'ramp', 'remote-access', twist='fx/question.svg', face='worried', end='shrug', y=RAMPY(330) + 30)
     # --- record room tries, then the lab
-    T += attempt(3616, 3616, 'records', 'ninja-star', twist=None)
+    T += attempt(*at('ninjastar'), 'records', 'ninja-star', twist=None)
     T += power()
     T += [bg('lab', 3771, 3777), rig('dave', 3771, 3777, 400, Y, SC, [{'frame': 3771, 'pose': 'crouch', 'face': 'happy', 'ease': 'out'}, {'frame': 3775, 'pose': 'cheer', 'face': 'cheer'}]),
           burst('fx/star.svg', 3773, 520, 200, 1.5, 4)]
@@ -465,52 +503,52 @@ def stretches():
     T += [bg('control', 4757, 4765)] + [blink('screen-glow', 4757, 4765, 340, 110, 20, scale=[4, 1.5], pivot=[0, 0], off=0.6),
           rig('dave', 4757, 4764, 160, Y, SC, [{'frame': 4757, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'out'}, {'frame': 4762, 'pose': 'shock', 'face': 'shock'}]),
           rig('dave', 4765, 4765, 160, Y, SC, idle('point', 'point', 'think', 'think', 144), loop=144)]
-    T += attempt(3618, 3625, 'records', 'falcon-kick', twist='fx/impact.svg', face='pain', end='slump')
-    T += attempt(3627, 3634, 'records', 'spook', twist='fx/exclaim.svg', face='cheer', end='cheer')
+    T += attempt(*at('falconkick'), 'records', 'falcon-kick', twist='fx/impact.svg', face='pain', end='slump')
+    T += attempt(*at('spook'), 'records', 'spook', twist='fx/exclaim.svg', face='cheer', end='cheer')
     T += lab_doors()
-    T += attempt(3732, 3741, 'lab', 'flashbang', twist='fx/star.svg', face='dizzy')
-    T += attempt(3743, 3749, 'lab', 'sleeping-gas', twist='fx/smoke-puff.svg', face='sad', end='slump')
-    T += attempt(3751, 3758, 'lab', 'props/banana-bomb.svg', twist='fx/question.svg')
-    T += attempt(3760, 3769, 'lab', 'force-gun', twist=None, face='angry', end='use-gadget')
+    T += attempt(*at('flashbang'), 'lab', 'flashbang', twist='fx/star.svg', face='dizzy')
+    T += attempt(*at('sleepinggas'), 'lab', 'sleeping-gas', twist='fx/smoke-puff.svg', face='sad', end='slump')
+    T += attempt(*at('bananabomb'), 'lab', 'props/banana-bomb.svg', twist='fx/question.svg')
+    T += attempt(*at('forcegun'), 'lab', 'force-gun', twist=None, face='angry', end='use-gadget')
     # --- path B: the grapple swing over the rooftops
     T += grapple()
-    T += attempt(3959, 3968, 'sidedoor', 'joy-buzzer', twist='fx/sparks.svg')
-    T += attempt(3970, 3977, 'sidedoor', 'expanding-foam', twist='fx/smoke-puff.svg')
-    T += attempt(3979, 3989, 'sidedoor', 'wait', twist=None, face='calm', end='stand')
-    T += attempt(3991, 3997, 'sidedoor', 'bomb', twist='fx/boom.svg')
-    T += walk_in(3999, 4098, 'sidedoor', 'monitor', 4040)
-    T += attempt(4100, 4108, 'monitor', 'computer', twist='fx/exclaim.svg')
-    T += attempt(4110, 4117, 'monitor', 'elevator', twist='fx/exclaim.svg')
-    T += attempt(4119, 4127, 'monitor', 'vent', twist=None, face='smug', end='crouch')
+    T += attempt(*at('joybuzzer'), 'sidedoor', 'joy-buzzer', twist='fx/sparks.svg')
+    T += attempt(*at('expandingfoam'), 'sidedoor', 'expanding-foam', twist='fx/smoke-puff.svg')
+    T += attempt(*at('wait'), 'sidedoor', 'wait', twist=None, face='calm', end='stand')
+    T += attempt(*at('bomb'), 'sidedoor', 'bomb', twist='fx/boom.svg')
+    T += walk_in(*at('monitorroomstart'), 'sidedoor', 'monitor', 4040)
+    T += attempt(*at('computer'), 'monitor', 'computer', twist='fx/exclaim.svg')
+    T += attempt(*at('elevator'), 'monitor', 'elevator', twist='fx/exclaim.svg')
+    T += attempt(*at('compvent'), 'monitor', 'vent', twist=None, face='smug', end='crouch')
     T += vent_drop()
-    T += attempt(4312, 4320, 'pit', 'leap', twist=None, face='cheer', end='run-a')
-    T += attempt(4322, 4329, 'pit', 'teleporter', twist='fx/sparks.svg')
-    T += attempt(4331, 4338, 'pit', 'stretchy-arms', twist='fx/question.svg')
-    T += attempt(4340, 4345, 'pit', 'magic-pencil', twist='fx/question.svg')
+    T += attempt(*at('leap'), 'pit', 'leap', twist=None, face='cheer', end='run-a')
+    T += attempt(*at('teleporter'), 'pit', 'teleporter', twist='fx/sparks.svg')
+    T += attempt(*at('stretch'), 'pit', 'stretchy-arms', twist='fx/question.svg')
+    T += attempt(*at('pencil'), 'pit', 'magic-pencil', twist='fx/question.svg')
     T += pit_landing()
-    T += attempt(4469, 4477, 'cell', 'wizard', twist='fx/smoke-puff.svg')
-    T += attempt(4479, 4484, 'cell', 'hack', twist='fx/smoke-puff.svg')
-    T += attempt(4486, 4490, 'cell', 'paperizor', twist=None, face='smug')
-    T += attempt(4492, 4499, 'cell', 'power-glove', twist='fx/impact.svg', face='pain', end='slump')
-    T += walk_in(4501, 4550, 'cell', 'vault', 4520)
-    T += attempt(4552, 4556, 'vault', 'claw-pack', twist='fx/exclaim.svg')
-    T += attempt(4558, 4564, 'vault', 'shrink-pill', twist=None, face='smug')
-    T += attempt(4566, 4573, 'vault', 'gravity-gun', twist='fx/impact.svg')
-    T += walk_in(4575, 4658, 'vault', 'airwing', 4600)
-    T += attempt(4660, 4667, 'airwing', 'turtle-shell', twist='fx/impact.svg')
-    T += attempt(4669, 4673, 'airwing', 'power-armour', twist=None, face='smug')
-    T += attempt(4675, 4681, 'airwing', 'propane-torch', twist='fx/boom.svg')
-    T += attempt(4683, 4689, 'airwing', 'umbrella', twist='fx/speed-lines.svg')
-    T += walk_in(4691, 4723, 'airwing', 'control', 4698)
-    T += attempt(4725, 4731, 'control', 'laser-launcher', twist='fx/sparks.svg')
-    T += attempt(4733, 4740, 'control', 'deb-button', twist='fx/question.svg', face='sad')
-    T += attempt(4742, 4746, 'control', 'mystery', twist='fx/question.svg')
-    T += attempt(4748, 4755, 'control', 'decoy-swap', twist=None, face='smug', end='point')
+    T += attempt(*at('wizard'), 'cell', 'wizard', twist='fx/smoke-puff.svg')
+    T += attempt(*at('hack'), 'cell', 'hack', twist='fx/smoke-puff.svg')
+    T += attempt(*at('paperizor'), 'cell', 'paperizor', twist=None, face='smug')
+    T += attempt(*at('powerglove'), 'cell', 'power-glove', twist='fx/impact.svg', face='pain', end='slump')
+    T += walk_in(*at('rubytrans'), 'cell', 'vault', 4520)
+    T += attempt(*at('clawpack'), 'vault', 'claw-pack', twist='fx/exclaim.svg')
+    T += attempt(*at('shrinkgrow'), 'vault', 'shrink-pill', twist=None, face='smug')
+    T += attempt(*at('gravgun'), 'vault', 'gravity-gun', twist='fx/impact.svg')
+    T += walk_in(*at('airwingtrans'), 'vault', 'airwing', 4600)
+    T += attempt(*at('shell'), 'airwing', 'turtle-shell', twist='fx/impact.svg')
+    T += attempt(*at('powerarmor'), 'airwing', 'power-armour', twist=None, face='smug')
+    T += attempt(*at('propane'), 'airwing', 'propane-torch', twist='fx/boom.svg')
+    T += attempt(*at('umbrella'), 'airwing', 'umbrella', twist='fx/speed-lines.svg')
+    T += walk_in(*at('ccc'), 'airwing', 'control', 4698)
+    T += attempt(*at('llauncher'), 'control', 'laser-launcher', twist='fx/sparks.svg')
+    T += attempt(*at('deb'), 'control', 'deb-button', twist='fx/question.svg', face='sad')
+    T += attempt(*at('unknown'), 'control', 'mystery', twist='fx/question.svg')
+    T += attempt(*at('prototype'), 'control', 'decoy-swap', twist=None, face='smug', end='point')
     return T
 
 
 def boost():
-    f0, f1 = 570, 699
+    f0, f1 = at('boost')
     T = [shadow(f0, f1, 300, Y, SC), prop('gauge', f0, f1, 700, 230, 0.9),
          prop('needle', f0, f1, 700, 230, 0.9, keys=[{'frame': f0, 'rot': 30}, {'frame': 620, 'rot': 80, 'ease': 'in'}, {'frame': 640, 'rot': 100}] +
               [{'frame': f, 'rot': 100 + 12 * ((f // 2) % 2), 'ease': 'hold'} for f in range(642, 670, 2)])]
@@ -550,7 +588,7 @@ def smith():
 
 
 def metalfist():
-    f0, f1 = 1365, 1522
+    f0, f1 = at('metalfist')
     T = [bg('hallway', f0, f1), shadow(f0, f1, 200, Y, SC)]
     T.append(rig('dave', f0, f1, 200, Y, SC, [
         {'frame': f0, 'pose': 'crouch', 'face': 'angry', 'ease': 'out'}, {'frame': 1371, 'pose': 'use-gadget', 'face': 'angry', 'ease': 'hold'},
@@ -566,7 +604,7 @@ def metalfist():
 
 
 def warp():
-    f0, f1 = 1524, 1720
+    f0, f1 = at('warp')
     T = [bg('hallway', f0, f1), shadow(f0, 1580, 200, Y, SC)]
     T += [prop('cards/warp-hole.svg', 1530, 1537, 360, Y - 40, 1.6, keys=pop_keys(1530, 1.6)), spin('cards/warp-hole.svg', 1538, 1600, 360, Y - 40, 24, 1.6),
           spin('cards/warp-hole.svg', 1610, f1, 620, Y - 40, 24, 1.6)]
@@ -583,7 +621,7 @@ def warp():
 
 
 def beans():
-    f0, f1 = 1722, 2038
+    f0, f1 = at('beans')
     T = [bg('hallway', f0, 1880), shadow(f0, 1780, 200, Y, SC)]
     T.append(rig('dave', f0, 1880, 200, Y, SC, [
         {'frame': f0, 'pose': 'crouch', 'face': 'smug', 'ease': 'hold'}, {'frame': 1740, 'pose': 'stand', 'face': 'happy', 'ease': 'hold'},
@@ -608,7 +646,7 @@ def beans():
 
 
 def ledge():
-    f0, f1 = 2375, 2471
+    f0, f1 = at('shandtrans')
     T = [bg('sidedoor', f0, 2420)]
     T.append(rig('dave', f0, 2420, 300, Y, SC, [
         {'frame': f0, 'x': 300, 'y': 280, 'pose': 'flail', 'face': 'dizzy', 'scale': [SC * 1.1, SC * 0.9], 'ease': 'hold'},
@@ -645,7 +683,7 @@ def stairs(f0, f1, here, there, cut, long=False):
 
 
 def ramp():
-    f0, f1 = 3002, 3223
+    f0, f1 = at('ramproomtrans')
     T = [bg('engine', f0, 3040), spin('gear', f0, 3040, 420, 470, 96, 1.1), spin('gear', f0, 3040, 590, 490, 96, 0.9, -360), spin('gear', f0, 3040, 770, 465, 96, 1.2)]
     T.append(rig('dave', f0, 3040, 160, FLOORS['engine'], SC, [{'frame': f0, 'pose': 'cheer', 'face': 'cheer', 'ease': 'hold'}] +
                  walk_keys(3010, 3040, 160, 1000, ('run-a', 'run-b'), 'happy', 4, 'run-a')))
@@ -673,7 +711,7 @@ def power():
 
 
 def lab_doors():
-    f0, f1 = 3671, 3730
+    f0, f1 = at('afinal')
     T = [bg('lab', f0, f1), shadow(f0, f1, 150, Y, SC, keys=[{'frame': f0, 'x': -60}, {'frame': 3700, 'x': 150}]),
          rig('knell', f0, f1, 650, 392, 0.7, idle('scheme', 'smug', 'laugh', 'laugh', 96), loop=96, flip=True),
          prop('props/disc.svg', f0, f1, 560, 250, 0.6, loop=48, keys=[{'tick': 0, 'rot': 0}, {'tick': 47, 'rot': 352}]),
@@ -694,7 +732,7 @@ def rope(anchor, holds):
 
 
 def grapple():
-    f0, f1 = 3779, 3957
+    f0, f1 = at('grapplegun')
     T = [{'piece': 'bg/fortress-outside.svg', 'from': f0, 'to': 3870}]
     for i, x in enumerate((120, 480, 840)):
         T.append(prop('rooftop', f0, 3870, x, 400 - 30 * (i % 2), 1.0))
@@ -740,7 +778,7 @@ def walk_in(f0, f1, here, there, cut):
 
 
 def vent_drop():
-    f0, f1 = 4129, 4310
+    f0, f1 = at('b3trans')
     T = [bg('pit', f0, f1), prop('vent-grate', f0, 4150, 170, 120, 1.0, keys=[{'frame': f0, 'y': 120, 'rot': 0, 'ease': 'hold'}, {'frame': 4140, 'y': 120, 'ease': 'in'},
                                                                                   {'frame': 4150, 'y': 600, 'rot': 120}]),
          shadow(4150, f1, 170, 380, SC)]
@@ -756,7 +794,7 @@ def vent_drop():
 
 
 def pit_landing():
-    f0, f1 = 4353, 4467
+    f0, f1 = at('bprisontrans')
     T = [bg('pit', f0, 4380)]
     T.append(rig('dave', f0, 4380, 170, 380, SC, [
         {'frame': f0, 'pose': 'run-a', 'face': 'cheer'}, {'frame': 4359, 'x': 320, 'y': 200, 'pose': 'cheer', 'ease': 'out'}, {'frame': 4372, 'x': 620, 'y': 150, 'pose': 'flail', 'ease': 'in'},
@@ -807,6 +845,8 @@ def with_shadows(T):
 
 
 def build(doc):
+    global STORY
+    STORY = contentio.Story(doc)
     A.make_bgs()
     A.make_set()
     A.make_cards()
