@@ -48,6 +48,22 @@ if(CORVANTILE_NODE)
     TIMEOUT 300
     SKIP_RETURN_CODE 77
     ENVIRONMENT "CORVANTILE_PAINT_LISTS=$<TARGET_FILE:corvantile-paint-lists>;CORVANTILE_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output/web")
+  # The story map drawn and opened in Chromium (tests/web/story-map.test.mjs).
+  if(TARGET corvantile-gallery)
+    add_test(NAME web_story_map COMMAND ${CORVANTILE_NODE} ${CMAKE_SOURCE_DIR}/tests/web/story-map.test.mjs
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/web)
+    set_tests_properties(web_story_map PROPERTIES
+      TIMEOUT 300
+      SKIP_RETURN_CODE 77
+      ENVIRONMENT "CORVANTILE_RUN=$<TARGET_FILE:corvantile-run>;CORVANTILE_GALLERY=$<TARGET_FILE:corvantile-gallery>")
+  endif()
+  # Pieces re-saved by Inkscape (tests/fixtures/inkscape) painted as the pieces they were saved from.
+  add_test(NAME web_inkscape_saves COMMAND ${CORVANTILE_NODE} ${CMAKE_SOURCE_DIR}/tests/web/inkscape.test.mjs
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/web)
+  set_tests_properties(web_inkscape_saves PROPERTIES
+    TIMEOUT 300
+    SKIP_RETURN_CODE 77
+    ENVIRONMENT "CORVANTILE_PAINT_LISTS=$<TARGET_FILE:corvantile-paint-lists>;CORVANTILE_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output/web")
 endif()
 
 # The web record's text form is plain C++, so the native test program checks it too (it comes in

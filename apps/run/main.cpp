@@ -84,11 +84,15 @@ int main(int argc, char** argv) {
   app.add_option("--content", contentPath, "the content's top file (default: the built-in content)");
   app.add_flag("--check-content", checkContent, "check the content against the story's rules and exit");
   app.add_flag("--explore", exploreAll, "play every way through the content, report what it reached and exit");
+  std::string storyMapFile;
+  app.add_option("--story-map", storyMapFile,
+                 "explore as --explore does and also write the story map the walk reached to FILE (JSON)");
   app.add_option("--render-sounds", renderDir,
                  "write every sound of the content to DIR/<sound>.wav (16-bit, 44.1 kHz) and exit");
   app.add_option("script", scriptPath, "the script file, or - for standard input");
   try {
     app.parse(argc, argv);
+    if (!storyMapFile.empty()) exploreAll = true;
     if (!checkContent && !exploreAll && renderDir.empty() && scriptPath.empty()) throw CLI::RequiredError("script");
   } catch (const CLI::ParseError& e) {
     const int rc = app.exit(e);
@@ -124,7 +128,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Content& content = *loaded.content;
-  if (exploreAll) return runExplore(content, ExploreOptions{seed.value_or(1)}, stdout);
+  if (exploreAll) {
+    ExploreOptions options{seed.value_or(1)};
+    options.storyMap = !storyMapFile.empty();
+    options.storyMapFile = storyMapFile;
+    return runExplore(content, options, stdout);
+  }
   if (!renderDir.empty()) return renderSounds(content, renderDir, trace);
 
   std::vector<Command> script;

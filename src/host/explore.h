@@ -25,6 +25,10 @@ struct ExploreOptions {
   int64_t waitLimit = 100000;  // frames one wait may play before it counts as never settling
   // What the device holds when each run starts; none: every run starts from a fresh record.
   std::optional<RecordValues> stored = std::nullopt;
+  // Also draw the story as a map of what the walk reached (ExploreReport::storyMap), and write it
+  // as JSON to this file when runExplore is given one.
+  bool storyMap = false;
+  std::string storyMapFile = {};
 };
 
 // How much of one table play reached, and the members it did not reach, by name.
@@ -54,6 +58,10 @@ struct ExploreReport {
   size_t captions = 0;            // sets of narration captions shown at once, each set once
   // Events that explain the figures (dead ends, violations, ...), in the order they were found.
   std::vector<nlohmann::ordered_json> notes;
+  // With ExploreOptions::storyMap: every choice screen with its caption, timed window and options,
+  // where each option leads, the fail screens and their ways back, the scenes and set pieces, the
+  // endings, where each medal is earned and the hidden quest's steps (explore_map.cpp).
+  nlohmann::ordered_json storyMap;
 
   bool ok() const;
   // The last line of the report: every figure.
@@ -65,8 +73,9 @@ ExploreReport explore(const Content& content, const ExploreOptions& options = {}
 // The notes, then the explore event, as the headless player's JSON Lines.
 void writeExploreLines(std::FILE* out, const ExploreReport& report);
 
-// Explores and writes the report; returns the headless player's exit status: 0 when every figure
-// is whole, 1 when something was not reached or is wrong, 2 when the content cannot be played.
+// Explores and writes the report (and the story map, to options.storyMapFile when it names one);
+// returns the headless player's exit status: 0 when every figure is whole, 1 when something was
+// not reached or is wrong, 2 when the content cannot be played or the map cannot be written.
 int runExplore(const Content& content, const ExploreOptions& options, std::FILE* out);
 
 }  // namespace corv

@@ -76,15 +76,41 @@ void Explorer::onJump(const ojson& fields) {
   }
 }
 
+void Explorer::onBanner(const ojson& fields) {
+  if (!options_.storyMap) return;
+  const std::string label = fields.value("label", "");
+  for (size_t m = 0; m < kMedals.size(); ++m) {
+    if (kMedals[m].banner != label) continue;
+    const Place here = placeHere();
+    auto& places = medalPlaces_[m];
+    if (std::none_of(places.begin(), places.end(), [&](const Place& p) { return p.same(here); })) places.push_back(here);
+  }
+}
+
 void Explorer::observe(Lane& l) {
   const Clip& root = l.session.stage().root();
   const int f = root.currentFrame().value;
   if (f < static_cast<int>(heldIndex_.size()) && heldIndex_[f] >= 0) heldReached_[heldIndex_[f]] = true;
-  if (f == story::kBiggoronEnd) hidden_ = true;
+  if (f == story::kBiggoronEnd) {
+    if (!hidden_) {
+      hiddenFrom_ = acting_;
+      hiddenAction_ = action_;
+    }
+    hidden_ = true;
+  }
   if (f == titleFrame_) l.pastTitle = true;
   for (const auto& k : root.children()) {
     const int e = endingByClass_[k->cls().index];
     if (e >= 0 && k->currentFrame() == kEndings[e].lastFrame) endingWatched_[e] = true;
+  }
+  if (options_.storyMap && &l == active_) {
+    Place p = placeOf(l);
+    if (!p.empty() && (passed_.empty() || !passed_.back().same(p))) passed_.push_back(p);
+    // The story flags are stored later, with the rest of the record: where each was set is seen here.
+    const uint64_t now = flags(l);
+    for (size_t i = 0; i < kStoryFlags.size(); ++i)
+      if ((now & ~flagsBefore_) >> i & 1) flagsSet_.push_back({static_cast<int>(i), placeHere()});
+    flagsBefore_ |= now;
   }
   checkLayout(l);
 }

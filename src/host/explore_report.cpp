@@ -97,6 +97,16 @@ int runExplore(const Content& content, const ExploreOptions& options, std::FILE*
   for (const auto& p : report.problems) writeLine(out, 0, "error", {{"message", p.text()}, {"line", 0}});
   if (!report.problems.empty()) return 2;
   writeExploreLines(out, report);
+  if (!options.storyMapFile.empty()) {
+    std::FILE* f = std::fopen(options.storyMapFile.c_str(), "wb");
+    const std::string text = report.storyMap.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const bool written = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f && std::fclose(f) != 0) return 2;
+    if (!written) {
+      writeLine(out, report.frames, "error", {{"message", options.storyMapFile + ": the story map cannot be written"}, {"line", 0}});
+      return 2;
+    }
+  }
   return report.ok() ? 0 : 1;
 }
 

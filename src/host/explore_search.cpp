@@ -21,6 +21,12 @@ Explorer::Explorer(const Content& content, const ExploreOptions& options) : cont
     heldNames_[i] = f > 0 ? std::to_string(f) : std::string(clip);
     if (f > 0 && f <= root.frames) heldIndex_[f] = static_cast<int>(i);
   }
+  heldClipByFrame_.assign(root.frames + 1, {});
+  for (size_t i = 0; i < story::kHeldClips.size(); ++i)
+    if (frames.held[i] > 0 && frames.held[i] <= root.frames) heldClipByFrame_[frames.held[i]] = story::kHeldClips[i];
+  screenByFrame_.assign(root.frames + 1, -1);
+  for (size_t i = 0; i < story::kChoiceScreens.size(); ++i)
+    if (frames.screens[i] > 0 && frames.screens[i] <= root.frames) screenByFrame_[frames.screens[i]] = static_cast<int>(i);
   labelByFrame_.assign(root.frames + 1, -1);
   for (size_t i = 0; i < story::kStoryLabels.size(); ++i) {
     labelIndex_.emplace(story::kStoryLabels[i].label, static_cast<int>(i));
@@ -63,6 +69,7 @@ ExploreReport Explorer::run() {
   findDeadEnds();
   tellOverlapWays();
   report(r);
+  if (options_.storyMap) r.storyMap = storyMap();
   r.ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
   return r;
 }
@@ -170,6 +177,9 @@ bool Explorer::perform(Lane& l, int node, int action, Waited* waited) {
   acting_ = node;
   action_ = action;
   counted_.clear();
+  flagsSet_.clear();
+  passed_.clear();
+  flagsBefore_ = flags(l);
   l.at = -1;
   const Node& n = nodes_[node];
   if (action < static_cast<int>(n.taps.size())) {
@@ -209,11 +219,14 @@ int Explorer::reach(int lane, int from, int action, std::vector<int> counted) {
     n.rootFrame = l.session.stage().root().currentFrame().value;
     n.taps = tappable(l);
     n.snap = snapshot(l);
+    if (options_.storyMap) n.place = placeOf(l);
     nodes_.push_back(std::move(n));
     stack_.push_back(id);
   }
   if (from >= 0) {
-    edges_.push_back({from, action, id, std::move(counted)});
+    edges_.push_back({from, action, id, std::move(counted), std::move(flagsSet_), std::move(passed_)});
+    flagsSet_.clear();
+    passed_.clear();
     if (fresh) nodes_[id].parentEdge = static_cast<int>(edges_.size()) - 1;
   }
   l.at = id;
@@ -382,7 +395,9 @@ bool WatchedStore::write(const std::string& name, const RecordValues& values) {
 }
 
 void WatchTrace::write(const char* event, TraceFields fields) {
-  if (std::string_view(event) == "jump") e_.onJump(traceJson(fields));
+  const std::string_view e = event;
+  if (e == "jump") e_.onJump(traceJson(fields));
+  else if (e == "banner") e_.onBanner(traceJson(fields));
 }
 
 }  // namespace corv::exploring

@@ -110,6 +110,26 @@ struct Snapshot {
   bool pastTitle;
 };
 
+// Where play stands as the story map names it: a choice screen, a fail screen, an ending, the clip
+// of a held frame (a scene or a set piece) or the title; no kind between them.
+// Its texts live in the content and the game's tables.
+struct Place {
+  std::string_view kind;     // "screen", "fail", "ending", "held", "title" or empty
+  std::string_view name;     // the screen's entry label, or the clip's class
+  std::string_view picture;  // the class a picture of it shows, at this frame
+  int frame = 0;
+  int rootFrame = 0;         // the story timeline's frame then
+  std::string_view caption;  // what its caption says there
+  bool empty() const { return kind.empty(); }
+  bool same(const Place& o) const { return kind == o.kind && name == o.name; }
+};
+
+// A story flag one action set, and where play stood when it was stored.
+struct FlagSet {
+  int flag;  // into kStoryFlags
+  Place where;
+};
+
 struct Node {
   const std::string* key;  // as stored in the explorer's index
   int lane;
@@ -117,6 +137,7 @@ struct Node {
   int rootFrame;
   std::vector<std::string> taps;   // buttons with handlers, by path
   std::unique_ptr<Snapshot> snap;  // kept until the position is expanded; null before the title
+  Place place;                     // for the story map only
 };
 
 struct Edge {
@@ -124,6 +145,10 @@ struct Edge {
   int action;  // an index into the from-position's taps, or its number of taps for the wait
   int to;
   std::vector<int> counted;  // rows of the fail screens that counted on the way
+  // For the story map only: the story flags set on the way, and the places it passed (each
+  // once while play stays there), ending where it stands.
+  std::vector<FlagSet> flags;
+  std::vector<Place> passed;
 };
 
 enum class Waited { Moved, Settled, Unsettled };
@@ -177,6 +202,7 @@ class Explorer {
 
   void onStore(const RecordValues& v);
   void onJump(const ojson& fields);
+  void onBanner(const ojson& fields);
 
  private:
   Lane& newLane(const std::string& ads);
@@ -265,6 +291,19 @@ class Explorer {
   ojson tapsAlong(const std::vector<int>& way) const;
   void diverged(const std::string& what);
 
+  // --- the story map (explore_map.cpp) ------------------------------------------------------------
+
+  Place placeOf(Lane& l) const;
+  // Where play stands now on the lane playing, or else where the action playing began.
+  Place placeHere() const;
+  // The first position at or after `node` that plays on (by waits alone) to another place than
+  // `leaving`; -1 when play stops before one.
+  // The places play passes from the start of an edge on, waiting after it, at most `limit`.
+  std::vector<const Place*> trail(int edge, const std::vector<int>& waitOf, size_t limit) const;
+  // The first of them that is not `leaving`, or null when play stops before one.
+  const Place* placeAfter(int edge, const Place& leaving, const std::vector<int>& waitOf) const;
+  ojson storyMap() const;
+
   // --- the figures (explore_report.cpp) ----------------------------------------------------------
 
   template <size_t N, typename Name>
@@ -275,7 +314,8 @@ class Explorer {
   const Content& content_;
   const ExploreOptions options_;
 
-  std::vector<int> heldIndex_, labelByFrame_, failByClass_, endingByClass_;
+  std::vector<int> heldIndex_, labelByFrame_, failByClass_, endingByClass_, screenByFrame_;
+  std::vector<std::string_view> heldClipByFrame_;
   std::unordered_map<std::string_view, int> labelIndex_;
   int titleFrame_ = 0;
   int bannerPlacement_ = -1;
@@ -309,6 +349,11 @@ class Explorer {
   std::array<bool, kEndings.size()> endingWatched_{};
   std::array<bool, kMedals.size()> medalEarned_{};
   bool hidden_ = false;
+  int hiddenFrom_ = -1, hiddenAction_ = -1;  // what play did when it first reached the hidden end
+  uint64_t flagsBefore_ = 0;                 // the story flags already set in the action playing
+  std::vector<FlagSet> flagsSet_;            // and those it has set
+  std::vector<Place> passed_;                // and the places it has passed
+  std::array<std::vector<Place>, kMedals.size()> medalPlaces_;
   uint64_t frames_ = 0;
   size_t deadEnds_ = 0, stores_ = 0, violations_ = 0, unsettled_ = 0, diverged_ = 0, overlaps_ = 0,
          captions_ = 0;

@@ -1,0 +1,124 @@
+// Pieces re-saved by Inkscape (tests/fixtures/inkscape) painted by the web painter (paint.js) in
+// the system's Chromium as the pieces they were saved from: the same display list of the library,
+// the same fetch and decode of the file as the page does, the editor's parts and a gradient that
+// links to another's stops changing nothing.
+//
+// Exits 77 (skipped) when the browser, playwright-core, the caption font or the list tool is
+// missing; scripts/test provides them all, so there it always runs.
+import test, { after, before } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { serve } from "./static-server.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, "../..");
+const outDir = process.env.CORVANTILE_TEST_OUTPUT || path.join(repo, "build-test", "test-output", "web");
+const fixture = path.join(repo, "tests", "fixtures", "inkscape");
+const FONT = process.env.CORVANTILE_WEB_FONT || "/usr/share/fonts-comic-neue/woff/ComicNeue-Bold.woff";
+
+// Inkscape writes the same shapes with other numbers: a few levels on the edges at most.
+const LEVELS = 4;
+const SHARE = 0.999;
+
+function skip(why) {
+  console.log("SKIPPED: " + why);
+  process.exit(77);
+}
+
+function findOnPath(names) {
+  for (const dir of (process.env.PATH || "").split(path.delimiter))
+    for (const n of names) {
+      const p = path.join(dir, n);
+      try {
+        fs.accessSync(p, fs.constants.X_OK);
+        return p;
+      } catch {
+        // not here
+      }
+    }
+  return null;
+}
+
+const lister = process.env.CORVANTILE_PAINT_LISTS;
+if (!lister || !fs.existsSync(lister)) skip("corvantile-paint-lists is not built (ctest runs this test with it)");
+if (!fs.existsSync(FONT)) skip(`no caption font at ${FONT} (Debian package fonts-comic-neue)`);
+const chromiumPath = process.env.CORVANTILE_CHROMIUM || findOnPath(["chromium", "chromium-browser"]);
+if (!chromiumPath) skip("no chromium on PATH (Debian package chromium)");
+let chromium;
+try {
+  ({ chromium } = await import("playwright-core"));
+} catch {
+  skip("playwright-core is not installed (npm ci in tests/web)");
+}
+
+setTimeout(() => {
+  console.error("the Inkscape test took too long; giving up");
+  process.exit(1);
+}, 120_000).unref();
+
+let server, browser, siteDir;
+
+before(async () => {
+  fs.mkdirSync(outDir, { recursive: true });
+  siteDir = fs.mkdtempSync(path.join(os.tmpdir(), "corvantile-inkscape-"));
+  fs.copyFileSync(path.join(here, "paint-page.html"), path.join(siteDir, "index.html"));
+  fs.copyFileSync(path.join(repo, "apps", "web", "paint.js"), path.join(siteDir, "paint.js"));
+  fs.mkdirSync(path.join(siteDir, "fonts"));
+  fs.copyFileSync(FONT, path.join(siteDir, "fonts", "ComicNeue-Bold.woff"));
+  fs.cpSync(path.join(fixture, "art"), path.join(siteDir, "art"), { recursive: true });
+  server = await serve(siteDir);
+  browser = await chromium.launch({
+    executablePath: chromiumPath,
+    chromiumSandbox: process.getuid?.() !== 0,
+    args: ["--disable-background-networking", "--disable-component-update", "--no-first-run", "--disable-sync"],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  if (siteDir) fs.rmSync(siteDir, { recursive: true, force: true });
+});
+
+test("every piece Inkscape saved paints in the browser as the piece it was saved from", async () => {
+  const pairs = [
+    ["GunSaved", "GunDrawn"],
+    ["GunMoved", "GunDrawn"],
+    ["GunLayered", "GunDrawn"],
+    ["BoardSaved", "BoardDrawn"],
+    ["BackdropSaved", "BackdropDrawn"],
+  ];
+  const classes = [...new Set(pairs.flat())];
+  const made = JSON.parse(execFileSync(lister, [path.join(fixture, "game.json"), ...classes.map((c) => `${c}=${c}@1`)],
+                                       { encoding: "utf8" }));
+  const context = await browser.newContext({ viewport: { width: 960, height: 540 }, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.goto(server.url);
+  const failures = [];
+  for (const [saved, drawn] of pairs) {
+    assert.ok(made[drawn].items.some((i) => i.kind === "art"), `${drawn} draws its piece`);
+    // A painter of its own for each picture: one that painted before repaints only what changed.
+    await page.evaluate(() => window.paintTest.make({}));
+    await page.evaluate((list) => window.paintTest.paintSettled(list), made[drawn]);
+    const original = await page.evaluate(() => document.getElementById("stage").toDataURL("image/png"));
+    await page.evaluate(() => window.paintTest.make({}));
+    await page.evaluate((list) => window.paintTest.paintSettled(list), made[saved]);
+    assert.equal((await page.evaluate(() => window.paintTest.stats())).failed, 0, `${saved} decoded`);
+    const r = await page.evaluate(([url, t]) => window.paintTest.compare(url, t), [original, LEVELS]);
+    console.log(`${saved}: ${(r.share * 100).toFixed(3)} % of pixels within ${LEVELS} levels, worst ${r.worst}`);
+    if (r.share < SHARE) {
+      failures.push(`${saved}: only ${(r.share * 100).toFixed(3)} % within ${LEVELS} levels of ${drawn}`);
+      fs.writeFileSync(path.join(outDir, `inkscape-${saved}.png`), Buffer.from(r.painted.split(",")[1], "base64"));
+      fs.writeFileSync(path.join(outDir, `inkscape-${saved}-diff.png`), Buffer.from(r.diff.split(",")[1], "base64"));
+    }
+  }
+  assert.deepEqual(failures, [], `see inkscape-*-diff.png in ${outDir}`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
