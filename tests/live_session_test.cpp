@@ -12,6 +12,8 @@
 #include <regex>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "host/live.h"
 #include "platform/record.h"
 #include "platform/system.h"

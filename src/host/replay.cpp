@@ -1,6 +1,9 @@
 #include "host/replay.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
 
 #include "host/session.h"
 
@@ -25,6 +28,12 @@ std::string commentSafe(std::string s) {
   return s;
 }
 
+// Whole numbers without a fraction, as the headless player prints the record.
+nlohmann::ordered_json number(double v) {
+  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9e15) return static_cast<int64_t>(v);
+  return v;
+}
+
 bool oneWord(const std::string& s) {
   return !s.empty() && std::none_of(s.begin(), s.end(), [](unsigned char c) { return c <= ' '; });
 }
@@ -44,7 +53,7 @@ std::string writeScript(const PlayLog& log, uint64_t frame, const ScriptOrigin& 
     line("# The record already held " + std::to_string(origin.record->size()) +
          " keys when the session began: give --save-dir a copy of the save directory as it was then.");
     nlohmann::ordered_json values = nlohmann::ordered_json::object();
-    for (const auto& [k, v] : *origin.record) values[k] = JsonLinesTrace::number(v);
+    for (const auto& [k, v] : *origin.record) values[k] = number(v);
     const std::string text = "# record: " + values.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (text.size() < kLongestLine) line(text);
   }
