@@ -120,7 +120,11 @@ std::string rootLabel(Session& s) {
   return l ? *l : "";
 }
 
-const std::string kBeam = "FAIL! The beam bounces off a mirrored helmet and singes Dave's eyebrows clean off.";
+// The laser fail screen's caption once it has counted, as the content has it.
+std::string laserCaption(const fs::path& contentDir) {
+  const json fails = json::parse(readFile(contentDir / "fails.json"));
+  return fails["clips"]["FAILLaser_213"]["captions"][0]["text"].get<std::string>();
+}
 const std::string kBeamEdited = "FAIL! The beam bounces back and Dave's eyebrows are gone for good.";
 
 // From the start to the laser's fail screen, held, with a focus change on the way.
@@ -146,8 +150,9 @@ TEST(LiveSession, AnEditedCaptionIsShownAtTheSameFrameLabelAndRecordAndTheReplay
   Devices d;
   auto live = liveOn(d, dir / "game.json");
   Session& s = live->session();
+  const std::string beam = laserCaption(dir);
   toTheLaserFail(s);
-  ASSERT_TRUE(showsText(s, kBeam));
+  ASSERT_TRUE(showsText(s, beam));
   const uint64_t frame = s.frame();
   const std::string label = rootLabel(s);
   const RecordValues record = s.game().state.ia->values();
@@ -159,13 +164,13 @@ TEST(LiveSession, AnEditedCaptionIsShownAtTheSameFrameLabelAndRecordAndTheReplay
   ASSERT_EQ(writes, 1) << "the fail screen stores once";
   ASSERT_EQ(stored->at("totalfails"), 1);
 
-  edit(dir / "fails.json", kBeam, kBeamEdited);
+  edit(dir / "fails.json", beam, kBeamEdited);
   const LiveSession::Outcome out = live->reload();
   ASSERT_TRUE(out.reloaded) << (out.problems.empty() ? "" : out.problems[0].text());
   EXPECT_EQ(out.missedTaps, 0u);
   EXPECT_EQ(live->reloads(), 1u);
   EXPECT_TRUE(showsText(s, kBeamEdited));
-  EXPECT_FALSE(showsText(s, kBeam));
+  EXPECT_FALSE(showsText(s, beam));
   EXPECT_EQ(s.frame(), frame);
   EXPECT_EQ(rootLabel(s), label);
   EXPECT_EQ(s.game().state.ia->values(), record);

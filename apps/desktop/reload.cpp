@@ -1,13 +1,13 @@
 #include "reload.h"
 
-#include <SDL_ttf.h>
+#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 
-#include "desktop.h"
+#include "desktop_host.h"
 
 namespace corv {
 
@@ -38,10 +38,6 @@ constexpr size_t kProblemsShown = 8;
 
 AuthorTools::AuthorTools(LiveSession& live, std::string scriptFile, bool scriptAtEnd)
     : live_(live), scriptFile_(std::move(scriptFile)), scriptAtEnd_(scriptAtEnd) {}
-
-AuthorTools::~AuthorTools() {
-  if (texture_) SDL_DestroyTexture(texture_);
-}
 
 void AuthorTools::note(std::string text) {
   std::fprintf(stderr, "corvantile: %s\n", text.c_str());
@@ -109,40 +105,61 @@ std::vector<std::string> AuthorTools::panelLines() const {
   return lines;
 }
 
-SDL_Rect AuthorTools::paint(SDL_Renderer* r, Fonts& fonts, int targetW, int targetH, float pixelRatio) {
+SDL_Rect AuthorTools::layout(const Fonts& fonts, int targetW, int targetH, float pixelRatio) {
+  wrapped_.clear();
+  box_ = {};
   const auto lines = panelLines();
-  if (lines.empty()) return {};
-  std::string text;
-  for (const auto& l : lines) text += (text.empty() ? "" : "\n") + l;
-  const int px = std::max(10, static_cast<int>(std::lround(15 * pixelRatio)));
-  const int margin = px / 2, pad = px / 2;
-  const int width = std::max(px * 8, std::min(targetW - 2 * margin, px * 60)) - 2 * pad;
-  if (!texture_ || textureFor_ != r || text != textureText_ || width != textureWidth_) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
-    TTF_Font* f = fonts.get(px);
-    const bool trouble = !live_.problems().empty();
-    const SDL_Color c = trouble ? SDL_Color{255, 214, 102, 255} : SDL_Color{244, 244, 244, 255};
-    if (SDL_Surface* s = f ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), c, static_cast<Uint32>(width)) : nullptr) {
-      texture_ = SDL_CreateTextureFromSurface(r, s);
-      textureW_ = s->w;
-      textureH_ = s->h;
-      SDL_FreeSurface(s);
+  if (lines.empty()) return box_;
+  px_ = std::max(10.0, std::round(15.0 * pixelRatio));
+  pad_ = std::round(px_ / 2);
+  const double margin = pad_, width = std::max(px_ * 8, std::min(targetW - 2 * margin, px_ * 60)) - 2 * pad_;
+  // Words wrapped to the panel's width, measured as they will be drawn.
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(scratch);
+  double widest = 0;
+  for (const auto& line : lines) {
+    std::string now;
+    size_t at = 0;
+    while (at <= line.size()) {
+      size_t end = line.find(' ', at);
+      if (end == std::string::npos) end = line.size();
+      const std::string word = line.substr(at, end - at);
+      const std::string tried = now.empty() ? word : now + " " + word;
+      if (!now.empty() && textAdvance(cr, fonts, tried, px_) > width) {
+        widest = std::max(widest, textAdvance(cr, fonts, now, px_));
+        wrapped_.push_back(now);
+        now = word;
+      } else {
+        now = tried;
+      }
+      at = end + 1;
     }
-    textureFor_ = r;
-    textureText_ = text;
-    textureWidth_ = width;
+    widest = std::max(widest, textAdvance(cr, fonts, now, px_));
+    wrapped_.push_back(now);
   }
-  if (!texture_) return {};
-  const SDL_Rect box{margin, margin, textureW_ + 2 * pad, std::min(textureH_ + 2 * pad, targetH - 2 * margin)};
-  SDL_RenderSetClipRect(r, nullptr);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(r, 12, 14, 20, 225);
-  SDL_RenderFillRect(r, &box);
-  const SDL_Rect from{0, 0, textureW_, box.h - 2 * pad};
-  const SDL_Rect to{box.x + pad, box.y + pad, textureW_, box.h - 2 * pad};
-  SDL_RenderCopy(r, texture_, &from, &to);
-  return box;
+  cairo_destroy(cr);
+  cairo_surface_destroy(scratch);
+  const double lineH = std::round(px_ * 1.25);
+  const int h = static_cast<int>(std::min<double>(wrapped_.size() * lineH + 2 * pad_, targetH - 2 * margin));
+  box_ = {static_cast<int>(margin), static_cast<int>(margin), static_cast<int>(std::ceil(widest + 2 * pad_)), h};
+  return box_;
+}
+
+void AuthorTools::paint(cairo_t* cr, const Fonts& fonts) const {
+  if (box_.w <= 0 || wrapped_.empty()) return;
+  cairo_save(cr);
+  cairo_rectangle(cr, box_.x, box_.y, box_.w, box_.h);
+  cairo_clip_preserve(cr);
+  setColour(cr, 0x0c0e14, 0.88);
+  cairo_fill(cr);
+  setColour(cr, live_.problems().empty() ? 0xf4f4f4 : 0xffd666);
+  const double lineH = std::round(px_ * 1.25);
+  double baseline = box_.y + pad_ + px_;
+  for (const auto& l : wrapped_) {
+    showText(cr, fonts, l, px_, box_.x + pad_, baseline);
+    baseline += lineH;
+  }
+  cairo_restore(cr);
 }
 
 }  // namespace desktop

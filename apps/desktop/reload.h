@@ -23,7 +23,6 @@ class AuthorTools {
   static constexpr auto kPollEvery = std::chrono::milliseconds(200);
 
   AuthorTools(LiveSession& live, std::string scriptFile, bool scriptAtEnd);
-  ~AuthorTools();
   AuthorTools(const AuthorTools&) = delete;
   AuthorTools& operator=(const AuthorTools&) = delete;
 
@@ -37,8 +36,10 @@ class AuthorTools {
   void saveScript();   // F6
   void end();          // the window closes
 
-  // Draws the panel, if any, at the top left of the target; returns where (empty when none).
-  SDL_Rect paint(SDL_Renderer* r, Fonts& fonts, int targetW, int targetH, float pixelRatio);
+  // Where the panel goes at the top left of the target, its lines wrapped to fit (empty: none).
+  SDL_Rect layout(const Fonts& fonts, int targetW, int targetH, float pixelRatio);
+  // Draws the panel that layout placed.
+  void paint(cairo_t* cr, const Fonts& fonts) const;
   std::vector<std::string> panelLines() const;
   uint64_t reloads() const { return live_.reloads(); }
   // The keys of these tools, for the developer overlay's key list.
@@ -53,11 +54,10 @@ class AuthorTools {
   bool scriptAtEnd_;
   Clock::time_point nextPoll_{}, noteUntil_{};
   std::string note_;
-  // The panel's picture, made again only when its text or width changes.
-  SDL_Texture* texture_ = nullptr;
-  SDL_Renderer* textureFor_ = nullptr;
-  std::string textureText_;
-  int textureWidth_ = 0, textureW_ = 0, textureH_ = 0;
+  // The panel as last laid out.
+  SDL_Rect box_{};
+  std::vector<std::string> wrapped_;
+  double px_ = 0, pad_ = 0;
 };
 
 }  // namespace corv::desktop
