@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """One table of every benchmark figure: its value, its baseline measured in the same run, their
 ratio, and its target with pass or fail. Reads the benchmark programs' JSON from a directory
-(runtime.json, record.json, player.json, synth.json, desktop.json, content.json from Google Benchmark; web.json from
+(runtime.json, record.json, player.json, synth.json, desktop.json, content.json, reload.json from Google Benchmark; web.json from
 bench/web_size.sh, web_first_frame.json from bench/web_first_frame.mjs, art.json from bench/art_size.sh) and prints the table; with --markdown FILE it also writes the table with the
 machine it ran on. Exits 1 when a figure misses its target.
 
@@ -21,7 +21,7 @@ NS, US, MS = 1e-9, 1e-6, 1e-3
 class Results:
     def __init__(self, directory):
         self.runs = {}
-        for name in ("runtime", "record", "player", "synth", "desktop", "content"):
+        for name in ("runtime", "record", "player", "synth", "desktop", "content", "reload"):
             path = os.path.join(directory, name + ".json")
             if os.path.exists(path):
                 with open(path) as f:
@@ -161,6 +161,9 @@ def rows(r):
                    baseline=r.counter("fileSyncedAndRenamed", "us_p50", US)))
     out.append(Row("store, in memory", r.counter("storeMemory", "us_p50", US),
                    p99=r.counter("storeMemory", "us_p99", US)))
+    v = r.mean("reloadAfterAnHourOfPlay")
+    out.append(Row("content reloaded from disk after an hour of play: load, check, replay", v,
+                   target="< 1 s", ok=below(v, 1.0)))
     load = r.mean("loadAndCheckTheContent")
     out.append(Row("content load, check, first frame (base: its JSON parsed)", load,
                    baseline=r.mean("parseTheContentJson"), target="< 20 ms", ok=below(load, 20e-3)))

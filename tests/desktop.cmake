@@ -15,8 +15,9 @@ target_link_libraries(corvantile_desktop_tests PRIVATE corvantile_native corvant
                       X11::X11 X11::Xtst ZLIB::ZLIB)
 target_compile_definitions(corvantile_desktop_tests PRIVATE
   CORVANTILE_GAME="$<TARGET_FILE:corvantile>"
+  CORVANTILE_RUN="$<TARGET_FILE:corvantile-run>"
   CORVANTILE_GALLERY="$<TARGET_FILE:corvantile-gallery>"
   CORVANTILE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   CORVANTILE_TEST_OUTPUT="${CMAKE_BINARY_DIR}/test-output")
-add_dependencies(corvantile_desktop_tests corvantile corvantile-gallery)
+add_dependencies(corvantile_desktop_tests corvantile corvantile-run corvantile-gallery)
 gtest_discover_tests(corvantile_desktop_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 400)

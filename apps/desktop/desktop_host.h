@@ -30,6 +30,9 @@ struct HostSettings {
   std::string write(const std::string& path) const;
 };
 
+// Written whole to a temporary file and renamed, so a reader never finds half a script.
+bool writeScriptFile(const std::string& path, const std::string& text);
+
 // The record's directory: $XDG_DATA_HOME/corvantile, else ~/.local/share/corvantile.
 std::string defaultSaveDir();
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <string_view>
 
+#include "host/play_log.h"
 #include "record/keys.h"
 
 namespace corv {
 
-Session::Session(const Content& content, SessionSetup services) : content_(content), host_(std::move(services)) {
+Session::Session(const Content& content, SessionSetup services) : content_(&content), host_(std::move(services)) {
   build();
 }
 
@@ -22,8 +23,8 @@ void Session::build() {
   services_ = std::make_unique<Services>(
       Services{host_.records, *ads_, host_.browser, host_.random, host_.log, shell_, host_.trace});
   host_.records.attach(&host_.log, &host_.trace);
-  game_ = makeGame(content_, *services_);
-  stage_ = std::make_unique<Stage>(content_, game_->behaviours(), host_.trace);
+  game_ = makeGame(*content_, *services_);
+  stage_ = std::make_unique<Stage>(*content_, game_->behaviours(), host_.trace);
   stage_->setLog(&host_.log);
   game_->attach(*stage_);
   ads_->attach(&host_.trace, stage_.get());
@@ -42,6 +43,7 @@ void Session::step() {
 
 bool Session::tap(const std::string& path) {
   const bool tapped = tapPath(*stage_, ads_.get(), path);
+  if (tapped && log_) log_->tap(frame(), path);
   watchStore();
   return tapped;
 }
@@ -53,7 +55,10 @@ bool Session::tapAt(float x, float y) {
 }
 
 bool Session::tapItem(const DisplayItem& it) {
+  // Named before the tap, which may take the button off the stage.
+  std::string path = log_ ? pathOf(it) : std::string();
   const bool tapped = corv::tapItem(*stage_, ads_.get(), it);
+  if (tapped && log_) log_->tap(frame(), std::move(path));
   watchStore();
   return tapped;
 }
@@ -67,7 +72,7 @@ void Session::watchStore() {
 std::string_view Session::notice() const {
   if (!noticeFrom_) return {};
   const uint64_t shown = frame() - *noticeFrom_;
-  return shown < static_cast<uint64_t>(kNoticeSeconds * std::max(1, content_.frameRate)) ? kCannotSave : std::string_view();
+  return shown < static_cast<uint64_t>(kNoticeSeconds * std::max(1, content_->frameRate)) ? kCannotSave : std::string_view();
 }
 
 DisplayList Session::display() const {
@@ -131,12 +136,20 @@ bool Session::waitsForPlayer() const {
 }
 
 void Session::focus(bool gained) {
+  if (log_) log_->focus(frame(), gained);
   stage_->deliver([&] { shell_.notifyFocus(gained); });
 }
 
 void Session::end() { host_.records.endRun(); }
 
+void Session::playOn(const Content& content) {
+  content_ = &content;
+  frameBase_ = 0;
+  build();
+}
+
 void Session::restart() {
+  if (log_) log_->restart(frame());
   end();
   frameBase_ += stage_->tick();
   build();
