@@ -188,7 +188,11 @@ def earpiece(J):
                keys=[K(1, x=-160, y=70, rot=8, ease='inout'), K(45, x=420, y=190, rot=-2, ease='inout'),
                      K(70, x=700, y=150, rot=-10, ease='in'), K(100, x=1150, y=60, rot=-14)]),
          pc('fx/speed-lines.svg', 20, 70, scale=0.6, alpha=0.7, keys=[K(20, x=80, y=120), K(45, x=300, y=190), K(70, x=580, y=150)]),
-         dave(58, 100, [K(58, x=650, y=230, pose='flail', face='shock', rot=0, ease='in'), K(100, x=860, y=640, rot=200)], scale=0.35)]
+         # he lets go over the battlements and drops onto the walk behind them, not past the wall
+         dave(58, 100, [K(58, x=650, y=120, pose='flail', face='shock', rot=0, ease='in'), K(76, x=700, y=200, rot=20, ease='hold'),
+                        K(77, pose='crouch', face='dizzy', rot=0, scale=[0.42, 0.26], ease='out'), K(82, scale=0.35, ease='hold'),
+                        K(90, pose='stand', face='happy', ease='hold'), K(94, pose='cheer', face='cheer')], scale=0.35),
+         burst(76, 700, 195, 0.4, 'fx/impact.svg', 8)]
     # the roof: Dave drops in from the sky and lands with a bump
     A += [bg('tower-roof', 101, J), blink(130, 228, 101, J, n=36), blink(760, 238, 101, J, n=36, on=18),
           pc('plane', 150, 230, scale=0.45, keys=[K(150, x=-80, y=150, rot=-6), K(230, x=1040, y=70, rot=-10)]),
