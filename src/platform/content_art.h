@@ -33,6 +33,7 @@ class ArtLoader {
   bool track(const nlohmann::json& o, const std::string& where, int32_t frames, ArtTrack& t, const Rig* inRig,
              Rig* defining);
   std::optional<float> number(const nlohmann::json& v, const std::string& where);
+  void wordsClear(const ClipClass& cls, float width, float height);
 
   Content& content_;
   const ArtFiles* files_;

@@ -152,12 +152,13 @@ def battles(doc):
          (544, 'props/spellbook.svg', 'fx/sparkle.svg', 'think')],
         (780, 'props/gear.svg'),
         [pc('props/captain-plume.svg', pivot=[30, 60], x=676, y=168, scale=0.7, loop=24, keys=bob(24, 3, 168))])
-    # The ready gauge fills over its 60 frames; a glint runs along it.
+    # The ready gauge fills over its 60 frames along the card's foot, under its words; a glint
+    # runs along it.
     c['FFVILoadBar_372']['art'] = [
-        pc('story/timer-frame.svg', size=[300, 40], x=0, y=8),
-        pc('story/timer-fill.svg', size=[262, 20], pivot=[0, 10], x=19, y=28,
+        pc('story/timer-frame.svg', size=[300, 56], x=0, y=0),
+        pc('story/timer-fill.svg', size=[262, 7], pivot=[0, 3.5], x=19, y=50,
            keys=[{'frame': 1, 'scale': [0.02, 1]}, {'frame': 60, 'scale': [1, 1]}]),
-        pc('fx/sparkle.svg', pivot=[30, 30], y=28, scale=0.4, keys=[{'frame': 1, 'x': 24, 'rot': 0}, {'frame': 60, 'x': 276, 'rot': 360}])]
+        pc('fx/sparkle.svg', pivot=[30, 30], y=51, scale=0.12, keys=[{'frame': 1, 'x': 24, 'rot': 0}, {'frame': 60, 'x': 276, 'rot': 360}])]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -407,11 +408,12 @@ def story(doc):
 
 def scenes(doc):
     c = doc['clips']
-    # The briefing's folder and each of its pictures carry an evidence tag that swings.
+    # The briefing's folder and each of its pictures carry an evidence tag that swings from the
+    # picture, above the card's words (the content check refuses a piece over them).
     for k in ('Page1Content_131', 'Page2Content_138', 'Page3Content_142'):
-        c[k]['art'] = [x for x in c[k]['art'] if not (x.get('piece') == 'props/label-tag.svg' and x.get('to') == 1)]
+        c[k]['art'] = [x for x in c[k]['art'] if x.get('piece') != 'props/label-tag.svg']
         c[k]['art'] = merge(c[k]['art'], [
-            pc('props/label-tag.svg', pivot=[60, 20], x=178, y=30, scale=0.35, loop=20,
+            pc('props/label-tag.svg', pivot=[60, 20], x=178, y=-14, scale=0.35, loop=20,
                keys=[{'tick': 0, 'rot': -12, 'ease': 'inout'}, {'tick': 10, 'rot': 12, 'ease': 'inout'}, {'tick': 19, 'rot': -12}])])
     # Shrunk in the vault: sparkles go round the tiny Dave before he sets off.
     sg = c['ShrinkGrowScene_898']
