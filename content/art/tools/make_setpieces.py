@@ -413,7 +413,7 @@ def scenes(doc):
     for k in ('Page1Content_131', 'Page2Content_138', 'Page3Content_142'):
         c[k]['art'] = [x for x in c[k]['art'] if x.get('piece') != 'props/label-tag.svg']
         c[k]['art'] = merge(c[k]['art'], [
-            pc('props/label-tag.svg', pivot=[60, 20], x=178, y=-14, scale=0.35, loop=20,
+            pc('props/label-tag.svg', pivot=[60, 20], x=190, y=-28, scale=0.35, loop=20,
                keys=[{'tick': 0, 'rot': -12, 'ease': 'inout'}, {'tick': 10, 'rot': 12, 'ease': 'inout'}, {'tick': 19, 'rot': -12}])])
     # Shrunk in the vault: sparkles go round the tiny Dave before he sets off.
     sg = c['ShrinkGrowScene_898']

@@ -1,13 +1,13 @@
 """The story's choice screens and the stretches between them, as one table plus the code that
 writes them into the `art` of `StoryTimeline` (content/story.json) and the pictures of its choice
-buttons. The title, intro and first-decision tracks (frames up to 203) are kept as they are; every
-track after them is this script's and is written again on each run. It first redraws its pieces
+buttons. The title and intro tracks (frames up to 202) are kept as they are; the first decision
+and every track after it are this script's and are written again on each run. It first redraws its pieces
 (make_story_art.py). Change a row and run it again."""
 import math
 import contentio
 import make_story_art as A
 
-FIRST = 203         # tracks that start on or before this frame are not ours
+FIRST = 202         # tracks that start on or before this frame are not ours
 FX_PIV = {'fx/exclaim.svg': [20, 36], 'fx/question.svg': [24, 36], 'fx/impact.svg': [70, 70], 'fx/sparks.svg': [60, 60],
           'fx/boom.svg': [120, 120], 'fx/smoke-puff.svg': [60, 48], 'fx/star.svg': [22, 22], 'fx/stars.svg': [70, 30],
           'fx/fizz.svg': [40, 38], 'fx/speed-lines.svg': [120, 50], 'fx/sweat.svg': [12, 4], 'bg/window-glow.svg': [10, 15],
@@ -237,6 +237,16 @@ def guard(f0, f1, x, pose='block', face='baton', p2='alert', f2='angry', s=SS, f
 
 def screens():
     S = []
+    # the first decision: Dave on the hill before the fortress, sizing it up; the briefing's
+    # notes pinned in the sky above the wall, clear of him and of the gate
+    f0, f1 = window('mainchoice')
+    S.append(screen(f0, f1, 'bg/fortress-outside.svg', 130, 'think', 'think', 'point', 'point',
+                    {'earpiece': 'props/earpiece.svg', 'cannonball': 'props/cannon.svg', 'grapplegun': 'props/grapple-gun.svg',
+                     'stickyhand': 'props/sticky-hand.svg'},
+                    [prop('bg/searchlight.svg', f0, f1, 925, 170, [1.1, 1.4], pivot=[0, 30], loop=160,
+                          keys=[{'tick': 0, 'rot': 150, 'ease': 'inout'}, {'tick': 80, 'rot': 200, 'ease': 'inout'}, {'tick': 159, 'rot': 150}]),
+                     prop('bg/window-glow.svg', f0, f1, 281, 220, [1.6, 1.3], pivot=[10, 15], loop=41,
+                          keys=[{'tick': 0, 'alpha': 0.9, 'ease': 'hold'}, {'tick': 33, 'alpha': 0.3, 'ease': 'hold'}, {'tick': 37, 'alpha': 0.9}])]))
     # courtyard guard post
     f0, f1 = window('path1choice1')
     S.append(screen(f0, f1, 'courtyard', 210, 'think', 'think', 'point', 'point',
