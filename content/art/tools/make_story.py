@@ -162,6 +162,54 @@ def set_of(place, f0, f1):
     }.get(place, lambda: [])()
 
 
+# ---- where Dave's hand is ------------------------------------------------------------------
+
+CAST = None
+
+
+def hand_at(pose, x, y, s, side='front'):
+    """The stage point of Dave's wrist joint (the rig's hand part) in POSE, the rig standing at x, y
+    at scale s: what he holds goes there, not at a guess beside him."""
+    global CAST
+    if CAST is None:
+        CAST = contentio.load('cast.json')[0]['rigs']['dave']
+    rots = CAST['poses'].get(pose, {})
+
+    def rot_of(part):
+        v = rots.get(part['name'], 0)
+        return (v.get('rot', 0) if isinstance(v, dict) else v) + part.get('rot', 0)
+
+    def mul(m, n):
+        return [m[0] * n[0] + m[2] * n[1], m[1] * n[0] + m[3] * n[1], m[0] * n[2] + m[2] * n[3], m[1] * n[2] + m[3] * n[3],
+                m[0] * n[4] + m[2] * n[5] + m[4], m[1] * n[4] + m[3] * n[5] + m[5]]
+
+    def shift(part):
+        v = rots.get(part['name'], 0)
+        return (v.get('dx', 0), v.get('dy', 0)) if isinstance(v, dict) else (0, 0)
+
+    def place(part):
+        a = math.radians(rot_of(part))
+        dx, dy = shift(part)
+        m = [1, 0, 0, 1, part.get('x', 0) + dx, part.get('y', 0) + dy]
+        m = mul(m, [math.cos(a), math.sin(a), -math.sin(a), math.cos(a), 0, 0])
+        pv = part.get('pivot', [0, 0])
+        return mul(m, [1, 0, 0, 1, -pv[0], -pv[1]])
+
+    def find(parts, name, m):
+        for p in parts:
+            here = mul(m, place(p))
+            if p.get('name') == name:
+                dx, dy = shift(p)
+                return mul(m, [1, 0, 0, 1, p.get('x', 0) + dx, p.get('y', 0) + dy])
+            got = find(p.get('parts', []), name, here)
+            if got:
+                return got
+        return None
+
+    m = find(CAST['parts'], f'hand-{side}', [s, 0, 0, s, x, y])
+    return round(m[4], 1), round(m[5], 1)
+
+
 # ---- the generic stretch: Dave tries the gadget ----------------------------------------------
 
 
@@ -173,14 +221,20 @@ def attempt(f0, f1, place, gadget, x=None, y=None, s=0.9, twist='fx/sparks.svg',
     n = f1 - f0 + 1
     use = min(f1, f0 + max(2, min(6, n // 4)))
     tw = f0 + max(use - f0 + 2, n * 2 // 3)
-    hx, hy = x + 70 * s, y - 120 * s
+    hx, hy = hand_at('use-gadget', x, y, s)
+    ex, ey = hand_at(end, x, y, s)
+    hx, ex = round(hx + 14 * s, 1), round(ex + 14 * s, 1)   # held out in front of his fist, small
+    grip = 6 * s
     out = [bg(place, f0, f1)] + set_of(place, f0, f1) + [shadow(f0, f1, x, y, s)]
     out.append(rig('dave', f0, f1, x, y, s, [
         {'frame': f0, 'pose': 'crouch', 'face': 'calm', 'scale': [s * 1.04, s * 0.94], 'ease': 'out'},
         {'frame': use, 'pose': 'use-gadget', 'face': 'smug', 'scale': s, 'ease': 'inout'},
         {'frame': tw, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'out'},
         {'frame': min(f1, tw + 2), 'pose': end, 'face': face}]))
-    out.append(prop(card(gadget), use, f1, hx, hy, 0.8, keys=pop_keys(use, 0.8)))
+    held = pop_keys(use, 0.55)
+    if tw + 2 <= f1:    # it stays in his fist as the twist throws his arm about
+        held += [{'frame': tw, 'x': hx, 'y': round(hy - grip, 1), 'ease': 'out'}, {'frame': tw + 2, 'x': ex, 'y': round(ey - grip, 1)}]
+    out.append(prop(card(gadget), use, f1, hx, round(hy - grip, 1), 0.55, keys=held))
     if twist and tw < f1:
         out.append(burst(twist, tw, tx if tx is not None else hx + 80, ty if ty is not None else hy - 20, 1.5, min(10, f1 - tw)))
     return out
