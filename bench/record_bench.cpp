@@ -176,7 +176,7 @@ void storeWith(benchmark::State& state, RecordStore& store) {
   std::vector<double> samples;
   double n = 0;
   for (auto _ : state) {
-    r.set("totalfails", ++n);
+    r.set(key::totalfails, ++n);
     const auto t0 = Clock::now();
     const bool ok = store.store(r);
     const double t = secondsSince(t0);
@@ -220,7 +220,7 @@ void plainSqliteWrite(benchmark::State& state, const char* synchronous) {
   double n = 0;
   bool ok = true;
   for (auto _ : state) {
-    values["totalfails"] = ++n;
+    values[std::string(key::totalfails)] = ++n;
     const auto t0 = Clock::now();
     ok = ok && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     for (const auto& [k, v] : values) {
@@ -261,14 +261,14 @@ void plainSqliteUpsertOne(benchmark::State& state, const char* synchronous) {
     sqlite3_reset(insert);
   }
   ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-  const std::string key = "totalfails";
+  const std::string counter(key::totalfails);
   std::vector<double> samples;
   double n = 0;
   for (auto _ : state) {
     ++n;
     const auto t0 = Clock::now();
     ok = ok && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_bind_text(insert, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(insert, 1, counter.c_str(), static_cast<int>(counter.size()), SQLITE_STATIC);
     sqlite3_bind_double(insert, 2, n);
     ok = ok && sqlite3_step(insert) == SQLITE_DONE;
     sqlite3_reset(insert);
@@ -294,7 +294,7 @@ void fileSyncedAndRenamed(benchmark::State& state) {
   double n = 0;
   bool ok = true;
   for (auto _ : state) {
-    values["totalfails"] = ++n;
+    values[std::string(key::totalfails)] = ++n;
     const auto t0 = Clock::now();
     std::string text;
     for (const auto& [k, v] : values) text += k + ' ' + std::to_string(v) + '\n';

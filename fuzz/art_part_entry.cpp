@@ -22,7 +22,7 @@ void varint(std::string& out, uint64_t v) {
 
 std::string sealArtPart(std::string_view body) {
   std::string part = "CORVARTS";
-  varint(part, 1);  // the version the packer writes
+  varint(part, packVersion());
   varint(part, fnv1a64(packedPlay()));
   varint(part, fnv1a64(body));
   part += body;

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "host/json_lines.h"
 #include "host/session.h"
 #include "platform/content.h"
 #include "platform/record.h"
@@ -221,7 +222,7 @@ std::string record(const uint8_t* data, size_t size) {
       if (auto why = checkJsonLines(out.text()); !why.empty()) return why;
     }
     // What a fail screen does: count, then store.
-    r->set("totalfails", r->get("totalfails").value_or(0) + 1);
+    r->set(key::totalfails, r->get(key::totalfails).value_or(0) + 1);
     storedOk = store->store(*r);
     stored = r->values();
     session.end();

@@ -1,4 +1,4 @@
-// Every one of the 19 medals can be earned by play: one headless run from a fresh record that
+// Every one of the medals can be earned by play: one headless run from a fresh record that
 // only taps and waits, as a player would, through all four paths, the side quest, every fail
 // screen, the battles, the power room, the gags, the credits and their music.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "record/award.h"
 #include "platform/trace.h"
 #include "support/play_everything.h"
+#include "tables/fail_table.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ TEST(AllMedals, EveryMedalIsEarnedByPlayFromAFreshRecord) {
     EXPECT_EQ(state["stored"][std::string(m.key)], 1) << "stored when earned";
   }
   EXPECT_EQ(banners.size(), corv::kMedals.size());
-  EXPECT_EQ(state["record"]["uniquefails"], 60);
-  EXPECT_EQ(state["record"]["totalfails"], 100);
+  EXPECT_EQ(state["record"]["uniquefails"], corv::kFailScreens.size());
+  EXPECT_EQ(state["record"]["totalfails"], corv::kFailpocalypseFails);
 }
 
 }  // namespace

@@ -74,9 +74,13 @@ TEST(PackedContent, TheBuildsOwnArtPartReadsAndAnyOtherIsRefusedWithItsReason) {
   }
   std::string flipped = own;
   flipped[flipped.size() / 2] ^= 1;
-  // The play part's digest is written right after the magic and the version.
-  std::string otherBuild = own;
-  otherBuild[9] ^= 1;
+  // After the magic come the version and the play part's digest, each a varint.
+  size_t digestAt = 8;
+  while (static_cast<unsigned char>(own[digestAt]) & 0x80) ++digestAt;
+  ++digestAt;
+  std::string otherBuild = own, otherLayout = own;
+  otherBuild[digestAt] ^= 1;
+  otherLayout[8] ^= 1;
   const struct {
     const char* name;
     std::string part;
@@ -85,6 +89,7 @@ TEST(PackedContent, TheBuildsOwnArtPartReadsAndAnyOtherIsRefusedWithItsReason) {
       {"one byte changed", flipped, "damaged"},
       {"cut short", own.substr(0, own.size() - 100), "damaged"},
       {"another build's", otherBuild, "another build"},
+      {"of another layout", otherLayout, "another version"},
       {"empty", "", "not a packed content part"},
       {"text", "clips\ttracks\n", "not a packed content part"},
       // Past the digests: the bytes themselves are read with every bound checked.

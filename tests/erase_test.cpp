@@ -1,4 +1,4 @@
-// The data erase on the title: No closes at once and changes nothing; Yes writes 0 under the 87
+// The data erase on the title: No closes at once and changes nothing; Yes writes 0 under the
 // keys of the erase list and nothing else, stores nothing itself, and plays its notice back to
 // the closed control. The device catches up with the next store or when the application ends.
 #include <gtest/gtest.h>
@@ -75,10 +75,8 @@ TEST(DataErase, YesZeroesTheEraseListOnlyAndStoresNothing) {
   run.tap("deleteyes");
 
   const Record& r = run.record();
-  size_t erased = 0;
-  for (auto k : kSeededKeys) erased += r.is(k, 0);
-  for (auto k : kErasedStoryFlags) erased += r.is(k, 0);
-  EXPECT_EQ(erased, 87u);
+  for (auto k : kSeededKeys) EXPECT_TRUE(r.is(k, 0)) << k;
+  for (auto k : kErasedStoryFlags) EXPECT_TRUE(r.is(k, 0)) << k;
   EXPECT_EQ(r.get("davefall"), 1.0);
   EXPECT_EQ(r.get("biggoronok"), 0.0);
   EXPECT_EQ(r.values().size(), device.size()) << "no key added";

@@ -17,7 +17,11 @@
 #include <nlohmann/json.hpp>
 
 #include "host/explore.h"
+#include "story/labels.h"
 #include "support/harness.h"
+#include "tables/endings_table.h"
+#include "tables/fail_table.h"
+#include "tables/medal_table.h"
 
 namespace corv {
 namespace {
@@ -97,12 +101,18 @@ TEST(Explore, TheRealContentReachesEverythingAndEveryWayLeadsBackToTheTitle) {
   ASSERT_FALSE(e.lines.empty());
   const json& r = e.last();
   ASSERT_EQ(r["event"], "explore") << "the last line carries the figures";
-  EXPECT_EQ(r["labels"]["reached"], 130);
-  EXPECT_EQ(r["labels"]["of"], 130);
-  EXPECT_EQ(r["held"]["reached"], 82);
-  EXPECT_EQ(r["fails"]["counted"], 60);
-  EXPECT_EQ(r["endings"]["watched"], 4);
-  EXPECT_EQ(r["medals"]["earned"], 19);
+  // Each table counts its own rows, and the explorer reaches every one.
+  const struct {
+    const char* table;
+    const char* count;
+    size_t rows;
+  } tables[] = {{"labels", "reached", story::kStoryLabels.size()}, {"held", "reached", story::kHeldClips.size()},
+                {"fails", "counted", kFailScreens.size()},        {"endings", "watched", kEndings.size()},
+                {"medals", "earned", kMedals.size()}};
+  for (const auto& t : tables) {
+    EXPECT_EQ(r[t.table]["of"], t.rows) << t.table;
+    EXPECT_EQ(r[t.table][t.count], t.rows) << t.table;
+  }
   for (const char* table : {"labels", "held", "fails", "endings", "medals"})
     EXPECT_TRUE(r[table]["missing"].empty()) << table << ": " << r[table]["missing"].dump();
   EXPECT_EQ(r["hidden"], true);
@@ -144,7 +154,7 @@ TEST_P(ExploreCut, NamesExactlyWhatCanNoLongerBeReached) {
   EXPECT_EQ(names(r["fails"]["missing"]), c.fails);
   EXPECT_EQ(names(r["endings"]["missing"]), c.endings);
   EXPECT_EQ(names(r["medals"]["missing"]), c.medals);
-  EXPECT_EQ(r["fails"]["counted"], 60 - c.fails.size());
+  EXPECT_EQ(r["fails"]["counted"], kFailScreens.size() - c.fails.size());
   EXPECT_EQ(r["hidden"], c.hidden);
   EXPECT_EQ(r["violations"], 0);
   EXPECT_EQ(r["ok"], false);
@@ -163,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Without the keypad the door never opens: the hidden sequence and its medal are lost.
         Cut{"Keypad", "CodeEnterScene_642", {"biggoron"}, {"2679"}, {}, {}, {"biggoronach"}, false, "codeenter"},
-        // Without its fail screen the acid failure never counts, so neither do all 60.
+        // Without its fail screen the acid failure never counts, so neither do all of them.
         Cut{"FailScreen", "FAILAcid_620", {}, {"2568"}, {"FAILAcid_620"}, {}, {"masterfailach"}, true, "acid"},
         // Without the tank ending its medal is lost; the other credits still earn theirs.
         Cut{"Ending", "TankScene_557", {}, {"2339"}, {}, {"TankScene_557"}, {"rbhach"}, true, "tank"}),

@@ -22,6 +22,9 @@ using test::placeOf;
 using test::show;
 using test::stored;
 
+// Master of fails comes with the last distinct screen: as many as the table has rows.
+constexpr double kAll = kFailScreens.size();
+
 // Plays until the screen stands on frame n.
 void toFrame(Play& r, Clip& screen, int n) { r.frames(n - screen.currentFrame().value); }
 
@@ -32,7 +35,7 @@ std::vector<std::string> banners(const Play& r) {
 }
 
 // The fail screens are the clips the content makes from its FailScreen template: each has one
-// row, each row its own flag, and the story has 60 of them.
+// row, each row its own flag.
 TEST(FailTable, EveryFailScreenOfTheContentHasOneRowWithAFlagOfItsOwn) {
   std::ifstream in(std::string(CORVANTILE_SOURCE_DIR) + "/content/fails.json");
   const auto file = nlohmann::json::parse(in, nullptr, false);
@@ -40,7 +43,7 @@ TEST(FailTable, EveryFailScreenOfTheContentHasOneRowWithAFlagOfItsOwn) {
   std::set<std::string> screens;
   for (const auto& [name, clip] : file["clips"].items())
     if (clip.value("template", "") == "FailScreen") screens.insert(name);
-  EXPECT_EQ(screens.size(), 60u);
+  ASSERT_FALSE(screens.empty()) << "fails.json makes its screens from the FailScreen template";
 
   std::set<std::string> rows, keys;
   for (const FailScreenRow& row : kFailScreens) {
@@ -187,16 +190,16 @@ struct MilestoneCase {
   size_t stores;
 };
 
-TEST(FailScreen, MilestonesAreAwardedOnExactlySixtyDistinctAndOneHundredFailures) {
+TEST(FailScreen, MilestonesAreAwardedOnExactlyEveryScreenDistinctAndOneHundredFailures) {
   const MilestoneCase cases[] = {
-      {"60th distinct and 100th together", 59, 99, 0, 0, 0, {"masteroffails", "failpocalypse"}, 1, 1, 3},
-      {"60th distinct only", 59, 50, 0, 0, 0, {"masteroffails"}, 1, 0, 2},
+      {"last distinct and 100th together", kAll - 1, 99, 0, 0, 0, {"masteroffails", "failpocalypse"}, 1, 1, 3},
+      {"last distinct only", kAll - 1, 50, 0, 0, 0, {"masteroffails"}, 1, 0, 2},
       {"100th only, a screen seen before", 20, 99, 1, 0, 0, {"failpocalypse"}, 0, 1, 2},
       {"101st failure", 20, 100, 1, 0, 0, {}, 0, 0, 1},
       {"99th failure", 20, 98, 0, 0, 0, {}, 0, 0, 1},
-      {"59th distinct", 58, 50, 0, 0, 0, {}, 0, 0, 1},
-      {"both met, both already earned", 59, 99, 0, 1, 1, {}, 1, 1, 1},
-      {"back at 60 on a seen screen, not yet earned", 60, 120, 1, 0, 0, {"masteroffails"}, 1, 0, 2},
+      {"last but one distinct", kAll - 2, 50, 0, 0, 0, {}, 0, 0, 1},
+      {"both met, both already earned", kAll - 1, 99, 0, 1, 1, {}, 1, 1, 1},
+      {"back at all on a seen screen, not yet earned", kAll, 120, 1, 0, 0, {"masteroffails"}, 1, 0, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,7 +252,7 @@ TEST(FailScreen, BallnChainAwardsWinnarOnFrameOneAndCountsOnFrameNine) {
 TEST(FailScreen, BallnChainMilestoneBannerReplacesWinnar) {
   Play r;
   r.toTitle();
-  r.record().set("uniquefails", 59);
+  r.record().set("uniquefails", kAll - 1);
   r.record().set("totalfails", 99);
   r.trace.clear();
   Clip& screen = show(r, "FAILBallnChain_597");
@@ -290,9 +293,9 @@ TEST(FailMilestoneClip, AwardsOnTheTitleFromTheStoredCountersAndCountsNothing) {
     RecordValues device;
     std::vector<std::string> banners;
   } cases[] = {
-      {"sixty distinct, medal missing", {{"uniquefails", 60}, {"totalfails", 70}, {"masterfailach", 0}}, {"masteroffails"}},
+      {"all distinct, medal missing", {{"uniquefails", kAll}, {"totalfails", 70}, {"masterfailach", 0}}, {"masteroffails"}},
       {"one hundred, medal missing", {{"uniquefails", 10}, {"totalfails", 100}, {"failpoach", 0}}, {"failpocalypse"}},
-      {"sixty distinct, medal earned", {{"uniquefails", 60}, {"totalfails", 70}, {"masterfailach", 1}}, {}},
+      {"all distinct, medal earned", {{"uniquefails", kAll}, {"totalfails", 70}, {"masterfailach", 1}}, {}},
       {"past one hundred", {{"uniquefails", 10}, {"totalfails", 101}, {"failpoach", 0}}, {}},
   };
   for (const auto& c : cases) {
@@ -314,13 +317,13 @@ TEST(FailScreen, AFailedStoreKeepsTheCountsInMemoryAndPlayGoesOn) {
   Play r(store);
   r.toTitle();
   store.failAll(true);
-  r.record().set("uniquefails", 59);
+  r.record().set("uniquefails", kAll - 1);
   r.record().set("totalfails", 99);
   Clip& screen = show(r, "FAILAcid_620");
   r.trace.clear();
   toFrame(r, screen, 9);
   EXPECT_EQ(r.record().get("totalfails"), 100);
-  EXPECT_EQ(r.record().get("uniquefails"), 60);
+  EXPECT_EQ(r.record().get("uniquefails"), kAll);
   EXPECT_EQ(r.record().get("acidfail"), 1);
   EXPECT_EQ(r.record().get("masterfailach"), 1);
   EXPECT_EQ(r.record().get("failpoach"), 1);
@@ -335,7 +338,7 @@ TEST(FailScreen, AFailedStoreKeepsTheCountsInMemoryAndPlayGoesOn) {
   // Set in memory, so the medals are not awarded again while the game runs.
   store.failAll(false);
   r.trace.clear();
-  r.record().set("uniquefails", 59);
+  r.record().set("uniquefails", kAll - 1);
   r.record().set("acidfail", 0);
   Clip& again = show(r, "FAILAcid_620");
   toFrame(r, again, 9);

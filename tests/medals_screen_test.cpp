@@ -1,4 +1,4 @@
-// The medals screen: both counters as plain decimals, the 19 icons deciding once when their page
+// The medals screen: both counters as plain decimals, the icons deciding once when their page
 // creates them, the arrows between the pages and the way back to the title.
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ TEST(MedalsScreen, FreshRecordShowsZerosAndNothingEarned) {
     }
     if (page == 1) run.tap("rightarrow");
   }
-  EXPECT_EQ(seen.size(), 19u);
+  EXPECT_EQ(seen.size(), kMedals.size());
 }
 
 // Only exactly 1 shows earned; the device may hold anything under a medal key.

@@ -17,6 +17,7 @@
 #include "platform/record.h"
 #include "platform/system.h"
 #include "record/keys.h"
+#include "support/db_locker.h"
 #include "support/device.h"
 #include "support/fault_vfs.h"
 #include "support/harness.h"
@@ -71,50 +72,6 @@ const DeviceFault kDeviceFaults[] = {
 };
 
 void PrintTo(const DeviceFault& row, std::ostream* os) { *os << row.name; }
-
-// Another process that holds the database locked until it is released.
-class Locker {
- public:
-  Locker(const fs::path& file, bool exclusive) {
-    int ready[2], release[2];
-    if (pipe(ready) != 0 || pipe(release) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release[1]);
-      sqlite3* db = nullptr;
-      sqlite3_open(file.c_str(), &db);
-      const char* sql = exclusive ? "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM record"
-                                  : "BEGIN IMMEDIATE";
-      const char ok = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? 'y' : 'n';
-      (void)!::write(ready[1], &ok, 1);
-      char c;
-      (void)!::read(release[0], &c, 1);
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-      sqlite3_close(db);
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    releaseFd_ = release[1];
-    char c = 'n';
-    locked_ = ::read(ready[0], &c, 1) == 1 && c == 'y';
-    close(ready[0]);
-  }
-  ~Locker() { release(); }
-  bool locked() const { return locked_; }
-  void release() {
-    if (pid_ <= 0) return;
-    close(releaseFd_);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int releaseFd_ = -1;
-  bool locked_ = false;
-};
 
 // One application run on the directory: the title opens the record; fail() counts one failure.
 struct Launch {
@@ -237,9 +194,10 @@ void playRow(const DeviceFault& row) {
   const char* vfs = row.fault == Fault::DiskFull || row.fault == Fault::SyncFails ? FaultVfs::name() : nullptr;
 
   // The fault in place for the opening and the first store.
-  std::unique_ptr<Locker> locker;
+  std::unique_ptr<test::DbLocker> locker;
   if (row.fault == Fault::WriteLocked || row.fault == Fault::HeldExclusively) {
-    locker = std::make_unique<Locker>(file, row.fault == Fault::HeldExclusively);
+    locker = std::make_unique<test::DbLocker>(
+        file, row.fault == Fault::HeldExclusively ? test::DbLocker::Mode::Exclusive : test::DbLocker::Mode::Immediate);
     ASSERT_TRUE(locker->locked());
   }
   if (row.fault == Fault::ReadOnlyDir) {

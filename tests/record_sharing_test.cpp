@@ -14,6 +14,7 @@
 #include "platform/record.h"
 #include "platform/system.h"
 #include "record/keys.h"
+#include "support/db_locker.h"
 #include "support/device.h"
 #include "support/fault_vfs.h"
 
@@ -180,45 +181,6 @@ TEST(FailureLines, OneDevLogLinePerKindOfFailureInARun) {
   store->endRun();
 }
 
-// Another process holding the database in exclusive locking mode: no reads either.
-class ExclusiveLocker {
- public:
-  explicit ExclusiveLocker(const fs::path& file) {
-    int ready[2], release[2];
-    if (pipe(ready) != 0 || pipe(release) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release[1]);  // so that the parent closing its end is seen here
-      sqlite3* db = nullptr;
-      sqlite3_open(file.c_str(), &db);
-      const char ok = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM record",
-                                   nullptr, nullptr, nullptr) == SQLITE_OK ? 'y' : 'n';
-      (void)!::write(ready[1], &ok, 1);
-      char c;
-      (void)!::read(release[0], &c, 1);
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    releaseFd_ = release[1];
-    char c = 'n';
-    locked_ = ::read(ready[0], &c, 1) == 1 && c == 'y';
-    close(ready[0]);
-  }
-  ~ExclusiveLocker() {
-    if (pid_ <= 0) return;
-    close(releaseFd_);
-    waitpid(pid_, nullptr, 0);
-  }
-  bool locked() const { return locked_; }
-
- private:
-  pid_t pid_ = -1;
-  int releaseFd_ = -1;
-  bool locked_ = false;
-};
-
 // Not a speed figure: a bound on how long the game's one thread may be held up, which was 5.5 s.
 TEST(Locked, ALaunchOnARecordLockedByAnotherProcessWaitsTwoSecondsAtMost) {
   const auto dir = test::freshDir("locked");
@@ -229,7 +191,8 @@ TEST(Locked, ALaunchOnARecordLockedByAnotherProcessWaitsTwoSecondsAtMost) {
     ASSERT_TRUE(store->store(r));
     store->endRun();
   }
-  ExclusiveLocker locker(dir / "Corvantile.sqlite");
+  // Another process holding the database in exclusive locking mode: no reads either.
+  test::DbLocker locker(dir / "Corvantile.sqlite", test::DbLocker::Mode::Exclusive);
   ASSERT_TRUE(locker.locked());
   auto store = makeSqliteStore(dir.string());
   const auto t0 = std::chrono::steady_clock::now();

@@ -72,9 +72,12 @@ TEST(StoryCheck, EachBrokenRuleIsReportedAtItsPlace) {
          return std::string(".children");
        },
        "holds on the frame of clip FAILAcid_620, which is not placed on it"},
+      // Frames added past the end act on nothing, whatever the content's last frames are.
       {"a stretch that runs off the end of the timeline",
        [](json& st) {
-         st["labels"]["prototype"] = 4767;
+         const int end = st["frames"];
+         st["frames"] = end + 3;
+         st["labels"]["prototype"] = end + 1;
          return std::string(".labels.prototype");
        },
        "runs past the timeline's last frame"},
@@ -85,6 +88,25 @@ TEST(StoryCheck, EachBrokenRuleIsReportedAtItsPlace) {
          return ".buttons[" + std::to_string(i) + "]";
        },
        "must be placed once over frames 3430 to 3614, not 3430 to 3600"},
+      // The content says what a choice screen shows; the story's table must agree with it.
+      {"a choice screen's buttons in another order than its options",
+       [](json& st) {
+         std::swap(st["buttons"][indexOf(st["buttons"], "name", "c4")]["rect"],
+                   st["buttons"][indexOf(st["buttons"], "name", "knock")]["rect"]);
+         const size_t c4 = indexOf(st["buttons"], "name", "c4");
+         std::swap(st["buttons"][c4], st["buttons"][c4 + 1]);
+         return std::string(".buttons");
+       },
+       "choice screen \"topchoice\" (frame 2548) shows its buttons in the order knock, c4, acid, vacuum, but its "
+       "options are c4, knock, acid, vacuum"},
+      {"a button on a choice screen that none of its options takes",
+       [](json& st) {
+         json extra = st["buttons"][indexOf(st["buttons"], "name", "vacuum")];
+         extra["name"] = "drill";
+         st["buttons"].push_back(extra);
+         return std::string(".buttons");
+       },
+       "button \"drill\" stands on choice screen \"topchoice\" (frame 2548), which has no option for it"},
       {"a held frame with two clips",
        [](json& st) {
          st["children"].push_back({{"class", "FAILAcid_620"}, {"from", 2557}, {"to", 2557}});

@@ -229,7 +229,7 @@ TEST(StoryFrames, ScreensStandOnTheirEntryLabelsAndHeldFramesWhereTheirClipsAreP
     EXPECT_EQ(f.heldOf(c.name), c.frame) << c.name;
   EXPECT_EQ(f.screen("acid"), 0) << "an option is no screen";
   const auto held = f.heldFrames();
-  EXPECT_EQ(held.size(), 82u);
+  EXPECT_EQ(held.size(), story::kHeldClips.size()) << "each held clip on a frame of its own";
   EXPECT_TRUE(std::is_sorted(held.begin(), held.end()));
   EXPECT_TRUE(f.isHeld(2568));
   EXPECT_FALSE(f.isHeld(2567));

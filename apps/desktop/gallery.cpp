@@ -10,6 +10,7 @@
 #include <SDL_image.h>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <cinttypes>
 #include <cstdio>

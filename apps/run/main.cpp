@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/explore.h"
+#include "host/json_lines.h"
 #include "host/session.h"
 #include "host/synth.h"
 #include "platform/record.h"

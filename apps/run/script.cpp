@@ -8,6 +8,7 @@
 #include <string_view>
 #include <sstream>
 
+#include "host/json_lines.h"
 #include "host/session.h"
 #include "platform/record.h"
 #include "record/keys.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "endings/endings.h"
+#include "record/keys.h"
 #include "tables/endings_table.h"
 #include "game.h"
 #include "record/award.h"
@@ -59,8 +60,8 @@ void bindEndings(Binder& b, Game& g) {
           Frame{1},
           [&g](Clip& self) {
             const Record& r = g.record();
-            self.setText("total", plainNumber(r.get("totalfails").value_or(0)));
-            self.setText("unique", plainNumber(r.get("uniquefails").value_or(0)));
+            self.setText("total", plainNumber(r.get(key::totalfails).value_or(0)));
+            self.setText("unique", plainNumber(r.get(key::uniquefails).value_or(0)));
           },
           Uses{{}, {"total", "unique"}});
 }

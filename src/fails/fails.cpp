@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "record/keys.h"
 #include "tables/fail_table.h"
 #include "game.h"
 #include "record/award.h"
@@ -46,9 +47,9 @@ void bindRow(Binder& b, Game& g, const FailScreenRow& row) {
       [&g, handlers, key](Clip& self) {
         for (const auto& [button, handler] : *handlers) self.addHandler(button, handler);
         Record& r = g.record();
-        r.set("totalfails", valueOf(r, "totalfails") + 1);
+        r.set(key::totalfails, valueOf(r, key::totalfails) + 1);
         if (r.is(key, 0)) {
-          r.set("uniquefails", valueOf(r, "uniquefails") + 1);
+          r.set(key::uniquefails, valueOf(r, key::uniquefails) + 1);
           r.set(key, 1);
         }
         checkFailMilestones(g);
@@ -87,8 +88,8 @@ void bindFailScreens(Binder& b, Game& g) {
 // Equalities, not bounds: only the visit that brings a counter to the value awards.
 void checkFailMilestones(Game& g) {
   const Record& r = g.record();
-  if (r.is("uniquefails", static_cast<double>(kFailScreens.size()))) awardMedal(g, Medal::MasterOfFails);
-  if (r.is("totalfails", 100)) awardMedal(g, Medal::Failpocalypse);
+  if (r.is(key::uniquefails, static_cast<double>(kFailScreens.size()))) awardMedal(g, Medal::MasterOfFails);
+  if (r.is(key::totalfails, kFailpocalypseFails)) awardMedal(g, Medal::Failpocalypse);
 }
 
 }  // namespace corv

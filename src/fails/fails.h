@@ -1,4 +1,4 @@
-// The fail-screen family: the table of 60 rows (tables/fail_table.h) and the one piece of code
+// The fail-screen family: the table of rows (tables/fail_table.h) and the one piece of code
 // that runs a row.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "host/explorer.h"
+#include "record/keys.h"
 
 namespace corv::exploring {
 
@@ -32,11 +33,12 @@ void Explorer::onStore(const RecordValues& v) {
   for (auto k : kStoryFlags) flag(k, false);
   for (size_t i = 0; i < kFailScreens.size(); ++i)
     if (auto x = get(kFailScreens[i].key); x && *x == 1) failCounted_[i] = true;
-  const auto unique = get("uniquefails"), total = get("totalfails");
+  const auto unique = get(key::uniquefails), total = get(key::totalfails);
   if (!unique || *unique != ones)
-    wrong.push_back("uniquefails is " + debugValue(unique) + " but " + std::to_string(ones) + " fail flags are 1");
+    wrong.push_back(std::string(key::uniquefails) + " is " + debugValue(unique) + " but " + std::to_string(ones) + " fail flags are 1");
   if (!total || !unique || *total < *unique)
-    wrong.push_back("totalfails is " + debugValue(total) + ", below uniquefails " + debugValue(unique));
+    wrong.push_back(std::string(key::totalfails) + " is " + debugValue(total) + ", below " + std::string(key::uniquefails) + " " +
+                    debugValue(unique));
   if (!wrong.empty()) {
     ++violations_;
     if (violations_ <= kNotesPerKind) {

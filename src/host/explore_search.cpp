@@ -5,6 +5,8 @@
 #include <deque>
 
 #include "host/explorer.h"
+#include "host/trace_json.h"
+#include "record/keys.h"
 
 namespace corv::exploring {
 
@@ -308,7 +310,7 @@ void Explorer::milestoneRun() {
   size_t plans = 0;
   for (int phase = 0; phase < 2; ++phase) {
     const std::function<bool(const Edge&)> goal = phase == 0 ? std::function<bool(const Edge&)>(unseen) : any;
-    while ((phase == 0 || value("totalfails") < kMilestoneTotal) && ++plans < 100 * nodes_.size()) {
+    while ((phase == 0 || value(key::totalfails) < kMilestoneTotal) && ++plans < 100 * nodes_.size()) {
       const std::vector<int> path = shortestTo(out, at, goal);
       if (path.empty()) break;
       for (int e : path) {

@@ -37,7 +37,7 @@ namespace corv::exploring {
 
 using ojson = nlohmann::ordered_json;
 
-constexpr double kMilestoneTotal = 100;  // the failure count of the second milestone medal
+constexpr double kMilestoneTotal = kFailpocalypseFails;
 constexpr size_t kNotesPerKind = 10;     // detail lines per kind; the figures count them all
 
 class NullBrowser final : public Browser {

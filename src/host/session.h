@@ -1,12 +1,12 @@
 // One application run as every front end hosts it: the game bound to the content, the stage it
 // plays on and the services it calls. Front ends only tick, tap, pass focus changes and draw.
+// The headless player's JSON Lines trace is host/json_lines.h, which no other front end links.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "bindings/bindings.h"
-#include "host/trace_json.h"
 #include "platform/display.h"
 
 namespace corv {
@@ -70,22 +70,6 @@ class Session {
   std::unique_ptr<Game> game_;
   std::unique_ptr<Stage> stage_;
   uint64_t frameBase_ = 0;
-};
-
-// Writes the JSON Lines of the headless player: {"frame": N, "event": "...", ...}.
-class JsonLinesTrace final : public TraceSink {
- public:
-  explicit JsonLinesTrace(std::FILE* out) : TraceSink(true), out_(out) {}
-  void setClock(const Session* s) { session_ = s; }
-  // Whole numbers are written without a fraction, as the trace promises.
-  static nlohmann::ordered_json number(double v);
-  // The player's own events, whose fields are JSON already (its state, its errors).
-  void emitJson(const char* event, nlohmann::ordered_json fields);
-
- private:
-  void write(const char* event, TraceFields fields) override;
-  std::FILE* out_;
-  const Session* session_ = nullptr;
 };
 
 }  // namespace corv

@@ -37,7 +37,7 @@ class SoundHost {
     bool stopped = false;  // silenced by a stop of all sounds until it is left and entered anew
     uint64_t times = 0;    // times entered, so each entry starts the music afresh
   };
-  const Content& content_;
+  [[maybe_unused]] const Content& content_;
   Synth synth_;
   const SoundDef* click_ = nullptr;
   uint64_t clicks_ = 0;

@@ -30,7 +30,7 @@ struct Battle {
   std::array<Command, 4> commands;
 };
 
-constexpr std::array<Battle, 2> kBattles = {{
+constexpr auto kBattles = std::to_array<Battle>({
     {"EarthboundBattle_434", Frame{147}, Frame{1106}, Medal::Eb, Frame{1276},
      {{{"bash", "bashClicked", "bash", "FAILEBBash_451"},
        {"psi", "psiClicked", "psi", "FAILEBPSI_456"},
@@ -41,7 +41,7 @@ constexpr std::array<Battle, 2> kBattles = {{
        {"blitz", "blitzClicked", "blitz", "FAILFFVIBlitz_412"},
        {"tools", "toolsClicked", "tools", nullptr},
        {"magic", "magicClicked", "magic", "FAILFFVIMagic_421"}}}},
-}};
+});
 
 // The held frames of a battle: where each losing command's fail screen stands (the last frame of
 // its first placement), in the order of the commands. A fail screen not placed is a problem.

@@ -7,6 +7,7 @@
 
 #include "game.h"
 #include "interactive/interactive.h"
+#include "record/keys.h"
 
 namespace corv {
 namespace {
@@ -23,14 +24,14 @@ struct KeypadStage {
   const char* label;
 };
 
-constexpr std::array<KeypadStage, 4> kStages = {{
+constexpr auto kStages = std::to_array<KeypadStage>({
     {'c', Frame{1}, "num1"},
     {'d', Frame{11}, "num2"},
     {'b', Frame{22}, "num3"},
     {'a', Frame{31}, "num4"},
-}};
+});
 
-constexpr std::array<char, 12> kKeys = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'x', 'v'};
+constexpr std::array kKeys = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'x', 'v'};
 
 constexpr Frame kDoorOpens{133};
 constexpr Frame kWrongEnds{152};
@@ -59,7 +60,7 @@ void bindKeypad(Binder& b, Game& g) {
   opener.onFrame(Frame{1}, [&g](Clip& self) {
     self.stop();
     const Record& r = g.record();
-    if (r.is("codelearn", 1) && !r.is("goronok", 1)) self.gotoAndPlay(Frame{3});
+    if (r.is(key::codelearn, 1) && !r.is(key::goronok, 1)) self.gotoAndPlay(Frame{3});
   });
   opener.onFrame(
       Frame{3},
@@ -111,7 +112,7 @@ void bindKeypad(Binder& b, Game& g) {
   // The flag waits in memory for the record's next store, as every story flag does.
   keypad.onFrame(kDoorOpens, [&g, boardroom](Clip& self) {
     self.stop();
-    g.record().set("goronok", 1);
+    g.record().set(key::goronok, 1);
     self.root().gotoAndPlay(boardroom);
   });
   // A wrong key at any stage starts the whole code again.

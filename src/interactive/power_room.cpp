@@ -21,42 +21,42 @@ struct Choice {
   const char* label;  // played in the choices clip
 };
 
-constexpr std::array<Choice, 4> kChoiceButtons = {{
+constexpr auto kChoiceButtons = std::to_array<Choice>({
     {"botright", "botrightClicked", "frontright"},
     {"midright", "midrightClicked", "middleright"},
     {"topright", "toprightClicked", "topright"},
     {"midleft", "midleftClicked", "middleleft"},
-}};
+});
 
 struct Trigger {
   Frame frame;  // of the choices clip
   const char* powerLabel;
 };
 
-constexpr std::array<Trigger, 4> kTriggers = {{
+constexpr auto kTriggers = std::to_array<Trigger>({
     {Frame{19}, "nohelp"},
     {Frame{29}, "powerreroute"},
     {Frame{39}, "poweroff"},
     {Frame{54}, "animalnoise"},
-}};
+});
 
 struct IdleLoop {
   Frame end;  // of the power scene
   const char* label;
 };
 
-constexpr std::array<IdleLoop, 2> kLoops = {{{Frame{239}, "loopa"}, {Frame{502}, "loopb"}}};
+constexpr auto kLoops = std::to_array<IdleLoop>({{Frame{239}, "loopa"}, {Frame{502}, "loopb"}});
 
 struct Leaving {
   Frame end;  // of the power scene
   const char* storyLabel;
 };
 
-constexpr std::array<Leaving, 3> kLeaving = {{
+constexpr auto kLeaving = std::to_array<Leaving>({
     {Frame{568}, "meoff"},
     {Frame{652}, "menohelp"},
     {Frame{738}, "mepowerreroute"},
-}};
+});
 
 constexpr Frame kAnimalMedal{275};
 constexpr Frame kDivertEnds{513};

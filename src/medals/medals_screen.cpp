@@ -1,10 +1,11 @@
-// The medals screen: two pages with the failure counters and the 19 medal icons. It only reads
+// The medals screen: two pages with the failure counters and the medal icons. It only reads
 // the record. Each icon decides once, when its page creates it, whether it shows earned.
 #include <string>
 
 #include "game.h"
 #include "record/award.h"
 #include "medals/medals.h"
+#include "record/keys.h"
 
 namespace corv {
 namespace {
@@ -39,8 +40,8 @@ void bindMedalsScreen(Binder& b, Game& g) {
         self.stop();
         self.addHandler(kReturn.button, kReturn.handler);
         self.addHandler(kRight.button, kRight.handler);
-        self.setText("total", counter(g, "totalfails"));
-        self.setText("unique", counter(g, "uniquefails"));
+        self.setText("total", counter(g, key::totalfails));
+        self.setText("unique", counter(g, key::uniquefails));
       },
       Uses{{kReturn.button, kRight.button}, {"total", "unique"}});
   screen.onFrame(

@@ -437,83 +437,109 @@ void ArtLoader::tracks(const json& arr, const std::string& where, int32_t frames
   }
 }
 
+namespace {
+
+// Buttons shown together (one top, one height, frames that meet) form a row; each row is listed
+// as its members, in the order of the class's buttons.
+std::vector<std::vector<size_t>> buttonRows(const std::vector<ButtonDef>& buttons) {
+  const size_t n = buttons.size();
+  std::vector<size_t> row(n);
+  for (size_t i = 0; i < n; ++i) row[i] = i;
+  std::function<size_t(size_t)> find = [&](size_t i) { return row[i] == i ? i : row[i] = find(row[i]); };
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j) {
+      const auto& a = buttons[i];
+      const auto& b = buttons[j];
+      if (a.rect.y == b.rect.y && a.rect.h == b.rect.h && a.from <= b.to && b.from <= a.to) row[find(j)] = find(i);
+    }
+  std::vector<std::vector<size_t>> rows;
+  for (size_t i = 0; i < n; ++i) {
+    if (find(i) != i) continue;
+    auto& members = rows.emplace_back();
+    for (size_t j = 0; j < n; ++j)
+      if (find(j) == i) members.push_back(j);
+  }
+  return rows;
+}
+
+// A button's label beside or below its picture, inside a margin.
+void placeLabelAndPicture(ButtonDef& b) {
+  const float m = 8;
+  if (!b.picture) {
+    b.labelBox = Rect{m, m, b.rect.w - 2 * m, b.rect.h - 2 * m};
+  } else if (b.pictureLeft) {
+    const float side = b.rect.h - 2 * m;
+    b.pictureBox = Rect{m, m, side, side};
+    b.labelBox = Rect{2 * m + side, m, b.rect.w - 3 * m - side, b.rect.h - 2 * m};
+  } else {
+    const float ph = std::floor((b.rect.h - 2 * m) * 0.55f);
+    b.pictureBox = Rect{m, m, b.rect.w - 2 * m, ph};
+    b.labelBox = Rect{m, m + ph, b.rect.w - 2 * m, b.rect.h - 2 * m - ph};
+  }
+}
+
+// The lines of a label that fit its box at px, at most two.
+uint32_t labelLines(const ButtonDef& b, float px) {
+  return std::min<uint32_t>(2, static_cast<uint32_t>(b.labelBox.h / (px * kLineHeight)));
+}
+
+}  // namespace
+
 void ArtLoader::layout() {
   for (auto& cp : content_.classes) {
     ClipClass& c = *cp;
-    const std::string where = c.file + ": clips." + c.name;
-    // Buttons: a row shares one size and one font size.
-    const size_t n = c.buttons.size();
-    std::vector<size_t> row(n);
-    for (size_t i = 0; i < n; ++i) row[i] = i;
-    std::function<size_t(size_t)> find = [&](size_t i) { return row[i] == i ? i : row[i] = find(row[i]); };
-    for (size_t i = 0; i < n; ++i)
-      for (size_t j = i + 1; j < n; ++j) {
-        const auto& a = c.buttons[i];
-        const auto& b = c.buttons[j];
-        if (a.rect.y == b.rect.y && a.rect.h == b.rect.h && a.from <= b.to && b.from <= a.to) row[find(j)] = find(i);
-      }
     for (auto& b : c.buttons) {
       if (b.rect.w < kMinButton || b.rect.h < kMinButton)
         problem(b.where + ".rect", "the button is " + std::to_string(static_cast<int>(b.rect.w)) + " × " +
                                        std::to_string(static_cast<int>(b.rect.h)) +
                                        "; a button is at least 76 × 76");
-      // Its label beside or below its picture, inside a margin.
-      const float m = 8;
-      if (!b.picture) {
-        b.labelBox = Rect{m, m, b.rect.w - 2 * m, b.rect.h - 2 * m};
-      } else if (b.pictureLeft) {
-        const float side = b.rect.h - 2 * m;
-        b.pictureBox = Rect{m, m, side, side};
-        b.labelBox = Rect{2 * m + side, m, b.rect.w - 3 * m - side, b.rect.h - 2 * m};
-      } else {
-        const float ph = std::floor((b.rect.h - 2 * m) * 0.55f);
-        b.pictureBox = Rect{m, m, b.rect.w - 2 * m, ph};
-        b.labelBox = Rect{m, m + ph, b.rect.w - 2 * m, b.rect.h - 2 * m - ph};
-      }
+      placeLabelAndPicture(b);
     }
-    for (size_t i = 0; i < n; ++i) {
-      if (find(i) != i) continue;
-      std::vector<size_t> members;
-      for (size_t j = 0; j < n; ++j)
-        if (find(j) == i) members.push_back(j);
-      const auto& first = c.buttons[i];
-      for (size_t j : members)
-        if (c.buttons[j].rect.w != first.rect.w)
-          problem(c.buttons[j].where + ".rect", "buttons of one row are one size: " + c.buttons[j].name + " is " +
-                                                    std::to_string(static_cast<int>(c.buttons[j].rect.w)) + " wide, " +
-                                                    first.name + " " + std::to_string(static_cast<int>(first.rect.w)));
-      float chosen = 0;
-      for (float px = kMaxButtonPx; px >= kMinTextPx; px -= 1) {
-        const bool all = std::all_of(members.begin(), members.end(), [&](size_t j) {
-          const auto& b = c.buttons[j];
-          const uint32_t maxLines = std::min<uint32_t>(2, static_cast<uint32_t>(b.labelBox.h / (px * kLineHeight)));
-          return maxLines >= 1 && fits(b.text, px, b.labelBox.w, maxLines);
-        });
-        if (all) {
-          chosen = px;
-          break;
-        }
-      }
-      if (chosen == 0) {
-        for (size_t j : members) {
-          const auto& b = c.buttons[j];
-          if (!fits(b.text, kMinTextPx, b.labelBox.w, std::min<uint32_t>(2, static_cast<uint32_t>(b.labelBox.h / (kMinTextPx * kLineHeight)))))
-            problem(b.where + ".text", "\"" + b.text + "\" does not fit its button at 21 px in two lines");
-        }
-        chosen = kMinTextPx;
-      }
-      for (size_t j : members) {
-        auto& b = c.buttons[j];
-        b.fontPx = chosen;
-        b.lines.clear();
-        wrapText(b.text, chosen, b.labelBox.w, b.lines);
-      }
-    }
+    for (const auto& members : buttonRows(c.buttons)) layoutRow(c, members);
     for (const auto& t : c.texts)
       if (t.size < kMinTextPx) problem(t.where + ".size", "text is at least 21 px");
   }
+  checkCaptions();
+}
 
-  // Captions fit where their clip is placed: the root on the stage, the others in their placements.
+// A row shares one size and one font size: the largest at which every label of the row fits.
+void ArtLoader::layoutRow(ClipClass& c, const std::vector<size_t>& members) {
+  const auto& first = c.buttons[members.front()];
+  for (size_t j : members)
+    if (c.buttons[j].rect.w != first.rect.w)
+      problem(c.buttons[j].where + ".rect", "buttons of one row are one size: " + c.buttons[j].name + " is " +
+                                                std::to_string(static_cast<int>(c.buttons[j].rect.w)) + " wide, " +
+                                                first.name + " " + std::to_string(static_cast<int>(first.rect.w)));
+  float chosen = 0;
+  for (float px = kMaxButtonPx; px >= kMinTextPx; px -= 1) {
+    const bool all = std::all_of(members.begin(), members.end(), [&](size_t j) {
+      const auto& b = c.buttons[j];
+      const uint32_t maxLines = labelLines(b, px);
+      return maxLines >= 1 && fits(b.text, px, b.labelBox.w, maxLines);
+    });
+    if (all) {
+      chosen = px;
+      break;
+    }
+  }
+  if (chosen == 0) {
+    for (size_t j : members) {
+      const auto& b = c.buttons[j];
+      if (!fits(b.text, kMinTextPx, b.labelBox.w, labelLines(b, kMinTextPx)))
+        problem(b.where + ".text", "\"" + b.text + "\" does not fit its button at 21 px in two lines");
+    }
+    chosen = kMinTextPx;
+  }
+  for (size_t j : members) {
+    auto& b = c.buttons[j];
+    b.fontPx = chosen;
+    b.lines.clear();
+    wrapText(b.text, chosen, b.labelBox.w, b.lines);
+  }
+}
+
+// Captions fit where their clip is placed: the root on the stage, the others in their placements.
+void ArtLoader::checkCaptions() {
   std::map<const ClipClass*, std::set<std::pair<float, float>>> sizes;
   if (const ClipClass* root = content_.find(content_.rootName)) sizes[root].insert({content_.width, content_.height});
   for (const auto& cp : content_.classes)

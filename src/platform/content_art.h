@@ -33,6 +33,8 @@ class ArtLoader {
   bool track(const nlohmann::json& o, const std::string& where, int32_t frames, ArtTrack& t, const Rig* inRig,
              Rig* defining);
   std::optional<float> number(const nlohmann::json& v, const std::string& where);
+  void layoutRow(ClipClass& c, const std::vector<size_t>& members);
+  void checkCaptions();
   void wordsClear(const ClipClass& cls, float width, float height);
 
   Content& content_;

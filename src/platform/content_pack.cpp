@@ -19,11 +19,15 @@ uint64_t fnv1a64(std::string_view bytes) {
 
 namespace {
 
-// Bumped whenever the model or its order of fields changes: a pack is read only by the build
-// that wrote it, and this keeps a stale one from being misread.
 constexpr char kMagicPlay[8] = {'C', 'O', 'R', 'V', 'P', 'L', 'A', 'Y'};
 constexpr char kMagicArt[8] = {'C', 'O', 'R', 'V', 'A', 'R', 'T', 'S'};
-constexpr uint32_t kVersion = 1;
+// A pack is read only by the build that wrote it; the version keeps a stale one from being
+// misread. The build makes it from this file and the model's (CMakeLists.txt), so any change to
+// the model or its order of fields changes it.
+#ifndef CORVANTILE_PACK_LAYOUT
+#error "CORVANTILE_PACK_LAYOUT is the digest of the packed layout's files; CMakeLists.txt defines it"
+#endif
+constexpr uint32_t kVersion = CORVANTILE_PACK_LAYOUT;
 constexpr int kMaxTrackDepth = 64;  // groups inside groups; far above any content's
 
 // One walk of the model for both directions: `io(s, value)` writes the value when `s` is an Out
@@ -660,5 +664,7 @@ void fillPieces(Content& content, const ArtFiles& files) {
   for (auto& p : content.pieces)
     if (auto bytes = files.read(p->file, SIZE_MAX)) p->svg = std::move(*bytes);
 }
+
+uint32_t packVersion() { return kVersion; }
 
 }  // namespace corv

@@ -41,6 +41,10 @@ LoadResult unpackContent(std::string_view play, std::optional<std::string_view> 
 // Gives each piece its SVG bytes from `files` (the painters rasterise them).
 void fillPieces(Content& content, const ArtFiles& files);
 
+// The version both parts carry after their magic: it follows the layout, so it differs between
+// builds whose packs differ in form.
+uint32_t packVersion();
+
 // FNV-1a, 64 bits: how an art part names its play part.
 uint64_t fnv1a64(std::string_view bytes);
 

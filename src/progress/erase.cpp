@@ -46,8 +46,7 @@ void bindDataErase(Binder& b, Game& g) {
       "deleteyesbuttonClicked",
       [&g, deleted](Clip& self) {
         Record& r = g.record();
-        for (auto key : kSeededKeys) r.set(key, 0);
-        for (auto key : kErasedStoryFlags) r.set(key, 0);
+        for (auto k : kErasedKeys) r.set(k, 0);
         if (Clip* control = self.root().child("deletebutton")) control->gotoAndPlay(deleted);
       },
       Uses{{"deleteyes"}});

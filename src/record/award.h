@@ -14,7 +14,7 @@ class Game;
 // award cuts short a segment still playing.
 void awardMedal(Game& g, Medal medal);
 
-// Resolves the banner's 19 labels and checks that the story timeline carries `ach`.
+// Resolves the banner's label of every medal and checks that the story timeline carries `ach`.
 void bindMedalBanner(Binder& b, Game& g);
 
 }  // namespace corv

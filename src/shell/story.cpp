@@ -2,10 +2,13 @@
 // on the frame of its entry label), the branch at 747, the end of the biggoron sequence, the
 // monitor room's debug lines, the door-code screen, and the held frames where the timeline waits
 // for the clip standing on it.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game.h"
 #include "record/award.h"
+#include "record/keys.h"
 #include "story/labels.h"
 #include "shell/shell.h"
 
@@ -31,8 +34,40 @@ void closeOptions(Clip& self, const ChoiceScreen& s) {
     if (!o.button.empty()) self.removeHandler(o.button, o.handler);
 }
 
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
+// The content says which buttons a screen shows and in what order; the table says what each
+// does. They must name the same buttons in the same order, so neither can drift from the other.
+// A button the content lacks is the binder's to report (through the screen's Uses).
+void checkOptionsAgainstContent(Binder& b, const ClipClass& story, const ChoiceScreen& s, int frame) {
+  std::vector<std::string> shown, offered;
+  for (const ButtonDef& def : story.buttons)
+    if (def.covers(Frame{frame})) shown.push_back(def.name);
+  for (const auto& o : s.options)
+    if (!o.button.empty()) offered.emplace_back(o.button);
+  if (shown == offered) return;
+  const std::string screen = "choice screen \"" + std::string(s.entry) + "\" (frame " + std::to_string(frame) + ")";
+  const std::string at = story.file + ": clips." + story.name + ".buttons";
+  bool extra = false;
+  for (const auto& name : shown)
+    if (std::find(offered.begin(), offered.end(), name) == offered.end()) {
+      b.problem(at, "button \"" + name + "\" stands on " + screen + ", which has no option for it");
+      extra = true;
+    }
+  std::vector<std::string> sorted1 = shown, sorted2 = offered;
+  std::sort(sorted1.begin(), sorted1.end());
+  std::sort(sorted2.begin(), sorted2.end());
+  if (!extra && sorted1 == sorted2)
+    b.problem(at, screen + " shows its buttons in the order " + joined(shown) + ", but its options are " + joined(offered));
+}
+
 void bindChoiceScreens(Binder& b, Game& g, ClassBinder& timeline, const StoryFrames& frames) {
   for (const ChoiceScreen& s : kChoiceScreens) {
+    if (frames.screen(s) > 0) checkOptionsAgainstContent(b, *timeline.cls(), s, frames.screen(s));
     const Uses uses = optionButtons(s);
     // The monitor room writes what the prison stretch left in the record before it offers its
     // options; the values help trace how a player got here.
@@ -41,8 +76,8 @@ void bindChoiceScreens(Binder& b, Game& g, ClassBinder& timeline, const StoryFra
       // Timed screens let play run on towards their timed-out fail screen.
       if (!s.timed()) self.stop();
       if (monitorRoom) {
-        g.log(debugValue(g.record().get("goronkey")));
-        g.log(debugValue(g.record().get("policefree")));
+        g.log(debugValue(g.record().get(key::goronkey)));
+        g.log(debugValue(g.record().get(key::policefree)));
       }
       openOptions(self, s);
     };
@@ -65,7 +100,7 @@ void bindChoiceScreens(Binder& b, Game& g, ClassBinder& timeline, const StoryFra
 void bindSpecialFrames(Binder& b, Game& g, ClassBinder& timeline) {
   timeline.onFrame(Frame{kBranchFrame},
                    [&g, biggoron = b.label(kStoryTimeline, "biggoron"), hallway = b.label(kStoryTimeline, "hallwayrun")](Clip& self) {
-                     self.gotoAndPlay(g.record().is("goronok", 1) ? biggoron : hallway);
+                     self.gotoAndPlay(g.record().is(key::goronok, 1) ? biggoron : hallway);
                    });
 
   // goronok stays 1: the door stays open (and the keypad stays away) until the data erase.
@@ -113,7 +148,7 @@ void bindSpecialFrames(Binder& b, Game& g, ClassBinder& timeline) {
       "secretbackClicked",
       [&g, bfinal = b.label(kStoryTimeline, "bfinal")](Clip& self) {
         self.removeHandler("secretback", "secretbackClicked");
-        g.record().set("codelearn", 1);
+        g.record().set(key::codelearn, 1);
         self.gotoAndPlay(bfinal);
       },
       {{"secretback"}});

@@ -39,7 +39,7 @@ constexpr Leads option() { return {Leads::Kind::Option}; }
 inline constexpr int kBranchFrame = 747;      // goronok decides: the biggoron sequence or the hallway
 inline constexpr int kBiggoronEnd = 1059;     // the end of the biggoron sequence
 inline constexpr int kDoorCodeScreen = 4765;  // where the door code is learned
-inline constexpr std::array<int, 3> kSpecialFrames = {kBranchFrame, kBiggoronEnd, kDoorCodeScreen};
+inline constexpr std::array kSpecialFrames = {kBranchFrame, kBiggoronEnd, kDoorCodeScreen};
 
 // The scripted frames of start-up and the title stretch, which no label names.
 inline constexpr int kAdGateFrame = 10;     // the advertisement gate
@@ -69,7 +69,7 @@ struct ChoiceScreen {
 constexpr std::string_view untimed = {};
 
 // clang-format off
-inline constexpr std::array<ChoiceScreen, 22> kChoiceScreens = {{
+inline constexpr auto kChoiceScreens = std::to_array<ChoiceScreen>({
   {"mainchoice", untimed, {{
     {"earpiece",   "earpieceClicked",   "earpiece",   held("EarpiecePemrodLand_599")},
     {"cannonball", "cannonballClicked", "cannonball", held("CannonballScene_169")},
@@ -189,7 +189,7 @@ inline constexpr std::array<ChoiceScreen, 22> kChoiceScreens = {{
     {"unknown",       "unknownClicked",  "unknown",   held("FAILUnknown_979")},
     {"prototypedisc", "prototypeClicked", "prototype", held("PrototypeScene_980")},
   }}},
-}};
+});
 // clang-format on
 
 struct StoryLabel {
@@ -200,7 +200,7 @@ struct StoryLabel {
 // The labels of the story timeline that play is sent to, other than the choice screens' entries
 // and options, and where play goes from each.
 // clang-format off
-inline constexpr std::array<StoryLabel, 33> kPlaceLabels = {{
+inline constexpr auto kPlaceLabels = std::to_array<StoryLabel>({
   // start-up, the title and its screens, the intro
   {"adgo",        into(kAdGateFrame)},
   {"title",       into(kTitleFrame)},
@@ -236,7 +236,7 @@ inline constexpr std::array<StoryLabel, 33> kPlaceLabels = {{
   {"airwingtrans",     screen("wingchoice")},
   {"ccc",              screen("bfinal")},
   {"cccpassword",      into(kDoorCodeScreen)},
-}};
+});
 // clang-format on
 
 namespace detail {

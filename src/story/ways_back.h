@@ -15,15 +15,15 @@ struct WayBack {
   const char* handler;
 };
 
-inline constexpr std::array<WayBack, 4> kWaysBack = {{
+inline constexpr auto kWaysBack = std::to_array<WayBack>({
     {"menubutton", "menubuttonClicked"},
     {"returnstart", "returnstartbuttonClicked"},
     {"stepback", "stepbackbuttonClicked"},
     {"retry", "retrybuttonClicked"},
-}};
+});
 
 // Where each of kWaysBack leads, in its order, for a screen with these step-back and retry labels.
-inline std::array<Label, 4> waysBackTargets(Binder& b, std::string_view stepBack, std::string_view retry) {
+inline std::array<Label, kWaysBack.size()> waysBackTargets(Binder& b, std::string_view stepBack, std::string_view retry) {
   const std::string_view story = kStoryTimeline;
   return {b.label(story, "title"), b.label(story, "mainchoice"), b.label(story, stepBack), b.label(story, retry)};
 }

@@ -20,13 +20,13 @@ struct EndingRow {
   std::string_view retry;     // story label of the path's final choice
 };
 
-inline constexpr std::array<EndingRow, 4> kEndings = {{
+inline constexpr auto kEndings = std::to_array<EndingRow>({
     //  class               medal frame  medal       buttons     last         step back     retry
     {"CreditsAPath_762", Frame{94}, Medal::Gapi, Frame{106}, Frame{668}, "powervent", "afinalchoice"},
     {"TankScene_557", Frame{786}, Medal::Rbh, Frame{812}, Frame{1533}, "ventroom", "cfinal"},
     {"DummiesScene_521", Frame{647}, Medal::Rpe, Frame{672}, Frame{1323}, "ventroom", "cfinal"},
     {"PrototypeScene_980", Frame{1354}, Medal::Pbt, Frame{1354}, Frame{1882}, "wingchoice", "bfinal"},
-}};
+});
 
 // Shows the two fail counters in every ending's credits.
 inline constexpr std::string_view kCreditsResults = "CreditsResults_551";

@@ -1,4 +1,4 @@
-// The 60 fail screens, one row each, in the order the record declares their flags. Read by the
+// The fail screens, one row each, in the order the record declares their flags. Read by the
 // fail-screen code and by the story check (for the step-back and retry labels).
 #pragma once
 
@@ -33,7 +33,7 @@ constexpr FailScreenRow fail(std::string_view cls, std::string_view key, std::st
 }
 }  // namespace detail
 
-inline constexpr std::array<FailScreenRow, 60> kFailScreens = {{
+inline constexpr auto kFailScreens = std::to_array<FailScreenRow>({
     //            class                      key                  step back          retry
     detail::fail("FAILLaser_213",          "laserfail",         "mainchoice",      "path1choice1"),
     detail::fail("FAILThruster_233",       "thrusterfail",      "mainchoice",      "path1choice1"),
@@ -96,7 +96,11 @@ inline constexpr std::array<FailScreenRow, 60> kFailScreens = {{
     detail::fail("FAILDEB_974",            "debfail",           "wingchoice",      "bfinal", 9, 34),
     detail::fail("FAILLLauncher_965",      "llauncherfail",     "wingchoice",      "bfinal"),
     detail::fail("FAILUnknown_979",        "unknownfail",       "wingchoice",      "bfinal", 39, 65),
-}};
+});
+
+// The failures counted in all that earn the second milestone medal (the first comes with every
+// screen failed once).
+inline constexpr int kFailpocalypseFails = 100;
 
 // Runs only the milestone checks on its first frame; placed on the title frame.
 inline constexpr std::string_view kFailMilestoneClip = "FAILBG_214";

@@ -1,4 +1,4 @@
-// The 19 medals, one row each, in the order the record declares their flags. Every place that
+// The medals, one row each, in the order the record declares their flags. Every place that
 // earns a medal names it by `Medal`; its key, banner label and icon come from its row.
 #pragma once
 
@@ -39,7 +39,7 @@ struct MedalRow {
   std::string_view icon;    // its MedalIcon on the medals screen
 };
 
-inline constexpr std::array<MedalRow, 19> kMedals = {{
+inline constexpr auto kMedals = std::to_array<MedalRow>({
     {Medal::Gapi, "gapiach", "GAPI", "MedalGAPI_96"},
     {Medal::Pbt, "pbtach", "PBT", "MedalPBT_97"},
     {Medal::Rpe, "rpeach", "RPE", "MedalRPE_98"},
@@ -59,7 +59,7 @@ inline constexpr std::array<MedalRow, 19> kMedals = {{
     {Medal::Winnar, "winnarach", "winnar", "MedalFake_114"},
     {Medal::Animal, "animalach", "animal", "MedalAnimal_111"},
     {Medal::Rofl, "roflach", "rofl", "MedalPun_113"},
-}};
+});
 
 namespace detail {
 constexpr bool medalsInOrder() {

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tables/fail_table.h"
 #include "xscreen.h"
 
 namespace corv {
@@ -206,18 +207,20 @@ TEST_F(RealGallery, ConsecutivePicturesOfAStretchDiffer) {
   EXPECT_GT(pairs, 700);
 }
 
-TEST_F(RealGallery, TheSixtyFailGagsDifferAtTheirCountingFrame) {
+TEST_F(RealGallery, EveryFailGagDiffersAtItsCountingFrame) {
+  std::map<std::string, Frame> counting;
+  for (const FailScreenRow& row : kFailScreens) counting.emplace(std::string(row.cls), row.counting);
   std::map<std::string, std::string> byHash;  // hash → the fail screen showing it
-  int fails = 0;
+  size_t fails = 0;
   for (const auto& p : index()) {
-    const std::string cls = p["class"];
-    if (cls.rfind("FAIL", 0) != 0 || cls == "FAILBG_214") continue;
-    if (p["frame"] != (cls == "FAILUnknown_979" ? 39 : 9)) continue;
+    const auto row = counting.find(p["class"].get<std::string>());
+    if (row == counting.end() || p["frame"] != row->second.value) continue;
+    const std::string cls = row->first;
     ++fails;
     const auto [it, fresh] = byHash.emplace(p["hash"], cls);
     EXPECT_TRUE(fresh) << cls << " shows the same picture as " << it->second;
   }
-  EXPECT_EQ(fails, 60);
+  EXPECT_EQ(fails, kFailScreens.size()) << "the gallery draws every fail screen at its counting frame";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/record.h"
+#include "record/keys.h"
 #include "xscreen.h"
 
 namespace corv {
@@ -329,7 +330,7 @@ TEST_F(DesktopWindow, ComesUpOnTheSplashThenTheHouseAdThenTheTitleKeepsItsShapeW
   // Closing stored what the title seeded: every counter and flag, at 0.
   const auto stored = storedRecord(game.save());
   ASSERT_TRUE(stored);
-  EXPECT_EQ(stored->size(), 81u);
+  EXPECT_EQ(stored->size(), kSeededKeys.size());
   EXPECT_EQ(stored->at("totalfails"), 0);
   EXPECT_EQ(stored->at("gapiach"), 0);
   std::ifstream settings(game.save() + "/settings.json");

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "host/session.h"
+#include "host/trace_json.h"
 #include "platform/content.h"
 #include "platform/record.h"
 #include "support/failing_store.h"

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "tables/fail_table.h"
+
 namespace corv::walks {
 
 // The player's walk, written as the headless player's script.
@@ -92,7 +94,8 @@ inline std::string playEverything() {
   w.note("path C again: with the door open the branch plays the hidden sequence");
   w.pick("cannonball").pick("chair", 1000).pick("eject").pick("retry", 5000);
   w.note("and failing on until the hundredth failure");
-  for (int i = 0; i < 40; ++i) w.fail("metalfist");
+  // Every fail screen has failed once by now.
+  for (int i = static_cast<int>(kFailScreens.size()); i < kFailpocalypseFails; ++i) w.fail("metalfist");
   return w.text();
 }
 

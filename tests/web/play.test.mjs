@@ -80,7 +80,7 @@ test("a game from the splash to a fail screen, kept through a reload and a close
   assert.equal((await page.evaluate(() => window.corvantile.sounds())).volume, 0);
   const afterHide = await stored(page);
   assert.equal(afterHide.format, 1);
-  assert.equal(Object.keys(afterHide.values).length, 81, "the seeded record is stored when the page is hidden");
+  assert.deepEqual(afterHide.values, seeded, "the seeded record is stored when the page is hidden");
   await page.evaluate(() => {
     Object.defineProperty(document, "visibilityState", { value: "visible", configurable: true });
     document.dispatchEvent(new Event("visibilitychange"));
