@@ -411,7 +411,7 @@ def scenes(doc):
     # The briefing's folder and each of its pictures carry an evidence tag that swings from the
     # picture, above the card's words (the content check refuses a piece over them).
     for k in ('Page1Content_131', 'Page2Content_138', 'Page3Content_142'):
-        c[k]['art'] = [x for x in c[k]['art'] if x.get('piece') != 'props/label-tag.svg']
+        c[k]['art'] = [x for x in c[k]['art'] if not (x.get('piece') == 'props/label-tag.svg' and ('from' not in x or x.get('to') == 1))]
         c[k]['art'] = merge(c[k]['art'], [
             pc('props/label-tag.svg', pivot=[60, 20], x=190, y=-28, scale=0.35, loop=20,
                keys=[{'tick': 0, 'rot': -12, 'ease': 'inout'}, {'tick': 10, 'rot': 12, 'ease': 'inout'}, {'tick': 19, 'rot': -12}])])
