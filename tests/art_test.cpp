@@ -284,6 +284,28 @@ TEST(ArtLayout, SizesAndFitsAreContentFaults) {
   }
 }
 
+// A card's caption is drawn on its art: a piece over its words is refused with its place, on the
+// first frame it comes over them; a backdrop, a faint gleam and a piece beside the words are not.
+TEST(ArtLayout, APieceOverACardsWordsIsRefused) {
+  const std::string text = R"({"frameRate": 24, "stage": {"width": 960, "height": 540}, "root": "C",
+    "clips": {
+      "C": {"frames": 1, "children": [{"class": "K", "from": 1, "to": 1, "rect": [100, 100, 300, 200]}]},
+      "K": {"frames": 4, "band": "inside", "caption": "Kid", "art": [
+        {"piece": "a.svg", "size": [320, 220], "x": -10, "y": -10},
+        {"piece": "a.svg", "x": 0, "y": 0},
+        {"piece": "a.svg", "x": 100, "y": 75, "alpha": 0.4},
+        {"piece": "a.svg", "keys": [{"frame": 1, "x": 0, "y": 150}, {"frame": 4, "x": 100, "y": 80}]}]}}})";
+  ArtFiles files;
+  files.read = [](const std::string& f, size_t) -> std::optional<std::string> {
+    if (f == "a.svg") return kGood;
+    return std::nullopt;
+  };
+  const auto r = loadContentTexts({{"content/game.json", text}}, "content", &files);
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_EQ(r.problems[0].where, "content/game.json: clips.K.art[3]");
+  EXPECT_NE(r.problems[0].message.find("over the words of \"Kid\" on frame 3"), std::string::npos) << r.problems[0].text();
+}
+
 TEST(DisplayList, AClipDrawsPanelArtChildrenButtonsThenItsBandAndOverlapsAreFound) {
   const std::string text = R"({"frameRate": 24, "stage": {"width": 960, "height": 540}, "root": "C",
     "clips": {

@@ -570,6 +570,92 @@ void ArtLoader::checkCaptions() {
     check(cls->caption, where + ".caption");
     for (size_t i = 0; i < cls->captions.size(); ++i)
       check(cls->captions[i].text, where + ".captions[" + std::to_string(i) + "]");
+    if (cls->band == Band::Inside)
+      for (const auto& [bw, bh] : set) wordsClear(*cls, bw, bh);
+  }
+}
+
+// A card's own caption is drawn straight over its art (no band under it): a piece that meets
+// the words makes them unreadable, so it is refused with its place, as the display's check
+// refuses a cover over a button. What fills the card is its backdrop, and a piece drawn faint
+// (a gleam) lets the words show through: neither is a cover.
+void ArtLoader::wordsClear(const ClipClass& cls, float bw, float bh) {
+  constexpr float kLightAlpha = 0.6f;
+  const Rect box{8, 4, std::max(0.f, bw - 16), std::max(0.f, bh - 8)};
+  // The box of each line as the painter sets them: the block centred in the box, each line
+  // centred across it.
+  auto words = [&](const std::string& text) {
+    float px = kMinTextPx;
+    for (float p = kMaxButtonPx; p >= kMinTextPx; p -= 1) {
+      const auto maxLines = static_cast<uint32_t>(box.h / (p * kLineHeight));
+      px = p;
+      if (maxLines >= 1 && fits(text, p, box.w, maxLines)) break;
+    }
+    std::vector<TextLine> lines;
+    wrapText(text, px, box.w, lines);
+    const float lh = px * kLineHeight;
+    float y = box.y + (box.h - static_cast<float>(lines.size()) * lh) / 2;
+    std::vector<Rect> out;
+    for (const auto& l : lines) {
+      if (l.width > 0) out.push_back(Rect{box.x + (box.w - l.width) / 2, y, l.width, lh});
+      y += lh;
+    }
+    return out;
+  };
+  struct Shown {
+    const std::string* text;
+    int32_t from, to;
+  };
+  std::vector<Shown> shown;
+  std::vector<bool> told(static_cast<size_t>(std::max(cls.frames, 1)) + 1, false);
+  for (const auto& c : cls.captions) {
+    if (!c.text.empty()) shown.push_back({&c.text, c.from.value, c.to.value});
+    for (int32_t f = std::max(c.from.value, 1); f <= std::min(c.to.value, cls.frames); ++f) told[static_cast<size_t>(f)] = true;
+  }
+  if (!cls.caption.empty())  // the clip's caption shows on every frame no timed one covers
+    for (int32_t f = 1; f <= cls.frames; ++f)
+      if (!told[static_cast<size_t>(f)]) shown.push_back({&cls.caption, f, f});
+  std::vector<ArtDraw> drawn;
+  std::set<std::string> refused;
+  for (const auto& t : cls.art) {
+    const std::vector<ArtTrack> one{t};
+    // A track that at some frame fills the card is its backdrop, even while it pops in.
+    bool backdrop = false;
+    for (int32_t f = std::max(t.from.value, 1); f <= std::min(t.to.value, cls.frames) && !backdrop; ++f) {
+      drawn.clear();
+      evaluateArt(one, Frame{f}, 0, Affine{}, drawn);
+      for (const auto& d : drawn) {
+        const Rect r = artBounds(d);
+        backdrop = backdrop || (r.w >= 0.9f * bw && r.h >= 0.9f * bh);
+      }
+    }
+    if (backdrop) continue;
+    for (const auto& sh : shown) {
+      const std::vector<Rect> lines = words(*sh.text);
+      // Every frame the words show, and a loop's turns through (one tick apart is enough
+      // for the slow swing of a card's ornaments; a quarter of its turn at most).
+      const uint32_t turn = t.loop > 0 ? static_cast<uint32_t>(t.loop) : 1;
+      const uint32_t every = std::max<uint32_t>(1, turn / 8);
+      for (int32_t f = std::max(sh.from, 1); f <= std::min(sh.to, cls.frames) && !refused.count(t.where); ++f)
+        for (uint32_t held = 0; held < turn && !refused.count(t.where); held += every) {
+          drawn.clear();
+          evaluateArt(one, Frame{f}, held, Affine{}, drawn);
+          for (const auto& d : drawn) {
+            const Rect r = artBounds(d);
+            if (d.alpha <= kLightAlpha) continue;  // a gleam or a glow, not a cover
+            constexpr float kSlack = 1;
+            const bool over = std::any_of(lines.begin(), lines.end(), [&](const Rect& w) {
+              return r.x + kSlack < w.x + w.w && w.x + kSlack < r.x + r.w && r.y + kSlack < w.y + w.h && w.y + kSlack < r.y + r.h;
+            });
+            if (over) {
+              refused.insert(t.where);
+              problem(t.where, "the piece lies over the words of \"" + *sh.text + "\" on frame " + std::to_string(f) +
+                                   " (the card's caption is drawn on its art; keep pieces out of its lines)");
+              break;
+            }
+          }
+        }
+    }
   }
 }
 

@@ -35,6 +35,7 @@ class ArtLoader {
   std::optional<float> number(const nlohmann::json& v, const std::string& where);
   void layoutRow(ClipClass& c, const std::vector<size_t>& members);
   void checkCaptions();
+  void wordsClear(const ClipClass& cls, float width, float height);
 
   Content& content_;
   const ArtFiles* files_;

@@ -18,6 +18,7 @@ GENERATORS = [
     ('make_dave.py', ('cast.json',)),
     ('make_knell.py', ('cast.json',)),
     ('make_guard.py', ('cast.json',)),
+    ('make_chief.py', ('cast.json',)),
     ('make_fx.py', ()),
     ('make_props.py', ()),
     ('make_fails.py', ()),

@@ -1,5 +1,5 @@
-"""Headquarters, where the intro's briefing happens: the office, the Chief's chair (we only ever
-see its back), the Chief's hand with a mug, the desk and what the wall screen shows.
+"""Headquarters, where the intro's briefing happens: the office, the Chief's chair, the desk and
+what the wall screen shows (the Chief himself is a rig: make_chief.py).
 Run: python3 content/art/tools/make_hq.py"""
 from svgkit import *
 
@@ -34,10 +34,6 @@ P('props/chief-chair.svg', (-90, -230, 180, 234),
   + path('M20-214C60-200 72-140 66-64L46-48C54-120 48-180 20-214Z', '#5e1620', stroke=None)
   + path('M-70-60C-80-140-70-214 0-220C70-214 80-140 70-60C60-40-60-40-70-60Z', 'none')
   + rect(-10, -44, 20, 40, '#3d3556') + rect(-54, -8, 108, 12, '#3d3556', rx=6))
-P('props/chief-hand-mug.svg', (-30, -44, 60, 90),
-  rect(-16, -36, 32, 36, '#f6f2e9', rx=4) + path('M16-28C30-28 30-8 16-8', 'none', stroke=OL, w=10)
-  + path('M16-28C30-28 30-8 16-8', 'none', stroke='#f6f2e9', w=4) + rect(-12, -24, 24, 8, '#f0412f', stroke=None)
-  + path('M-18-4C-22 8-16 16-6 16L12 16C18 10 18 0 14-4Z', '#c98a66') + capsule(0, 14, -2, 40, 9, '#3c4266'))
 P('props/screen-fortress.svg', (-160, -90, 320, 180),
   path('M-150 80L-150 20L-120 20L-120-10L-100-40L-80-10L-80 20L-30 20L-30-30L0-70L30-30L30 20L80 20L80-10L100-40L120-10L120 20L150 20L150 80Z', '#35e0c0', stroke=None, extra=' opacity="0.8"')
   + circle(0, -14, 16, 'none', stroke='#f0412f', w=5) + line('M0-38L0 10M-24-14L24-14', '#f0412f', 4))

@@ -310,7 +310,7 @@ def pieces():
     s = path('M-176-30L-160-38L160-38L176-30L176 30L160 38L-160 38L-176 30Z', '#fff3c4', w=4)
     s += path('M-166-28L166-28', 'none', stroke='#e0a82e', w=4) + path('M-166 28L166 28', 'none', stroke='#e0a82e', w=4)
     P('medals/plaque.svg', (-178, -40, 356, 80), s)
-    P('medals/shine.svg', (-14, -40, 28, 80), path('M-4-40L14-40L4 40L-14 40Z', '#ffffff', stroke=None, extra=' opacity="0.5"'))
+    P('medals/shine.svg', (-14, -40, 28, 80), path('M-4-40L14-40L4 40L-14 40Z', '#ffffff', stroke=None))
 
 
 def ribbon_of(col):
@@ -336,9 +336,14 @@ def icon_art(key, clip, col):
         art.insert(4, {'piece': 'medals/lazer.svg', 'from': 2, 'to': 'end', 'pivot': [2, 14], 'x': 92, 'y': -34,
                        'keys': [{'frame': 2, 'scale': [0.1, 0.4], 'alpha': 0, 'ease': 'out'}, {'frame': 8, 'scale': [0.4, 0.6], 'alpha': 1, 'ease': 'out'},
                                 {'frame': 15, 'scale': [1.2, 0.9], 'ease': 'out'}, {'frame': 22, 'scale': [1.9, 1.2]}, {'frame': 24, 'scale': [1.9, 0.3], 'alpha': 0.4}]})
-        art[3]['keys'] = [{'frame': 2, 'scale': 1, 'rot': 0, 'ease': 'out'}, {'frame': 9, 'scale': 1.06, 'rot': -6, 'ease': 'out'},
-                          {'frame': 16, 'scale': 1.12, 'rot': -10, 'ease': 'out'}, {'frame': 22, 'scale': [1.2, 1.1], 'rot': -12}, {'frame': 24, 'scale': 1, 'rot': 0}]
+        # it winds up by widening, not growing down into the tile's words
+        art[3]['keys'] = [{'frame': 2, 'scale': 1, 'rot': 0, 'ease': 'out'}, {'frame': 9, 'scale': [1.04, 0.98], 'rot': -4, 'ease': 'out'},
+                          {'frame': 16, 'scale': [1.08, 0.96], 'rot': -7, 'ease': 'out'}, {'frame': 22, 'scale': [1.12, 0.94], 'rot': -8}, {'frame': 24, 'scale': 1, 'rot': 0}]
         del art[3]['loop']
+        # where the shot lands: a spark in the tile's corner, clear of its words
+        art.append({'piece': 'medals/spark.svg', 'from': 14, 'to': 24, 'pivot': [12, 12], 'x': 168, 'y': 4,
+                    'keys': [{'frame': 14, 'scale': 0.15, 'rot': 0, 'ease': 'out'}, {'frame': 18, 'scale': 0.55, 'rot': 45, 'ease': 'in'},
+                             {'frame': 24, 'scale': 0.2, 'rot': 90}]})
     return art
 
 
@@ -352,7 +357,8 @@ def banner_art():
                     'keys': [{'frame': k(0), 'scale': [0.1, 0.3], 'alpha': 0, 'ease': 'out'}, {'frame': k(4), 'scale': [1.0, 1.0], 'alpha': 1, 'ease': 'inout'},
                              {'frame': k(6), 'scale': [0.97, 0.94], 'ease': 'hold'}, {'frame': k(38), 'ease': 'in'},
                              {'frame': k(44), 'scale': [0.1, 0.3], 'alpha': 0}]})
-        art.append({'piece': 'medals/shine.svg', 'from': k(8), 'to': k(20), 'pivot': [14, 40], 'y': 40,
+        # drawn faint by its track, so the content check sees a gleam the words show through
+        art.append({'piece': 'medals/shine.svg', 'from': k(8), 'to': k(20), 'pivot': [14, 40], 'y': 40, 'alpha': 0.5,
                     'keys': [{'frame': k(8), 'x': 40, 'ease': 'inout'}, {'frame': k(20), 'x': 320}]})
         for side in (-1, 1):
             art.append({'piece': f'medals/{key}.svg', 'from': a, 'to': b, 'pivot': [39, 39], 'y': 40,

@@ -188,7 +188,11 @@ def earpiece(J):
                keys=[K(1, x=-160, y=70, rot=8, ease='inout'), K(45, x=420, y=190, rot=-2, ease='inout'),
                      K(70, x=700, y=150, rot=-10, ease='in'), K(100, x=1150, y=60, rot=-14)]),
          pc('fx/speed-lines.svg', 20, 70, scale=0.6, alpha=0.7, keys=[K(20, x=80, y=120), K(45, x=300, y=190), K(70, x=580, y=150)]),
-         dave(58, 100, [K(58, x=650, y=230, pose='flail', face='shock', rot=0, ease='in'), K(100, x=860, y=640, rot=200)], scale=0.35)]
+         # he lets go over the battlements and drops onto the walk behind them, not past the wall
+         dave(58, 100, [K(58, x=650, y=120, pose='flail', face='shock', rot=0, ease='in'), K(76, x=700, y=200, rot=20, ease='hold'),
+                        K(77, pose='crouch', face='dizzy', rot=0, scale=[0.42, 0.26], ease='out'), K(82, scale=0.35, ease='hold'),
+                        K(90, pose='stand', face='happy', ease='hold'), K(94, pose='cheer', face='cheer')], scale=0.35),
+         burst(76, 700, 195, 0.4, 'fx/impact.svg', 8)]
     # the roof: Dave drops in from the sky and lands with a bump
     A += [bg('tower-roof', 101, J), blink(130, 228, 101, J, n=36), blink(760, 238, 101, J, n=36, on=18),
           pc('plane', 150, 230, scale=0.45, keys=[K(150, x=-80, y=150, rot=-6), K(230, x=1040, y=70, rot=-10)]),
@@ -646,12 +650,94 @@ def powerarmor(J):
     return A
 
 
+def chief(a, b, keys, **kw):
+    return rig('chief', a, b, keys, **kw)
+
+
+def jaw(a, b, faces=('talk', 'calm'), every=6, **first):
+    """A line said: the face flaps between open and shut (the first key can carry a pose)."""
+    keys = []
+    for i, f in enumerate(range(a, b, every)):
+        k = K(f, face=faces[i % len(faces)], ease='hold')
+        if i == 0:
+            k.update(first)
+        keys.append(k)
+    return keys
+
+
+# Where the camera stands for each shot of the intro: the whole office, close on the Chief, close
+# on Dave. A close shot keeps the office's edges outside the stage.
+WIDE, ON_CHIEF, ON_DAVE = (0, 0, 1), (-576, -20, 1.6), (-40, -150, 1.6)
+
+
+def intro(J):
+    """The Chief briefs Dave: the office in wide shots, cut with close shots of the Chief talking
+    and of Dave taking it in. The four captions' frames set the beats."""
+    shots = [(1, WIDE), (120, ON_CHIEF), (196, WIDE), (256, ON_DAVE), (322, ON_CHIEF), (420, ON_DAVE), (482, WIDE),
+             (601, WIDE), (684, ON_DAVE), (760, ON_CHIEF), (850, WIDE), (944, ON_DAVE), (1020, ON_CHIEF),
+             (1101, ON_CHIEF), (1172, ON_DAVE), (1232, WIDE)]
+    cam = [K(f, x=x, y=y, scale=s, ease='hold') for f, (x, y, s) in shots]
+    CX = 850           # the Chief stands behind his desk, facing Dave
+    office = [bg('bg/hq-office.svg'),
+              pc('props/screen-fortress.svg', 102, 600, size=[300, 168], x=720, y=159, keys=[K(102, scale=[1, 0.05], ease='out'), K(105, scale=[1, 1.08], ease='inout'), K(107, scale=1)]),
+              pc('props/gadget-box.svg', 601, 1100, size=[210, 175], x=720, y=159, keys=[K(601, scale=[1, 0.05], ease='out'), K(604, scale=[1, 1.08], ease='inout'), K(606, scale=1)]),
+              pc('props/disc.svg', 1101, J, size=[210, 175], x=720, y=159, keys=[K(1101, scale=[1, 0.05], ease='out'), K(1104, scale=[1, 1.08], ease='inout'), K(1106, scale=1)]),
+              blink(720, 151, 108, 600),
+              pc('props/chief-chair.svg', 1, J, x=CX + 50, y=392, scale=0.85)]
+    # the Chief: his back to the room with his mug, then he turns round and talks
+    ch = ([K(1, pose='sip', face='mug', flip=True, ease='hold'), K(30, pose='stand', face='mug', ease='hold'), K(44, pose='sip', face='mug', ease='hold'),
+           K(62, pose='stand', face='calm', flip=False, ease='hold'), K(76, pose='stand', face='smile', ease='hold'), K(96, pose='explain', face='calm', ease='hold')]
+          + jaw(102, 150, ('talk', 'calm', 'bark', 'calm'), 6, pose='explain') + [K(150, pose='point', face='point', ease='hold')]
+          + jaw(156, 196, ('point', 'calm'), 6) + [K(196, pose='point', face='stern', ease='hold')] + jaw(206, 256, ('talk', 'stern'), 8)
+          + [K(256, pose='stand', face='stern', ease='hold')]
+          + jaw(322, 360, ('bark', 'stern'), 6, pose='explain') + [K(360, pose='thump', face='bark', ease='hold'), K(366, pose='stand', face='stern', ease='hold'),
+                                                                    K(372, pose='thump', face='bark', ease='hold'), K(378, pose='stand', face='stern', ease='hold')]
+          + jaw(384, 420, ('talk', 'stern'), 6, pose='explain') + [K(420, pose='stand', face='stern', ease='hold')]
+          + jaw(482, 560, ('talk', 'calm'), 8, pose='shrug') + [K(560, pose='sip', face='mug', ease='hold'), K(584, pose='stand', face='calm', ease='hold')]
+          + jaw(601, 684, ('talk', 'calm'), 8, pose='point') + [K(684, pose='stand', face='calm', ease='hold')]
+          + jaw(760, 850, ('point', 'stern', 'point', 'bark'), 6, pose='point')
+          + [K(850, pose='sip', face='mug', ease='hold'), K(880, pose='stand', face='mug-talk', ease='hold'), K(896, pose='sip', face='mug', ease='hold'), K(920, pose='stand', face='calm', ease='hold')]
+          + jaw(1020, 1100, ('talk', 'smile'), 8, pose='explain')
+          + jaw(1101, 1172, ('talk', 'smile', 'talk', 'calm'), 8, pose='shrug') + [K(1172, pose='stand', face='smile', ease='hold')]
+          + [K(1232, pose='stand', face='smile', ease='hold'), K(1250, pose='salute', face='stern', ease='hold'), K(1270, pose='salute', face='smile', ease='hold')])
+    # Dave: in through the door, then listening, with a reaction for every close shot
+    dv = (walk(1, 40, -80, 300, face='calm') + [K(46, pose='wave', face='happy', ease='hold'), K(62, pose='stand', face='calm', ease='hold'),
+                                                 K(80, pose='think', face='think', ease='hold')]
+          + [K(120, pose='stand', face='calm', ease='hold'), K(196, pose='think', face='think', ease='hold'), K(226, pose='point', face='point', ease='hold')]
+          + [K(256, pose='stand', face='worried', ease='hold'), K(276, pose='shock', face='shock', ease='hold'), K(296, pose='stand', face='worried', ease='hold'),
+             K(310, pose='shrug', face='worried', ease='hold')]
+          + [K(322, pose='stand', face='worried', ease='hold'), K(420, pose='stand', face='shock', ease='hold'), K(436, pose='think', face='think', ease='hold'),
+             K(456, pose='point', face='smug-point', ease='hold'), K(468, pose='stand', face='smug', ease='hold')]
+          + [K(482, pose='think', face='think', ease='hold'), K(530, pose='stand', face='calm', ease='hold'), K(560, pose='think', face='think', ease='hold')]
+          + [K(601, pose='stand', face='calm', ease='hold'), K(640, pose='shock', face='happy', ease='hold'), K(684, pose='cheer', face='cheer', ease='hold'),
+             K(704, pose='stand', face='happy', ease='hold'), K(720, pose='cheer', face='cheer', ease='hold'), K(740, pose='point', face='smug-point', ease='hold')]
+          + [K(760, pose='stand', face='happy', ease='hold'), K(800, pose='stand', face='worried', ease='hold')]
+          + [K(850, pose='think', face='think', ease='hold'), K(890, pose='shrug', face='smug', ease='hold'), K(916, pose='think', face='think', ease='hold')]
+          + [K(944, pose='stand', face='smug', ease='hold'), K(960, pose='point', face='wink', ease='hold'), K(984, pose='stand', face='smug', ease='hold'),
+             K(1000, pose='use-gadget', face='smug', ease='hold')]
+          + [K(1020, pose='stand', face='calm', ease='hold')]
+          + [K(1101, pose='stand', face='happy', ease='hold'), K(1172, pose='stand', face='shock', ease='hold'), K(1190, pose='shrug', face='worried', ease='hold'),
+             K(1206, pose='stand', face='angry', ease='hold'), K(1220, pose='point', face='smug-point', ease='hold')]
+          + [K(1232, pose='stand', face='smug', ease='hold'), K(1244, pose='wave', face='happy', ease='hold'), K(1262, pose='cheer', face='cheer', ease='hold'),
+             K(1276, pose='stand', face='happy', ease='hold')])
+    people = [shadow(1, J, 300, keys=[K(1, x=-80), K(40, x=300)]),
+              dave(1, J, dv, x=300, y=FY),
+              chief(1, J, ch, x=CX, y=FY - 40, scale=0.95),
+              pc('props/hq-desk.svg', 1, J, x=760, y=424)]
+    fx = [pc('fx/impact.svg', 360, 365, x=CX - 100, y=280, scale=0.5), pc('fx/impact.svg', 372, 377, x=CX - 100, y=280, scale=0.5),
+          pc('fx/exclaim.svg', 276, 296, x=330, y=150, scale=0.8), pc('fx/sweat.svg', 296, 322, x=350, y=150, loop=12,
+                                                                   keys=[T(0, y=150, alpha=1), T(11, y=190, alpha=0)]),
+          pc('fx/question.svg', 1190, 1206, x=330, y=150, scale=0.8), pc('fx/star.svg', 684, 720, x=380, y=140, loop=12,
+                                                                      keys=[T(0, scale=0.3, rot=0), T(11, scale=1.1, rot=90)])]
+    return [group(1, J, office + people + fx, keys=cam)]
+
+
 SCENES = {
     'EarpiecePemrodLand_599': earpiece, 'CannonballScene_169': cannonball, 'StickyHandScene_578': sticky, 'ChairScene_234': chair,
     'RocketJumpScene_356': rocket, 'GliderScene_478': glider, 'VaccuumScene_621': vacuum, 'GlueScene_638': glue,
     'RoboBuddyScene_661': robo, 'BoneMeltScene_682': bonemelt, 'SpookScene_697': spook, 'ForceGunScene_751': forcegun,
     'WaitScene_793': wait, 'VentScene_821': vent, 'PaperizorScene_874': paperizor, 'ShrinkGrowScene_898': shrinkgrow,
-    'PowerArmorScene_924': powerarmor,
+    'PowerArmorScene_924': powerarmor, 'Intro_120': intro,
 }
 
 

@@ -152,12 +152,13 @@ def battles(doc):
          (544, 'props/spellbook.svg', 'fx/sparkle.svg', 'think')],
         (780, 'props/gear.svg'),
         [pc('props/captain-plume.svg', pivot=[30, 60], x=676, y=168, scale=0.7, loop=24, keys=bob(24, 3, 168))])
-    # The ready gauge fills over its 60 frames; a glint runs along it.
+    # The ready gauge fills over its 60 frames along the card's foot, under its words; a glint
+    # runs along it.
     c['FFVILoadBar_372']['art'] = [
-        pc('story/timer-frame.svg', size=[300, 40], x=0, y=8),
-        pc('story/timer-fill.svg', size=[262, 20], pivot=[0, 10], x=19, y=28,
+        pc('story/timer-frame.svg', size=[300, 56], x=0, y=0),
+        pc('story/timer-fill.svg', size=[262, 7], pivot=[0, 3.5], x=19, y=50,
            keys=[{'frame': 1, 'scale': [0.02, 1]}, {'frame': 60, 'scale': [1, 1]}]),
-        pc('fx/sparkle.svg', pivot=[30, 30], y=28, scale=0.4, keys=[{'frame': 1, 'x': 24, 'rot': 0}, {'frame': 60, 'x': 276, 'rot': 360}])]
+        pc('fx/sparkle.svg', pivot=[30, 30], y=51, scale=0.12, keys=[{'frame': 1, 'x': 24, 'rot': 0}, {'frame': 60, 'x': 276, 'rot': 360}])]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -187,13 +188,14 @@ def power_room(doc):
     off = labels.get('poweroff', 503)
     noise = labels.get('animalnoise', 240)
     a = [pc('story/bg-power.svg', size=[960, 540]),
-         pc('story/gauge.svg', pivot=[64, 64], x=480, y=150, scale=0.8),
-         pc('story/needle.svg', pivot=[8, 54], x=480, y=150, scale=0.8, loop=30,
+         # the gauge on the wall between the switches and the fuse, clear of Dave below it
+         pc('story/gauge.svg', pivot=[64, 64], x=560, y=110, scale=0.7),
+         pc('story/needle.svg', pivot=[8, 54], x=560, y=110, scale=0.7, loop=30,
             keys=[{'tick': 0, 'rot': -50, 'ease': 'inout'}, {'tick': 15, 'rot': 40, 'ease': 'inout'}, {'tick': 29, 'rot': -50}]),
          pc('fx/zap.svg', pivot=[40, 70], x=300, y=200, scale=0.5, loop=9, keys=blink(9, 3)),
          pc('fx/zap.svg', pivot=[40, 70], x=660, y=210, scale=0.5, loop=11, keys=blink(11, 6)),
-         pc('fx/shadow.svg', pivot=[60, 12], x=480, y=400),
-         rig('dave', step=2, keys=[{'frame': 1, 'x': 480, 'y': 400, 'scale': 0.85, 'pose': 'crouch', 'face': 'shock'},
+         pc('fx/shadow.svg', pivot=[60, 12], x=420, y=400),
+         rig('dave', step=2, keys=[{'frame': 1, 'x': 420, 'y': 400, 'scale': 0.85, 'pose': 'crouch', 'face': 'shock'},
                                    {'frame': 12, 'pose': 'stand', 'face': 'calm', 'ease': 'inout'},
                                    {'frame': 20, 'pose': 'think', 'face': 'think', 'ease': 'inout'},
                                    {'frame': noise, 'pose': 'shock', 'face': 'shock', 'ease': 'inout'},
@@ -203,9 +205,9 @@ def power_room(doc):
                                    {'frame': off + 30, 'pose': 'slump', 'face': 'sad', 'ease': 'inout'}]),
          pc('fx/note.svg', **{'from': noise, 'to': noise + 35}, pivot=[24, 30], x=560, scale=0.8,
             keys=[{'frame': noise, 'y': 200, 'rot': -10}, {'frame': noise + 35, 'y': 120, 'rot': 20}]),
-         pc('fx/question.svg', **{'from': noise + 10, 'to': noise + 35}, pivot=[20, 30], x=500, y=150, loop=8, keys=bob(8, 6, 150)),
+         pc('fx/question.svg', **{'from': noise + 10, 'to': noise + 35}, pivot=[20, 30], x=440, y=150, loop=8, keys=bob(8, 6, 150)),
          pc('story/dark.svg', **{'from': off}, size=[960, 540], keys=[{'frame': off, 'alpha': 0}, {'frame': off + 20, 'alpha': 0.75}]),
-         pc('fx/sweat.svg', **{'from': off + 20}, pivot=[12, 16], x=520, y=230, loop=16, keys=bob(16, 8, 230))]
+         pc('fx/sweat.svg', **{'from': off + 20}, pivot=[12, 16], x=460, y=230, loop=16, keys=bob(16, 8, 230))]
     p['art'] = a
     # The four switches: a lever beside each button, and a spark that runs to the one pulled.
     m = c['MEChoices_700']
@@ -407,11 +409,12 @@ def story(doc):
 
 def scenes(doc):
     c = doc['clips']
-    # The briefing's folder and each of its pictures carry an evidence tag that swings.
+    # The briefing's folder and each of its pictures carry an evidence tag that swings from the
+    # picture, above the card's words (the content check refuses a piece over them).
     for k in ('Page1Content_131', 'Page2Content_138', 'Page3Content_142'):
-        c[k]['art'] = [x for x in c[k]['art'] if not (x.get('piece') == 'props/label-tag.svg' and x.get('to') == 1)]
+        c[k]['art'] = [x for x in c[k]['art'] if not (x.get('piece') == 'props/label-tag.svg' and ('from' not in x or x.get('to') == 1))]
         c[k]['art'] = merge(c[k]['art'], [
-            pc('props/label-tag.svg', pivot=[60, 20], x=178, y=30, scale=0.35, loop=20,
+            pc('props/label-tag.svg', pivot=[60, 20], x=190, y=-28, scale=0.35, loop=20,
                keys=[{'tick': 0, 'rot': -12, 'ease': 'inout'}, {'tick': 10, 'rot': 12, 'ease': 'inout'}, {'tick': 19, 'rot': -12}])])
     # Shrunk in the vault: sparkles go round the tiny Dave before he sets off.
     sg = c['ShrinkGrowScene_898']

@@ -1,13 +1,13 @@
 """The story's choice screens and the stretches between them, as one table plus the code that
 writes them into the `art` of `StoryTimeline` (content/story.json) and the pictures of its choice
-buttons. The title, intro and first-decision tracks (frames up to 203) are kept as they are; every
-track after them is this script's and is written again on each run. It first redraws its pieces
+buttons. The title and intro tracks (frames up to 202) are kept as they are; the first decision
+and every track after it are this script's and are written again on each run. It first redraws its pieces
 (make_story_art.py). Change a row and run it again."""
 import math
 import contentio
 import make_story_art as A
 
-FIRST = 203         # tracks that start on or before this frame are not ours
+FIRST = 202         # tracks that start on or before this frame are not ours
 FX_PIV = {'fx/exclaim.svg': [20, 36], 'fx/question.svg': [24, 36], 'fx/impact.svg': [70, 70], 'fx/sparks.svg': [60, 60],
           'fx/boom.svg': [120, 120], 'fx/smoke-puff.svg': [60, 48], 'fx/star.svg': [22, 22], 'fx/stars.svg': [70, 30],
           'fx/fizz.svg': [40, 38], 'fx/speed-lines.svg': [120, 50], 'fx/sweat.svg': [12, 4], 'bg/window-glow.svg': [10, 15],
@@ -162,6 +162,54 @@ def set_of(place, f0, f1):
     }.get(place, lambda: [])()
 
 
+# ---- where Dave's hand is ------------------------------------------------------------------
+
+CAST = None
+
+
+def hand_at(pose, x, y, s, side='front'):
+    """The stage point of Dave's wrist joint (the rig's hand part) in POSE, the rig standing at x, y
+    at scale s: what he holds goes there, not at a guess beside him."""
+    global CAST
+    if CAST is None:
+        CAST = contentio.load('cast.json')[0]['rigs']['dave']
+    rots = CAST['poses'].get(pose, {})
+
+    def rot_of(part):
+        v = rots.get(part['name'], 0)
+        return (v.get('rot', 0) if isinstance(v, dict) else v) + part.get('rot', 0)
+
+    def mul(m, n):
+        return [m[0] * n[0] + m[2] * n[1], m[1] * n[0] + m[3] * n[1], m[0] * n[2] + m[2] * n[3], m[1] * n[2] + m[3] * n[3],
+                m[0] * n[4] + m[2] * n[5] + m[4], m[1] * n[4] + m[3] * n[5] + m[5]]
+
+    def shift(part):
+        v = rots.get(part['name'], 0)
+        return (v.get('dx', 0), v.get('dy', 0)) if isinstance(v, dict) else (0, 0)
+
+    def place(part):
+        a = math.radians(rot_of(part))
+        dx, dy = shift(part)
+        m = [1, 0, 0, 1, part.get('x', 0) + dx, part.get('y', 0) + dy]
+        m = mul(m, [math.cos(a), math.sin(a), -math.sin(a), math.cos(a), 0, 0])
+        pv = part.get('pivot', [0, 0])
+        return mul(m, [1, 0, 0, 1, -pv[0], -pv[1]])
+
+    def find(parts, name, m):
+        for p in parts:
+            here = mul(m, place(p))
+            if p.get('name') == name:
+                dx, dy = shift(p)
+                return mul(m, [1, 0, 0, 1, p.get('x', 0) + dx, p.get('y', 0) + dy])
+            got = find(p.get('parts', []), name, here)
+            if got:
+                return got
+        return None
+
+    m = find(CAST['parts'], f'hand-{side}', [s, 0, 0, s, x, y])
+    return round(m[4], 1), round(m[5], 1)
+
+
 # ---- the generic stretch: Dave tries the gadget ----------------------------------------------
 
 
@@ -173,14 +221,20 @@ def attempt(f0, f1, place, gadget, x=None, y=None, s=0.9, twist='fx/sparks.svg',
     n = f1 - f0 + 1
     use = min(f1, f0 + max(2, min(6, n // 4)))
     tw = f0 + max(use - f0 + 2, n * 2 // 3)
-    hx, hy = x + 70 * s, y - 120 * s
+    hx, hy = hand_at('use-gadget', x, y, s)
+    ex, ey = hand_at(end, x, y, s)
+    hx, ex = round(hx + 14 * s, 1), round(ex + 14 * s, 1)   # held out in front of his fist, small
+    grip = 6 * s
     out = [bg(place, f0, f1)] + set_of(place, f0, f1) + [shadow(f0, f1, x, y, s)]
     out.append(rig('dave', f0, f1, x, y, s, [
         {'frame': f0, 'pose': 'crouch', 'face': 'calm', 'scale': [s * 1.04, s * 0.94], 'ease': 'out'},
         {'frame': use, 'pose': 'use-gadget', 'face': 'smug', 'scale': s, 'ease': 'inout'},
         {'frame': tw, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'out'},
         {'frame': min(f1, tw + 2), 'pose': end, 'face': face}]))
-    out.append(prop(card(gadget), use, f1, hx, hy, 0.8, keys=pop_keys(use, 0.8)))
+    held = pop_keys(use, 0.55)
+    if tw + 2 <= f1:    # it stays in his fist as the twist throws his arm about
+        held += [{'frame': tw, 'x': hx, 'y': round(hy - grip, 1), 'ease': 'out'}, {'frame': tw + 2, 'x': ex, 'y': round(ey - grip, 1)}]
+    out.append(prop(card(gadget), use, f1, hx, round(hy - grip, 1), 0.55, keys=held))
     if twist and tw < f1:
         out.append(burst(twist, tw, tx if tx is not None else hx + 80, ty if ty is not None else hy - 20, 1.5, min(10, f1 - tw)))
     return out
@@ -237,6 +291,16 @@ def guard(f0, f1, x, pose='block', face='baton', p2='alert', f2='angry', s=SS, f
 
 def screens():
     S = []
+    # the first decision: Dave on the hill before the fortress, sizing it up; the briefing's
+    # notes pinned in the sky above the wall, clear of him and of the gate
+    f0, f1 = window('mainchoice')
+    S.append(screen(f0, f1, 'bg/fortress-outside.svg', 130, 'think', 'think', 'point', 'point',
+                    {'earpiece': 'props/earpiece.svg', 'cannonball': 'props/cannon.svg', 'grapplegun': 'props/grapple-gun.svg',
+                     'stickyhand': 'props/sticky-hand.svg'},
+                    [prop('bg/searchlight.svg', f0, f1, 925, 170, [1.1, 1.4], pivot=[0, 30], loop=160,
+                          keys=[{'tick': 0, 'rot': 150, 'ease': 'inout'}, {'tick': 80, 'rot': 200, 'ease': 'inout'}, {'tick': 159, 'rot': 150}]),
+                     prop('bg/window-glow.svg', f0, f1, 281, 220, [1.6, 1.3], pivot=[10, 15], loop=41,
+                          keys=[{'tick': 0, 'alpha': 0.9, 'ease': 'hold'}, {'tick': 33, 'alpha': 0.3, 'ease': 'hold'}, {'tick': 37, 'alpha': 0.9}])]))
     # courtyard guard post
     f0, f1 = window('path1choice1')
     S.append(screen(f0, f1, 'courtyard', 210, 'think', 'think', 'point', 'point',
