@@ -47,6 +47,42 @@ def draw_pieces():
           f'<path d="M-24-32L-4-32" stroke="#7dff8a" stroke-width="4" stroke-linecap="round"/>'
           f'<g transform="translate(0 12)">{keys}</g></g>', 120, 100)
 
+    # The briefing's three snapshots, each a photo clipped to its page: bold shapes and few of
+    # them, since the pages are small on the first decision.
+    def photo(name, scene):
+        piece(name, f'<g transform="translate(60 48)"><rect x="-56" y="-44" width="112" height="88" rx="3" fill="#fffaf0" {s}/>'
+                    f'{scene}'
+                    f'<rect x="-48" y="-36" width="96" height="64" fill="none" stroke="{OL}" stroke-width="3"/>'
+                    f'<path d="M-30-50L-30-30C-30-24-20-24-20-30L-20-46" fill="none" stroke="#8a94a6" stroke-width="4" stroke-linecap="round"/></g>', 120, 100)
+    # The target: the Baron's tower at night, the disc glowing in its top window, ringed in red.
+    photo('props/brief-target.svg',
+          '<rect x="-48" y="-36" width="96" height="64" fill="#3a2f66"/>'
+          '<circle cx="30" cy="-24" r="7" fill="#fff2b0"/>'
+          f'<path d="M-48 28L-48 12L-30 12L-30 0L-14 0L-14-22L-8-30L-2-22L-2 0L14 0L14 12L48 12L48 28Z" fill="#6b4f7a" stroke="{OL}" stroke-width="3" stroke-linejoin="round"/>'
+          f'<rect x="-14" y="-16" width="12" height="10" fill="#ffe14d" stroke="{OL}" stroke-width="2"/>'
+          f'<circle cx="-8" cy="-11" r="4" fill="#c9d6ff" stroke="{OL}" stroke-width="1.5"/>'
+          '<circle cx="-8" cy="-11" r="14" fill="none" stroke="#f0412f" stroke-width="4"/>'
+          '<path d="M-8-29L-8-23M-8 1L-8-5M-26-11L-20-11M10-11L4-11" stroke="#f0412f" stroke-width="3" stroke-linecap="round"/>')
+    # The gadgets: the open kit, a banana bomb and a gadget watch laid out in it.
+    photo('props/brief-gadgets.svg',
+          '<rect x="-48" y="-36" width="96" height="64" fill="#8fd0e8"/>'
+          f'<rect x="-40" y="-14" width="80" height="38" rx="5" fill="#8a5a3c" stroke="{OL}" stroke-width="3"/>'
+          f'<rect x="-34" y="-8" width="68" height="26" rx="3" fill="#d94f6a" stroke="{OL}" stroke-width="2"/>'
+          f'<path d="M-28 10C-26-6-8-10 2-2C-8-4-20 0-22 12Z" fill="#ffd23f" stroke="{OL}" stroke-width="2.5" stroke-linejoin="round"/>'
+          f'<path d="M-4-4L0-9" stroke="{OL}" stroke-width="2.5" stroke-linecap="round"/><circle cx="1" cy="-11" r="2.5" fill="#ff9f1c"/>'
+          f'<rect x="10" y="-2" width="10" height="16" rx="2" fill="#3a3a48"/><circle cx="15" cy="6" r="7" fill="#c9cfd9" stroke="{OL}" stroke-width="2.5"/>'
+          f'<path d="M15 6L15 2M15 6L18 7" stroke="{OL}" stroke-width="1.5" stroke-linecap="round"/>'
+          f'<path d="M-40-14L-36-32L36-32L40-14" fill="#a56e4a" stroke="{OL}" stroke-width="3" stroke-linejoin="round"/>')
+    # The way out: the plan of the fortress, a dotted run from the cross to the door.
+    photo('props/brief-exit.svg',
+          '<rect x="-48" y="-36" width="96" height="64" fill="#f2e6c4"/>'
+          '<path d="M-40-28L40-28L40 20L-40 20Z" fill="none" stroke="#3b7fd6" stroke-width="2.5"/>'
+          '<path d="M-10-28L-10-4L14-4M14-28L14-14" fill="none" stroke="#3b7fd6" stroke-width="2.5"/>'
+          '<path d="M-30-20L-22-12M-22-20L-30-12" stroke="#f0412f" stroke-width="4" stroke-linecap="round"/>'
+          '<path d="M-26-8C-26 8-4 12 4 6C14 0 24 4 28 10" fill="none" stroke="#f0412f" stroke-width="3" stroke-dasharray="4 4" stroke-linecap="round"/>'
+          f'<rect x="28" y="0" width="16" height="22" fill="#5cb85c" stroke="{OL}" stroke-width="2.5"/>'
+          f'<path d="M31 11L41 11M37 7L41 11L37 15" fill="none" stroke="#fff7e0" stroke-width="2.5" stroke-linecap="round" stroke-linejoin="round"/>')
+
 
 def t(**kw):
     return kw
@@ -407,12 +443,14 @@ def story(doc):
 
 def scenes(doc):
     c = doc['clips']
-    # The briefing's folder and each of its pictures carry an evidence tag that swings.
-    for k in ('Page1Content_131', 'Page2Content_138', 'Page3Content_142'):
-        c[k]['art'] = [x for x in c[k]['art'] if not (x.get('piece') == 'props/label-tag.svg' and x.get('to') == 1)]
+    # Each briefing page has its snapshot clipped to its top-left corner, clear of the words; it
+    # swings a little on its clip.
+    for k, pic in (('Page1Content_131', 'props/brief-target.svg'), ('Page2Content_138', 'props/brief-gadgets.svg'),
+                   ('Page3Content_142', 'props/brief-exit.svg')):
+        c[k]['art'] = [x for x in c[k]['art'] if x.get('piece') not in ('props/label-tag.svg', pic) or 'from' in x]
         c[k]['art'] = merge(c[k]['art'], [
-            pc('props/label-tag.svg', pivot=[60, 20], x=178, y=30, scale=0.35, loop=20,
-               keys=[{'tick': 0, 'rot': -12, 'ease': 'inout'}, {'tick': 10, 'rot': 12, 'ease': 'inout'}, {'tick': 19, 'rot': -12}])])
+            pc(pic, pivot=[30, 2], x=34, y=-40, scale=0.8, loop=24,
+               keys=[{'tick': 0, 'rot': -8, 'ease': 'inout'}, {'tick': 12, 'rot': -3, 'ease': 'inout'}, {'tick': 23, 'rot': -8}])])
     # Shrunk in the vault: sparkles go round the tiny Dave before he sets off.
     sg = c['ShrinkGrowScene_898']
     sg['art'] = merge(sg['art'], [
