@@ -11,7 +11,7 @@ import os
 
 import contentio
 from keys import walk
-from svgkit import ART, OL, n
+from svgkit import ART, OL, n, rect, circle, path, line
 
 
 
@@ -82,6 +82,38 @@ def draw_pieces():
           '<path d="M-26-8C-26 8-4 12 4 6C14 0 24 4 28 10" fill="none" stroke="#f0412f" stroke-width="3" stroke-dasharray="4 4" stroke-linecap="round"/>'
           f'<rect x="28" y="0" width="16" height="22" fill="#5cb85c" stroke="{OL}" stroke-width="2.5"/>'
           f'<path d="M31 11L41 11M37 7L41 11L37 15" fill="none" stroke="#fff7e0" stroke-width="2.5" stroke-linecap="round" stroke-linejoin="round"/>')
+
+    # The door keypad as a device: a steel face screwed to the wall, its four rows of keys set in
+    # dark wells, a plate for each row's letter, and a window of four lamps over the keys.
+    k = rect(4, 4, 952, 372, '#7b8494', rx=18) + rect(16, 40, 928, 320, '#4a5161', rx=10, w=3)
+    k += path('M22 46L938 46', 'none', stroke='#9aa3b3', w=3)
+    for i in range(4):
+        y = 44 + 84 * i
+        k += rect(2, y - 2, 22, 80, '#d8dde6', rx=5, w=3) + rect(28, y - 2, 928, 80, '#2c313c', rx=12, stroke=None)
+    k += rect(330, 8, 300, 28, '#1f3b2a', rx=6, w=3)
+    for i in range(4):
+        k += circle(390 + 60 * i, 22, 8, '#3a4a3e', w=3)
+    for x, y in ((16, 16), (944, 16), (16, 364), (944, 364)):
+        k += circle(x, y, 6, '#c9cfd9', w=2.5) + line(f'M{x - 3} {y - 3}L{x + 3} {y + 3}', OL, 2)
+    for i in range(5):
+        k += line(f'M{60 + 14 * i} 14L{60 + 14 * i} 30', '#3a404c', 4) + line(f'M{820 + 14 * i} 14L{820 + 14 * i} 30', '#3a404c', 4)
+    piece('props/keypad-device.svg', k, 960, 380)
+    piece('props/keypad-lamp.svg', circle(10, 10, 7, '#7dff8a', w=3) + circle(8, 8, 2.5, '#eaffea', stroke=None), 20, 20)
+    # The battle's ready gauge: a command-box window with an hourglass and a trough that fills.
+    g = rect(3, 3, 294, 50, '#1f2a8a', rx=8, w=5) + rect(9, 9, 282, 38, 'none', rx=5, stroke='#e8ecff', w=2.5)
+    g += circle(30, 28, 16, '#ffd23f', w=3.5)
+    g += path('M22 18L38 18L30 28L38 38L22 38L30 28Z', '#fff7e0', w=2.5) + path('M26 36L34 36L30 31Z', '#e2a23a', stroke=None)
+    g += rect(54, 38, 232, 10, '#0c1240', rx=5, w=2.5)
+    piece('props/ready-gauge.svg', g, 300, 56)
+    piece('props/ready-fill.svg', rect(0, 0, 228, 6, '#ffb43a', rx=3, stroke=None) + rect(4, 1, 220, 2, '#ffe9a0', rx=1, stroke=None), 228, 6)
+    # The power room's switches: a riveted plate each, its lever and the label's frame on it.
+    pl = rect(3, 3, 234, 98, '#8a929e', rx=10, w=4) + rect(10, 10, 220, 84, '#5a6270', rx=8, stroke=None)
+    for x, y in ((10, 10), (230, 10), (10, 94), (230, 94)):
+        pl += circle(x, y, 4, '#c9cfd9', w=2)
+    piece('props/switch-plate.svg', pl, 240, 104)
+    sw = rect(8, 6, 28, 44, '#3a404c', rx=5, w=3) + rect(16, 12, 12, 32, '#20242c', rx=4, stroke=None)
+    sw += line('M22 30L22 8', OL, 9) + line('M22 30L22 8', '#c9cfd9', 4) + circle(22, 7, 6, '#f0412f', w=3)
+    piece('props/toggle-switch.svg', sw, 44, 56)
 
 
 def t(**kw):
@@ -188,12 +220,14 @@ def battles(doc):
          (544, 'props/spellbook.svg', 'fx/sparkle.svg', 'think')],
         (780, 'props/gear.svg'),
         [pc('props/captain-plume.svg', pivot=[30, 60], x=676, y=168, scale=0.7, loop=24, keys=bob(24, 3, 168))])
-    # The ready gauge fills over its 60 frames; a glint runs along it.
-    c['FFVILoadBar_372']['art'] = [
-        pc('story/timer-frame.svg', size=[300, 40], x=0, y=8),
-        pc('story/timer-fill.svg', size=[262, 20], pivot=[0, 10], x=19, y=28,
+    # The ready gauge fills over its 60 frames in its own window; a glint runs along it.
+    rg = c['FFVILoadBar_372']
+    rg['color'] = '#1f2a8a'
+    rg['art'] = [
+        pc('props/ready-gauge.svg'),
+        pc('props/ready-fill.svg', pivot=[0, 3], x=56, y=43,
            keys=[{'frame': 1, 'scale': [0.02, 1]}, {'frame': 60, 'scale': [1, 1]}]),
-        pc('fx/sparkle.svg', pivot=[30, 30], y=28, scale=0.4, keys=[{'frame': 1, 'x': 24, 'rot': 0}, {'frame': 60, 'x': 276, 'rot': 360}])]
+        pc('fx/sparkle.svg', pivot=[30, 30], y=43, scale=0.3, keys=[{'frame': 1, 'x': 60, 'rot': 0}, {'frame': 60, 'x': 282, 'rot': 360}])]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -203,12 +237,16 @@ def keypad(doc):
     # The keypad's rows fill the screen: behind them the door and its lamp, which blinks while Dave
     # taps, goes red on a wrong code.
     a = [pc('story/bg-sidedoor.svg', size=[960, 540]),
-         pc('story/alarm.svg', pivot=[0, 0], x=900, y=6, scale=0.35, loop=7, keys=blink(7, 4))]
+         pc('story/alarm.svg', pivot=[0, 0], x=900, y=6, scale=0.35, loop=7, keys=blink(7, 4)),
+         pc('props/keypad-device.svg', x=0, y=96)]
     labels = c['CodeEnterScene_642'].get('labels', {})
+    wrong = labels.get('wrong', c['CodeEnterScene_642']['frames'] + 1)
     for i, lab in enumerate(('num1', 'num2', 'num3', 'num4')):
         if lab in labels:
             f = labels[lab]
-            a.append(sparkle(14, 60 + 90 * i, f, f + 9, 0.5, 6))
+            # Each digit entered lights its lamp in the window, until a wrong code puts them out.
+            a.append(pc('props/keypad-lamp.svg', **{'from': f, 'to': wrong - 1}, x=380 + 60 * i, y=108))
+            a.append(sparkle(390 + 60 * i, 118, f, f + 9, 0.4, 6))
     if 'wrong' in labels:
         a.append(pc('fx/red-glow.svg', **{'from': labels['wrong']}, size=[960, 60], x=0, y=470, loop=10, keys=blink(10, 5)))
     c['CodeEnterScene_642']['art'] = a
@@ -223,8 +261,8 @@ def power_room(doc):
     off = labels.get('poweroff', 503)
     noise = labels.get('animalnoise', 240)
     a = [pc('story/bg-power.svg', size=[960, 540]),
-         pc('story/gauge.svg', pivot=[64, 64], x=480, y=150, scale=0.8),
-         pc('story/needle.svg', pivot=[8, 54], x=480, y=150, scale=0.8, loop=30,
+         pc('story/gauge.svg', pivot=[64, 64], x=480, y=96, scale=0.7),
+         pc('story/needle.svg', pivot=[8, 54], x=480, y=96, scale=0.7, loop=30,
             keys=[{'tick': 0, 'rot': -50, 'ease': 'inout'}, {'tick': 15, 'rot': 40, 'ease': 'inout'}, {'tick': 29, 'rot': -50}]),
          pc('fx/zap.svg', pivot=[40, 70], x=300, y=200, scale=0.5, loop=9, keys=blink(9, 3)),
          pc('fx/zap.svg', pivot=[40, 70], x=660, y=210, scale=0.5, loop=11, keys=blink(11, 6)),
@@ -243,19 +281,19 @@ def power_room(doc):
          pc('story/dark.svg', **{'from': off}, size=[960, 540], keys=[{'frame': off, 'alpha': 0}, {'frame': off + 20, 'alpha': 0.75}]),
          pc('fx/sweat.svg', **{'from': off + 20}, pivot=[12, 16], x=520, y=230, loop=16, keys=bob(16, 8, 230))]
     p['art'] = a
-    # The four switches: a lever beside each button, and a spark that runs to the one pulled.
+    # The four switches: each button a switch on its plate, and a spark that runs to the one pulled.
     m = c['MEChoices_700']
     spots = {'frontright': (840, 60), 'middleright': (840, 150), 'topright': (840, 250), 'middleleft': (120, 150)}
-    rects = {b['name']: b['rect'] for b in m.get('buttons', []) if 'rect' in b}
     a = []
+    for b in m.get('buttons', []):
+        x, y, w, h = b['rect']
+        a.append(pc('props/switch-plate.svg', size=[w + 20, h + 20], x=x - 10, y=y - 10))
+        b['picture'] = 'props/toggle-switch.svg'
+        b['place'] = 'left'
     for i, (lab, frame) in enumerate(sorted(m.get('labels', {}).items(), key=lambda kv: kv[1])):
         x, y = spots.get(lab, (480, 150))
         a.append(pc('fx/zap.svg', **{'from': frame, 'to': frame + 8}, pivot=[40, 70], x=x, y=y, loop=4 + i % 3, keys=blink(4 + i % 3, 2)))
         a.append(burst('fx/sparks.svg', frame, x, y, 0.5, 8))
-    for j, (x, y) in enumerate([(380, 120), (580, 120)]):
-        a.append(pc('props/lever.svg', pivot=[50, 110], x=x, y=y + 110, scale=0.6, loop=18 + 4 * j,
-                    keys=[{'tick': 0, 'rot': -6, 'ease': 'inout'}, {'tick': 9 + 2 * j, 'rot': 6, 'ease': 'inout'}, {'tick': 17 + 4 * j, 'rot': -6}]))
-    a.append(pc('fx/zap.svg', pivot=[40, 70], x=480, y=230, scale=0.4, loop=5, keys=blink(5, 2)))
     m['art'] = a
     # The blackout: the wing goes dark, Dave tiptoes through by torchlight to the final hall.
     d = c['MEDivertScene_725']
