@@ -5,6 +5,8 @@ Run: python3 content/art/tools/make_gag_props.py"""
 import math
 from svgkit import *
 
+import lettering
+
 S = 'make_gag_props.py'
 TEAL, YEL, ORA, RED, BLUE = '#35e0c0', '#ffd23f', '#ff9f1c', '#f0412f', '#3ba6ff'
 METAL, METAL_SH, DARK, PURP = '#c9cfd9', '#9aa3b3', '#3d3556', '#5a4a7a'
@@ -361,10 +363,14 @@ P('props/battle-bg-swirl.svg', (0, 0, 640, 360),
   + ''.join(line(f'M{n(320 + 40 * k * math.cos(a))} {n(180 + 40 * k * math.sin(a))}A{40 * k} {40 * k} 0 0 1 {n(320 + 40 * k * math.cos(a + 2))} {n(180 + 40 * k * math.sin(a + 2))}',
                  ('#6a3a8a', '#2a5a7a', '#7a5a3a')[k % 3], 12) for k in range(1, 9) for a in (0.3 * k, 0.3 * k + 3.1))
   + r(4, 4, 632, 352, 'none', rx=24, w=6))
-P('props/battle-menu.svg', (0, 0, 260, 110),
-  r(4, 4, 252, 102, '#1f2a8a', rx=8, w=5) + r(10, 10, 240, 90, 'none', rx=5, w=3).replace(OL, WHITE)
-  + p('M30 30L50 30L40 40Z', WHITE, w=3) + line('M64 32L150 32', WHITE, 8) + line('M64 56L130 56', WHITE, 8) + line('M64 80L160 80', WHITE, 8)
-  + p(star(212, 56, 16, 7), YEL, w=3))
+# The battles' command windows, each with its own battle's four commands lettered.
+for name, cmds in (('props/battle-menu.svg', ('FIGHT', 'BLITZ', 'TOOLS', 'MAGIC')),
+                   ('props/battle-menu-swirl.svg', ('BASH', 'PSI', 'GOODS', 'DEFEND'))):
+    P(name, (0, 0, 260, 110),
+      r(4, 4, 252, 102, '#1f2a8a', rx=8, w=5) + r(10, 10, 240, 90, 'none', rx=5, w=3).replace(OL, WHITE)
+      + p('M30 18L44 25L30 32Z', WHITE, w=3)
+      + ''.join(lettering.word(cmd, 58, 18 + 20 * i, 13, WHITE, edge=2.5)[0] for i, cmd in enumerate(cmds))
+      + p(star(212, 56, 16, 7), YEL, w=3))
 P('props/hp-bar.svg', (0, 0, 150, 28), r(3, 3, 144, 22, '#2a2a3e', rx=6) + r(9, 8, 132, 12, GREEN, rx=4, stroke=None))
 P('props/hp-bar-empty.svg', (0, 0, 150, 28), r(3, 3, 144, 22, '#2a2a3e', rx=6) + r(9, 8, 8, 12, RED, rx=3, stroke=None))
 P('props/hand-cursor.svg', (-30, -16, 44, 32), p('M-26-6L0-6L0-12C8-12 12-4 12 2C12 8 6 12 0 12L-8 12L-8 6L-26 6Z', WHITE, w=4))
