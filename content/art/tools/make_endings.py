@@ -127,7 +127,11 @@ def pieces():
     hd, _ = word('CREDITS', 150, 12, 28, '#ffd23f', edge=5)
     s = rect(12, 2, 466, 50, '#2c6b45', rx=14) + hd
     s += rect(12, 348, 466, 200, '#2c6b45', rx=10)
-    s += rect(40, 362, 410, 10, '#1f4a2f', rx=5, stroke=None)
+    # the board's foot: the game's brass nameplate between two speaker grilles
+    nw = word('CORVANTILE', 0, 0, 26, '#fff3b0', edge=4)[1]
+    s += rect(245 - nw / 2 - 20, 376, nw + 40, 50, '#e0a82e', rx=10, w=4) + word('CORVANTILE', 245 - nw / 2, 388, 26, '#fff3b0', edge=4)[0]
+    for x in (60, 430):
+        s += circle(x, 401, 26, '#1f4a2f', w=4) + ''.join(circle(x, 401, r_, 'none', stroke='#14301f', w=3) for r_ in (8, 16))
     s += rect(12, 2, 466, 350, 'none', rx=14)
     P('endings/board-front.svg', (0, 0, 490, 540), s)
     # The roll: each role's heading on its coloured bar, the names under it in cream marker capitals.
@@ -172,7 +176,7 @@ ROLL = [('STORY', ['THE CORVANTILE TEAM']),
         ('CODE', ['THE CORVANTILE TEAM']),
         ('MUSIC', ['SKELVANE', 'GRIM', 'RELAX', 'ELEVATOR', 'PSYCOSIS', 'DANGER',
                    'WORLD', 'BRAINBITE', 'ONSET', 'LOVE', '2012', 'REVENGE']),
-        ('THANKS', ['FOR PLAYING!'])]
+        ('PLAYED BY', ['YOU - THANKS!'])]
 ROLL_COLOURS = ['#ff9f1c', '#3ba6ff', '#ff7aa8', '#5cc46a', '#8a5cd6', '#ff9f1c']
 
 
