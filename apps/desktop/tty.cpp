@@ -1,188 +1,338 @@
-// The terminal mode: plays in real time, shows the caption of what is on screen, the buttons that
-// answer a tap now as a numbered list, the seconds left on a timed screen and the medal banner, and
-// takes a number and Enter as a tap. Terminals that report focus (most do) drive the game's focus
-// handlers; p pauses; q, Ctrl-C, Ctrl-D or the end of input quits and stores what is pending.
-// Links are printed, not opened: a text browser started from here would fight the game for keys.
+// The terminal mode: plays in real time and shows what the screen says (text_screen.h), taking a
+// typed line as the player's move: a button's number and Enter taps it; p pauses; h hurries to
+// the next choice; q, Ctrl-D or the end of input quits and stores what is pending. On a terminal
+// the lines that change are redrawn in place; to a pipe or a file (or with NO_COLOR) only what is
+// new is written, as plain lines. Links are printed, not opened: a text browser started from here
+// would fight the game for keys.
 #include <errno.h>
 #include <poll.h>
-#include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
-#include <functional>
 #include <vector>
 
-#include "desktop.h"
+#include "tty.h"
+#include "host/end_signal.h"
 #include "host/pace.h"
+#include "host/session.h"
 #include "host/text_screen.h"
 
 namespace corv {
 namespace {
-
-volatile sig_atomic_t gQuit = 0;
-void onSignal(int) { gQuit = 1; }
-
-class RawTerminal {
- public:
-  RawTerminal() {
-    if (!isatty(STDIN_FILENO)) return;
-    if (tcgetattr(STDIN_FILENO, &saved_) != 0) return;
-    termios raw = saved_;
-    raw.c_lflag &= ~(ICANON | ECHO);
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-    active_ = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
-    if (active_) std::fputs("\x1b[?1004h\x1b[?25l", stdout);  // focus reports on, cursor off
-  }
-  ~RawTerminal() {
-    if (!active_) return;
-    std::fputs("\x1b[?1004l\x1b[?25h\n", stdout);
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
-  }
-  bool interactive() const { return active_; }
-
- private:
-  termios saved_{};
-  bool active_ = false;
-};
-
-void draw(const TextScreen& s, const std::string& typed, const std::vector<std::string>& notes, bool clear) {
-  std::string out;
-  if (clear) out += "\x1b[H\x1b[2J";
-  out += "\x1b[1m  CORVANTILE\x1b[0m\n\n";
-  out += "  " + (s.caption.empty() ? std::string("…") : s.caption) + "\n\n";
-  for (const auto& e : s.extras) out += "    · " + e + "\n";
-  if (!s.extras.empty()) out += "\n";
-  if (!s.banner.empty()) out += "  \x1b[33m★ " + s.banner + "\x1b[0m\n\n";
-  for (size_t i = 0; i < s.buttons.size(); ++i)
-    out += "  [" + std::to_string(i + 1) + "] " + s.buttons[i].second + "\n";
-  if (s.buttons.empty()) out += "  watching\u2026\n";
-  if (s.secondsLeft >= 0) out += "\n  \x1b[31m" + std::to_string(s.secondsLeft) + " s left\x1b[0m\n";
-  if (s.paused) out += "\n  \x1b[7m Paused \x1b[0m  p to go on\n";
-  for (const auto& n : notes) out += "\n  " + n;
-  out += "\n\n  Number and Enter to tap, p to pause, q to quit > " + typed;
-  std::fputs(out.c_str(), stdout);
-  std::fflush(stdout);
-}
-
-}  // namespace
-
-// The number typed, or 0 for none; numbers too long for any list are taken as one past every list.
-size_t numberOf(const std::string& typed) {
-  size_t k = 0;
-  for (char ch : typed) {
-    k = k * 10 + static_cast<size_t>(ch - '0');
-    if (k > 1'000'000) return 1'000'001;
-  }
-  return k;
-}
 
 int64_t nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
-int runTerminal(Session& session, SystemBrowser& browser) {
-  signal(SIGINT, onSignal);
-  signal(SIGTERM, onSignal);
-  signal(SIGHUP, onSignal);
-  RawTerminal term;
-  // Pages are printed for the player to open; nothing is started from the terminal.
-  browser.opener = [](const std::string&) { return true; };
-  TextScreen shown;
-  bool first = true, ended = false;
-  std::string typed, pending;  // pending: bytes of an escape sequence being read
-  std::vector<std::string> notes;
-  size_t openedSeen = 0;
-  auto note = [&](std::string text) {
-    notes.push_back(std::move(text));
-    if (notes.size() > 3) notes.erase(notes.begin(), notes.end() - 3);
+void writeOut(const std::string& s) {
+  std::fputs(s.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+// Keys one at a time, unechoed, for a terminal the game draws on; put back as it was at the end.
+class RawInput {
+ public:
+  explicit RawInput(bool wanted) {
+    if (!wanted || tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+    termios raw = saved_;
+    raw.c_lflag &= ~(ICANON | ECHO);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    active_ = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+  }
+  ~RawInput() {
+    if (active_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  }
+  RawInput(const RawInput&) = delete;
+  RawInput& operator=(const RawInput&) = delete;
+  bool active() const { return active_; }
+
+ private:
+  termios saved_{};
+  bool active_ = false;
+};
+
+// What came in, split into lines: keys as typed on a raw terminal (Backspace, Ctrl-U, focus
+// reports), or bytes from a pipe, a file or a terminal that edits its own lines.
+class LineInput {
+ public:
+  enum class Event { Line, FocusGained, FocusLost, End, TooLong };
+  struct Got {
+    Event event;
+    std::string line;
   };
 
-  session.start();
-  Pacer pacer(session, nowNs());
-  while (!gQuit && !ended) {
-    // Input between frames: digits, Enter, Backspace, p, q, and the terminal's focus reports.
-    char buf[64];
-    bool dirty = false;
+  explicit LineInput(bool raw) : raw_(raw), terminal_(isatty(STDIN_FILENO)) {}
+  const std::string& typed() const { return typed_; }
+  bool fromTerminal() const { return terminal_; }
+
+  // Reads what is waiting, at most one line's limit of bytes, so that play goes on between reads
+  // whatever the input pours in.
+  std::vector<Got> read() {
+    std::vector<Got> got;
     pollfd p{STDIN_FILENO, POLLIN, 0};
-    while (!ended && poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR))) {
-      const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
-      if (n <= 0) {  // the end of input (or a terminal gone): quit as q does
-        ended = true;
+    if (ended_ || poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return got;
+    char buf[kMaxTypedLineBytes];
+    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return got;
+    if (n <= 0) return end(got);  // the end of input, or a terminal gone
+    for (ssize_t i = 0; i < n && !ended_; ++i) raw_ ? key(buf[i], got) : byte(buf[i], got);
+    return got;
+  }
+
+ private:
+  std::vector<Got>& end(std::vector<Got>& got) {
+    ended_ = true;
+    got.push_back({Event::End, {}});
+    return got;
+  }
+
+  void key(char ch, std::vector<Got>& got) {
+    if (!escape_.empty() || ch == '\x1b') {
+      escape_ += ch;
+      // A control sequence is ESC [ and up to its final byte; any other escape is two bytes.
+      const bool csi = escape_.size() >= 2 && escape_[1] == '[';
+      const bool done = escape_.size() >= 2 && (!csi || (escape_.size() > 2 && ch >= 0x40 && ch <= 0x7e));
+      if (escape_ == "\x1b[I") got.push_back({Event::FocusGained, {}});
+      if (escape_ == "\x1b[O") got.push_back({Event::FocusLost, {}});
+      if (done || escape_.size() > 16) escape_.clear();
+      return;
+    }
+    if (ch == '\x04') {  // Ctrl-D: the end of input, as on a terminal that edits its lines
+      end(got);
+    } else if (ch == '\r' || ch == '\n') {
+      if (!dropping_) got.push_back({Event::Line, typed_});
+      typed_.clear();
+      dropping_ = false;
+    } else if (ch == 127 || ch == '\b') {
+      while (!typed_.empty() && (static_cast<unsigned char>(typed_.back()) & 0xC0) == 0x80) typed_.pop_back();
+      if (!typed_.empty()) typed_.pop_back();
+    } else if (ch == '\x15') {  // Ctrl-U
+      typed_.clear();
+    } else if (static_cast<unsigned char>(ch) >= 0x20 && !dropping_) {
+      typed_ += ch;
+      if (typed_.size() > kMaxTypedLineBytes) tooLong(got);
+    }
+  }
+
+  void byte(char ch, std::vector<Got>& got) {
+    if (ch == '\n') {
+      if (!dropping_) got.push_back({Event::Line, typed_});
+      typed_.clear();
+      dropping_ = false;
+    } else if (!dropping_) {
+      typed_ += ch;
+      if (typed_.size() > kMaxTypedLineBytes) tooLong(got);
+    }
+  }
+
+  // A person pasting too much loses that line; a pipe or a device pouring out a line without
+  // end (as /dev/zero does) is the end of the input, as a script's over-long line is.
+  void tooLong(std::vector<Got>& got) {
+    typed_.clear();
+    got.push_back({Event::TooLong, {}});
+    if (terminal_) dropping_ = true;
+    else end(got);
+  }
+
+  const bool raw_, terminal_;
+  std::string typed_, escape_;
+  bool dropping_ = false, ended_ = false;
+};
+
+// Where the screen goes: a terminal drawn in place, or plain lines of only what changed.
+class Output {
+ public:
+  explicit Output(bool inPlace, bool focusReports) : inPlace_(inPlace), focus_(focusReports) {
+    if (inPlace_) writeOut(focus_ ? "\x1b[?1004h\x1b[?25l" : "\x1b[?25l");  // focus reports on, cursor off
+  }
+  ~Output() {
+    if (inPlace_) writeOut(focus_ ? "\x1b[?1004l\x1b[?25h\n" : "\x1b[?25h\n");
+  }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  void show(const TextView& view, const std::string& typed, bool prompt) {
+    if (inPlace_) return redraw(view, typed, prompt);
+    const auto lines = changedLines(printed_ ? &*printed_ : nullptr, view);
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    if (!out.empty()) writeOut(out);
+    printed_ = view;
+    // Said once: the same note for the next line typed is printed again.
+    printed_->note.clear();
+  }
+
+ private:
+  void redraw(const TextView& view, const std::string& typed, bool prompt) {
+    winsize ws{};
+    const bool known = ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0;
+    const size_t width = known ? ws.ws_col : 80, height = known ? ws.ws_row : 24;
+    if (width != width_) drawn_.clear();  // rewrapped: every line again
+    width_ = width;
+    auto lines = screenLines(view, typed, prompt, width - 1);
+    if (lines.size() > height) lines.erase(lines.begin() + static_cast<long>(height) - 1, lines.end() - 1);
+    std::string out = redrawLines(drawn_, lines);
+    if (!prompt) out += "\x1b[" + std::to_string(lines.size() + 1) + ";1H";  // the shell goes on below
+    if (!out.empty()) writeOut(out);
+    drawn_ = std::move(lines);
+  }
+
+  const bool inPlace_, focus_;
+  std::vector<ScreenLine> drawn_;
+  size_t width_ = 0;
+  std::optional<TextView> printed_;
+};
+
+class TerminalPlay {
+ public:
+  TerminalPlay(Session& session, SystemBrowser& browser, bool inPlace)
+      : session_(session), browser_(browser), raw_(inPlace && isatty(STDIN_FILENO)),
+        input_(raw_.active()), output_(inPlace, raw_.active()), pacer_(session, nowNs()) {}
+
+  // Said once and kept on the screen.
+  void notice(const std::string& text) {
+    if (std::find(view_.notices.begin(), view_.notices.end(), text) == view_.notices.end()) view_.notices.push_back(text);
+  }
+
+  int run() {
+    session_.start();
+    show();
+    while (!over()) {
+      readInput();
+      if (over()) break;
+      play();
+      show();
+      wait();
+    }
+    session_.end();
+    if (ended_) view_.note = endNote_;
+    output_.show(view_, {}, /*prompt=*/false);  // no prompt: nothing more is read
+    return 0;
+  }
+
+ private:
+  bool over() const { return quit_ || ended_ || endSignal(); }
+
+  void readInput() {
+    for (const auto& got : input_.read()) {
+      switch (got.event) {
+        case LineInput::Event::Line:
+          act(readTypedLine(got.line, view_.screen, pacer_.paused()));
+          dirty_ = true;
+          show();  // each line its answer, however many came at once
+          break;
+        case LineInput::Event::FocusGained: session_.focus(true); break;
+        case LineInput::Event::FocusLost: session_.focus(false); break;
+        case LineInput::Event::TooLong:
+          if (input_.fromTerminal())
+            say("That line was longer than " + std::to_string(kMaxTypedLineBytes) + " bytes; it is dropped.");
+          else
+            endNote_ = "A line longer than " + std::to_string(kMaxTypedLineBytes) +
+                       " bytes: the input ends there; what was pending is stored.";
+          break;
+        case LineInput::Event::End: ended_ = true; break;
+      }
+      dirty_ = true;
+    }
+    if (input_.typed() != typedShown_) dirty_ = true;
+  }
+
+  // Said even when it is what was said last: the player typed again.
+  void say(std::string note) {
+    view_.note = std::move(note);
+    said_ = true;
+  }
+
+  // The line is read against the list the player sees.
+  void act(const TypedLine& line) {
+    view_.note.clear();
+    switch (line.kind) {
+      case TypedLine::Kind::Nothing: break;
+      case TypedLine::Kind::Note: say(line.note); break;
+      case TypedLine::Kind::Quit: quit_ = true; break;
+      case TypedLine::Kind::Pause: pacer_.setPaused(!pacer_.paused(), nowNs()); break;
+      case TypedLine::Kind::Tap:
+        if (!session_.tap(view_.screen.buttons[line.button].first)) say("That button is gone.");
         break;
-      }
-      for (ssize_t i = 0; i < n; ++i) {
-        const char ch = buf[i];
-        if (!pending.empty() || ch == '\x1b') {
-          pending += ch;
-          if (pending == "\x1b[I") session.focus(true);
-          else if (pending == "\x1b[O") session.focus(false);
-          if (pending.size() >= 3 || (pending.size() == 2 && ch != '[')) pending.clear();
-          continue;
-        }
-        if (ch == 'q' || ch == 'Q' || ch == '\x04') {
-          gQuit = 1;
-        } else if (ch == 'p' || ch == 'P') {
-          pacer.setPaused(!pacer.paused(), nowNs());
-          dirty = true;
-        } else if (ch >= '0' && ch <= '9') {
-          typed += ch, dirty = true;
-        } else if ((ch == 127 || ch == '\b') && !typed.empty()) {
-          typed.pop_back(), dirty = true;
-        } else if (ch == '\n' || ch == '\r') {
-          // The number is read against the list the player sees.
-          const size_t k = numberOf(typed);
-          if (pacer.paused()) {
-            if (!typed.empty()) note("Paused: p to go on, then choose.");
-          } else if (k >= 1 && k <= shown.buttons.size()) {
-            if (!session.tap(shown.buttons[k - 1].first)) note("That button is gone.");
-          } else if (!typed.empty()) {
-            note(shown.buttons.empty()        ? "Nothing to choose yet; " + typed + " is not taken."
-                 : shown.buttons.size() == 1 ? "No button " + typed + " here; choose 1."
-                                             : "No button " + typed + " here; choose 1 to " +
-                                                   std::to_string(shown.buttons.size()) + ".");
+      case TypedLine::Kind::Hurry:
+        if (pacer_.hurryHeld()) {
+          pacer_.holdHurry(false, nowNs());
+        } else {
+          pacer_.holdHurry(true, nowNs());
+          if (!pacer_.hurrying()) {
+            pacer_.holdHurry(false, nowNs());
+            say("Hurry runs only while there is nothing to choose.");
           }
-          typed.clear();
-          dirty = true;
         }
-      }
+        break;
     }
-    if (gQuit || ended) break;
-    const int played = pacer.run(nowNs());
-    if (browser.opened.size() != openedSeen) {
-      for (; openedSeen < browser.opened.size(); ++openedSeen) note("Link: " + browser.opened[openedSeen]);
-      dirty = true;
+  }
+
+  void play() {
+    if (pacer_.run(nowNs()) > 0) dirty_ = true;
+    // One h hurries to the next place play waits for the player, as a held key would.
+    if (hurried_ && !pacer_.hurrying() && pacer_.hurryHeld()) pacer_.holdHurry(false, nowNs());
+    hurried_ = pacer_.hurrying();
+  }
+
+  void show() {
+    if (!dirty_ && openedSeen_ == browser_.opened.size()) return;
+    view_.update(readTextScreen(session_));
+    for (; openedSeen_ < browser_.opened.size(); ++openedSeen_) view_.links.push_back(browser_.opened[openedSeen_]);
+    view_.paused = pacer_.paused();
+    view_.hurrying = pacer_.hurrying();
+    if (view_ != drawn_ || input_.typed() != typedShown_ || first_ || said_) {
+      output_.show(view_, input_.typed(), /*prompt=*/true);
+      drawn_ = view_;
+      typedShown_ = input_.typed();
+      first_ = false;
+      said_ = false;
     }
-    if (played > 0 || dirty || first) {
-      TextScreen now = readTextScreen(session);
-      now.paused = pacer.paused();
-      if (first || dirty || !(now == shown)) {
-        draw(now, typed, notes, term.interactive());
-        shown = now;
-        first = false;
-      }
-    }
-    const int64_t wait = pacer.paused() ? 50'000'000 : std::max<int64_t>(0, pacer.nextAt() - nowNs());
-    // Waits for the next frame or for input, whichever comes first.
+    dirty_ = false;
+  }
+
+  // For the next frame or for input, whichever comes first; a signal ends the wait at once.
+  void wait() {
+    const int64_t ns = pacer_.paused() ? 50'000'000 : std::max<int64_t>(0, pacer_.nextAt() - nowNs());
     pollfd w{STDIN_FILENO, POLLIN, 0};
-    poll(&w, 1, static_cast<int>(std::min<int64_t>(wait / 1'000'000, 1000)));
+    poll(&w, 1, static_cast<int>(std::min<int64_t>(ns / 1'000'000, 1000)));
   }
-  session.end();
-  if (ended) {
-    // Whoever piped the input sees what their last line did.
-    note("End of input; what was pending is stored.");
-    TextScreen last = readTextScreen(session);
-    last.paused = pacer.paused();
-    draw(last, typed, notes, false);
-  }
+
+  Session& session_;
+  SystemBrowser& browser_;
+  RawInput raw_;
+  LineInput input_;
+  Output output_;
+  Pacer pacer_;
+  TextView view_, drawn_;
+  std::string typedShown_;
+  std::string endNote_ = "End of input; what was pending is stored.";
+  size_t openedSeen_ = 0;
+  bool quit_ = false, ended_ = false, dirty_ = true, first_ = true, hurried_ = false, said_ = false;
+};
+
+}  // namespace
+
+int runTerminal(Session& session, SystemBrowser& browser, const std::string& notice) {
+  // Pages are printed for the player to open; nothing is started from the terminal.
+  browser.opener = [](const std::string&) { return true; };
+  // Escape codes only for a terminal that has not asked for none.
+  const char* noColor = std::getenv("NO_COLOR");
+  const bool inPlace = isatty(STDOUT_FILENO) && !(noColor && *noColor);
+  TerminalPlay play(session, browser, inPlace);
+  if (inPlace && !notice.empty()) play.notice(notice);
+  const int rc = play.run();
   browser.opener = nullptr;
-  return 0;
+  return rc;
 }
 
 }  // namespace corv

@@ -13,11 +13,13 @@
 #include <string>
 #include <optional>
 
-#include "desktop.h"
+#include "window.h"
 #include "devdump.h"
 #include "input.h"
 #include "painter.h"
+#include "host/end_signal.h"
 #include "host/pace.h"
+#include "host/session.h"
 #include "host/sound.h"
 #include "pause.h"
 
@@ -191,7 +193,7 @@ class WindowPlay {
     session_.start();
     audio_.sync(session_);
     draw();
-    while (running_) {
+    while (running_ && !endSignal()) {
       const auto now = Clock::now();
       int64_t waitNs = pacer_.paused() ? 250'000'000 : pacer_.nextAt() - nanosOf(now);
       if (stagePressSince_ && !longPress_)

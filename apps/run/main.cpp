@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "host/end_signal.h"
 #include "host/explore.h"
 #include "host/json_lines.h"
 #include "host/session.h"
@@ -165,10 +166,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   trace.setClock(&session);
+  // Only play has something pending to store; the tools above are left to end as signals end them.
+  catchEndSignals();
   session.start();
   const int rc = playScript(session, *store, trace, ads, script);
-  session.end();
-  return rc;
+  session.end();  // stores what is pending, also when a signal cut the script short
+  return endSignal() ? endSignalStatus(endSignal()) : rc;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <sstream>
 
+#include "host/end_signal.h"
 #include "host/json_lines.h"
 #include "host/session.h"
 #include "platform/record.h"
@@ -163,6 +164,7 @@ class Runner {
   int run(const std::vector<Command>& script) {
     for (const auto& c : script) {
       if (!one(c)) return 1;
+      if (endSignal()) return stopped(c);
     }
     return 0;
   }
@@ -170,6 +172,12 @@ class Runner {
  private:
   void error(const Command& c, const std::string& message) {
     trace_.emitJson("error", {{"message", message}, {"line", c.line}});
+  }
+
+  // A signal asked the player to end: the rest of the script is not played.
+  int stopped(const Command& c) {
+    error(c, "stopped by signal " + std::to_string(endSignal()) + " before the script's end");
+    return 1;
   }
 
   static bool isPath(const std::string& n) { return n.find('/') != std::string::npos; }
@@ -232,10 +240,11 @@ class Runner {
 
   bool wait(const Command& c, long long max, const std::function<bool()>& cond, const std::string& what) {
     if (cond()) return true;
-    for (long long i = 0; i < max; ++i) {
+    for (long long i = 0; i < max && !endSignal(); ++i) {
       s_.step();
       if (cond()) return true;
     }
+    if (endSignal()) return true;  // not a wait that ran out; run() reports the stop
     error(c, "gave up after " + std::to_string(max) + " frames waiting " + what);
     return false;
   }
@@ -247,7 +256,7 @@ class Runner {
   bool one(const Command& c) {
     const auto& v = c.verb;
     if (v == "frames") {
-      for (long long i = *count(c.args[0]); i > 0; --i) s_.step();
+      for (long long i = *count(c.args[0]); i > 0 && !endSignal(); --i) s_.step();
     } else if (v == "tap") {
       if (auto only = onlyMatch(c.args[0])) {
         if (!s_.tap(*only)) {

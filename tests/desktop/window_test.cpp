@@ -4,6 +4,8 @@
 // when the window closes. Screenshots of the title and a fail screen are kept in test-output/.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cmath>
 #include <filesystem>
 #include <cstring>
@@ -127,6 +129,7 @@ class Game {
     x_.click(r.cx(), r.cy());
   }
   std::optional<int> waitExit(std::chrono::seconds limit = 20s) { return child_.wait(limit); }
+  void signal(int sig) { child_.signal(sig); }
   std::string log() const {
     std::ifstream f(dir_ / "game.log");
     std::stringstream ss;
@@ -366,6 +369,26 @@ TEST_F(DesktopWindow, ClosingTheWindowRightAfterTheEraseLeavesTheEraseStored) {
   const auto stored = storedRecord(game.save());
   ASSERT_TRUE(stored);
   for (const char* k : {"totalfails", "uniquefails", "laserfail", "gapiach", "goronkey"}) EXPECT_EQ(stored->at(k), 0) << k;
+}
+
+// A signal that asks the program to end ends the window soon, with what the title seeded stored.
+TEST_F(DesktopWindow, EachEndingSignalEndsTheWindowWithWhatWasPendingStored) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    Game game(*x_, "signal-" + std::to_string(sig));
+    game.start("offline", false);
+    try {
+      game.waitFor("the title", [](const json& d) { return tappable(d, "playbutton"); });
+      EXPECT_EQ(storedRecord(game.save()), std::nullopt);
+      game.signal(sig);
+      EXPECT_EQ(game.waitExit(), 128 + sig) << game.log();
+    } catch (const std::runtime_error&) {
+      return;
+    }
+    const auto stored = storedRecord(game.save());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->at("totalfails"), 0);
+  }
 }
 
 // The peak of what the sound device wrote from `from` on.

@@ -1,11 +1,11 @@
-// The desktop program's pieces: the terminal mode, the SDL window, and the services both share.
+// What the desktop's two front ends (the window and the terminal) get from the host: the system's
+// page opener, the player's host settings and where the record is kept.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "host/session.h"
 #include "platform/system.h"
 
 namespace corv {
@@ -15,15 +15,9 @@ class SystemBrowser final : public Browser {
  public:
   void open(const std::string& url) override;
   std::vector<std::string> opened;
-  // Set by the window: pages open through SDL there. Returns whether the page was handed on.
+  // Set by the front end: the window opens pages through SDL, the terminal prints them. Returns
+  // whether the page was handed on.
   std::function<bool(const std::string&)> opener;
-};
-
-struct WindowOptions {
-  RecordStore& records;  // stored when the system suspends the program
-  std::string devDump;   // developer: write what is on screen to this file after every frame
-  std::string notice;    // said once in the window's title bar (a second game on one save directory)
-  std::string settingsFile;  // the host's own settings (sound on or off), beside the record
 };
 
 // The player's settings of the host, never part of the game's record: a small JSON file.
@@ -37,9 +31,5 @@ struct HostSettings {
 
 // The record's directory: $XDG_DATA_HOME/corvantile, else ~/.local/share/corvantile.
 std::string defaultSaveDir();
-
-int runTerminal(Session& session, SystemBrowser& browser);
-// Returns -1 when no window can be opened (the caller falls back to the terminal).
-int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& options);
 
 }  // namespace corv
