@@ -368,15 +368,6 @@ def banner_art():
     return art
 
 
-def tile_lines(name):
-    """A tile's words always in two lines, so the whole row is lettered at the one size."""
-    w = name.split(' ')
-    if len(w) == 1:
-        return name
-    best = min(range(1, len(w)), key=lambda i: max(len(' '.join(w[:i])), len(' '.join(w[i:]))))
-    return ' '.join(w[:best]) + '\n' + ' '.join(w[best:])
-
-
 def two_lines(name):
     w = name.split(' ')
     if len(name) <= 12 or len(w) == 1:
@@ -390,10 +381,10 @@ def write_content():
     clips = d['clips']
     for key, clip, _, col, _ in MEDALS:
         c = clips[clip]
-        c['caption'] = tile_lines(LOCKED[clip])
+        c['caption'] = LOCKED[clip]
         c['art'] = icon_art(key, clip, col)
-        if c.get('captions'):
-            c['captions'][0]['text'] = tile_lines(EARNED.get(clip, c['captions'][0]['text'].replace('\n', ' ')))
+        if clip in EARNED:
+            c['captions'][0]['text'] = EARNED[clip]
     clips['MedalsScreen_85']['art'] = [
         {'piece': 'medals/board.svg'},
         {'piece': 'medals/counter-bar.svg', 'to': 1, 'x': 16, 'y': 430},
@@ -415,7 +406,7 @@ def write_content():
     clips['MedalBanner']['art'] = banner_art()
     # the banner's words: the medal's name alone, in two short lines that sit between its medals
     for cap, (_, clip, _, _, _) in zip(clips['MedalBanner']['captions'], MEDALS):
-        cap['text'] = two_lines(clips[clip]['captions'][0]['text'].replace('\n', ' '))
+        cap['text'] = two_lines(clips[clip]['captions'][0]['text'])
     contentio.save('medals.json', d, nl)
 
 
