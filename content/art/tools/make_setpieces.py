@@ -487,7 +487,7 @@ def scenes(doc):
                    ('Page3Content_142', 'props/brief-exit.svg')):
         c[k]['art'] = [x for x in c[k]['art'] if x.get('piece') not in ('props/label-tag.svg', pic) or 'from' in x]
         c[k]['art'] = merge(c[k]['art'], [
-            pc(pic, pivot=[30, 2], x=34, y=-40, scale=0.8, loop=24,
+            pc(pic, pivot=[30, 2], x=30, y=-58, loop=24,
                keys=[{'tick': 0, 'rot': -8, 'ease': 'inout'}, {'tick': 12, 'rot': -3, 'ease': 'inout'}, {'tick': 23, 'rot': -8}])])
     # Shrunk in the vault: sparkles go round the tiny Dave before he sets off.
     sg = c['ShrinkGrowScene_898']
