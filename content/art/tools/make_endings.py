@@ -127,13 +127,15 @@ def pieces():
     hd, _ = word('CREDITS', 150, 12, 28, '#ffd23f', edge=5)
     s = rect(12, 2, 466, 50, '#2c6b45', rx=14) + hd
     s += rect(12, 348, 466, 200, '#2c6b45', rx=10)
-    # the board's foot: the game's brass nameplate between two speaker grilles
-    nw = word('CORVANTILE', 0, 0, 26, '#fff3b0', edge=4)[1]
-    s += rect(245 - nw / 2 - 20, 376, nw + 40, 50, '#e0a82e', rx=10, w=4) + word('CORVANTILE', 245 - nw / 2, 388, 26, '#fff3b0', edge=4)[0]
+    # the board's foot: two speaker grilles (the title's credits add the nameplate between them;
+    # in the endings the buttons stand there)
     for x in (60, 430):
         s += circle(x, 401, 26, '#1f4a2f', w=4) + ''.join(circle(x, 401, r_, 'none', stroke='#14301f', w=3) for r_ in (8, 16))
     s += rect(12, 2, 466, 350, 'none', rx=14)
     P('endings/board-front.svg', (0, 0, 490, 540), s)
+    nw = word('CORVANTILE', 0, 0, 26, '#fff3b0', edge=4)[1]
+    P('endings/nameplate.svg', (0, 0, nw + 40, 50),
+      rect(2, 2, nw + 36, 46, '#e0a82e', rx=10, w=4) + word('CORVANTILE', 20, 12, 26, '#fff3b0', edge=4)[0])
     # The roll: each role's heading on its coloured bar, the names under it in cream marker capitals.
     s, y = '', 20
     for i, (role, names) in enumerate(ROLL):
@@ -149,9 +151,9 @@ def pieces():
             y += 34
         y += 26
     P('endings/roll.svg', (0, 0, 440, y), s)
-    # the results card, with a cross for failures and a stack of cards for the different ones
+    # the results card, with a stack of cards by the count of different fails (the count of all
+    # fails gets its FAIL! burst from make_setpieces.py)
     s = rect(2, 2, 456, 196, '#14301f', rx=14, stroke='#ffd23f', w=5)
-    s += path('M30 16L62 48M62 16L30 48', 'none', stroke=OL, w=14) + path('M30 16L62 48M62 16L30 48', 'none', stroke='#f0412f', w=7)
     s += rect(30, 70, 30, 38, '#fff7e0', rx=4, w=3) + rect(38, 64, 30, 38, '#ffe14d', rx=4, w=3)
     P('endings/results-card.svg', (0, 0, 460, 200), s)
     # the music panel's frame and the note on each track's button
@@ -176,7 +178,7 @@ ROLL = [('STORY', ['THE CORVANTILE TEAM']),
         ('CODE', ['THE CORVANTILE TEAM']),
         ('MUSIC', ['SKELVANE', 'GRIM', 'RELAX', 'ELEVATOR', 'PSYCOSIS', 'DANGER',
                    'WORLD', 'BRAINBITE', 'ONSET', 'LOVE', '2012', 'REVENGE']),
-        ('PLAYED BY', ['YOU - THANKS!'])]
+        ('PLAYED BY', ['YOU - THANKS'])]
 ROLL_COLOURS = ['#ff9f1c', '#3ba6ff', '#ff7aa8', '#5cc46a', '#8a5cd6', '#ff9f1c']
 
 
@@ -430,11 +432,14 @@ def results():
 
 
 def title_credits():
+    nw = word('CORVANTILE', 0, 0, 26, '#fff3b0', edge=4)[1]
     roll_h = roll_height()
     return [{'piece': 'endings/dawn.svg'},
             {'piece': 'endings/board-back.svg', 'x': 235},
-            {'piece': 'endings/roll.svg', 'x': 260, 'keys': [{'frame': 1, 'y': 352}, {'frame': 236, 'y': 52 - roll_h}]},
+            # the roll stops with its last lines (the player's) in the window
+            {'piece': 'endings/roll.svg', 'x': 260, 'keys': [{'frame': 1, 'y': 352}, {'frame': 220, 'y': 258 - roll_h}]},
             {'piece': 'endings/board-front.svg', 'x': 235},
+            {'piece': 'endings/nameplate.svg', 'pivot': [0, 25], 'x': 235 + 245 - (nw + 40) / 2, 'y': 401},
             {'rig': 'dave', 'x': 850, 'y': GROUND, 'scale': 0.75, 'step': 2, 'loop': 96,
              'keys': [{'tick': 0, 'pose': 'wave', 'face': 'happy', 'ease': 'hold'}, {'tick': 48, 'pose': 'stand', 'face': 'wink', 'ease': 'hold'}]},
             {'rig': 'knell', 'x': 110, 'y': GROUND - 10, 'scale': 0.6, 'step': 2, 'loop': 120,

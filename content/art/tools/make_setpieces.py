@@ -539,7 +539,7 @@ def medals(doc):
 def endings(doc):
     c = doc['clips']['CreditsResults_551']
     c['art'] = merge(c['art'], [
-        pc('ui/fail-burst.svg', pivot=[170, 126], x=50, y=58, scale=0.22, loop=24, keys=pulse(24, 0.2, 0.24))])
+        pc('ui/fail-burst.svg', pivot=[170, 126], x=46, y=32, loop=24, keys=pulse(24, 0.17, 0.2))])
 
 
 if __name__ == '__main__':
