@@ -283,7 +283,11 @@ def power_room(doc):
     p['art'] = a
     # The four switches: each button a switch on its plate, and a spark that runs to the one pulled.
     m = c['MEChoices_700']
-    spots = {'frontright': (840, 60), 'middleright': (840, 150), 'topright': (840, 250), 'middleleft': (120, 150)}
+    # The spark jumps out of the plate of the one pulled, on its side towards the room.
+    button_of = {'frontright': 'botright', 'middleright': 'midright', 'topright': 'topright', 'middleleft': 'midleft'}
+    rects = {b['name']: b['rect'] for b in m.get('buttons', [])}
+    spots = {lab: ((r[0] - 26) if r[0] > 480 else (r[0] + r[2] + 26), r[1] + r[3] / 2 + 20)
+             for lab, r in ((lab, rects[b]) for lab, b in button_of.items() if b in rects)}
     a = []
     for b in m.get('buttons', []):
         x, y, w, h = b['rect']
@@ -292,7 +296,7 @@ def power_room(doc):
         b['place'] = 'left'
     for i, (lab, frame) in enumerate(sorted(m.get('labels', {}).items(), key=lambda kv: kv[1])):
         x, y = spots.get(lab, (480, 150))
-        a.append(pc('fx/zap.svg', **{'from': frame, 'to': frame + 8}, pivot=[40, 70], x=x, y=y, loop=4 + i % 3, keys=blink(4 + i % 3, 2)))
+        a.append(pc('fx/zap.svg', **{'from': frame, 'to': frame + 8}, pivot=[40, 70], x=x, y=y, scale=0.5, loop=4 + i % 3, keys=blink(4 + i % 3, 2)))
         a.append(burst('fx/sparks.svg', frame, x, y, 0.5, 8))
     m['art'] = a
     # The blackout: the wing goes dark, Dave tiptoes through by torchlight to the final hall.
