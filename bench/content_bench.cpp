@@ -68,14 +68,14 @@ std::vector<SourceFile> scaled(int copies, ArtTracks tracks) {
   return files;
 }
 
-void loadScaled(benchmark::State& state, int copies, ArtTracks tracks) {
+void loadScaled(benchmark::State& state, int copies, ArtTracks tracks, const ArtFiles& art = builtInArtFiles()) {
   const auto files = scaled(copies, tracks);
   size_t bytes = 0, most = 0, kept = 0, classes = 0;
   for (const auto& f : files) bytes += f.text.size() + f.art.size();
   for (auto _ : state) {
     peakFromHere();
     const size_t before = gLive.load();
-    auto r = loadContentTexts(files, "content", &builtInArtFiles(), tracks);
+    auto r = loadContentTexts(files, "content", &art, tracks);
     most = std::max(most, peak() - before);
     kept = gLive.load() - before;
     if (!r.content) return state.SkipWithError("the scaled content has problems");
@@ -93,6 +93,29 @@ BENCHMARK(contentAt100TimesPlayOnly)->Unit(benchmark::kMillisecond)->Iterations(
 
 void contentAt10TimesWithArt(benchmark::State& state) { loadScaled(state, 10, ArtTracks::Read); }
 BENCHMARK(contentAt10TimesWithArt)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Content read from disk as --content, the packer and a reload read it: content/ itself, its
+// pieces read from content/art; and 10 times over with the same pieces read from disk.
+void contentFromDisk(benchmark::State& state) {
+  size_t most = 0, kept = 0;
+  for (auto _ : state) {
+    peakFromHere();
+    const size_t before = gLive.load();
+    auto r = loadContentFile(CORVANTILE_SOURCE_DIR "/content/game.json");
+    most = std::max(most, peak() - before);
+    kept = gLive.load() - before;
+    if (!r.content) return state.SkipWithError("content/ has problems");
+    benchmark::DoNotOptimize(r.content.get());
+  }
+  state.counters["peak_heap_mb"] = static_cast<double>(most) / 1e6;
+  state.counters["kept_heap_mb"] = static_cast<double>(kept) / 1e6;
+}
+BENCHMARK(contentFromDisk)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void contentAt10TimesFromDisk(benchmark::State& state) {
+  loadScaled(state, 10, ArtTracks::Read, artFilesIn(CORVANTILE_SOURCE_DIR "/content"));
+}
+BENCHMARK(contentAt10TimesFromDisk)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same content at 100 times, as the players read content built in: packed when the program
 // was built (the JSON loaded and checked once, outside the timing), read back from its bytes.

@@ -1,14 +1,14 @@
 // One frame of the desktop player in a window on the X server (Xvfb under scripts/bench): the
-// runtime's step, the display list and drawing it with SDL's software renderer (slower than any
-// window's own renderer), as a median and a 99th percentile of frames, and apart from that the
-// present; beside it, a frame that only clears the window. A frame must stay far inside the 41.7 ms that 24 frames a
-// second allow, and the 16.7 ms of 60. The art frames draw the art fixture (tests/fixtures/art), its
-// pieces rasterised beforehand as the painter prepares a class; apart from them, what rasterising
-// the pieces costs on their first use.
+// runtime's step, the display list and painting only what changed on the window's own surface
+// (ms_), as a median and a 99th percentile of frames, and apart from that the present; beside it
+// the same list painted whole (whole_ms_) on a picture of the window's size. A frame must stay
+// far inside the 41.7 ms that 24 frames a second allow, and the 16.7 ms of 60. The art frames
+// draw the art fixture (tests/fixtures/art); first_frame_ms is a screen's first paint, which
+// rasterises its pieces.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
-#include <SDL_ttf.h>
+#include <cairo.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,7 +26,6 @@ namespace corv {
 namespace {
 
 using namespace desktop;
-
 struct Game {
   std::unique_ptr<Content> content = [] {
     auto r = loadBuiltInContent();
@@ -96,17 +95,26 @@ void keepPlaying(Game& g, Place p) {
   reach(g, p);
 }
 
-// A window of that size on the X server, drawn by SDL's software renderer.
+// A window of that size on the X server, painted on its own surface as the game's window is.
 struct Window {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* surface = nullptr;
+  cairo_surface_t* picture = nullptr;
   Window(int w, int h) {
     window = SDL_CreateWindow("Corvantile frame benchmark", 0, 0, w, h, 0);
-    if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (window) surface = SDL_GetWindowSurface(window);
+    if (surface && surface->format->BytesPerPixel == 4)
+      picture = cairo_image_surface_create_for_data(static_cast<unsigned char*>(surface->pixels), CAIRO_FORMAT_RGB24,
+                                                    surface->w, surface->h, surface->pitch);
   }
   ~Window() {
-    if (renderer) SDL_DestroyRenderer(renderer);
+    if (picture) cairo_surface_destroy(picture);
     if (window) SDL_DestroyWindow(window);
+  }
+  void present(const std::vector<View::Pixels>& boxes) {
+    std::vector<SDL_Rect> r;
+    for (const auto& b : boxes) r.push_back({b.x, b.y, b.w, b.h});
+    SDL_UpdateWindowSurfaceRects(window, r.data(), static_cast<int>(r.size()));
   }
 };
 
@@ -135,6 +143,41 @@ PaintInput inputFor(const DisplayList& dl, int w, int h) {
   return in;
 }
 
+// Paints each list twice: what changed on the window (timed with the step and the list, then
+// presented, timed apart) and the whole of it on a picture of its own (timed alone).
+struct Frames {
+  Window win;
+  cairo_surface_t* whole;
+  Fonts fonts;
+  Painter painter{fonts}, full{fonts};
+  std::vector<double> samples, wholes, presents;
+  double repainted = 0;
+  Frames(int w, int h) : win(w, h), whole(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h)) { full.setKeep(false); }
+  ~Frames() { cairo_surface_destroy(whole); }
+  bool ok() const { return win.picture && fonts.ok(); }
+  void paint(const PaintInput& in, Clock::time_point t0, benchmark::State& state) {
+    const auto& boxes = painter.paint(win.picture, in);
+    const double t = msSince(t0);
+    repainted += painter.repainted();
+    const auto t1 = Clock::now();
+    win.present(boxes);
+    presents.push_back(msSince(t1));
+    const auto t2 = Clock::now();
+    full.paint(whole, in);
+    wholes.push_back(msSince(t2));
+    state.SetIterationTime(t / 1e3);
+    samples.push_back(t);
+  }
+  void report(benchmark::State& state) {
+    state.counters["rasters"] = static_cast<double>(painter.pieces().rasterised());
+    // The mean share of the window a frame drew again: the rest was kept from the frame before.
+    state.counters["repainted"] = samples.empty() ? 0 : repainted / static_cast<double>(samples.size());
+    corv::report(state, std::move(samples), "ms_");
+    corv::report(state, std::move(wholes), "whole_ms_");
+    corv::report(state, std::move(presents), "present_ms_");
+  }
+};
+
 void frame(benchmark::State& state, Place place, bool overlay) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   Game g;
@@ -144,68 +187,28 @@ void frame(benchmark::State& state, Place place, bool overlay) {
   } else if (!reach(g, place)) {
     return state.SkipWithError("the story did not reach the place to measure");
   }
-  Window win(w, h);
-  if (!win.renderer) return state.SkipWithError(("no window: " + std::string(SDL_GetError())).c_str());
-  Fonts fonts;
-  std::vector<double> samples, presents;
-  double repainted = 0;
+  Frames f(w, h);
+  if (!f.ok()) return state.SkipWithError(("no window: " + std::string(SDL_GetError())).c_str());
+  DisplayList dl;
+  dl.tracksDamage = true;
   {
-    Painter painter(win.renderer, fonts);
-    // The screen's first frame prepares the pieces of its classes: timed apart.
-    {
-      const auto t0 = Clock::now();
-      const DisplayList dl = g.session->display();
-      painter.paint(inputFor(dl, w, h));
-      SDL_RenderFlush(win.renderer);
-      state.counters["first_frame_ms"] = msSince(t0);
-    }
-    for (auto _ : state) {
-      const auto t0 = Clock::now();
-      g.session->step();
-      const DisplayList dl = g.session->display();
-      PaintInput in = inputFor(dl, w, h);
-      in.overlay = overlay;
-      if (overlay) in.overlayHeader = {"frame " + std::to_string(g.session->frame()), "sounds", "keys"};
-      painter.paint(in);
-      SDL_RenderFlush(win.renderer);  // the renderer batches its work until told to draw
-      const double t = msSince(t0);
-      repainted += painter.repainted();
-      const auto t1 = Clock::now();
-      SDL_RenderPresent(win.renderer);
-      presents.push_back(msSince(t1));
-      state.SetIterationTime(t / 1e3);
-      samples.push_back(t);
-      keepPlaying(g, place);
-    }
-    state.counters["late_rasters"] = static_cast<double>(painter.lateRasters());
-    state.counters["rasters"] = static_cast<double>(painter.pieces().rasterised());
-    // The mean share of the window a frame drew again: the rest was kept from the frame before.
-    state.counters["repainted"] = samples.empty() ? 0 : repainted / static_cast<double>(samples.size());
+    // The screen's first frame rasterises its pieces: timed apart.
+    const auto t0 = Clock::now();
+    g.session->display(dl);
+    f.painter.paint(f.win.picture, inputFor(dl, w, h));
+    state.counters["first_frame_ms"] = msSince(t0);
   }
-  report(state, std::move(samples), "ms_");
-  report(state, std::move(presents), "present_ms_");
-}
-
-// Beside it: a frame that draws nothing but clears the window; then presented, timed apart.
-void EmptyFrame(benchmark::State& state) {
-  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  Window win(w, h);
-  if (!win.renderer) return state.SkipWithError(("no window: " + std::string(SDL_GetError())).c_str());
-  std::vector<double> samples, presents;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(win.renderer);
-    SDL_RenderFlush(win.renderer);
-    const double t = msSince(t0);
-    const auto t1 = Clock::now();
-    SDL_RenderPresent(win.renderer);
-    presents.push_back(msSince(t1));
-    state.SetIterationTime(t / 1e3);
-    samples.push_back(t);
+    g.session->step();
+    g.session->display(dl);
+    PaintInput in = inputFor(dl, w, h);
+    in.overlay = overlay;
+    if (overlay) in.overlayHeader = {"frame " + std::to_string(g.session->frame()), "sounds", "keys"};
+    f.paint(in, t0, state);
+    keepPlaying(g, place);
   }
-  report(state, std::move(samples), "ms_");
-  report(state, std::move(presents), "present_ms_");
+  f.report(state);
 }
 
 const Content* artFixture() {
@@ -213,77 +216,46 @@ const Content* artFixture() {
   return c.get();
 }
 
-// The art fixture's screen as it plays its 24 frames and then holds its last, its loops going on:
-// the list built and painted, timed; the present timed apart.
+// The art fixture's screen as it plays its 24 frames and then holds its last, its loops going on.
 void ArtFrame(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   const Content* content = artFixture();
   if (!content) return state.SkipWithError("the art fixture does not load");
   const ClipClass& demo = *content->find("Demo");
-  Window win(w, h);
-  if (!win.renderer) return state.SkipWithError(("no window: " + std::string(SDL_GetError())).c_str());
-  Fonts fonts;
-  std::vector<double> samples, presents;
-  uint64_t late = 0;
-  {
-    Painter painter(win.renderer, fonts);
-    DisplayList dl;
-    PaintInput in;
-    in.list = &dl;
-    in.view = View::fit(static_cast<float>(w), static_cast<float>(h), content->width, content->height);
-    in.targetW = w;
-    in.targetH = h;
-    // The class first appears: its pieces are prepared then, as the window does.
-    buildClassPicture(*content, demo, Frame{1}, 0, dl);
-    painter.paint(in);
-    int k = 0;
-    for (auto _ : state) {
-      const int cycle = k++ % 72;
-      const Frame f{std::min(cycle + 1, demo.frames)};
-      const uint32_t held = static_cast<uint32_t>(std::max(0, cycle + 1 - demo.frames));
-      const auto t0 = Clock::now();
-      buildClassPicture(*content, demo, f, held, dl);
-      painter.paint(in);
-      SDL_RenderFlush(win.renderer);
-      const double t = msSince(t0);
-      const auto t1 = Clock::now();
-      SDL_RenderPresent(win.renderer);
-      presents.push_back(msSince(t1));
-      state.SetIterationTime(t / 1e3);
-      samples.push_back(t);
-    }
-    late = painter.lateRasters();
+  Frames f(w, h);
+  if (!f.ok()) return state.SkipWithError(("no window: " + std::string(SDL_GetError())).c_str());
+  DisplayList dl;
+  dl.tracksDamage = true;
+  PaintInput in = inputFor(dl, w, h);
+  in.view = View::fit(static_cast<float>(w), static_cast<float>(h), content->width, content->height);
+  buildClassPicture(*content, demo, Frame{1}, 0, dl);
+  f.painter.paint(f.win.picture, in);
+  int k = 0;
+  for (auto _ : state) {
+    const int cycle = k++ % 72;
+    const Frame fr{std::min(cycle + 1, demo.frames)};
+    const uint32_t held = static_cast<uint32_t>(std::max(0, cycle + 1 - demo.frames));
+    const auto t0 = Clock::now();
+    buildClassPicture(*content, demo, fr, held, dl);
+    f.paint(in, t0, state);
   }
-  state.counters["late_rasters"] = static_cast<double>(late);
-  report(state, std::move(samples), "ms_");
-  report(state, std::move(presents), "present_ms_");
+  f.report(state);
 }
 
-// Every piece of the art fixture's screen rasterised for its first use at this window size, as a
-// class's preparation does it: the mean and the slowest piece, and the whole class.
+// Every piece of the art fixture's first frame rasterised for its first use at this size.
 void PieceFirstUse(benchmark::State& state) {
-  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   const Content* content = artFixture();
   if (!content) return state.SkipWithError("the art fixture does not load");
-  Window win(w, h);
-  if (!win.renderer) return state.SkipWithError(("no window: " + std::string(SDL_GetError())).c_str());
-  Fonts fonts;
-  const View view = View::fit(static_cast<float>(w), static_cast<float>(h), content->width, content->height);
-  std::vector<double> perPiece, slowest;
+  const float scale = static_cast<float>(state.range(1)) / content->height;
   double rasters = 0;
   for (auto _ : state) {
-    Painter painter(win.renderer, fonts);
+    PictureRenderer r(*content, scale);
     const auto t0 = Clock::now();
-    painter.prepare(*content->find("Demo"), view);
+    r.draw(*content->find("Demo"), Frame{1}, 0);
     state.SetIterationTime(msSince(t0) / 1e3);
-    const auto& p = painter.pieces();
-    rasters = static_cast<double>(p.rasterised());
-    perPiece.push_back(p.rasterMs() / std::max<double>(1, rasters));
-    slowest.push_back(p.slowestMs());
+    rasters = static_cast<double>(r.painter().pieces().rasterised());
   }
   state.counters["rasters"] = rasters;
-  report(state, std::move(perPiece), "piece_ms_");
-  report(state, std::move(slowest), "slowest_piece_ms_");
 }
 
 void Title(benchmark::State& s) { frame(s, Place::Title, false); }
@@ -294,9 +266,10 @@ void MainChoice(benchmark::State& s) { frame(s, Place::MainChoice, false); }
 void Scene(benchmark::State& s) { frame(s, Place::Scene, false); }
 void FailGag(benchmark::State& s) { frame(s, Place::Gag, false); }
 
-// The default window (a phone sideways) and a full-HD screen with F11.
-#define SIZES ->Args({1040, 480})->Args({1920, 1080})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400)
-BENCHMARK(EmptyFrame) SIZES;
+// A small window, a middling one and a full-HD screen with F11.
+#define SIZES                                                                                        \
+  ->Args({960, 540})->Args({1280, 720})->Args({1920, 1080})->UseManualTime()->Unit(benchmark::kMillisecond) \
+      ->Iterations(400)
 BENCHMARK(Title) SIZES;
 BENCHMARK(Intro) SIZES;
 BENCHMARK(FailScreen) SIZES;
@@ -305,24 +278,22 @@ BENCHMARK(MainChoice) SIZES;
 BENCHMARK(Scene) SIZES;
 BENCHMARK(FailGag) SIZES;
 BENCHMARK(ArtFrame) SIZES;
-BENCHMARK(PieceFirstUse)->Args({1040, 480})->Args({1920, 1080})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(PieceFirstUse)->Args({960, 540})->Args({1920, 1080})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 }  // namespace corv
 
 int main(int argc, char** argv) {
-  // The window's own video driver and fonts, set up once for every benchmark. The software
-  // renderer draws into the window's own framebuffer (shared memory with the X server), not
-  // into a texture that OpenGL would draw again.
+  // The window's own video set-up: its surface in shared memory with the X server, as the game's
+  // window keeps it, with no accelerated renderer behind it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "desktop_frame_bench: no display (%s)\n", SDL_GetError());
     return 1;
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  TTF_Quit();
   SDL_Quit();
   return 0;
 }

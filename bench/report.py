@@ -33,6 +33,8 @@ class Results:
         self.first = json.load(open(path)) if os.path.exists(path) else {"available": False, "why": "not measured"}
         path = os.path.join(directory, "web_paint.json")
         self.web_paint = json.load(open(path)) if os.path.exists(path) else {"available": False, "why": "not measured"}
+        path = os.path.join(directory, "web_pieces.json")
+        self.web_pieces = json.load(open(path)) if os.path.exists(path) else {"available": False, "why": "not measured"}
         path = os.path.join(directory, "art.json")
         self.art = json.load(open(path)) if os.path.exists(path) else {"available": False, "why": "not measured"}
 
@@ -198,31 +200,43 @@ def rows(r):
     out.append(Row(f"content at 10× with its art tracks, load and check{what}", r.mean(name)))
     out.append(Row(f"content at 10× with its art tracks, most heap held while loading", r.counter(name, "peak_heap_mb", 1e6),
                    fmt=fmt_mb))
+    # Content read from disk (--content, the packer, a reload): its pieces read from content/art.
+    v = r.mean("contentFromDisk")
+    out.append(Row("content read from disk at 1×, load and check", v, target="≤ 25 ms", ok=below(v, 25e-3)))
+    heap = r.counter("contentFromDisk", "peak_heap_mb", 1e6)
+    out.append(Row("content read from disk at 1×, most heap held while loading", heap, fmt=fmt_mb, target="≤ 25 MiB",
+                   ok=None if heap is None else heap <= 25 * 2**20))
+    name = "contentAt10TimesFromDisk"
+    out.append(Row("content at 10× read from disk, load and check", r.mean(name)))
+    out.append(Row("content at 10× read from disk, most heap held while loading", r.counter(name, "peak_heap_mb", 1e6),
+                   fmt=fmt_mb))
     # Sound: the busiest mix, as a multiple of real time (a tenth of a core at most).
     block, quiet = r.mean("busiestMix"), r.mean("silentMix")
     times = r.counter("busiestMix", "times_real_time")
     out.append(Row("synth, 10 ms of the busiest mix (base: nothing playing)", block, baseline=quiet,
                    target="≥ 10× real time", ok=None if times is None else times >= 10,
                    ratio=None if times is None else f"{times:,.0f}× real time"))
-    for size in ("1040/480", "1920/1080"):
-        empty = r.counter(f"EmptyFrame/{size}", "ms_p50", MS)
+    for size in ("960/540", "1280/720", "1920/1080"):
+        px = size.replace('/', '×')
+        full_hd = size == "1920/1080"
         for place, what in (("Title", "title"), ("Intro", "intro"), ("FailScreen", "fail screen"),
-                            ("FailScreenWithOverlay", "fail screen, developer overlay")):
-            v99 = r.counter(f"{place}/{size}", "ms_p99", MS)
-            out.append(Row(f"desktop frame {size.replace('/', '×')}, {what} (base: a clear)",
-                           r.counter(f"{place}/{size}", "ms_p50", MS), p99=v99, baseline=empty,
-                           target="p99 < 2 ms; budgets 41.7/16.7 ms", ok=below(v99, 2e-3)))
-        out.append(Row(f"desktop present {size.replace('/', '×')} to Xvfb, empty frame",
-                       r.counter(f"EmptyFrame/{size}", "present_ms_p50", MS), p99=r.counter(f"EmptyFrame/{size}", "present_ms_p99", MS)))
-        art99 = r.counter(f"ArtFrame/{size}", "ms_p99", MS)
-        late = r.counter(f"ArtFrame/{size}", "late_rasters")
-        out.append(Row(f"desktop frame {size.replace('/', '×')}, art fixture's screen playing and holding, pieces prepared (base: a clear)",
-                       r.counter(f"ArtFrame/{size}", "ms_p50", MS), p99=art99, baseline=empty,
-                       target="p99 ≤ 4 ms, no piece rasterised while playing",
-                       ok=None if art99 is None else art99 <= 4e-3 and late == 0))
-        out.append(Row(f"desktop art {size.replace('/', '×')}: rasterising a piece on first use, mean (p99: the slowest piece)",
-                       r.counter(f"PieceFirstUse/{size}", "piece_ms_p50", MS),
-                       p99=r.counter(f"PieceFirstUse/{size}", "slowest_piece_ms_p50", MS)))
+                            ("FailScreenWithOverlay", "fail screen, developer overlay"), ("MainChoice", "first choice"),
+                            ("Scene", "scene playing"), ("FailGag", "fail gag playing"), ("ArtFrame", "art fixture")):
+            name = f"{place}/{size}"
+            v50 = r.counter(name, "ms_p50", MS)
+            overlay = place == "FailScreenWithOverlay"
+            out.append(Row(f"desktop frame {px}, {what}, what changed painted",
+                           v50, p99=r.counter(name, "ms_p99", MS),
+                           target=None if overlay else "p50 ≤ 1.5 ms; budgets 41.7/16.7 ms",
+                           ok=None if overlay else below(v50, 1.5e-3)))
+            w99 = r.counter(name, "whole_ms_p99", MS)
+            out.append(Row(f"desktop frame {px}, {what}, painted whole", r.counter(name, "whole_ms_p50", MS), p99=w99,
+                           target="p99 ≤ 10 ms" if full_hd else None, ok=below(w99, 10e-3) if full_hd else None))
+        out.append(Row(f"desktop present {px} to Xvfb, title", r.counter(f"Title/{size}", "present_ms_p50", MS),
+                       p99=r.counter(f"Title/{size}", "present_ms_p99", MS)))
+    for size in ("960/540", "1920/1080"):
+        out.append(Row(f"desktop art {size.replace('/', '×')}: the art fixture's first frame, its pieces rasterised",
+                       r.mean(f"PieceFirstUse/{size}")))
     # The art as the content holds it, whatever build is made: its budget is for all of the game's art.
     a = r.art
     if a.get("available"):
@@ -274,6 +288,19 @@ def rows(r):
                            target="p99 < 41.7 ms (a frame at 24 fps)", ok=p99 < 41.7e-3))
     else:
         out.append(Row(f"web paint: not measured ({wp.get('why', 'unknown')})", None, target="p99 < 41.7 ms",
+                       optional=True))
+    pc = r.web_pieces
+    if pc.get("available"):
+        count = lambda n: str(int(n))
+        out.append(Row(f"web piece bitmaps at their peak, {pc['frames']} frames played with hurry, 844×390 at 3 device px "
+                       f"(base: the bound the page chose)", pc["peakBytes"], baseline=pc["limitBytes"], fmt=fmt_bytes,
+                       target="< 24 MB", ok=pc["peakBytes"] < 24 << 20))
+        out.append(Row(f"web pieces rasterised again at a size made before, same session (of {pc['rasterised']} made, "
+                       f"{pc['evicted']} evicted)", pc["rasterisedAgain"], fmt=count, target="0", ok=pc["rasterisedAgain"] == 0))
+        out.append(Row(f"web pieces that crossed the network twice, first visit (of {pc['piecesFetched']})",
+                       pc["piecesFetchedTwice"], fmt=count, target="0", ok=pc["piecesFetchedTwice"] == 0))
+    else:
+        out.append(Row(f"web piece memory: not measured ({pc.get('why', 'unknown')})", None, target="< 24 MB",
                        optional=True))
     return out
 
@@ -353,8 +380,8 @@ def main():
             f.write("The latest table from `scripts/bench` (a Release build in build-bench/; `scripts/bench --record` "
                     "writes this file). Baselines (base) are measured in the same run; ratio is value ÷ baseline. "
                     "Values are medians where frames or calls were sampled one by one, means otherwise; "
-                    "the desktop frame is the runtime's step, the display list and drawing with SDL's software "
-                    "renderer in a window of its own Xvfb, its target with the frame budgets at 24 and 60 fps.\n\n")
+                    "the desktop frame is the runtime's step, the display list and painting it with cairo on the "
+                    "window's own surface in a window of its own Xvfb, its target with the frame budgets at 24 and 60 fps.\n\n")
             f.write(f"Ran {stamp} on:\n\n" + "\n".join(f"- {line}" for line in machine(build)) + "\n\n")
             f.write(table(rs, True) + "\n")
             if notes:

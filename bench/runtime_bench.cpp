@@ -112,8 +112,9 @@ void displayListOfAChoiceScreen(benchmark::State& state) {
 }
 BENCHMARK(displayListOfAChoiceScreen);
 
-// The per-frame form: one list rebuilt in place on a screen holding, its art breathing. It must
-// not allocate once warm; its cost is counted against the items it shows.
+// The per-frame form: one list rebuilt in place on a screen holding, its art breathing, saying what
+// changed as a painter asks it to. It must not allocate once warm; its cost is counted against
+// the items it shows.
 void displayListRebuilt(benchmark::State& state, const char* screen) {
   Game g;
   const bool there = std::string(screen) == "mainchoice" ? g.toMainChoice() : (g.toMainChoice(), g.jump("acid"), g.until([&] {
@@ -121,6 +122,7 @@ void displayListRebuilt(benchmark::State& state, const char* screen) {
   }, 2000));
   if (!there) return state.SkipWithError("the story did not reach the screen");
   DisplayList dl;
+  dl.tracksDamage = true;
   g.session->display(dl);
   g.session->display(dl);
   const uint64_t before = allocations();

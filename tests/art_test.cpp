@@ -3,6 +3,7 @@
 // and that art changes no trace of the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -313,6 +314,73 @@ TEST(DisplayList, AClipDrawsPanelArtChildrenButtonsThenItsBandAndOverlapsAreFoun
   ASSERT_EQ(o.size(), 1u);
   EXPECT_EQ(dl.items[o[0].covered].kind, K::Button);
   EXPECT_EQ(dl.items[o[0].by].kind, K::Band);
+}
+
+// What changed since the list built before into the same storage: nothing for a frame that looks
+// the same, the boxes of what moved (where it was and where it is) and nothing of what stood
+// still, and everything for the first list and for a list of another stage size.
+TEST(DisplayList, SaysWhichBoxesChangedSinceTheListBefore) {
+  LoadResult r = loadContentFile(fs::path(CORVANTILE_SOURCE_DIR) / "tests/fixtures/art/game.json");
+  ASSERT_TRUE(r.content);
+  const Content& content = *r.content;
+  const ClipClass& demo = *content.find("Demo");
+  auto find = [](const DisplayList& dl, const std::string& piece) -> const DisplayItem* {
+    for (const auto& it : dl.items)
+      if (it.kind == DisplayItem::Kind::Art && it.piece && it.piece->file == piece) return &it;
+    return nullptr;
+  };
+  auto covered = [](const DisplayList& dl, const Rect& box) {
+    // Every corner of the box inside some damage box (boxes are unions of item boxes).
+    for (float x : {box.x + 0.5f, box.x + box.w - 0.5f})
+      for (float y : {box.y + 0.5f, box.y + box.h - 0.5f}) {
+        const float cx = std::clamp(x, 0.f, dl.width - 0.5f), cy = std::clamp(y, 0.f, dl.height - 0.5f);
+        if (std::none_of(dl.damage.begin(), dl.damage.end(), [&](const Rect& d) { return d.contains(cx, cy); }))
+          return false;
+      }
+    return true;
+  };
+  DisplayList dl;
+  buildClassPicture(content, demo, Frame{5}, 0, dl);
+  EXPECT_TRUE(dl.whole);  // a list no painter of what changed reads
+  buildClassPicture(content, demo, Frame{5}, 0, dl);
+  EXPECT_TRUE(dl.whole);
+  dl.tracksDamage = true;
+  buildClassPicture(content, demo, Frame{5}, 0, dl);
+  EXPECT_TRUE(dl.whole);  // the first list traced
+  const uint64_t first = dl.serial;
+  buildClassPicture(content, demo, Frame{5}, 0, dl);
+  EXPECT_EQ(dl.serial, first + 1);
+  EXPECT_FALSE(dl.whole);
+  EXPECT_TRUE(dl.damage.empty());
+
+  const DisplayItem* ball = find(dl, "ball.svg");
+  ASSERT_TRUE(ball);
+  const Rect was = paintBox(dl, *ball);
+  buildClassPicture(content, demo, Frame{6}, 0, dl);  // the ball rolls on; the sky and the buttons stay
+  ASSERT_FALSE(dl.whole);
+  ASSERT_FALSE(dl.damage.empty());
+  ball = find(dl, "ball.svg");
+  ASSERT_TRUE(ball);
+  EXPECT_TRUE(covered(dl, was));
+  EXPECT_TRUE(covered(dl, paintBox(dl, *ball)));
+  for (const auto& it : dl.items)
+    if (it.kind == DisplayItem::Kind::Button) {
+      const Rect b = paintBox(dl, it);
+      const bool ballNear = meets(b, was) || meets(b, paintBox(dl, *ball));
+      if (ballNear) continue;
+      for (const Rect& d : dl.damage) EXPECT_FALSE(meets(d, it.rect)) << "a still button is named as changed";
+    }
+  float area = 0;
+  for (const Rect& d : dl.damage) area += d.w * d.h;
+  EXPECT_LT(area, 0.5f * dl.width * dl.height);
+
+  // Another stage size: all of it.
+  auto other = test::fixture({R"({"frameRate": 24, "stage": {"width": 480, "height": 270}, "root": "C",
+                                  "clips": {"C": {"frames": 2, "color": "#223344"}}})"});
+  buildClassPicture(*other, *other->find("C"), Frame{1}, 0, dl);
+  EXPECT_TRUE(dl.whole);
+  buildClassPicture(*other, *other->find("C"), Frame{2}, 0, dl);
+  EXPECT_FALSE(dl.whole);
 }
 
 TEST(DisplayList, ATapByHandleReachesTheButtonOnlyWhileItIsThere) {

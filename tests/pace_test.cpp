@@ -1,6 +1,8 @@
 // The host's frame clock and the player's pause and hurry, on a clock the test moves by hand.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "host/pace.h"
@@ -136,6 +138,117 @@ TEST(Pacer, AReturningPlayerReachesTheFirstDecisionWithin15Seconds) {
   r.tap("skipbutton");
   r.untilTappable("stickyhand");
   EXPECT_LE(r.session->frame(), static_cast<uint64_t>(15 * r.session->content().frameRate));
+}
+
+
+// The buttons that answer a tap now, by their last name.
+std::set<std::string> liveButtons(test::Run& r) {
+  std::set<std::string> names;
+  for (const auto& it : r.session->display().items)
+    if (it.kind == DisplayItem::Kind::Button && it.hasHandlers()) {
+      const std::string p = r.session->pathOf(it);
+      names.insert(p.substr(p.rfind('/') + 1));
+    }
+  return names;
+}
+
+// Holds hurry from where play stands until the pacer drops back to 1x; what it passed on the way.
+struct Hurried {
+  std::set<std::string> passed;  // buttons that answered during frames played at 4x
+  int fastFrames = 0;
+  bool stoppedWaiting = false;
+};
+Hurried hurryFrom(test::Run& r, Nanos& t) {
+  Hurried h;
+  Pacer pacer(*r.session, t);
+  pacer.holdHurry(true, t);
+  for (int calls = 0; calls < 3000; ++calls) {
+    const bool fast = pacer.hurrying();
+    const int n = pacer.run(t += kPeriod);
+    if (!fast) break;
+    h.fastFrames += n;
+    if (!r.session->waitsForPlayer())
+      for (const auto& b : liveButtons(r)) h.passed.insert(b);
+    if (!pacer.hurrying()) {
+      h.stoppedWaiting = r.session->waitsForPlayer() && !pacer.canHurry();
+      break;
+    }
+  }
+  return h;
+}
+
+TEST(Pacer, HurryPlaysPastBonusButtonsAndStopsWherePlayWaitsForThePlayer) {
+  // One way through: the intro (its skip), a scene with a gag, a timed window, a lost battle.
+  struct Leg {
+    const char* what;
+    const char* tap;                // tapped before hurry is held
+    std::vector<std::string> past;  // bonus buttons hurried past on the way
+    const char* waitsAt;            // a button live where hurry stopped
+  };
+  const Leg legs[] = {
+      {"the intro, past its skip", "playbutton", {"skipbutton"}, "cannonball"},
+      {"the cannonball scene, past its gag", "cannonball", {"butterfingers"}, "chair"},
+      {"to the timed window while the story plays", "chair", {}, "eject"},
+      {"on through the timed choices", "eject", {}, "beans"},
+  };
+  test::Run r;
+  r.toTitle();
+  Nanos t = 0;
+  for (const auto& leg : legs) {
+    SCOPED_TRACE(leg.what);
+    r.tap(leg.tap);
+    const Hurried h = hurryFrom(r, t);
+    EXPECT_GT(h.fastFrames, 20) << "played in hurry";
+    EXPECT_TRUE(h.stoppedWaiting);
+    for (const auto& b : leg.past) EXPECT_TRUE(h.passed.count(b)) << b << " was hurried past";
+    EXPECT_TRUE(liveButtons(r).count(leg.waitsAt)) << "stopped where " << leg.waitsAt << " answers";
+  }
+}
+
+TEST(Pacer, HurryStopsOnTheFailScreensFrameThatEnablesItsButtons) {
+  test::Run r;
+  r.toTitle();
+  for (const char* b : {"playbutton", "skipbutton", "cannonball", "chair", "eject", "beans", "rocketjump", "dirk"}) {
+    r.untilTappable(b);
+    r.tap(b);
+  }
+  r.untilTappable("fight");
+  r.tap("fight");
+  Nanos t = 0;
+  const Hurried h = hurryFrom(r, t);
+  EXPECT_TRUE(h.stoppedWaiting);
+  ASSERT_TRUE(liveButtons(r).count("retry"));
+  const Clip* fail = nullptr;
+  for (const auto& it : r.session->display().items)
+    if (it.kind == DisplayItem::Kind::Button && it.clip && r.session->pathOf(it).ends_with("/retry")) fail = it.clip;
+  ASSERT_NE(fail, nullptr);
+  EXPECT_EQ(fail->cls().kind, "fail");
+  EXPECT_EQ(fail->currentFrame().value, 9) << "the frame that gives the fail screen its buttons";
+}
+
+TEST(Pacer, HurryOnceLetsGoWherePlayWaitsAndCannotStartThere) {
+  test::Run r;
+  r.toTitle();
+  Nanos t = 0;
+  Pacer pacer(*r.session, t);
+  EXPECT_FALSE(pacer.canHurry()) << "the title waits for the player";
+  pacer.hurryOnce(t);
+  EXPECT_FALSE(pacer.hurryHeld()) << "nothing to hurry while play waits";
+  r.tap("playbutton");
+  pacer.run(t += kPeriod);
+  EXPECT_TRUE(pacer.canHurry()) << "the intro plays by itself";
+  pacer.hurryOnce(t);
+  int fast = 0;
+  for (int i = 0; i < 3000 && !r.session->waitsForPlayer(); ++i) fast += pacer.run(t += kPeriod) > 1;
+  EXPECT_GT(fast, 20);
+  EXPECT_TRUE(r.session->waitsForPlayer());
+  EXPECT_FALSE(pacer.hurryHeld()) << "let go at the first choice";
+  EXPECT_EQ(pacer.run(t += kPeriod), 1);
+}
+
+TEST(Pacer, EveryBonusClipIsAClassOfTheContent) {
+  for (std::string_view name : Session::bonusClips())
+    EXPECT_NE(test::builtIn().find(name), nullptr) << name;
 }
 
 }  // namespace

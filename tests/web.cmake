@@ -5,7 +5,7 @@
 # cut and through an update of the app; web_serve checks the packed folder and scripts/serve-web.
 find_program(CORVANTILE_NODE NAMES node nodejs)
 if(CORVANTILE_NODE)
-  foreach(t play sizes offline serve)
+  foreach(t play sizes offline serve a11y)
     if(t STREQUAL "play")
       set(name web_player)
     else()

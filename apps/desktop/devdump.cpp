@@ -29,6 +29,8 @@ ojson dump(const Stage& stage, const DisplayList& dl, const std::vector<Painted>
   j["paused"] = c.paused;
   j["muted"] = c.muted;
   j["hurrying"] = c.hurrying;
+  j["canHurry"] = c.canHurry;
+  j["controlsOnDemand"] = c.controlsOnDemand;
   j["sounds"] = c.sounds;
   ojson controls = ojson::object();
   for (const auto& [name, px] : c.controls) controls[name] = screen(px);

@@ -23,6 +23,8 @@ struct DumpContext {
   double volume = 1;
   std::vector<std::string> sounds;
   bool paused = false, muted = false, hurrying = false;  // the host's own pause, mute and hurry
+  bool canHurry = true;          // hurry would play faster now (its button is lit, not dimmed)
+  bool controlsOnDemand = false;  // the controls lie over the stage, shown on demand
   std::vector<std::pair<std::string, View::Pixels>> controls;  // the host's buttons shown now, by name
 };
 

@@ -7,8 +7,6 @@
 // a hash of its pixels (equal pictures, equal hashes). With --no-png only index.json is written: the
 // pictures are drawn and hashed all the same.
 // With --golden it draws the art fixture's golden images instead. Needs no window or display.
-#include <SDL_image.h>
-
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -70,22 +68,30 @@ std::string html(std::string_view s) {
   return out;
 }
 
-bool save(SDL_Surface* s, const fs::path& file) {
-  if (!s || IMG_SavePNG(s, file.string().c_str()) != 0) {
-    std::fprintf(stderr, "corvantile-gallery: cannot write %s (%s)\n", file.string().c_str(), SDL_GetError());
+bool save(cairo_surface_t* s, const fs::path& file) {
+  cairo_status_t st = s ? cairo_surface_write_to_png(s, file.string().c_str()) : CAIRO_STATUS_NULL_POINTER;
+  if (st != CAIRO_STATUS_SUCCESS) {
+    std::fprintf(stderr, "corvantile-gallery: cannot write %s (%s)\n", file.string().c_str(), cairo_status_to_string(st));
     return false;
   }
   return true;
 }
 
-// FNV-1a over the picture's rows, without the padding past each row's last pixel.
-std::string pixelHash(const SDL_Surface* s) {
+// FNV-1a over the picture's pixels (0xRRGGBB), without the padding past each row's last pixel.
+std::string pixelHash(cairo_surface_t* s) {
   uint64_t h = 1469598103934665603ull;
   if (s) {
-    const auto* px = static_cast<const uint8_t*>(s->pixels);
-    const size_t row = size_t(s->w) * s->format->BytesPerPixel;
-    for (int y = 0; y < s->h; ++y)
-      for (size_t i = 0; i < row; ++i) h = (h ^ px[size_t(y) * s->pitch + i]) * 1099511628211ull;
+    cairo_surface_flush(s);
+    const auto* px = cairo_image_surface_get_data(s);
+    const int w = cairo_image_surface_get_width(s), rows = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < rows; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(px + static_cast<size_t>(y) * stride);
+      for (int x = 0; x < w; ++x) {
+        const uint32_t c = row[x] & 0xffffff;
+        for (int k = 0; k < 3; ++k) h = (h ^ ((c >> (8 * k)) & 0xff)) * 1099511628211ull;
+      }
+    }
   }
   char out[17];
   std::snprintf(out, sizeof out, "%016" PRIx64, h);
@@ -127,7 +133,7 @@ int gallery(const Content& content, const fs::path& dir, float scale, const std:
     if (!only.empty() && std::find(only.begin(), only.end(), cls.name) == only.end()) continue;
     const Behaviour* b = cls.index < scripts.size() ? scripts[cls.index] : nullptr;
     for (int frame : keyFrames(content, cls, b)) {
-      SDL_Surface* s = r.draw(cls, Frame{frame}, 0);
+      cairo_surface_t* s = r.draw(cls, Frame{frame}, 0);
       char name[512];
       std::snprintf(name, sizeof name, "%s-%05d.png", cls.name.c_str(), frame);
       if (!s) return std::fprintf(stderr, "corvantile-gallery: cannot draw %s\n", name), 1;

@@ -1,81 +1,51 @@
 #include "pause.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <vector>
+
+#include "host/host_controls.h"
 
 namespace corv::desktop {
 namespace {
 
 bool inside(const SDL_Rect& r, float x, float y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
 
-void fill(SDL_Renderer* r, SDL_Rect box, uint32_t rgb, uint8_t a) {
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(r, (rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255, a);
-  SDL_RenderFillRect(r, &box);
+void box(cairo_t* cr, SDL_Rect b, uint32_t rgb, double alpha, double radius = 0) {
+  roundedBox(cr, b.x, b.y, b.w, b.h, radius);
+  setColour(cr, rgb, alpha);
+  cairo_fill(cr);
 }
 
-void triangle(SDL_Renderer* r, float x0, float y0, float x1, float y1, float x2, float y2, uint32_t rgb) {
-  const SDL_Color c{static_cast<Uint8>((rgb >> 16) & 255), static_cast<Uint8>((rgb >> 8) & 255),
-                    static_cast<Uint8>(rgb & 255), 255};
-  const SDL_Vertex v[3] = {{{x0, y0}, c, {0, 0}}, {{x1, y1}, c, {0, 0}}, {{x2, y2}, c, {0, 0}}};
-  SDL_RenderGeometry(r, nullptr, v, 3, nullptr, 0);
+void triangle(cairo_t* cr, double x0, double y0, double x1, double y1, double x2, double y2, uint32_t rgb) {
+  cairo_move_to(cr, x0, y0);
+  cairo_line_to(cr, x1, y1);
+  cairo_line_to(cr, x2, y2);
+  cairo_close_path(cr);
+  setColour(cr, rgb);
+  cairo_fill(cr);
 }
 
-void label(SDL_Renderer* r, Fonts& fonts, const std::string& text, int px, SDL_Rect box, uint32_t rgb) {
-  TTF_Font* f = fonts.get(px);
-  if (!f) return;
-  const SDL_Color c{static_cast<Uint8>((rgb >> 16) & 255), static_cast<Uint8>((rgb >> 8) & 255),
-                    static_cast<Uint8>(rgb & 255), 255};
-  SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), c);
-  if (!s) return;
-  if (SDL_Texture* t = SDL_CreateTextureFromSurface(r, s)) {
-    const SDL_Rect to{box.x + (box.w - s->w) / 2, box.y + (box.h - s->h) / 2, s->w, s->h};
-    SDL_RenderCopy(r, t, nullptr, &to);
-    SDL_DestroyTexture(t);
-  }
-  SDL_FreeSurface(s);
+void label(cairo_t* cr, const Fonts& fonts, const Look& look, const char* text, double px, SDL_Rect b, uint32_t rgb) {
+  const double w = textAdvance(cr, fonts, text, px);
+  // Centred in its box the way the library centres a line in its slot.
+  const double baseline = b.y + b.h / 2.0 + (look.ascent - look.descent) * px / 2;
+  setColour(cr, rgb);
+  showText(cr, fonts, text, px, b.x + (b.w - w) / 2, baseline);
 }
-
-constexpr uint32_t kFace = 0x1c222c, kIcon = 0xf4f4f4, kDown = 0x39424f, kAccent = 0xf4b63f;
 
 }  // namespace
 
-void HostControls::layout(const View& v, int targetW, int targetH, const DisplayList& dl) {
+void HostControls::layout(const View&, int targetW, int targetH, const DisplayList& dl, float ratio) {
   targetW_ = targetW;
   targetH_ = targetH;
-  const float stageRight = v.x + dl.width * v.scale, stageH_px = dl.height * v.scale;
-  const int s = static_cast<int>(std::clamp(stageH_px * 0.1f, 32.0f, 72.0f));
-  const int gap = s / 4;
-  const int column = 3 * s + 2 * gap;
-  const float bar = static_cast<float>(targetW) - stageRight;
-  auto place = [&](int x, int y) {
-    pause_ = {x, y, s, s};
-    mute_ = {x, y + s + gap, s, s};
-    hurry_ = {x, y + 2 * (s + gap), s, s};
+  const HostControlsPlace p = placeHostControls(static_cast<float>(targetW), static_cast<float>(targetH), dl, ratio);
+  auto px = [](const Rect& r) {
+    return SDL_Rect{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
   };
-  const int mid = static_cast<int>(v.y + stageH_px * 0.5f) - column / 2;
-  if (bar >= s + 2 * gap) {
-    place(static_cast<int>(stageRight + (bar - s) / 2), mid);
-  } else {
-    // Over the stage: the first spot, below the caption band, that no button covers.
-    const int right = static_cast<int>(stageRight) - s - gap, left = static_cast<int>(v.x) + gap;
-    const int low = static_cast<int>(v.y + stageH_px) - column - gap;
-    const std::pair<int, int> spots[] = {{right, mid}, {left, mid}, {right, low}, {left, low}};
-    auto clear = [&](int x, int y) {
-      const SDL_Rect c{x - gap, y - gap, s + 2 * gap, column + 2 * gap};
-      for (const auto& it : dl.items) {
-        if (it.kind != DisplayItem::Kind::Button) continue;
-        const View::Pixels p = v.toPixels(it.rect);
-        if (p.x < c.x + c.w && p.x + p.w > c.x && p.y < c.y + c.h && p.y + p.h > c.y) return false;
-      }
-      return true;
-    };
-    auto spot = std::find_if(std::begin(spots), std::end(spots), [&](const auto& p) { return clear(p.first, p.second); });
-    if (spot == std::end(spots)) spot = std::begin(spots);
-    place(spot->first, spot->second);
-  }
+  pause_ = px(p.pause);
+  mute_ = px(p.mute);
+  hurry_ = px(p.hurry);
+  onDemand_ = p.where == HostControlsPlace::Where::OnDemand;
 
   const int bw = std::clamp(targetW / 3, 160, 420), bh = std::clamp(targetH / 9, 40, 80);
   const int bx = (targetW - bw) / 2, gap2 = bh / 2, total = 3 * bh + 2 * gap2;
@@ -98,12 +68,13 @@ SDL_Rect HostControls::rectOf(Hit h) const {
   }
 }
 
-HostControls::Hit HostControls::hit(float x, float y, bool paused) const {
+HostControls::Hit HostControls::hit(float x, float y, bool paused, bool shown) const {
   if (paused) {
     for (Hit h : {Hit::Resume, Hit::Sound, Hit::Quit})
       if (inside(rectOf(h), x, y)) return h;
     return Hit::None;
   }
+  if (!shown) return Hit::None;
   for (Hit h : {Hit::Pause, Hit::Mute, Hit::Hurry})
     if (inside(rectOf(h), x, y)) return h;
   return Hit::None;
@@ -117,54 +88,69 @@ SDL_Rect HostControls::drawn(bool paused) const {
   return all;
 }
 
-void HostControls::paint(SDL_Renderer* r, Fonts& fonts, bool paused, bool muted, bool hurrying, Hit pressed) const {
-  SDL_RenderSetClipRect(r, nullptr);
+void HostControls::paint(cairo_t* cr, const Fonts& fonts, const Look& look, bool paused, bool muted, bool hurrying,
+                         Hit pressed, bool shown, bool canHurry) const {
+  if (!paused && !shown) return;
+  const double ca = look.controlAlpha / 255.0;
   auto face = [&](Hit h, bool on = false) {
-    fill(r, rectOf(h), pressed == h ? kDown : kFace, 200);
+    const SDL_Rect b = rectOf(h);
+    box(cr, b, pressed == h ? look.controlDown : look.controlFace, ca, b.w * look.controlRadius);
     if (on) {
-      SDL_Rect b = rectOf(h);
-      fill(r, {b.x, b.y + b.h - std::max(2, b.h / 12), b.w, std::max(2, b.h / 12)}, kAccent, 255);
+      const int t = std::max(2, b.h / 12);
+      box(cr, {b.x + b.w / 5, b.y + b.h - 2 * t, b.w * 3 / 5, t}, look.face, 1);
     }
   };
+  const uint32_t icon = look.controlIcon;
   if (!paused) {
     // Pause: two bars.
     face(Hit::Pause);
     const SDL_Rect p = pause_;
-    fill(r, {p.x + p.w * 3 / 10, p.y + p.h / 4, p.w / 7, p.h / 2}, kIcon, 255);
-    fill(r, {p.x + p.w * 6 / 10 - p.w / 14, p.y + p.h / 4, p.w / 7, p.h / 2}, kIcon, 255);
+    box(cr, {p.x + p.w * 3 / 10, p.y + p.h / 4, p.w / 7, p.h / 2}, icon, 1);
+    box(cr, {p.x + p.w * 6 / 10 - p.w / 14, p.y + p.h / 4, p.w / 7, p.h / 2}, icon, 1);
     // Sound: a speaker, crossed out when muted.
     face(Hit::Mute);
     const SDL_Rect m = mute_;
-    const float mx = static_cast<float>(m.x), my = static_cast<float>(m.y), mw = static_cast<float>(m.w);
-    fill(r, {m.x + m.w / 5, m.y + m.h * 2 / 5, m.w / 6, m.h / 5}, kIcon, 255);
-    triangle(r, mx + mw * 0.3f, my + mw * 0.5f, mx + mw * 0.55f, my + mw * 0.2f, mx + mw * 0.55f, my + mw * 0.8f, kIcon);
+    const double mx = m.x, my = m.y, mw = m.w;
+    box(cr, {m.x + m.w / 5, m.y + m.h * 2 / 5, m.w / 6, m.h / 5}, icon, 1);
+    triangle(cr, mx + mw * 0.3, my + mw * 0.5, mx + mw * 0.55, my + mw * 0.2, mx + mw * 0.55, my + mw * 0.8, icon);
+    cairo_set_line_width(cr, std::max(2.0, mw / 14));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     if (muted) {
-      const int t = std::max(2, m.w / 14);
-      for (int i = 0; i < m.w / 4; ++i) {
-        fill(r, {m.x + m.w * 6 / 10 + i, m.y + m.h * 3 / 8 + i, t, t}, 0xe05050, 255);
-        fill(r, {m.x + m.w * 6 / 10 + i, m.y + m.h * 5 / 8 - i, t, t}, 0xe05050, 255);
-      }
+      setColour(cr, look.controlMuted);
+      cairo_move_to(cr, mx + mw * 0.62, my + mw * 0.38), cairo_line_to(cr, mx + mw * 0.84, my + mw * 0.62);
+      cairo_move_to(cr, mx + mw * 0.62, my + mw * 0.62), cairo_line_to(cr, mx + mw * 0.84, my + mw * 0.38);
     } else {
-      fill(r, {m.x + m.w * 13 / 20, m.y + m.h * 2 / 5, std::max(2, m.w / 14), m.h / 5}, kIcon, 255);
-      fill(r, {m.x + m.w * 15 / 20, m.y + m.h * 3 / 10, std::max(2, m.w / 14), m.h * 2 / 5}, kIcon, 255);
+      setColour(cr, icon);
+      cairo_arc(cr, mx + mw * 0.55, my + mw * 0.5, mw * 0.14, -0.8, 0.8);
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, mx + mw * 0.55, my + mw * 0.5, mw * 0.25, -0.8, 0.8);
     }
+    cairo_stroke(cr);
     // Hurry: two arrowheads, lit while it plays faster.
     face(Hit::Hurry, hurrying);
     const SDL_Rect h = hurry_;
-    const float hx = static_cast<float>(h.x), hy = static_cast<float>(h.y), hw = static_cast<float>(h.w);
-    triangle(r, hx + hw * 0.2f, hy + hw * 0.28f, hx + hw * 0.5f, hy + hw * 0.5f, hx + hw * 0.2f, hy + hw * 0.72f, kIcon);
-    triangle(r, hx + hw * 0.5f, hy + hw * 0.28f, hx + hw * 0.8f, hy + hw * 0.5f, hx + hw * 0.5f, hy + hw * 0.72f, kIcon);
+    const double hx = h.x, hy = h.y, hw = h.w;
+    // Dimmed while play waits for the player: hurry would play nothing faster there.
+    const uint32_t arrows = canHurry ? icon : look.controlDim;
+    triangle(cr, hx + hw * 0.2, hy + hw * 0.28, hx + hw * 0.5, hy + hw * 0.5, hx + hw * 0.2, hy + hw * 0.72, arrows);
+    triangle(cr, hx + hw * 0.5, hy + hw * 0.28, hx + hw * 0.8, hy + hw * 0.5, hx + hw * 0.5, hy + hw * 0.72, arrows);
     return;
   }
-  fill(r, {0, 0, targetW_, targetH_}, 0x000000, 170);
-  fill(r, panel_, kFace, 235);
-  const int px = std::max(14, resume_.h * 2 / 5);
-  label(r, fonts, "Paused", px + px / 3, {panel_.x, panel_.y, panel_.w, resume_.y - panel_.y}, kIcon);
+  box(cr, {0, 0, targetW_, targetH_}, 0x000000, look.pauseDimAlpha / 255.0);
+  box(cr, panel_, look.controlFace, look.pausePanelAlpha / 255.0, panel_.h * 0.04);
+  const double px = std::max(14, resume_.h * 2 / 5);
+  label(cr, fonts, look, "Paused", px + px / 3, {panel_.x, panel_.y, panel_.w, resume_.y - panel_.y}, icon);
   for (auto [h, text] : {std::pair{Hit::Resume, "Resume"}, std::pair{Hit::Sound, muted ? "Sound: off" : "Sound: on"},
                          std::pair{Hit::Quit, "Quit"}}) {
+    // The game's own button card, in the game's colours.
     const SDL_Rect b = rectOf(h);
-    fill(r, b, pressed == h ? palette::kButtonPressed : palette::kButton, 255);
-    label(r, fonts, text, px, b, palette::kButtonText);
+    const double t = std::max(2, b.h / 20), radius = std::min(18.0, b.h * 0.3);
+    box(cr, b, look.outline, 1, radius);
+    const double sink = pressed == h ? t : 0;
+    roundedBox(cr, b.x + t, b.y + t + sink, b.w - 2 * t, b.h - 3 * t, radius - t);
+    setColour(cr, pressed == h ? look.facePressed : look.face);
+    cairo_fill(cr);
+    label(cr, fonts, look, text, px, {b.x, static_cast<int>(b.y + sink), b.w, b.h - static_cast<int>(t)}, look.buttonInk);
   }
 }
 

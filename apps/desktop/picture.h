@@ -1,9 +1,8 @@
 // One clip class drawn at a frame into memory by the window's own painter, with no window and no
-// display (SDL's software renderer on a surface): the gallery, the golden images and their test
-// share it.
+// display (a cairo image): the gallery, the golden images and their test share it.
 #pragma once
 
-#include <SDL.h>
+#include <cairo.h>
 
 #include <cstdint>
 #include <memory>
@@ -19,19 +18,17 @@ class PictureRenderer {
   ~PictureRenderer();
   PictureRenderer(const PictureRenderer&) = delete;
   PictureRenderer& operator=(const PictureRenderer&) = delete;
-  bool ok() const { return renderer_ && fonts_ && fonts_->ok(); }
+  bool ok() const { return surface_ && fonts_.ok(); }
 
   // Draws the class at the frame, held there `held` ticks; the surface holds the picture (0xRRGGBB
   // pixels) until the next draw, and list() what it showed.
-  SDL_Surface* draw(const ClipClass& cls, Frame frame, uint32_t held);
+  cairo_surface_t* draw(const ClipClass& cls, Frame frame, uint32_t held);
   const DisplayList& list() const { return list_; }
   const Painter& painter() const { return *painter_; }
 
  private:
-  bool ttf_ = false;
-  SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<Fonts> fonts_;
+  cairo_surface_t* surface_ = nullptr;
+  Fonts fonts_;
   std::unique_ptr<Painter> painter_;
   const Content& content_;
   DisplayList list_;

@@ -3,7 +3,7 @@
 // catch-up after a stall, pause and hurry) and handles input between frames; it draws after each
 // frame and whenever input changes the picture. Esc or P pauses, M mutes, Space held hurries.
 #include <SDL.h>
-#include <SDL_ttf.h>
+#include <cairo.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +18,7 @@
 #include "input.h"
 #include "painter.h"
 #include "host/end_signal.h"
+#include "host/host_controls.h"
 #include "host/pace.h"
 #include "host/session.h"
 #include "host/sound.h"
@@ -101,40 +102,68 @@ struct Sdl {
     SDL_SetHint(SDL_HINT_APP_NAME, "Corvantile");
     // A click that brings the window to the front also taps, as a touch would.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The window's own surface, which cairo paints on, kept in memory and sent to the window as
+    // it is: SDL would otherwise stand an accelerated renderer (on a machine without a graphics
+    // card, OpenGL drawn by the CPU) between the two.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-    if (!ok) return;
-    if (TTF_Init() != 0) {
-      SDL_Quit();
-      ok = false;
-    }
   }
   ~Sdl() {
-    if (!ok) return;
-    TTF_Quit();
-    SDL_Quit();
+    if (ok) SDL_Quit();
   }
 };
 
-// Whether an accelerated renderer is OpenGL drawn by the CPU (llvmpipe, softpipe, swrast).
-bool emulatedGl(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
-  const std::string name = info.name;
-  if (name.rfind("opengl", 0) != 0) return false;
-  using GetString = const unsigned char* (*)(unsigned);
-  constexpr unsigned kGlRenderer = 0x1F01;
-  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const unsigned char* s = get ? get(kGlRenderer) : nullptr;
-  if (!s) return false;
-  const std::string gl = reinterpret_cast<const char*>(s);
-  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
-    if (gl.find(soft) != std::string::npos) return true;
-  return false;
-}
+// The window's surface as cairo paints it: its own pixels when they are cairo's layout, else a
+// picture of its own copied in where it was painted.
+class Frame {
+ public:
+  ~Frame() { drop(); }
+  // False when the surface is another one than the last paint's (nothing painted on it is kept).
+  bool attach(SDL_Surface* s) {
+    if (s == window_ && s && s->w == w_ && s->h == h_) return true;
+    drop();
+    window_ = s;
+    if (!s) return false;
+    w_ = s->w, h_ = s->h;
+    direct_ = s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
+    picture_ = direct_ ? cairo_image_surface_create_for_data(static_cast<unsigned char*>(s->pixels), CAIRO_FORMAT_RGB24,
+                                                             s->w, s->h, s->pitch)
+                       : cairo_image_surface_create(CAIRO_FORMAT_RGB24, s->w, s->h);
+    return false;
+  }
+  cairo_surface_t* picture() const { return picture_; }
+  void present(SDL_Window* window, const std::vector<View::Pixels>& boxes) {
+    rects_.clear();
+    for (const auto& b : boxes) {
+      const SDL_Rect r{b.x, b.y, b.w, b.h};
+      if (!direct_) {
+        cairo_surface_flush(picture_);
+        const int stride = cairo_image_surface_get_stride(picture_);
+        const auto* from = cairo_image_surface_get_data(picture_) + r.y * stride + r.x * 4;
+        auto* to = static_cast<uint8_t*>(window_->pixels) + r.y * window_->pitch + r.x * window_->format->BytesPerPixel;
+        SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, from, stride, window_->format->format, to, window_->pitch);
+      }
+      rects_.push_back(r);
+    }
+    if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window, rects_.data(), static_cast<int>(rects_.size()));
+  }
 
-// The window at a phone's shape, as large as the screen allows, with the renderer that draws it
-// fastest; false (with a line on stderr) when there is none.
-bool openWindow(const WindowOptions& options, SDL_Window*& window, SDL_Renderer*& renderer) {
+ private:
+  void drop() {
+    if (picture_) cairo_surface_destroy(picture_);
+    picture_ = nullptr;
+    window_ = nullptr;
+  }
+  SDL_Surface* window_ = nullptr;
+  cairo_surface_t* picture_ = nullptr;
+  int w_ = 0, h_ = 0;
+  bool direct_ = false;
+  std::vector<SDL_Rect> rects_;
+};
+
+// The window at a phone's shape, as large as the screen allows, with a surface to paint on; false
+// (with a line on stderr) when there is none.
+bool openWindow(const WindowOptions& options, SDL_Window*& window) {
   int w = kDefaultW, h = kDefaultH;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (usable.w < w || usable.h < h)) {
@@ -150,19 +179,8 @@ bool openWindow(const WindowOptions& options, SDL_Window*& window, SDL_Renderer*
     return false;
   }
   SDL_SetWindowMinimumSize(window, 320, 180);
-  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (renderer && emulatedGl(renderer)) {
-    // OpenGL on the CPU only adds a copy to what SDL's own software renderer does; that one draws
-    // straight into the window's framebuffer.
-    SDL_DestroyRenderer(renderer);
-    renderer = nullptr;
-  }
-  if (!renderer) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (!renderer) {
-    std::fprintf(stderr, "corvantile: no renderer (%s)\n", SDL_GetError());
+  if (!SDL_GetWindowSurface(window)) {
+    std::fprintf(stderr, "corvantile: no window surface (%s)\n", SDL_GetError());
     SDL_DestroyWindow(window);
     window = nullptr;
     return false;
@@ -173,10 +191,8 @@ bool openWindow(const WindowOptions& options, SDL_Window*& window, SDL_Renderer*
 // One session played in an open window: input between frames, the frame clock, drawing.
 class WindowPlay {
  public:
-  WindowPlay(Session& session, const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer,
-             Fonts& fonts)
-      : session_(session), options_(options), window_(window), renderer_(renderer), fonts_(fonts),
-        painter_(renderer, fonts), audio_(session.content()), settings_(HostSettings::read(options.settingsFile)),
+  WindowPlay(Session& session, const WindowOptions& options, SDL_Window* window, Fonts& fonts)
+      : session_(session), options_(options), window_(window), fonts_(fonts), painter_(fonts), audio_(session.content()), settings_(HostSettings::read(options.settingsFile)),
         pacer_(session, nanosOf(Clock::now())), fps_(std::max(1, session.content().frameRate)) {
     audio_.with([&](SoundHost& s) { s.setMuted(settings_.muted); });
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -198,6 +214,8 @@ class WindowPlay {
       int64_t waitNs = pacer_.paused() ? 250'000'000 : pacer_.nextAt() - nanosOf(now);
       if (stagePressSince_ && !longPress_)
         waitNs = std::min<int64_t>(waitNs, std::chrono::nanoseconds(*stagePressSince_ + kLongPress - now).count());
+      if (revealedUntil_ && *revealedUntil_ > now)
+        waitNs = std::min<int64_t>(waitNs, std::chrono::nanoseconds(*revealedUntil_ - now).count());
       const auto wait = (std::max<int64_t>(0, waitNs) + 999'999) / 1'000'000;
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, static_cast<int>(std::clamp<int64_t>(wait, 0, 1000)))) {
@@ -206,6 +224,7 @@ class WindowPlay {
         audio_.sync(session_);  // a tap or a focus change may have stopped or muted sound
       }
       if (!running_) break;
+      if (revealedUntil_ && Clock::now() >= *revealedUntil_) revealedUntil_.reset(), dirty_ = true;
       if (stagePressSince_ && !longPress_ && Clock::now() - *stagePressSince_ >= kLongPress) {
         longPress_ = true;
         setHurry();
@@ -251,7 +270,7 @@ class WindowPlay {
   void geometry(int& ow, int& oh, float& ratio) const {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_GetWindowSizeInPixels(window_, &ow, &oh);
     ratio = ww > 0 ? static_cast<float>(ow) / ww : 1;
   }
   void toStage(float wx, float wy, float& sx, float& sy) const {
@@ -262,14 +281,20 @@ class WindowPlay {
     sx = v.toStageX(wx * ratio);
     sy = v.toStageY(wy * ratio);
   }
-  // The host's controls come before the stage: they lie beside it or over its edge.
+  // The host's controls come before the stage: they lie beside it, or over it while shown.
   HostControls::Hit controlAt(float wx, float wy) {
     int ow, oh;
     float ratio;
     geometry(ow, oh, ratio);
     controls_.layout(View::fit(ow, oh, session_.content().width, session_.content().height), ow, oh,
-                     session_.display());
-    return controls_.hit(wx * ratio, wy * ratio, pacer_.paused());
+                     session_.display(), ratio);
+    return controls_.hit(wx * ratio, wy * ratio, pacer_.paused(), controlsShown());
+  }
+  // Over the stage the controls show on demand: the pointer moved, or a press where nothing answers.
+  bool controlsShown() const { return !controls_.onDemand() || revealedUntil_ || controlDown_ != HostControls::Hit::None; }
+  void revealControls() {
+    if (!revealedUntil_) dirty_ = true;
+    revealedUntil_ = Clock::now() + std::chrono::milliseconds(kControlsRevealMs);
   }
 
   void press(int64_t id, float wx, float wy) {
@@ -283,7 +308,7 @@ class WindowPlay {
     toStage(wx, wy, x, y);
     const DisplayList dl = session_.display();
     pointers_.press(id, dl, x, y);
-    if (!buttonUnder(dl, x, y)) stagePressSince_ = Clock::now();
+    if (!buttonUnder(dl, x, y)) stagePressSince_ = Clock::now(), revealControls();
   }
 
   void release(int64_t id, float wx, float wy) {
@@ -315,6 +340,7 @@ class WindowPlay {
   }
 
   void hover(float wx, float wy) {
+    revealControls();
     float x, y;
     toStage(wx, wy, x, y);
     const DisplayList dl = session_.display();
@@ -325,10 +351,16 @@ class WindowPlay {
 
   void draw() {
     if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) return;
-    int ow, oh;
-    float ratio;
-    geometry(ow, oh, ratio);
-    const DisplayList dl = session_.display();
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    if (!frame_.attach(surface)) painter_.forget();
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const int ow = surface->w, oh = surface->h;
+    const float ratio = ww > 0 ? static_cast<float>(ow) / ww : 1;
+    // The list kept from frame to frame, which says what changed since the one drawn before.
+    session_.display(shown_);
+    const DisplayList& dl = shown_;
     // The hovered button may have gone with the frame that carried it.
     const DisplayItem* stillThere = hovered_ ? findButton(dl, *hovered_) : nullptr;
     SDL_Cursor* want = stillThere ? hand_ : arrow_;
@@ -355,13 +387,22 @@ class WindowPlay {
           "sounds: " + (sounds.empty() ? std::string("none") : sounds),
           "F3 overlay   F11 fullscreen   Esc/P pause   M sound   Space hurry"};
     }
-    in.drawnOver = controlsDrawn_;
-    painter_.paint(in);
-    controls_.layout(in.view, ow, oh, dl);
-    controls_.paint(renderer_, fonts_, pacer_.paused(), settings_.muted, pacer_.hurrying(), controlDown_);
-    const SDL_Rect c = controls_.drawn(pacer_.paused());
-    controlsDrawn_ = View::Pixels{c.x, c.y, c.w, c.h};
-    SDL_RenderPresent(renderer_);
+    // The controls are painted again, with the stage under them, wherever they change.
+    controls_.layout(in.view, ow, oh, dl, ratio);
+    const ControlsShown now{pacer_.paused(), settings_.muted, pacer_.hurrying(), controlsShown(), pacer_.canHurry(),
+                            controlDown_, controls_.drawn(pacer_.paused())};
+    if (!(now == controlsShown_)) {
+      for (const SDL_Rect& c : {controlsShown_.box, now.box}) in.extra.push_back(View::Pixels{c.x, c.y, c.w, c.h});
+      controlsShown_ = now;
+    }
+    const auto& painted = painter_.paint(frame_.picture(), in);
+    cairo_t* cr = cairo_create(frame_.picture());
+    for (const auto& b : painted) cairo_rectangle(cr, b.x, b.y, b.w, b.h);
+    cairo_clip(cr);
+    controls_.paint(cr, fonts_, *dl.look, now.paused, now.muted, now.hurrying, now.down, now.shown, now.canHurry);
+    cairo_destroy(cr);
+    cairo_surface_flush(frame_.picture());
+    frame_.present(window_, painted);
     if (!options_.devDump.empty()) writeDevDump(dl, in.view, ratio, names);
     dirty_ = false;
   }
@@ -380,11 +421,14 @@ class WindowPlay {
     c.paused = pacer_.paused();
     c.muted = settings_.muted;
     c.hurrying = pacer_.hurrying();
+    c.canHurry = pacer_.canHurry();
+    c.controlsOnDemand = controls_.onDemand();
     using H = HostControls::Hit;
     const auto shownControls = pacer_.paused()
                                    ? std::vector<std::pair<std::string, H>>{{"resume", H::Resume}, {"sound", H::Sound}, {"quit", H::Quit}}
                                    : std::vector<std::pair<std::string, H>>{{"pause", H::Pause}, {"mute", H::Mute}, {"hurry", H::Hurry}};
     for (const auto& [name, h] : shownControls) {
+      if (!pacer_.paused() && !controlsShown()) break;
       const SDL_Rect r = controls_.rectOf(h);
       c.controls.push_back({name, View::Pixels{r.x, r.y, r.w, r.h}});
     }
@@ -417,12 +461,6 @@ class WindowPlay {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_RESTORED)
           painter_.forget();
-        dirty_ = true;
-        break;
-      // The renderer lost its textures (a graphics device reset): the kept picture with them.
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        painter_.forget();
         dirty_ = true;
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -466,12 +504,30 @@ class WindowPlay {
     }
   }
 
+  // What the host's controls showed when last painted.
+  struct ControlsShown {
+    bool paused = false, muted = false, hurrying = false, shown = true, canHurry = true;
+    HostControls::Hit down = HostControls::Hit::None;
+    SDL_Rect box{};
+    bool operator==(const ControlsShown& o) const {
+      return paused == o.paused && muted == o.muted && hurrying == o.hurrying && shown == o.shown &&
+             canHurry == o.canHurry && down == o.down && box.x == o.box.x && box.y == o.box.y && box.w == o.box.w &&
+             box.h == o.box.h;
+    }
+  };
+
   Session& session_;
   const WindowOptions& options_;
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
   Fonts& fonts_;
   Painter painter_;
+  Frame frame_;
+  DisplayList shown_ = [] {
+    DisplayList dl;
+    dl.tracksDamage = true;
+    return dl;
+  }();
+  ControlsShown controlsShown_;
   Audio audio_;
   HostSettings settings_;
   HostControls controls_;
@@ -487,7 +543,7 @@ class WindowPlay {
   SDL_Cursor* hand_ = nullptr;
   SDL_Cursor* shownCursor_ = nullptr;
   bool overlay_ = false, running_ = true, dirty_ = true;
-  std::optional<View::Pixels> controlsDrawn_;  // over the last picture
+  std::optional<Clock::time_point> revealedUntil_;  // controls over the stage shown until then
   std::optional<ButtonHandle> hovered_;
   const int64_t fps_;
 };
@@ -503,13 +559,11 @@ int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& opt
     return -1;
   }
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  if (!openWindow(options, window, renderer)) return -1;
+  if (!openWindow(options, window)) return -1;
   // Pages open through SDL, which hands the address to the desktop's opener without a shell.
   browser.opener = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
-  WindowPlay(session, options, window, renderer, fonts).run();
+  WindowPlay(session, options, window, fonts).run();
   browser.opener = nullptr;
-  SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   return 0;
 }

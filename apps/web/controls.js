@@ -1,13 +1,17 @@
 // The host's own controls on the web page, drawn over the canvas and never by the game: pause,
-// sound and hurry buttons beside the stage (in the bar a wide screen leaves, else over the stage's
-// right edge), the pause overlay (Resume, Sound on/off), the keys (Esc or P pauses, M switches the
-// sound, Space held hurries), a long press on the stage away from its buttons that hurries, and
-// the sound setting kept in a localStorage key of its own, never in the game's record.
+// sound and hurry buttons where the game's rule puts them (beside the stage in the bar a wide
+// screen leaves; else over the stage where nothing of the screen is, shown while the pointer
+// moves, after a tap where nothing answers, or while one of them has the keyboard's focus), the
+// pause dialog (Resume, Sound on/off), the keys (Esc or P pauses, M switches the sound, Space held
+// hurries unless a button has the focus), a long press on the stage away from its buttons that
+// hurries, and the sound setting kept in a localStorage key of its own, never in the record.
+// Hurry is dimmed while play waits for the player; activated by a key it hurries until then.
 "use strict";
 
 (() => {
   const SETTINGS = "corvantile-settings";
   const LONG_PRESS_MS = 450;
+  let REVEAL_MS = 3000;  // the game's own figure replaces it once attached
   let game = null, refresh = () => {};
   let muted = false, hurryHeld = { key: false, button: false, press: false };
 
@@ -28,19 +32,29 @@
   }
 
   const css = `
-    #controls { position: fixed; z-index: 5; display: flex; flex-direction: column; gap: 10px; }
+    #controls { position: fixed; inset: 0; z-index: 5; pointer-events: none; }
+    #controls button { position: absolute; pointer-events: auto; transition: opacity 0.2s; }
+    #controls.away button { opacity: 0; pointer-events: none; }
+    #controls.away button:focus { opacity: 1; }
+    #controls button.dim svg { opacity: 0.4; }
+    @media (orientation: portrait) and (pointer: coarse) { #controls { display: none; } }
     #controls button, #pause button { font: bold 16px 'DejaVu Sans', Verdana, system-ui, sans-serif;
       border: 0; border-radius: 10px; touch-action: none; user-select: none; -webkit-user-select: none; }
-    #controls button { width: 44px; height: 44px; background: rgba(28, 34, 44, 0.8); color: #f4f4f4; font-size: 20px; padding: 0;
+    #controls button { width: 44px; height: 44px; background: var(--corv-control-face, rgba(28, 34, 44, 0.8));
+      color: var(--corv-control-icon, #f4f4f4); font-size: 20px; padding: 0;
       display: flex; align-items: center; justify-content: center; }
-    #controls button.spare { display: none; }
-    #controls button.on { box-shadow: inset 0 -4px 0 #f4b63f; }
-    #pause { position: fixed; inset: 0; z-index: 6; display: none; background: rgba(0, 0, 0, 0.66);
+    #controls button:active { background: var(--corv-control-down, rgba(57, 66, 79, 0.8)); }
+    #controls button.on { box-shadow: inset 0 -4px 0 var(--corv-face, #f4b63f); }
+    #pause { position: fixed; inset: 0; z-index: 6; display: none; background: var(--corv-pause-dim, rgba(0, 0, 0, 0.66));
       align-items: center; justify-content: center; }
     #pause.shown { display: flex; }
-    #pause .panel { background: #1c222c; padding: 24px 32px; border-radius: 14px; display: flex; flex-direction: column;
+    #pause .panel { background: var(--corv-pause-panel, #1c222c); padding: 24px 32px; border-radius: 14px; display: flex; flex-direction: column;
       gap: 14px; min-width: 220px; color: #f4f4f4; text-align: center; font: bold 24px 'DejaVu Sans', Verdana, sans-serif; }
-    #pause button { background: #f4b63f; color: #2b1d00; padding: 12px 16px; font-size: 20px; }`;
+    #pause button { background: var(--corv-face, #f4b63f); color: var(--corv-button-ink, #2b1d00); padding: 12px 16px;
+      font-size: 20px; border: 4px solid var(--corv-outline, #1b1b24); }
+    #pause button:active { background: var(--corv-face-pressed, #cf8d16); }
+    #controls button:focus-visible, #pause button:focus-visible { outline: 3px solid #ffffff; outline-offset: 2px; }
+    #pause h2 { margin: 0; font: inherit; }`;
 
   // Drawn here rather than taken from a font: a phone's fonts may have no such symbols.
   const svg = (body) => `<svg viewBox="0 0 24 24" width="24" height="24" aria-hidden="true" fill="currentColor">${body}</svg>`;
@@ -63,22 +77,35 @@
 
   function build() {
     el("style", { textContent: css }, document.head);
-    bar = el("div", { id: "controls" }, document.body);
-    pauseButton = el("button", { id: "pausebutton", innerHTML: ICONS.pause, title: "Pause (Esc)" }, bar);
-    muteButton = el("button", { id: "mutebutton", title: "Sound on or off (M)" }, bar);
-    hurryButton = el("button", { id: "hurrybutton", innerHTML: ICONS.hurry, title: "Hold to hurry (Space)" }, bar);
-    overlay = el("div", { id: "pause", role: "dialog" }, document.body);
+    const home = document.getElementById("game") || document.body;
+    bar = el("div", { id: "controls" }, home);
+    pauseButton = el("button", { id: "pausebutton", type: "button", innerHTML: ICONS.pause, title: "Pause (Esc)" }, bar);
+    muteButton = el("button", { id: "mutebutton", type: "button", title: "Sound on or off (M)" }, bar);
+    hurryButton = el("button", { id: "hurrybutton", type: "button", innerHTML: ICONS.hurry, title: "Hold to hurry (Space)" }, bar);
+    pauseButton.setAttribute("aria-label", "Pause");
+    hurryButton.setAttribute("aria-label", "Hurry");
+    overlay = el("div", { id: "pause", role: "dialog" }, home);
+    overlay.setAttribute("aria-modal", "true");
+    overlay.setAttribute("aria-labelledby", "pausetitle");
     const panel = el("div", { className: "panel" }, overlay);
-    el("div", { textContent: "Paused" }, panel);
-    const resume = el("button", { id: "resumebutton", textContent: "Resume" }, panel);
-    soundButton = el("button", { id: "soundbutton" }, panel);
+    el("h2", { id: "pausetitle", textContent: "Paused" }, panel);
+    const resume = el("button", { id: "resumebutton", type: "button", textContent: "Resume" }, panel);
+    soundButton = el("button", { id: "soundbutton", type: "button" }, panel);
 
-    const tapped = (b, fn) => b.addEventListener("pointerdown", (e) => {
-      e.preventDefault();
-      e.stopPropagation();
-      if (window.corvantileAudio) window.corvantileAudio.unlock();
-      fn();
-    });
+    // A press acts at once; a key or a screen reader activates by a click of no pointer.
+    const tapped = (b, fn) => {
+      b.addEventListener("pointerdown", (e) => {
+        e.preventDefault();
+        e.stopPropagation();
+        if (window.corvantileAudio) window.corvantileAudio.unlock();
+        fn();
+      });
+      b.addEventListener("click", (e) => {
+        if (e.detail !== 0) return;
+        if (window.corvantileAudio) window.corvantileAudio.unlock();
+        fn();
+      });
+    };
     tapped(pauseButton, () => setPaused(true));
     tapped(resume, () => setPaused(false));
     tapped(muteButton, toggleMute);
@@ -89,6 +116,13 @@
       hold("button", true);
     });
     for (const t of ["pointerup", "pointercancel", "lostpointercapture"]) hurryButton.addEventListener(t, () => hold("button", false));
+    // Nobody can hold a key on it: activated, it hurries until play waits for the player.
+    hurryButton.addEventListener("click", (e) => {
+      if (e.detail !== 0 || !game) return;
+      game.hurryOnce(performance.now());
+      label();
+    });
+    bar.addEventListener("focusin", reveal);
     label();
     place();
   }
@@ -96,43 +130,55 @@
   function label() {
     const icon = muted ? ICONS.muted : ICONS.sound;
     if (muteButton.innerHTML !== icon) muteButton.innerHTML = icon;
+    const sound = muted ? "Sound is off" : "Sound is on";
+    if (muteButton.getAttribute("aria-label") !== sound) muteButton.setAttribute("aria-label", sound);
     soundButton.textContent = muted ? "Sound: off" : "Sound: on";
     hurryButton.classList.toggle("on", !!(game && game.hurrying()));
+    const can = !game || game.canHurry();
+    hurryButton.classList.toggle("dim", !can);
+    const hint = can ? "Hold to hurry (Space)" : "Nothing to hurry: play waits for you";
+    if (hurryButton.title !== hint) hurryButton.title = hint;
   }
 
-  // Beside the stage when the screen leaves a bar wide enough, all three. Else only the pause
-  // button (sound and hurry are in its overlay, on the keys and under a long press), over the
-  // stage where it covers no button, caption band or text: a control never takes a button's tap
-  // nor hides a word.
+  // Where the game's rule puts them for this viewport; over the stage they show on demand.
+  let where = "letterbox", revealedUntil = 0;
   function place() {
-    if (!bar || !window.corvantile) return;
-    const v = window.corvantile.view(), d = window.corvantile.display();
-    const sw = (d && d.width) || 960, sh = (d && d.height) || 540;
-    const right = v.x + sw * v.scale, barW = window.innerWidth - right, column = 3 * 44 + 20;
-    let spot = [right + (barW - 44) / 2, v.y + (sh * v.scale) / 2 - column / 2];
-    const compact = barW < 60;
-    muteButton.classList.toggle("spare", compact);
-    hurryButton.classList.toggle("spare", compact);
-    if (compact) {
-      const taken = (d ? d.items : []).filter((i) => (i.kind === "button" || i.kind === "band" || i.kind === "text") && i.rect)
-        .map((i) => [v.x + i.rect[0] * v.scale, v.y + i.rect[1] * v.scale, i.rect[2] * v.scale, i.rect[3] * v.scale]);
-      const clear = ([x, y]) => !taken.some(([bx, by, bw, bh]) => bx < x + 48 && bx + bw > x - 4 && by < y + 48 && by + bh > y - 4);
-      // Down the right edge, then the left, from the top.
-      const spots = [];
-      for (const x of [right - 52, v.x + 8])
-        for (let y = v.y + 8; y <= v.y + sh * v.scale - 52; y += 8) spots.push([x, y]);
-      spot = spots.find(clear) || [right - 52, v.y + sh * v.scale / 2 - 22];
+    if (!bar || !game) return;
+    const p = game.controls(window.innerWidth, window.innerHeight);
+    where = p.where;
+    for (const [b, r] of [[pauseButton, p.pause], [muteButton, p.mute], [hurryButton, p.hurry]]) {
+      b.style.left = r[0] + "px";
+      b.style.top = r[1] + "px";
+      b.style.width = r[2] + "px";
+      b.style.height = r[3] + "px";
     }
-    bar.style.left = Math.round(spot[0]) + "px";
-    bar.style.top = Math.round(spot[1]) + "px";
+    showOrHide();
+  }
+  function showOrHide() {
+    const shown = where === "letterbox" || performance.now() < revealedUntil || bar.contains(document.activeElement) ||
+      Object.values(hurryHeld).some(Boolean);
+    bar.classList.toggle("away", !shown);
+  }
+  function reveal() {
+    revealedUntil = performance.now() + REVEAL_MS;
+    if (where !== "letterbox") place();
+    setTimeout(showOrHide, REVEAL_MS + 20);
   }
 
+  let focusBefore = null;  // where the keyboard was when the dialog opened
   function setPaused(paused) {
     if (!game) return;
     game.setPaused(paused, performance.now());
     if (paused) for (const k of Object.keys(hurryHeld)) hold(k, false);
     overlay.classList.toggle("shown", paused);
     bar.style.visibility = paused ? "hidden" : "visible";
+    if (window.corvantileA11y) window.corvantileA11y.setInert(paused);
+    if (paused) {
+      focusBefore = document.activeElement;
+      document.getElementById("resumebutton").focus({ preventScroll: true });
+    } else if (focusBefore && focusBefore.isConnected && focusBefore !== document.body) {
+      focusBefore.focus({ preventScroll: true });
+    }
     refresh();
   }
 
@@ -162,6 +208,7 @@
     const canvas = document.getElementById("stage");
     canvas.addEventListener("pointerdown", (e) => {
       if (!game || game.paused() || onStageButton(e.clientX, e.clientY)) return;
+      reveal();
       clearTimeout(pressTimer);
       pressTimer = setTimeout(() => hold("press", true), LONG_PRESS_MS);
     });
@@ -173,13 +220,18 @@
     }
   }
 
+  // Space and Enter on a focused button are that button's; elsewhere Space held hurries.
+  const onButton = () => document.activeElement && document.activeElement.tagName === "BUTTON";
   document.addEventListener("keydown", (e) => {
     if (!game || e.repeat) return;
     if (e.key === "Escape" || e.key === "p" || e.key === "P") setPaused(!game.paused());
     else if (e.key === "m" || e.key === "M") toggleMute();
-    else if (e.key === " " && !game.paused()) hold("key", true);
+    else if (e.key === " " && !game.paused() && !onButton()) hold("key", true);
     else return;
     e.preventDefault();
+  });
+  document.addEventListener("pointermove", (e) => {
+    if (e.pointerType === "mouse" && where !== "letterbox" && game && !game.paused()) reveal();
   });
   document.addEventListener("keyup", (e) => {
     if (e.key === " ") hold("key", false);
@@ -196,6 +248,7 @@
       refresh = onChange || refresh;
       muted = readSettings().muted;
       game.setMuted(muted);
+      REVEAL_MS = game.controls(window.innerWidth, window.innerHeight).revealMs || REVEAL_MS;
       build();
       watchStage();
       // The hurry button lights while play runs faster, which the game decides frame by frame.

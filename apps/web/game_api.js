@@ -28,6 +28,9 @@ Module["Game"] = class Game {
   paused() { return !!_corv_game_paused(this.g); }
   holdHurry(held, ms) { _corv_game_hold_hurry(this.g, held ? 1 : 0, ms); }
   hurrying() { return !!_corv_game_hurrying(this.g); }
+  canHurry() { return !!_corv_game_can_hurry(this.g); }
+  hurryOnce(ms) { _corv_game_hurry_once(this.g, ms); }
+  controls(w, h) { return readValues(_corv_game_controls(this.g, w, h)); }
   setMuted(muted) { _corv_game_set_muted(this.g, muted ? 1 : 0); }
   muted() { return !!_corv_game_muted(this.g); }
   // A view of the game's memory, good until the next call.

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/host_controls.h"
 #include "host/pace.h"
 #include "host/session.h"
 #include "host/sound.h"
@@ -135,6 +136,32 @@ class WebGame {
     if (ok() && pacer_) pacer_->holdHurry(held, static_cast<FrameClock::Nanos>(ms * 1e6));
   }
   bool hurrying() const { return pacer_ && pacer_->hurrying(); }
+  // Whether hurry would play faster now (its control is dimmed while not).
+  bool canHurry() const { return ok() && (pacer_ ? pacer_->canHurry() : !session_->waitsForPlayer()); }
+  // Hurry until play next waits for the player: the hurry control activated by a key or a
+  // screen reader, which cannot hold it.
+  void hurryOnce(double ms) {
+    if (!ok()) return;
+    const auto now = static_cast<FrameClock::Nanos>(ms * 1e6);
+    if (!pacer_) pacer_ = std::make_unique<Pacer>(*session_, now);
+    pacer_->hurryOnce(now);
+  }
+
+  // Where the page's pause, sound and hurry controls go in a viewport of `w` × `h` CSS px
+  // (host/host_controls.h): beside the stage, or over it, shown on demand.
+  const Values::Head* controls(double w, double h) {
+    out_.clear();
+    out_.beginObject();
+    if (ok()) session_->display(list_);
+    const HostControlsPlace p = placeHostControls(static_cast<float>(w), static_cast<float>(h), list_);
+    out_.text("where", p.where == HostControlsPlace::Where::Letterbox ? "letterbox" : "onDemand");
+    out_.flag("clear", p.clear);
+    out_.number("revealMs", kControlsRevealMs);
+    for (auto [name, r] : {std::pair{"pause", p.pause}, std::pair{"mute", p.mute}, std::pair{"hurry", p.hurry}})
+      out_.numbers(name, {r.x, r.y, r.w, r.h});
+    out_.end();
+    return out_.head();
+  }
   bool tapAt(float x, float y) {
     if (!ok() || paused()) return false;
     // The click answers a tap that reaches a button with a handler.
@@ -191,6 +218,7 @@ class WebGame {
   const Values::Head* display() {
     out_.clear();
     out_.beginObject();
+    dl_.tracksDamage = true;  // the page paints only what changed
     if (ok()) session_->display(dl_);
     out_.number("width", ok() ? dl_.width : 0);
     out_.number("height", ok() ? dl_.height : 0);
@@ -203,6 +231,19 @@ class WebGame {
       out_.text("label", label ? std::string_view(*label) : std::string_view());
       out_.end();
     }
+    // What changed since the list before, so the page repaints only there, and the look.
+    out_.whole("serial", static_cast<int64_t>(dl_.serial));
+    out_.flag("whole", dl_.whole);
+    out_.key("damage"), out_.beginArray();
+    for (const Rect& r : dl_.damage) {
+      out_.beginArray();
+      for (float v : {r.x, r.y, r.w, r.h}) out_.number(v);
+      out_.end();
+    }
+    out_.end();
+    out_.key("look"), out_.beginObject();
+    lookFields(out_, *dl_.look);
+    out_.end();
     out_.key("items"), out_.beginArray();
     if (ok())
       for (const auto& it : dl_.items) {
@@ -215,15 +256,21 @@ class WebGame {
     return out_.head();
   }
 
-  // Taps the button a handle ([serial, index]) of the list display() last gave names: that
+  // Taps the button a handle ([serial, index]) of the list display() last gave names (the page's
+  // tests, and its buttons for keyboards and screen readers): that
   // button of that clip, even if it has moved since, and nothing once it has left the stage (the
   // stage checks the clip, the index and the button's definition).
   bool tapHandle(double serial, int index) {
-    if (!ok()) return false;
+    if (!ok() || paused()) return false;
     for (const auto& it : dl_.items)
       if (it.kind == DisplayItem::Kind::Button && static_cast<double>(it.serial) == serial &&
-          it.index == static_cast<uint32_t>(index))
-        return session_->tapItem(it);
+          it.index == static_cast<uint32_t>(index)) {
+        const bool answers = it.hasHandlers() && (!session_->ads().showing() || (!it.clip && !it.cls));
+        const bool tapped = session_->tapItem(it);
+        if (tapped && answers) sound_->click();
+        sound_->update(*session_);
+        return tapped;
+      }
     return false;
   }
 
@@ -332,6 +379,9 @@ EMSCRIPTEN_KEEPALIVE void corv_game_set_paused(void* g, int paused, double ms) {
 EMSCRIPTEN_KEEPALIVE int corv_game_paused(void* g) { return game(g)->paused(); }
 EMSCRIPTEN_KEEPALIVE void corv_game_hold_hurry(void* g, int held, double ms) { game(g)->holdHurry(held != 0, ms); }
 EMSCRIPTEN_KEEPALIVE int corv_game_hurrying(void* g) { return game(g)->hurrying(); }
+EMSCRIPTEN_KEEPALIVE int corv_game_can_hurry(void* g) { return game(g)->canHurry(); }
+EMSCRIPTEN_KEEPALIVE void corv_game_hurry_once(void* g, double ms) { game(g)->hurryOnce(ms); }
+EMSCRIPTEN_KEEPALIVE const void* corv_game_controls(void* g, double w, double h) { return game(g)->controls(w, h); }
 EMSCRIPTEN_KEEPALIVE void corv_game_set_muted(void* g, int muted) { game(g)->setMuted(muted != 0); }
 EMSCRIPTEN_KEEPALIVE int corv_game_muted(void* g) { return game(g)->muted(); }
 EMSCRIPTEN_KEEPALIVE const float* corv_game_render_audio(void* g, int count) { return game(g)->renderAudio(count); }

@@ -2,9 +2,10 @@
 // (corvantile.js and its .wasm) and the content's art tracks beside it, plays it on the host's
 // frame clock, has paint.js paint its display list on a 2D canvas, turns pointer taps into taps
 // on the stage, and tells it about focus. Its sound is the game's own synth, played by audio.js;
-// pause, mute and hurry are controls.js. The storage layer's own store of pending changes runs
-// when the page is hidden or left. Once the game runs, a service worker (sw.js) keeps the app for
-// offline play; the first tap asks for fullscreen and a landscape lock.
+// pause, mute and hurry are controls.js; the buttons and captions for keyboards and screen
+// readers are a11y.js. The storage layer's own store of pending changes runs when the page is
+// hidden or left. Once the game runs, a service worker (sw.js) keeps the app for offline play; the
+// first tap asks for fullscreen and a landscape lock, and so does a tap on the turn hint.
 "use strict";
 
 (() => {
@@ -30,7 +31,7 @@
   function fit() {
     const box = canvas.getBoundingClientRect();
     const w = box.width || window.innerWidth, h = box.height || window.innerHeight;
-    const dpr = window.devicePixelRatio || 1;
+    const dpr = density();
     // Setting a canvas's size, even to the one it has, makes its pixels anew.
     const cw = Math.max(1, Math.round(w * dpr)), ch = Math.max(1, Math.round(h * dpr));
     if (canvas.width !== cw) canvas.width = cw;
@@ -38,6 +39,7 @@
     const sw = (shown && shown.width) || 960, sh = (shown && shown.height) || 540;
     const scale = Math.min(w / sw, h / sh);
     view = { x: (w - sw * scale) / 2, y: (h - sh * scale) / 2, scale, dpr };
+    if (a11y && shown) a11y.sync(shown, view);
     draw();
   }
 
@@ -60,20 +62,60 @@
   }
 
   // ---- Drawing -----------------------------------------------------------------------------
+
+  // The painter's bitmaps of pieces, sized to the screen: four screenfuls of the canvas at its
+  // pixel density (a screen's layers and the ones around it), at least 8 MB and at most 24 MB, so
+  // the pieces never crowd out the rest of a phone's memory.
+  // The canvas's pixels per CSS px: the screen's, up to 2. A denser phone (3) scales the canvas up
+  // itself; its pixels and its pieces' bitmaps would otherwise take 2.25 times the memory for a
+  // difference nobody sees at arm's length in a moving cartoon.
+  function density() {
+    return Math.min(2, window.devicePixelRatio || 1);
+  }
+
+  function pieceMemory() {
+    const dpr = density();
+    const w = Math.max(window.innerWidth, window.innerHeight), h = Math.min(window.innerWidth, window.innerHeight);
+    return Math.round(Math.min(24 << 20, Math.max(8 << 20, 4 * w * h * dpr * dpr * 4)));
+  }
   // paint.js paints the list; a piece that arrives between frames (the game held, the phone
   // upright) is painted when it is ready.
 
-  const painter = window.CorvantilePainter.create(canvas, { onChange: () => draw(), log: devLog, fontLater: true });
+  // Each piece crosses the network once. Once the service worker controls the page it keeps every
+  // piece the page fetches; the few fetched before (a first visit) are handed to it then.
+  const workers = "serviceWorker" in navigator && window.isSecureContext;
+  let controlled = workers && !!navigator.serviceWorker.controller;
+  const early = [];
+  const controlledNow = workers ? new Promise((resolve) => {
+    if (controlled) return resolve();
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      controlled = true;
+      const c = navigator.serviceWorker.controller;
+      if (c && early.length) c.postMessage({ keep: early.splice(0) });
+      resolve();
+    });
+  }) : Promise.resolve();
+  const painter = window.CorvantilePainter.create(canvas, {
+    onChange: () => draw(),
+    log: devLog,
+    fontLater: true,
+    memoryBytes: pieceMemory(),
+    onFetched: (file, text) => {
+      if (workers && !controlled) early.push({ file, text });
+    },
+  });
 
+  const a11y = window.corvantileA11y;
   function draw() {
     // Upright, the hint holds the picture: nothing is painted under it at a size nobody reads.
     if (portrait.matches) return;
-    painter.paint(shown, { ...view, pressed });
+    painter.paint(shown, { ...view, pressed, focused: a11y ? a11y.focused() : "" });
   }
 
   function refresh() {
     if (!game) return;
     shown = game.display();
+    if (a11y) a11y.sync(shown, view);
     draw();
   }
 
@@ -148,6 +190,10 @@
   });
   window.addEventListener("pagehide", storePending);
 
+  // A phone held upright with its rotation locked can only turn the game by the landscape lock,
+  // which a browser grants in fullscreen.
+  document.getElementById("turn").addEventListener("click", () => askFullscreen(true));
+
   window.addEventListener("resize", fit);
   window.addEventListener("orientationchange", fit);
   // The address bar coming and going resizes the visual viewport first.
@@ -155,11 +201,12 @@
 
   // ---- Fullscreen and orientation ----------------------------------------------------------
 
-  // Asked once, on the first touch (a browser allows it only inside a user's gesture); where it
-  // is refused, or the app already runs fullscreen from the home screen, play goes on as it is.
+  // Asked once, on the first touch (a browser allows it only inside a user's gesture), and again
+  // at every tap on the turn hint, whose player asks for it; where it is refused, or the app
+  // already runs fullscreen from the home screen, play goes on as it is.
   let askedFullscreen = false;
-  function askFullscreen() {
-    if (askedFullscreen) return;
+  function askFullscreen(again = false) {
+    if (askedFullscreen && !again) return;
     askedFullscreen = true;
     const el = document.documentElement;
     const request = el.requestFullscreen || el.webkitRequestFullscreen;
@@ -367,6 +414,7 @@
     fit();
     // The pause, mute and hurry buttons are built once the first frame is drawn: nobody can tap
     // them sooner. The page is ready with them.
+    if (a11y) a11y.attach((h) => window.corvantile.tapHandle(h), () => draw());
     firstFrame(() => {
       if (window.corvantileControls) window.corvantileControls.attach(game, refresh);
       keepOffline();
@@ -385,7 +433,10 @@
       devLog("no art: " + e);
       return String(e);
     }).then((why) => {
-      painter.preload(game.pieces());
+      // The rest of the pieces through the worker, which keeps them; a worker that has not taken
+      // the page within a few seconds (or none at all) is not waited for longer.
+      const wait = new Promise((resolve) => setTimeout(resolve, 8000));
+      Promise.race([controlledNow, wait]).then(() => painter.preload(game.pieces()));
       artDone(why);
     });
     if (navigator.storage && navigator.storage.persist) {

@@ -1,7 +1,9 @@
 // The web painter: paints one display list (the library's JSON form of it) on a 2D canvas, back to
-// front: clip panels, art pieces under their matrices, caption bands, buttons, text fields, the
-// banner's layer and the house ad. It lays nothing out: every line comes broken by the library and
-// is drawn centred in its box at its size, in the caption font shipped beside the page.
+// front: clip panels, art pieces under their matrices, caption bands, buttons, text fields,
+// progress lines, the banner's layer and the house ad. It lays nothing out and chooses no colour:
+// every line comes broken by the library with its baseline, every item with its style, the list
+// with its palette (look). A list that follows the one painted before is painted only where the
+// library says it changed.
 //
 // Art pieces are the SVG files in art/: each is fetched and decoded once, then rasterised into a
 // bitmap per drawn size in device pixels: a piece that holds its size gets a bitmap of exactly
@@ -16,25 +18,13 @@
   const FONT_FAMILY = "CorvantileCaption";  // our own name, so a font of the system never stands in
   const FONT_FILE = "fonts/ComicNeue-Bold.woff";
   const FONT = `bold {px}px ${FONT_FAMILY}, sans-serif`;
-  // The caption font's ascent and descent per px of size: a line's glyphs sit centred in its slot.
-  const ASCENT = 0.9, DESCENT = 0.25;
-  const LINE_HEIGHT = 1.2;
+  const FOCUS_RING = 9;  // stage px from a button's edge to the outside of the keyboard's focus ring
 
-  // The desktop painter's palette and shapes, so the game looks the same in both.
-  const COLOURS = {
-    bars: "#0a0c10",        // around the stage
-    stage: "#000000",
-    ink: "#1b1b24",         // the art's outline colour, and the buttons'
-    light: "#f4f4f4",       // text on dark
-    dark: "#1a1a1a",        // text on light
-    button: "#f4b63f",
-    buttonPressed: "#cf8d16",
-    buttonText: "#2b1d00",
+  // What a list without its own look is painted in (a list always brings one).
+  const LOOK = {
+    bars: "#0a0c10", stage: "#000000", lightInk: "#f4f4f4", shadowAlpha: 150 / 255,
+    facePressed: "#cf8d16", progressTrackAlpha: 40 / 255, progressDoneAlpha: 150 / 255,
   };
-  const BAND_ALPHA = 217 / 255;  // about 85 %: the picture shows a little through the band
-  const SHADOW_ALPHA = 150 / 255;
-  const CARD_EDGE = 4;           // stage px: a button's outline, and the lift of its face
-  const PANEL_RADIUS = 10;
 
   const SIZE_STEPS = 8;            // bitmap sizes per doubling of a piece's drawn size
   const MAX_SIDE = 4096;           // device px: a larger piece is drawn from a smaller bitmap, scaled
@@ -45,6 +35,7 @@
     const ctx = canvas.getContext("2d");
     const base = options.base || "";
     const onChange = options.onChange || null;
+    const onFetched = options.onFetched || null;  // (address, text) of each piece as it arrives
     const memory = options.memoryBytes || DEFAULT_MEMORY;
     const log = options.log || ((t) => console.log("[corvantile] " + t));
 
@@ -55,7 +46,9 @@
     let bitmapBytes = 0;
     let pending = 0;            // fetches, decodes and rasterisations not finished
     let waiters = [];
-    const counts = { fetched: 0, decoded: 0, rasterised: 0, evicted: 0, failed: 0 };
+    const counts = { fetched: 0, decoded: 0, rasterised: 0, evicted: 0, failed: 0, again: 0 };
+    const madeBefore = new Set();  // every bitmap size made, so a size made again is counted (again)
+    let peakBytes = 0;
 
     function track(promise) {
       ++pending;
@@ -102,6 +95,7 @@
           return res.text();
         })
         .then((svg) => {
+          if (onFetched) onFetched(url(file), svg);
           const blob = URL.createObjectURL(new Blob([stretched(svg)], { type: "image/svg+xml" }));
           const img = new Image();
           img.src = blob;
@@ -132,15 +126,20 @@
       return createImageBitmap(c);
     }
 
+    // Least recently drawn first, the large ones before the small: a backdrop is one bitmap made
+    // again on its next screen, while the many small parts and effects of every scene would be
+    // made again on every one.
     function evictTo(limit, keep) {
-      for (const [key, e] of bitmaps) {
-        if (bitmapBytes <= limit) break;
-        if (e === keep || !e.bitmap) continue;
-        bitmaps.delete(key);
-        e.piece.sizes.delete(key);
-        bitmapBytes -= e.bytes;
-        e.bitmap.close();
-        ++counts.evicted;
+      for (const least of [memory / 16, 0]) {
+        for (const [key, e] of bitmaps) {
+          if (bitmapBytes <= limit) return;
+          if (e === keep || !e.bitmap || e.bytes < least) continue;
+          bitmaps.delete(key);
+          e.piece.sizes.delete(key);
+          bitmapBytes -= e.bytes;
+          e.bitmap.close();
+          ++counts.evicted;
+        }
       }
     }
 
@@ -171,7 +170,10 @@
           e.bitmap = bmp;
           bitmapBytes += e.bytes;
           ++counts.rasterised;
+          if (madeBefore.has(key)) ++counts.again;
+          else madeBefore.add(key);
           evictTo(memory, e);
+          peakBytes = Math.max(peakBytes, bitmapBytes);
           changed();
         }, (err) => {
           bitmaps.delete(key);
@@ -253,6 +255,17 @@
     // exactly that size, copied pixel for pixel: a scaled draw costs ten times a copy on a
     // phone-sized canvas, and is softer. A piece whose size moves keeps to the stepped sizes.
     let seenBefore = new Set(), seenNow = new Set();
+    // Those drawn from a stepped size instead: drawn again at their own once they hold still.
+    let steppedBefore = new Set(), steppedNow = new Set();
+
+    // The key of an upright piece drawn at its device size, or null.
+    function heldKey(file, m, size) {
+      mul(view, m, t);
+      const dw = size[0] * Math.hypot(t[0], t[1]), dh = size[1] * Math.hypot(t[2], t[3]);
+      const fit = Math.min(1, Math.sqrt(memory / 2 / (4 * dw * dh)));
+      if (!(fit === 1 && t[1] === 0 && t[2] === 0 && t[0] > 0 && t[3] > 0 && dw <= MAX_SIDE && dh <= MAX_SIDE)) return null;
+      return `${file}|${dw.toFixed(2)}|${dh.toFixed(2)}`;
+    }
 
     function art(file, m, size, alpha) {
       const [w, h] = size;
@@ -264,12 +277,15 @@
       const fit = Math.min(1, Math.sqrt(memory / 2 / (4 * dw * dh)));
       ctx.globalAlpha = Math.min(1, alpha);
       let bmp = null;
-      if (fit === 1 && t[1] === 0 && t[2] === 0 && t[0] > 0 && t[3] > 0 && dw <= MAX_SIDE && dh <= MAX_SIDE) {
+      // The same size to a hundredth of a pixel: still, not growing by less than a pixel a paint.
+      const key = heldKey(file, m, size);
+      if (key) {
         const ew = Math.max(1, Math.round(dw)), eh = Math.max(1, Math.round(dh));
-        // The same size to a hundredth of a pixel: still, not growing by less than a pixel a paint.
-        const key = `${file}|${dw.toFixed(2)}|${dh.toFixed(2)}`;
         seenNow.add(key);
-        if (seenBefore.has(key)) {
+        // A piece met for the first time gets its own size at once, as most pieces hold still:
+        // a stepped bitmap made first would be a second one of it, and mostly never drawn again.
+        const met = pieces.get(file);
+        if (seenBefore.has(key) || (met && met.state === "ready" && met.sizes.size === 0)) {
           bmp = bitmapFor(file, ew, eh);
           if (bmp && bmp.width === ew && bmp.height === eh) {
             ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -280,6 +296,7 @@
           }
         }
       }
+      if (key) steppedNow.add(key);
       if (!bmp) bmp = bitmapFor(file, stepped(dw * fit), stepped(dh * fit));
       if (bmp) {
         ctx.setTransform(t[0], t[1], t[2], t[3], t[4], t[5]);
@@ -299,175 +316,196 @@
       ctx.arcTo(x, y, x + w, y, rr);
       ctx.closePath();
     }
-    function rounded([x, y, w, h], r, colour) {
-      roundedPath(x, y, w, h, r);
+    function rounded([x, y, w, h], r, colour, alpha = 1) {
+      ctx.globalAlpha = alpha;
+      roundedPath(x, y, w, h, r || 0);
       ctx.fillStyle = colour;
       ctx.fill();
+      ctx.globalAlpha = 1;
     }
 
-    function luminance(hex) {
+    let look = LOOK;
+
+    // The host's controls (controls.js) are styled from the same look, through CSS properties.
+    let cssLook = "";
+    function hexAlpha(hex, a) {
       const n = parseInt(String(hex).slice(1), 16);
-      return 0.2126 * ((n >> 16) & 255) + 0.7152 * ((n >> 8) & 255) + 0.0722 * (n & 255);
+      return `rgba(${(n >> 16) & 255}, ${(n >> 8) & 255}, ${n & 255}, ${a})`;
     }
-    const textOn = (hex) => (hex && luminance(hex) > 150 ? COLOURS.dark : COLOURS.light);
+    function styleControls(l) {
+      if (!l.controlFace || typeof document === "undefined") return;
+      const props = {
+        "--corv-control-face": hexAlpha(l.controlFace, l.controlAlpha),
+        "--corv-control-down": hexAlpha(l.controlDown, l.controlAlpha),
+        "--corv-control-icon": l.controlIcon,
+        "--corv-pause-dim": hexAlpha("#000000", l.pauseDimAlpha),
+        "--corv-pause-panel": hexAlpha(l.controlFace, l.pausePanelAlpha),
+        "--corv-face": l.face,
+        "--corv-face-pressed": l.facePressed,
+        "--corv-button-ink": l.buttonInk,
+        "--corv-outline": l.outline,
+      };
+      const key = Object.values(props).join();
+      if (key === cssLook) return;
+      cssLook = key;
+      for (const [k, v] of Object.entries(props)) document.documentElement.style.setProperty(k, v);
+    }
 
-    // The item's lines, each centred in its box at the item's size; no wrapping, no shrinking.
-    // Kerning is off: the library measured the lines by the font's advances alone.
-    function lines(it, colour, shadow = false, dy = 0) {
+    // The item's lines at the baselines the library gave, each centred across its box at the
+    // item's size; no wrapping, no shrinking. Kerning is off: the library measured the lines by
+    // the font's advances alone.
+    function lines(it, dy = 0) {
       const ls = it.lines || [];
       const px = it.fontPx;
       if (!ls.length || !(px > 0) || !it.textBox) return;
-      const [bx, by, bw, bh] = it.textBox;
-      const lh = px * LINE_HEIGHT;
-      const top = by + (bh - ls.length * lh) / 2 + dy;
-      const drop = (lh - (ASCENT + DESCENT) * px) / 2 + ASCENT * px;
+      const [bx, , bw] = it.textBox;
       ctx.font = FONT.replace("{px}", px);
       ctx.fontKerning = "none";
       ctx.textAlign = "center";
       ctx.textBaseline = "alphabetic";
       const cx = bx + bw / 2;
-      const off = Math.max(1 / view[0], px / 18);
+      const off = it.shadow ? Math.max(1 / view[0], it.shadow) : 0;
       for (let i = 0; i < ls.length; ++i) {
-        const l = ls[i];
-        const y = top + i * lh + drop;
-        if (shadow) {
-          ctx.globalAlpha = SHADOW_ALPHA;
+        const y = it.baseline + i * it.lineStep + dy;
+        if (off) {
+          ctx.globalAlpha = look.shadowAlpha;
           ctx.fillStyle = "#000000";
-          ctx.fillText(l, cx + off, y + off);
+          ctx.fillText(ls[i], cx + off, y + off);
           ctx.globalAlpha = 1;
         }
-        ctx.fillStyle = colour;
-        ctx.fillText(l, cx, y);
+        ctx.fillStyle = it.ink || look.lightInk;
+        ctx.fillText(ls[i], cx, y);
       }
     }
 
-    const panelKinds = new Set(["panel", "prop", "icon", "banner"]);
-
-    function clip(it) {
-      if (!it.color) return;
-      if (panelKinds.has(it.drawKind)) rounded(it.rect, PANEL_RADIUS, it.color);
-      else {
-        ctx.fillStyle = it.color;
-        ctx.fillRect(it.rect[0], it.rect[1], it.rect[2], it.rect[3]);
-      }
-    }
-
-    // A scene's progress along the inner edge of its caption band, where nothing covers it (else
-    // along its bottom), drawn once everything of the clip is.
-    function progress(c, b) {
-      if (!(c.frames > 0)) return;
-      const t = 4;
-      let [x, y, w] = [c.rect[0], c.rect[1] + c.rect[3] - t, c.rect[2]];
-      if (b && b.color) {
-        const bottom = b.rect[1] > c.rect[1] + c.rect[3] / 2;
-        [x, y, w] = [b.rect[0], bottom ? b.rect[1] : b.rect[1] + b.rect[3] - t, b.rect[2]];
-      }
-      ctx.fillStyle = "rgba(255,255,255,0.157)";
-      ctx.fillRect(x, y, w, t);
-      ctx.fillStyle = "rgba(255,255,255,0.588)";
-      ctx.fillRect(x, y, (w * Math.min(Math.max(c.frame, 0), c.frames)) / c.frames, t);
-    }
-
-    function band(it, under) {
-      if (it.color) {
-        ctx.globalAlpha = BAND_ALPHA;
-        rounded(it.rect, Math.min(14, it.rect[3] / 3), it.color);
-        ctx.globalAlpha = 1;
-        lines(it, COLOURS.light);
-      } else {
-        // Inside its clip: on the clip's own colour, or shadowed over its art.
-        lines(it, under ? textOn(under) : COLOURS.light, !under);
-      }
+    function progress(it) {
+      const [x, y, w, h] = it.rect;
+      ctx.fillStyle = it.face;
+      ctx.globalAlpha = look.progressTrackAlpha;
+      ctx.fillRect(x, y, w, h);
+      ctx.globalAlpha = look.progressDoneAlpha;
+      ctx.fillRect(x, y, w * Math.min(Math.max(it.done || 0, 0), 1), h);
+      ctx.globalAlpha = 1;
     }
 
     const pictureM = [1, 0, 0, 1, 0, 0];
-    // A card with a dark outline; its face stands on an edge and sinks onto it when pressed.
-    function button(it, pressed) {
+    // A card with its outline; its face stands on an edge and sinks onto it when pressed.
+    function button(it, pressed, focused) {
       const [x, y, w, h] = it.rect;
-      const t = CARD_EDGE, lift = CARD_EDGE, radius = Math.min(18, h * 0.3);
-      rounded(it.rect, radius, COLOURS.ink);
+      const t = it.edgeWidth || 0, lift = it.lift || 0, radius = it.corner || 0;
+      // The keyboard's focus: a light ring with a dark edge, seen on any picture.
+      if (focused) {
+        for (const [grow, colour] of [[FOCUS_RING, look.outline], [FOCUS_RING - 3, look.lightInk]]) {
+          roundedPath(x - grow, y - grow, w + 2 * grow, h + 2 * grow, radius + grow);
+          ctx.lineWidth = 4;
+          ctx.strokeStyle = colour;
+          ctx.stroke();
+        }
+      }
+      rounded(it.rect, radius, it.edge);
       const sink = pressed ? lift : 0;
       rounded([x + t, y + t + sink, w - 2 * t, h - 2 * t - lift], Math.max(0, radius - t),
-        pressed ? COLOURS.buttonPressed : COLOURS.button);
+        pressed ? look.facePressed : it.face);
       if (it.piece) {
         const m = it.m;
         pictureM[0] = m[0]; pictureM[1] = m[1]; pictureM[2] = m[2]; pictureM[3] = m[3];
         pictureM[4] = m[4]; pictureM[5] = m[5] + sink;
         art(it.piece, pictureM, it.size, 1);
       }
-      lines(it, COLOURS.buttonText, false, sink);
+      lines(it, sink);
     }
 
-    function field(it) {
-      ctx.globalAlpha = 28 / 255;
-      rounded(it.rect, 8, "#ffffff");
-      ctx.globalAlpha = 1;
-      lines(it, COLOURS.light, true);
-    }
+    // What was painted last, so a list that follows it is painted only where it changed; how many
+    // boxes the last paint painted (-1: all of it).
+    let last = null;
+    let repainted = -1;
+    const sameView = (a, b) => a.x === b.x && a.y === b.y && a.scale === b.scale && a.dpr === b.dpr;
 
-    function ad(it) {
-      const colour = it.color || "#202830";
-      ctx.fillStyle = colour;
-      ctx.fillRect(it.rect[0], it.rect[1], it.rect[2], it.rect[3]);
-      lines(it, textOn(colour));
+    // The boxes of the list to paint, in device px, or null for all of it.
+    function damaged(list, v, pressed, focused) {
+      const was = last;
+      last = { serial: list.serial, v, pressed, focused, complete: false, width: canvas.width, height: canvas.height };
+      if (!was || !was.complete || list.whole !== false || !Array.isArray(list.damage) || list.serial !== was.serial + 1 ||
+          !sameView(was.v, v) || was.width !== canvas.width || was.height !== canvas.height)
+        return null;
+      const rects = list.damage.slice();
+      // A piece that held still since the paint before (which drew it from a stepped size: the
+      // sets are swapped once this paint goes ahead) is drawn from a bitmap of its own size now.
+      for (const it of list.items)
+        if ((it.kind === "art" || it.kind === "button") && it.piece && steppedNow.has(heldKey(it.piece, it.m, it.size)))
+          rects.push(it.rect);
+      // A button pressed now or before looks other than the list says.
+      if (pressed !== was.pressed)
+        for (const it of list.items)
+          if (it.kind === "button" && (it.path === pressed || it.path === was.pressed)) rects.push(it.rect);
+      // The focus ring is drawn around its button, and goes with the focus.
+      if (focused !== was.focused)
+        for (const it of list.items)
+          if (it.kind === "button" && (it.path === focused || it.path === was.focused)) {
+            const [x, y, w, h] = it.rect, g = FOCUS_RING + 2;
+            rects.push([x - g, y - g, w + 2 * g, h + 2 * g]);
+          }
+      return rects.map(([x, y, w, h]) => {
+        const x0 = Math.floor(view[0] * x + view[4]) - 1, y0 = Math.floor(view[3] * y + view[5]) - 1;
+        return [x0, y0, Math.ceil(view[0] * (x + w) + view[4]) + 1 - x0, Math.ceil(view[3] * (y + h) + view[5]) + 1 - y0];
+      });
     }
-
-    const colourAt = [];  // the panel colour of the clip open at each depth
-    const open = [];      // clips with a progress line, and the index their items end before
 
     // Paints the list. view: the stage's place in CSS px ({x, y, scale}), the device pixel ratio
-    // (dpr) and the path of a button held down (pressed). Returns how many pieces were not drawn
+    // (dpr), the path of a button held down (pressed) and of the one with the keyboard's focus. Returns how many pieces were not drawn
     // at their own size this time (not decoded yet, or their bitmap still being made).
     function paint(list, v = {}) {
       missing = 0;
-      [seenBefore, seenNow] = [seenNow, seenBefore];
-      seenNow.clear();
       const dpr = v.dpr || 1, scale = v.scale || 1;
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.globalAlpha = 1;
-      ctx.fillStyle = COLOURS.bars;
-      ctx.fillRect(0, 0, canvas.width, canvas.height);
-      if (!list || !list.width) return 0;
+      look = (list && list.look) || LOOK;
+      styleControls(look);
+      if (!list || !list.width) {
+        last = null;
+        ctx.fillStyle = look.bars;
+        ctx.fillRect(0, 0, canvas.width, canvas.height);
+        return 0;
+      }
       view = [dpr * scale, 0, 0, dpr * scale, dpr * (v.x || 0), dpr * (v.y || 0)];
-      stageTransform();
+      const pressed = v.pressed || null, focused = v.focused || null;
+      const boxes = damaged(list, { x: v.x || 0, y: v.y || 0, scale, dpr }, pressed, focused);
+      repainted = boxes ? boxes.length : -1;
+      // Nothing changed: nothing painted, and the pieces' sizes stay as the last paint saw them.
+      if (boxes && !boxes.length) {
+        last.complete = true;
+        return 0;
+      }
+      [seenBefore, seenNow] = [seenNow, seenBefore];
+      seenNow.clear();
+      [steppedBefore, steppedNow] = [steppedNow, steppedBefore];
+      steppedNow.clear();
       ctx.save();
+      if (boxes) {
+        ctx.beginPath();
+        for (const [x, y, w, h] of boxes) ctx.rect(x, y, w, h);
+        ctx.clip();
+      } else {
+        ctx.fillStyle = look.bars;
+        ctx.fillRect(0, 0, canvas.width, canvas.height);
+      }
+      stageTransform();
       ctx.beginPath();
       ctx.rect(0, 0, list.width, list.height);
       ctx.clip();
-      ctx.fillStyle = COLOURS.stage;
+      ctx.fillStyle = look.stage;
       ctx.fillRect(0, 0, list.width, list.height);
-      const items = list.items, n = items.length;
-      colourAt.length = 0;
-      open.length = 0;
-      for (let i = 0; i < n; ++i) {
-        const it = items[i];
-        const d = it.depth || 0;
+      for (const it of list.items) {
+        if (it.face && it.kind !== "button" && it.kind !== "progress") rounded(it.rect, it.corner, it.face, it.faceAlpha ?? 1);
         switch (it.kind) {
-          case "clip":
-            clip(it);
-            colourAt[d] = it.color;
-            if (it.progress) {
-              let j = i + 1;
-              while (j < n && (items[j].depth || 0) > d && !!items[j].top === !!it.top) ++j;
-              open.push(i, j);
-            }
-            break;
           case "art": art(it.piece, it.m, it.size, it.alpha); break;
-          case "band": band(it, d > 0 ? colourAt[d - 1] : undefined); break;
-          case "button": button(it, !!v.pressed && it.path === v.pressed); break;
-          case "text": field(it); break;
-          case "ad": ad(it); break;
-        }
-        while (open.length && open[open.length - 1] === i + 1) {
-          open.pop();
-          const c = open.pop();
-          const cd = items[c].depth || 0;
-          let b = null;
-          for (let j = c + 1; j <= i; ++j) if (items[j].kind === "band" && (items[j].depth || 0) === cd + 1) b = items[j];
-          progress(items[c], b);
+          case "button": button(it, pressed !== null && it.path === pressed, focused !== null && it.path === focused); break;
+          case "progress": progress(it); break;
+          default: lines(it);
         }
       }
       ctx.restore();
+      last.complete = missing === 0;
       return missing;
     }
 
@@ -486,9 +524,11 @@
         ready: [...pieces.values()].filter((p) => p.state === "ready").length,
         bitmaps: [...bitmaps.values()].filter((e) => e.bitmap).length,
         bytes: bitmapBytes,
+        peakBytes,
         limit: memory,
         pending,
         font: fontState,
+        repainted,
       }),
     };
   }

@@ -89,6 +89,7 @@ RecordValues WebStore::load(const std::string& name) {
   const Got g = get(name);
   if (g.status == 2) {
     logOnce("cannot read localStorage (" + g.text + "); playing from memory");
+    refuseStores();
     return {};
   }
   if (g.status == 0) return {};

@@ -46,23 +46,32 @@ Pacer::Pacer(Session& session, FrameClock::Nanos now)
     : session_(session), clock_(session.content().frameRate, now) {}
 
 void Pacer::choose(FrameClock::Nanos now) {
-  const int want = held_ && !session_.anyTappable() ? kHurrySpeed : 1;
+  if (once_ && session_.waitsForPlayer()) once_ = false;
+  const int want = hurryHeld() && !session_.waitsForPlayer() ? kHurrySpeed : 1;
   if (want != clock_.speed()) clock_.setSpeed(want, now);
 }
+
+bool Pacer::canHurry() const { return !clock_.paused() && !session_.waitsForPlayer(); }
 
 int Pacer::run(FrameClock::Nanos now) {
   choose(now);
   const int n = clock_.due(now);
   for (int i = 0; i < n; ++i) {
     session_.step();
-    if (clock_.speed() > 1 && session_.anyTappable()) {
-      // Something can be tapped: the hurried frames still owed are not played at 4x.
+    if (clock_.speed() > 1 && session_.waitsForPlayer()) {
+      // Play waits for the player: the hurried frames still owed are not played at 4x.
+      once_ = false;
       clock_.setSpeed(1, now);
       clock_.settle(now);
       return i + 1;
     }
   }
   return n;
+}
+
+void Pacer::hurryOnce(FrameClock::Nanos now) {
+  once_ = !session_.waitsForPlayer();
+  choose(now);
 }
 
 void Pacer::setPaused(bool paused, FrameClock::Nanos now) { clock_.setPaused(paused, now); }

@@ -1,7 +1,8 @@
 // The pace of play on a wall clock, one for every real-time front end (window, terminal, web):
 // frames are due at the content's frame rate; after a stall only a few are caught up and the
-// rest of the lost time is dropped; pause stops the clock; hurry plays at 4x while nothing on the
-// stage can be tapped and drops back to 1x by itself the moment something can.
+// rest of the lost time is dropped; pause stops the clock; hurry plays at 4x until play waits for
+// the player (Session::waitsForPlayer: a choice, a set piece, a fail screen's buttons, a timed
+// window; not the bonus buttons a scene offers as it plays) and drops back to 1x by itself there.
 #pragma once
 
 #include <cstdint>
@@ -45,8 +46,8 @@ class Pacer {
   static constexpr int kHurrySpeed = 4;
 
   Pacer(Session& session, FrameClock::Nanos now);
-  // Plays the frames due by `now`, each entered in order. In hurry it stops at the frame that
-  // brings a button to life and goes on at 1x from there. Returns the frames played.
+  // Plays the frames due by `now`, each entered in order. In hurry it stops at the frame where
+  // play comes to wait for the player and goes on at 1x from there. Returns the frames played.
   int run(FrameClock::Nanos now);
   FrameClock::Nanos nextAt() const { return clock_.nextAt(); }
 
@@ -54,9 +55,14 @@ class Pacer {
   bool paused() const { return clock_.paused(); }
   // Space held, a long press on the stage, or the hurry button held.
   void holdHurry(bool held, FrameClock::Nanos now);
-  bool hurryHeld() const { return held_; }
-  // Playing at 4x now: hurry held and nothing on the stage to tap.
+  bool hurryHeld() const { return held_ || once_; }
+  // Hurries until play next waits for the player, then lets go by itself: for a host whose
+  // player cannot hold a key (a line typed in the terminal). Nothing happens while play waits.
+  void hurryOnce(FrameClock::Nanos now);
+  // Playing at 4x now: hurry held and play not waiting for the player.
   bool hurrying() const { return clock_.speed() > 1; }
+  // Whether hurry would play faster now; a host shows its hurry control dimmed while it would not.
+  bool canHurry() const;
   const FrameClock& clock() const { return clock_; }
 
  private:
@@ -64,6 +70,7 @@ class Pacer {
   Session& session_;
   FrameClock clock_;
   bool held_ = false;
+  bool once_ = false;  // hurryOnce, until play waits
 };
 
 }  // namespace corv

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <string>
 
 #include "bindings/bindings.h"
@@ -42,6 +45,18 @@ class Session {
   void focus(bool gained);
   // Whether any button on screen answers a tap now (the house ad's close button included).
   bool anyTappable() const;
+  // Whether play waits for the player now: a button answers that is not a bonus (a choice, a set
+  // piece, a fail screen's buttons, a timed window, the house ad). The intro's skip, the hidden
+  // gags and the credits' music links are bonuses: play goes on without them.
+  bool waitsForPlayer() const;
+  // The clip classes whose buttons are bonuses, by name.
+  static std::span<const std::string_view> bonusClips();
+  // The one-time notice of the host ("Progress can't be saved on this device"): set the first
+  // time the record's device refuses progress, shown for kNoticeSeconds of play and never again
+  // in this session. Empty when nothing is to be said now.
+  std::string_view notice() const;
+  static constexpr int kNoticeSeconds = 6;
+  static constexpr std::string_view kCannotSave = "Progress can't be saved on this device";
   // The application ends: the storage layer stores what is pending.
   void end();
   // Ends and starts again on the same storage, from frame 1.
@@ -51,9 +66,10 @@ class Session {
   const Stage& stage() const { return *stage_; }
   Game& game() { return *game_; }
   AdService& ads() { return *ads_; }
-  DisplayList display() const { return buildDisplayList(*stage_, ads_.get()); }
+  // The stage's list, with the host's notice (a band in the top layer) while it shows.
+  DisplayList display() const;
   // Rebuilds `out` in place: the per-frame form, which does not allocate once warm.
-  void display(DisplayList& out) const { buildDisplayList(*stage_, ads_.get(), out); }
+  void display(DisplayList& out) const;
   std::string pathOf(const DisplayItem& it) const { return itemPath(*stage_, it); }
   const Content& content() const { return content_; }
   // Frames played since the first start, across restarts.
@@ -61,6 +77,7 @@ class Session {
 
  private:
   void build();
+  void watchStore();
 
   const Content& content_;
   SessionSetup host_;
@@ -70,6 +87,7 @@ class Session {
   std::unique_ptr<Game> game_;
   std::unique_ptr<Stage> stage_;
   uint64_t frameBase_ = 0;
+  std::optional<uint64_t> noticeFrom_;  // the frame the notice was first shown on
 };
 
 }  // namespace corv

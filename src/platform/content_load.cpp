@@ -650,8 +650,10 @@ ArtFiles artFilesIn(const std::filesystem::path& contentDir) {
     if (rel.empty() || rel.native().rfind("..", 0) == 0 || !fs::is_regular_file(p, e)) return std::nullopt;
     std::ifstream in(p, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string out(limit, '\0');
-    in.read(out.data(), static_cast<std::streamsize>(limit));
+    // Sized to the file (within the limit), so a piece keeps no room it never uses.
+    const auto size = fs::file_size(p, e);
+    std::string out(e ? limit : static_cast<size_t>(std::min<uintmax_t>(size, limit)), '\0');
+    in.read(out.data(), static_cast<std::streamsize>(out.size()));
     out.resize(static_cast<size_t>(in.gcount()));
     return out;
   };

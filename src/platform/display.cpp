@@ -3,6 +3,7 @@
 #include "platform/display.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/ads.h"
 #include "platform/runtime.h"
@@ -29,7 +30,44 @@ bool isNarration(const DisplayItem& it, float stageWidth) {
 namespace {
 
 constexpr uint32_t kBandColor = 0x14161e;
+constexpr uint8_t kBandAlpha = 217;  // about 85 %: the picture shows a little through the band
 constexpr float kFieldPad = 4;
+constexpr float kPanelRadius = 10;
+
+// Clip kinds drawn as a card with round corners rather than a full-bleed fill.
+bool panelKind(std::string_view kind) {
+  return kind == "panel" || kind == "prop" || kind == "icon" || kind == "banner";
+}
+
+float luminance(uint32_t rgb) {
+  return 0.2126f * static_cast<float>((rgb >> 16) & 255) + 0.7152f * static_cast<float>((rgb >> 8) & 255) +
+         0.0722f * static_cast<float>(rgb & 255);
+}
+uint32_t inkOn(uint32_t rgb) { return luminance(rgb) > 150 ? kLook.darkInk : kLook.lightInk; }
+
+// Where an item's lines sit: centred down its text box, each glyph run centred in its slot.
+void placeLines(DisplayItem& it) {
+  const float lh = it.fontPx * kLineHeight;
+  const float top = it.textBox.y + (it.textBox.h - static_cast<float>(it.lineCount) * lh) / 2;
+  it.lineStep = lh;
+  it.baseline = top + (lh - (kLook.ascent + kLook.descent) * it.fontPx) / 2 + kLook.ascent * it.fontPx;
+}
+
+void textStyle(DisplayItem& it, uint32_t ink, bool shadow) {
+  it.style.ink = ink;
+  it.style.shadow = shadow;
+  it.style.shadowOffset = shadow ? it.fontPx / 18 : 0;
+  placeLines(it);
+}
+
+void buttonStyle(DisplayItem& b) {
+  b.style.face = kLook.face;
+  b.style.radius = std::min(18.f, b.rect.h * 0.3f);
+  b.style.edge = kLook.outline;
+  b.style.edgeWidth = kLook.edge;
+  b.style.lift = kLook.edge;
+  textStyle(b, kLook.buttonInk, false);
+}
 
 // One clip as the builder walks it: on a stage, or a class drawn at a frame for the gallery.
 struct Node {
@@ -104,6 +142,9 @@ struct Builder {
     }
     it.text = caption;
     if (const std::string* l = n.clip ? n.clip->frameLabel() : cls.labelAtOrBefore(n.frame)) it.label = *l;
+    it.style.face = it.color;
+    if (panelKind(cls.kind)) it.style.radius = kPanelRadius;
+    const size_t self = out(top).size();
     out(top).push_back(it);
 
     if (!cls.art.empty()) {
@@ -158,8 +199,28 @@ struct Builder {
     }
     // One narration at a time: a clip on top that tells its own moment (a fail screen, a scene,
     // an ending) has the last word, and the caption of the place it stands on gives way.
-    if (narration != narrationBefore && cls.band != Band::Inside && area.w >= kNarrationShare * dl.width) return;
-    band(n, caption, area, depth + 1, top);
+    const bool givesWay = narration != narrationBefore && cls.band != Band::Inside && area.w >= kNarrationShare * dl.width;
+    const DisplayItem* b = givesWay ? nullptr : band(n, caption, it.color, area, depth + 1, top);
+    if (it.progress) progress(DisplayItem(out(top)[self]), b);
+  }
+
+  // A scene's progress along the inner edge of its caption band, where nothing covers it; else
+  // along the clip's bottom.
+  void progress(const DisplayItem& c, const DisplayItem* b) {
+    const float t = kLook.progressThickness;
+    DisplayItem p = c;
+    p.kind = DisplayItem::Kind::Progress;
+    p.depth = c.depth + 1;
+    p.text = {};
+    p.rect = Rect{c.rect.x, c.rect.y + c.rect.h - t, c.rect.w, t};
+    if (b && b->color) {
+      const bool bottom = b->rect.y > c.rect.y + c.rect.h / 2;
+      p.rect = Rect{b->rect.x, bottom ? b->rect.y : b->rect.y + b->rect.h - t, b->rect.w, t};
+    }
+    p.progressDone = c.frames > 0 ? static_cast<float>(std::clamp(c.frame, 0, c.frames)) / static_cast<float>(c.frames) : 0;
+    p.style = Style{};
+    p.style.face = kLook.progress;
+    out(p.top).push_back(p);
   }
 
   void button(const Node& n, const ButtonDef& def, size_t index, const std::vector<std::string>* handlers, Rect r,
@@ -189,6 +250,7 @@ struct Builder {
     b.handlers = handlers;
     b.button = &def;
     pushLines(b, def.lines);
+    buttonStyle(b);
     out(top).push_back(b);
   }
 
@@ -208,11 +270,17 @@ struct Builder {
     // Fields change as the game sets them: laid out each frame, they are a few words.
     t.firstLine = static_cast<uint32_t>(dl.lines.size());
     t.lineCount = wrapText(text, t.fontPx, t.textBox.w, dl.lines);
+    t.style.face = 0xffffff;
+    t.style.faceAlpha = 28;
+    t.style.radius = 8;
+    textStyle(t, kLook.lightInk, true);
     out(top).push_back(t);
   }
 
-  void band(const Node& n, std::string_view caption, Rect area, int depth, bool top) {
-    if (caption.empty()) return;
+  // `under`: the clip's own colour, which a caption inside it lies on.
+  const DisplayItem* band(const Node& n, std::string_view caption, std::optional<uint32_t> under, Rect area,
+                          int depth, bool top) {
+    if (caption.empty()) return nullptr;
     const ClipClass& cls = *n.cls;
     DisplayItem b;
     b.kind = DisplayItem::Kind::Band;
@@ -229,6 +297,8 @@ struct Builder {
       b.rect = box;
       b.textBox = box;
       pushLines(b, c.lines);
+      // On the clip's own colour, or shadowed over its art.
+      textStyle(b, under ? inkOn(*under) : kLook.lightInk, !under);
     } else {
       const float innerW = std::max(0.f, area.w - 2 * kBandMargin);
       const auto& c = cached(caption, innerW, 0, false);
@@ -240,16 +310,170 @@ struct Builder {
       b.textBox = Rect{area.x + kBandMargin, y + kBandPad, innerW, linesH};
       b.color = kBandColor;
       pushLines(b, c.lines);
+      b.style.face = kBandColor;
+      b.style.faceAlpha = kBandAlpha;
+      b.style.radius = std::min(14.f, h / 3);
+      textStyle(b, kLook.lightInk, false);
       if (isNarration(b, dl.width)) ++narration;
     }
     out(top).push_back(b);
+    return &out(top).back();
   }
 
   void finish() { dl.items.insert(dl.items.end(), dl.topScratch.begin(), dl.topScratch.end()); }
 };
 
+// A hash of what an item looks like, a word at a time: two items that hash alike paint alike.
+struct Hasher {
+  uint64_t h = 0x9e3779b97f4a7c15ull;
+  void word(uint64_t v) {
+    h = (h ^ v) * 0xff51afd7ed558ccdull;
+    h ^= h >> 32;
+  }
+  void bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (; n >= 8; b += 8, n -= 8) {
+      uint64_t v;
+      std::memcpy(&v, b, 8);
+      word(v);
+    }
+    uint64_t v = n;
+    std::memcpy(&v, b, n);
+    word(v ^ (static_cast<uint64_t>(n) << 56));
+  }
+  template <class T>
+  void add(const T& v) {
+    static_assert(sizeof(T) <= 8);
+    uint64_t w = 0;
+    std::memcpy(&w, &v, sizeof v);
+    word(w);
+  }
+  void rect(const Rect& r) { bytes(&r, sizeof r); }
+};
+
+uint64_t lookOf(const DisplayList& dl, const DisplayItem& it) {
+  Hasher h;
+  h.add(it.kind);
+  h.add(it.top);
+  h.rect(it.rect);
+  const Style& s = it.style;
+  h.add(s.face.has_value());
+  h.add(s.face.value_or(0));
+  h.add(s.faceAlpha), h.add(s.radius), h.add(s.ink), h.add(s.shadow), h.add(s.shadowOffset);
+  h.add(s.edge), h.add(s.edgeWidth), h.add(s.lift);
+  h.add(it.piece ? it.piece->index : ~0u);
+  h.add(it.m.a), h.add(it.m.b), h.add(it.m.c), h.add(it.m.d), h.add(it.m.e), h.add(it.m.f);
+  h.add(it.alpha), h.add(it.w), h.add(it.h);
+  h.add(it.fontPx), h.add(it.baseline), h.add(it.lineStep);
+  h.rect(it.textBox);
+  h.add(it.lineCount);
+  for (uint32_t i = 0; i < it.lineCount; ++i) {
+    const std::string_view l = dl.line(it, i);
+    h.bytes(l.data(), l.size());
+    h.add('\n');
+  }
+  h.add(it.progressDone);
+  return h.h;
+}
+
+Rect unite(const Rect& a, const Rect& b) {
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return Rect{x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+float area(const Rect& r) { return std::max(0.f, r.w) * std::max(0.f, r.h); }
+
+constexpr size_t kMaxDamage = 12;     // boxes a list names at most; more are merged
+constexpr float kWholeShare = 0.6f;   // past this share of the stage, everything is painted
+constexpr size_t kMostChanged = 32;   // items changed past which everything is painted
+
+// The boxes where this list differs from the last one traced into the same storage: the items
+// that are not the same at the same place in the order (a common head and tail are skipped),
+// each where it was and where it is.
+void traceDamage(DisplayList& dl) {
+  std::swap(dl.traces, dl.lastTraces);
+  dl.traces.clear();
+  if (!dl.tracksDamage) {
+    ++dl.serial;
+    dl.whole = true;
+    dl.damage.clear();
+    dl.lastTraces.clear();
+    return;
+  }
+  for (const auto& it : dl.items) dl.traces.push_back({lookOf(dl, it), paintBox(dl, it)});
+  ++dl.serial;
+  dl.damage.clear();
+  if (dl.whole || dl.serial == 1 || (dl.lastTraces.empty() && !dl.traces.empty())) {
+    dl.whole = true;
+    return;
+  }
+  const auto& now = dl.traces;
+  const auto& was = dl.lastTraces;
+  auto same = [](const DisplayList::Trace& a, const DisplayList::Trace& b) {
+    return a.hash == b.hash && a.box.x == b.box.x && a.box.y == b.box.y && a.box.w == b.box.w && a.box.h == b.box.h;
+  };
+  size_t head = 0;
+  while (head < now.size() && head < was.size() && same(now[head], was[head])) ++head;
+  size_t tail = 0;
+  while (tail < now.size() - head && tail < was.size() - head &&
+         same(now[now.size() - 1 - tail], was[was.size() - 1 - tail]))
+    ++tail;
+  const Rect stage{0, 0, dl.width, dl.height};
+  auto add = [&](Rect r) {
+    const float x0 = std::max(r.x, 0.f), y0 = std::max(r.y, 0.f);
+    const float x1 = std::min(r.x + r.w, dl.width), y1 = std::min(r.y + r.h, dl.height);
+    if (x1 <= x0 || y1 <= y0) return;
+    r = Rect{x0, y0, x1 - x0, y1 - y0};
+    // A box inside one already named adds nothing; one that holds others takes their place.
+    auto holds = [](const Rect& a, const Rect& b) {
+      return a.x <= b.x && a.y <= b.y && a.x + a.w >= b.x + b.w && a.y + a.h >= b.y + b.h;
+    };
+    for (const Rect& d : dl.damage)
+      if (holds(d, r)) return;
+    std::erase_if(dl.damage, [&](const Rect& d) { return holds(r, d); });
+    if (dl.damage.size() < kMaxDamage) {
+      dl.damage.push_back(r);
+      return;
+    }
+    // As many boxes as a list names: the new one joins the box whose union with it grows least.
+    size_t best = 0;
+    float grow = 1e30f;
+    for (size_t i = 0; i < dl.damage.size(); ++i) {
+      const float g = area(unite(dl.damage[i], r)) - area(dl.damage[i]);
+      if (g < grow) grow = g, best = i;
+    }
+    dl.damage[best] = unite(dl.damage[best], r);
+  };
+  // Much changed (another screen): everything, without weighing up boxes.
+  size_t changed = 0;
+  if (was.size() == now.size())
+    for (size_t i = head; i < now.size() - tail; ++i) changed += !same(now[i], was[i]);
+  else
+    changed = now.size() + was.size() - 2 * (head + tail);
+  if (changed > kMostChanged) {
+    dl.whole = true;
+    return;
+  }
+  if (was.size() == now.size()) {
+    // The same items in the same order: only those that changed, where they were and are. What
+    // lies over or under one of them is painted again with it inside its boxes.
+    for (size_t i = head; i < now.size() - tail; ++i)
+      if (!same(now[i], was[i])) add(was[i].box), add(now[i].box);
+  } else {
+    for (size_t i = head; i < was.size() - tail; ++i) add(was[i].box);
+    for (size_t i = head; i < now.size() - tail; ++i) add(now[i].box);
+  }
+
+  float total = 0;
+  for (const Rect& r : dl.damage) total += area(r);
+  if (total > kWholeShare * area(stage)) {
+    dl.whole = true;
+    dl.damage.clear();
+  }
+}
+
 void start(DisplayList& dl, const Content& content) {
   dl.clear();
+  dl.whole = dl.width != content.width || dl.height != content.height;
   dl.width = content.width;
   dl.height = content.height;
   // A cache that has outgrown what the screens show is started again.
@@ -258,10 +482,30 @@ void start(DisplayList& dl, const Content& content) {
 
 }  // namespace
 
+bool meets(const Rect& a, const Rect& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
+
+Rect paintBox(const DisplayList& dl, const DisplayItem& it) {
+  Rect r = it.rect;
+  if (it.kind == DisplayItem::Kind::Button) {
+    if (it.piece) r = unite(r, Rect{it.pictureBox.x, it.pictureBox.y, it.pictureBox.w, it.pictureBox.h + it.style.lift});
+  }
+  // Lines are centred on their box and may run past it; a pressed button's sink with them.
+  for (uint32_t i = 0; i < it.lineCount; ++i) {
+    const float w = dl.lines[it.firstLine + i].width;
+    const float base = it.baseline + static_cast<float>(i) * it.lineStep;
+    const float top = base - kLook.ascent * it.fontPx, bottom = base + kLook.descent * it.fontPx;
+    r = unite(r, Rect{it.textBox.x + (it.textBox.w - w) / 2, top, w + it.style.shadowOffset,
+                      bottom - top + it.style.shadowOffset + it.style.lift});
+  }
+  // Smoothed edges and glyphs a little wider than their advances.
+  const float grow = 2 + 0.1f * it.fontPx;
+  return Rect{r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow};
+}
+
 void buildDisplayList(const Stage& stage, const AdService* ads, DisplayList& dl) {
   start(dl, stage.content());
   const Clip* root = stage.rootOrNull();
-  if (!root) return;
+  if (!root) return traceDamage(dl);
   Builder b{dl, &stage};
   b.node(Node{&root->cls(), root, root->currentFrame(), root->heldTicks(), root->isPlaying()},
          Rect{0, 0, dl.width, dl.height}, 0, false);
@@ -278,6 +522,8 @@ void buildDisplayList(const Stage& stage, const AdService* ads, DisplayList& dl)
     ad.textBox = Rect{80, dl.height / 2 - 60, dl.width - 160, 120};
     ad.firstLine = static_cast<uint32_t>(dl.lines.size());
     ad.lineCount = wrapText(ad.text, ad.fontPx, ad.textBox.w, dl.lines);
+    ad.style.face = ad.color;
+    textStyle(ad, inkOn(*ad.color), false);
     dl.items.push_back(ad);
     DisplayItem close;
     close.kind = DisplayItem::Kind::Button;
@@ -289,8 +535,10 @@ void buildDisplayList(const Stage& stage, const AdService* ads, DisplayList& dl)
     close.handlers = &kCloseHandlers;
     close.firstLine = static_cast<uint32_t>(dl.lines.size());
     close.lineCount = wrapText(close.text, close.fontPx, close.textBox.w, dl.lines);
+    buttonStyle(close);
     dl.items.push_back(close);
   }
+  traceDamage(dl);
 }
 
 DisplayList buildDisplayList(const Stage& stage, const AdService* ads) {
@@ -305,6 +553,7 @@ void buildClassPicture(const Content& content, const ClipClass& cls, Frame frame
   const Frame f{std::clamp(frame.value, 1, cls.frames)};
   b.node(Node{&cls, nullptr, f, held, false}, Rect{0, 0, dl.width, dl.height}, 0, false);
   b.finish();
+  traceDamage(dl);
 }
 
 namespace {
@@ -328,6 +577,7 @@ bool coverBox(const DisplayItem& it, Rect& r) {
     case DisplayItem::Kind::Text:
       r = it.rect;
       return !it.text.empty();
+    case DisplayItem::Kind::Progress: return false;
   }
   return false;
 }
@@ -378,7 +628,11 @@ std::vector<Overlap> findOverlaps(const DisplayList& dl) {
 }
 
 std::string itemPath(const Stage& stage, const DisplayItem& it) {
-  if (!it.clip) return it.kind == DisplayItem::Kind::Button && !it.cls ? "ad/close" : it.kind == DisplayItem::Kind::Ad ? "ad" : "";
+  if (!it.clip) {
+    if (it.cls) return "";  // a picture of a class
+    // A band of no clip and no class is the host's notice (Session::notice).
+    return it.kind == DisplayItem::Kind::Button ? "ad/close" : it.kind == DisplayItem::Kind::Ad ? "ad" : it.kind == DisplayItem::Kind::Band ? "notice" : "";
+  }
   switch (it.kind) {
     case DisplayItem::Kind::Button: return stage.pathOf(*it.clip, it.clip->buttons()[it.index]);
     case DisplayItem::Kind::Text: return stage.pathOf(*it.clip, it.clip->texts()[it.index]);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "platform/display.h"
 
@@ -16,10 +17,11 @@ namespace corv {
 
 // kind, path, rect, text, depth, colour ("#rrggbb", when set); for clips class, drawKind, frame,
 // frames, playing, progress and label; for buttons their handlers and handle; for art its piece,
-// matrix, alpha and size; for text its lines, font size and text box.
+// matrix, alpha and size; for text its lines, font size, text box and baselines; and its style
+// (face, faceAlpha, corner, ink, shadow, edge, edgeWidth, lift; a progress line's share done).
 template <class W>
 void displayItemFields(W& w, const Stage& stage, const DisplayList& dl, const DisplayItem& it) {
-  static constexpr const char* kKinds[] = {"clip", "button", "text", "ad", "art", "band"};
+  static constexpr const char* kKinds[] = {"clip", "button", "text", "ad", "art", "band", "progress"};
   auto rect = [&](const char* k, const Rect& r) { w.numbers(k, {r.x, r.y, r.w, r.h}); };
   w.text("kind", kKinds[static_cast<int>(it.kind)]);
   w.text("path", itemPath(stage, it));
@@ -54,7 +56,40 @@ void displayItemFields(W& w, const Stage& stage, const DisplayList& dl, const Di
     w.texts("lines", it.lineCount, [&](size_t i) { return dl.line(it, static_cast<uint32_t>(i)); });
     w.number("fontPx", it.fontPx);
     rect("textBox", it.textBox);
+    w.number("baseline", it.baseline);
+    w.number("lineStep", it.lineStep);
+    w.text("ink", colorHex(it.style.ink));
+    if (it.style.shadow) w.number("shadow", it.style.shadowOffset);
   }
+  const Style& s = it.style;
+  if (s.face) {
+    w.text("face", colorHex(*s.face));
+    if (s.faceAlpha != 255) w.number("faceAlpha", s.faceAlpha / 255.0);
+  }
+  if (s.radius > 0) w.number("corner", s.radius);
+  if (s.edgeWidth > 0) {
+    w.text("edge", colorHex(s.edge));
+    w.number("edgeWidth", s.edgeWidth);
+    w.number("lift", s.lift);
+  }
+  if (it.kind == DisplayItem::Kind::Progress) w.number("done", it.progressDone);
+}
+
+// The palette every painter and the hosts' controls share, as named colours and numbers.
+template <class W>
+void lookFields(W& w, const Look& l) {
+  for (auto [k, c] : {std::pair{"bars", l.bars}, {"stage", l.stage}, {"lightInk", l.lightInk}, {"darkInk", l.darkInk},
+                      {"outline", l.outline}, {"face", l.face}, {"faceHover", l.faceHover},
+                      {"facePressed", l.facePressed}, {"buttonInk", l.buttonInk}, {"progress", l.progress},
+                      {"controlFace", l.controlFace}, {"controlDown", l.controlDown}, {"controlIcon", l.controlIcon},
+                      {"controlMuted", l.controlMuted}, {"controlDim", l.controlDim}})
+    w.text(k, colorHex(c));
+  for (auto [k, v] : {std::pair{"edge", l.edge}, {"shadowAlpha", l.shadowAlpha / 255.f},
+                      {"progressTrackAlpha", l.progressTrackAlpha / 255.f}, {"progressDoneAlpha", l.progressDoneAlpha / 255.f},
+                      {"ascent", l.ascent}, {"descent", l.descent}, {"controlAlpha", l.controlAlpha / 255.f},
+                      {"pauseDimAlpha", l.pauseDimAlpha / 255.f}, {"pausePanelAlpha", l.pausePanelAlpha / 255.f},
+                      {"controlRadius", l.controlRadius}})
+    w.number(k, v);
 }
 
 }  // namespace corv

@@ -36,6 +36,7 @@ Record& RecordStore::open(const std::string& name) {
 
 bool RecordStore::writeOut(Record& r) {
   const bool ok = write(r.name(), r.values());
+  refused_ = !ok;
   if (ok) {
     r.pending_ = false;
   } else if (!ownFailureLines_ && !failureLogged_) {

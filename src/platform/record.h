@@ -69,6 +69,10 @@ class RecordStore {
   // Another run of the game holds the device's record (a second instance on one save
   // directory): this run plays on what is stored and never stores. Known once a record is open.
   virtual bool sharedWithAnotherRun() const { return false; }
+  // Progress made now would not reach the device: the last store failed, the backend found at
+  // opening that it cannot write, or another run holds the record. A store that gets through
+  // clears it. Hosts read it to tell the player once; the game never looks.
+  bool cannotSave() const { return refused_ || sharedWithAnotherRun(); }
 
  protected:
   // Reads the record from the device; a record the device cannot read is the backend's to
@@ -82,6 +86,8 @@ class RecordStore {
   // A backend that writes its own dev-log line for each kind of failure; the generic line of a
   // failed store is then left out.
   void reportsOwnFailures() { ownFailureLines_ = true; }
+  // Called by a backend that knows at opening that no store can get through (storage refused).
+  void refuseStores() { refused_ = true; }
 
  private:
   bool writeOut(Record& r);
@@ -91,6 +97,7 @@ class RecordStore {
   bool loadedPending_ = false;
   bool ownFailureLines_ = false;
   bool failureLogged_ = false;  // the generic line, once per run
+  bool refused_ = false;
 };
 
 // Lives as long as the object: survives the headless player's restart, gone at exit.

@@ -189,6 +189,7 @@ class SqliteStore final : public RecordStore {
     // A file this process may not write (read-only for this run) is read as it lies, so that no
     // WAL or index is made beside it that a later, writable run could not open.
     if (!slot.db && nonEmpty(p) && !writable(p) && readOnly(p, v)) {
+      refuseStores();
       slot.knowDevice(v, false);
       return v;
     }
@@ -229,6 +230,7 @@ class SqliteStore final : public RecordStore {
       if (!fs::exists(p, ec)) return v;  // nothing stored yet: a new record, written when the device lets us
       // Stores fail until the device lets them through; the next one that does writes what changed.
       if ((cannotWrite(rc) || deviceShort(rc)) && readOnly(p, v)) {
+        if (cannotWrite(rc)) refuseStores();
         slot.knowDevice(v, false);
         return v;
       }
@@ -369,6 +371,7 @@ class SqliteStore final : public RecordStore {
       *code = SQLITE_CANTOPEN;
       *why = ec.message();
       logOnce("cannot create the save directory " + dir_ + ": " + ec.message() + "; playing from memory");
+      refuseStores();
       return nullptr;
     }
     const fs::path p = pathOf(name);
@@ -378,6 +381,7 @@ class SqliteStore final : public RecordStore {
       *code = SQLITE_READONLY;
       *why = "the file may not be written";
       logOnce("open:readonly", "cannot open " + p.string() + " for writing: " + *why);
+      refuseStores();
       return nullptr;
     }
     for (int attempt = 0; attempt < 2; ++attempt) {

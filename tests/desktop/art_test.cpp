@@ -1,12 +1,8 @@
-// The painter's art: pieces rasterised once per size step and kept within a memory bound, drawn
-// at their matrix (flipped and turned too), gradients drawn as a browser draws them, and the art
-// fixture drawn as its golden images show it (tests/golden/art, made by corvantile-gallery --golden).
+// The painter's art: pieces rasterised once per size and kept within a memory bound, drawn at
+// their matrix (flipped and turned too), gradients drawn as a browser draws them, the art fixture
+// drawn as its golden images show it (tests/golden/art, made by corvantile-gallery --golden), and
+// painting only what changed drawing what a whole paint draws.
 #include <gtest/gtest.h>
-
-#include <SDL_image.h>
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <filesystem>
 #include <functional>
@@ -31,35 +27,21 @@ const Content& artFixture() {
   return *c;
 }
 
-TEST(PieceCache, SizesGoUpInQuarterOctavesAndNeverBelowTheDrawnSize) {
-  struct Case {
-    float pixelsPerUnit;
-    int step;
-  } cases[] = {{1, 0}, {2, 4}, {0.5f, -4}, {1.1f, 1}, {1.18f, 1}, {1.2f, 2}, {0.6f, -2}, {0.889f, 0}, {3, 7}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.pixelsPerUnit);
-    EXPECT_EQ(PieceCache::step(c.pixelsPerUnit), c.step);
-    EXPECT_GE(PieceCache::stepScale(c.step) * 1.0001f, c.pixelsPerUnit);
-    EXPECT_LT(PieceCache::stepScale(c.step - 1), c.pixelsPerUnit);
-  }
-}
-
+// A picture in memory, 0xRRGGBB.
 struct Surface {
-  Surface(int w = 960, int h = 540) : ttf(TTF_Init() == 0) {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
-    renderer = SDL_CreateSoftwareRenderer(surface);
+  explicit Surface(int w = 960, int h = 540) : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h)) {}
+  ~Surface() { cairo_surface_destroy(surface); }
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+  int w() const { return cairo_image_surface_get_width(surface); }
+  int h() const { return cairo_image_surface_get_height(surface); }
+  const uint32_t* row(int y) const {
+    cairo_surface_flush(surface);
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                             static_cast<size_t>(y) * cairo_image_surface_get_stride(surface));
   }
-  ~Surface() {
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
-    if (ttf) TTF_Quit();
-  }
-  uint32_t at(int x, int y) const {
-    return static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] & 0xffffff;
-  }
-  bool ttf;
-  SDL_Surface* surface;
-  SDL_Renderer* renderer;
+  uint32_t at(int x, int y) const { return row(y)[x] & 0xffffff; }
+  cairo_surface_t* surface;
 };
 
 ArtPiece inlinePiece(std::string svg, float w, float h, uint32_t index) {
@@ -73,105 +55,127 @@ ArtPiece inlinePiece(std::string svg, float w, float h, uint32_t index) {
 }
 
 TEST(PieceCache, KeepsWithinItsBudgetLettingTheLeastRecentlyDrawnGo) {
-  Surface s;
   const ArtPiece a = inlinePiece(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100"><rect width="100" height="100" fill="#f00"/></svg>)", 100, 100, 0);
   const ArtPiece b = inlinePiece(a.svg, 100, 100, 1);
   const ArtPiece c = inlinePiece(a.svg, 100, 100, 2);
   // Room for two 100 × 100 rasters, not three.
-  PieceCache cache(s.renderer, 2 * (100 * 100 * 4 + 64) + 100);
-  ASSERT_TRUE(cache.get(a, 100, 100, 0));
-  ASSERT_TRUE(cache.get(b, 100, 100, 0));
-  EXPECT_TRUE(cache.get(a, 100, 100, 0)->opaque);
-  EXPECT_EQ(cache.rasterised(), 2u);  // the second get of a was the cached one
-  ASSERT_TRUE(cache.get(c, 100, 100, 0));
-  EXPECT_TRUE(cache.has(a, 100, 100, 0));  // drawn more lately than b
-  EXPECT_FALSE(cache.has(b, 100, 100, 0));
-  EXPECT_TRUE(cache.has(c, 100, 100, 0));
-  EXPECT_LE(cache.bytes(), 2 * (100 * 100 * 4 + 64) + 100u);
-  // A raster made for a step has the drawn size at that step, not the piece's own.
-  const PieceCache::Raster* big = cache.get(a, 50, 50, 4);
-  ASSERT_TRUE(big);
-  EXPECT_EQ(big->w, 100);
-  EXPECT_EQ(big->h, 100);
+  PieceCache cache(2 * 100 * 100 * 4 + 100);
+  ASSERT_TRUE(cache.get(a, 100, 100));
+  ASSERT_TRUE(cache.get(b, 100, 100));
+  ASSERT_TRUE(cache.get(a, 100, 100));
+  EXPECT_EQ(cache.rasterised(), 2u);  // the second get of a was the kept one
+  ASSERT_TRUE(cache.get(c, 100, 100));
+  EXPECT_TRUE(cache.has(a, 100, 100));  // drawn more lately than b
+  EXPECT_FALSE(cache.has(b, 100, 100));
+  EXPECT_TRUE(cache.has(c, 100, 100));
+  EXPECT_LE(cache.bytes(), 2 * 100 * 100 * 4 + 100u);
+  // A raster has the size asked for, stretched to it: the left half red, the whole of it red.
+  cairo_surface_t* wide = cache.get(a, 300, 50);
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(cairo_image_surface_get_width(wide), 300);
+  EXPECT_EQ(cairo_image_surface_get_height(wide), 50);
+  const auto* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(wide));
+  EXPECT_EQ(px[25 * 300 + 290], 0xffff0000u);
+  // What cannot be read as SVG gives no raster and is not kept.
+  const ArtPiece broken = inlinePiece("<svg this is not", 100, 100, 3);
+  EXPECT_FALSE(cache.get(broken, 100, 100));
+  EXPECT_FALSE(cache.has(broken, 100, 100));
 }
 
-// At the stage's own size pieces are smoothed and SDL draws them; at full HD they are sharp, and
-// turned and sheared ones are drawn by hand on the renderer's surface.
+// At the stage's own size and at full HD, each way a matrix can place a piece.
 TEST(Painter, APieceIsDrawnWhereItsMatrixPutsItFlippedAndTurned) {
- for (int k : {1, 2}) {
-  SCOPED_TRACE(k == 1 ? "smoothed" : "sharp");
-  Surface s(960 * k, 540 * k);
-  Fonts fonts;
-  Painter painter(s.renderer, fonts);
-  painter.drawsOn(s.surface);
-  // Left half red, right half blue, 200 × 100, with a see-through strip along the bottom so it is
-  // blended (an opaque piece is copied by SDL whichever way it is turned).
-  const ArtPiece p = inlinePiece(
-      R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 200 100"><rect width="100" height="96" fill="#ff0000"/><rect x="100" width="100" height="96" fill="#0000ff"/></svg>)",
-      200, 100, 0);
-  struct Case {
-    const char* what;
-    Affine m;
-    int redX, redY, blueX, blueY;
-  } cases[] = {
-      {"upright at (100, 50)", {1, 0, 0, 1, 100, 50}, 150, 100, 250, 100},
-      {"flipped left to right", {-1, 0, 0, 1, 300, 50}, 250, 100, 150, 100},
-      {"turned a quarter clockwise", {0, 1, -1, 0, 300, 50}, 250, 100, 250, 200},
-      {"twice the size", {2, 0, 0, 2, 100, 50}, 200, 150, 400, 150},
-      {"turned a quarter and mirrored", {0, -1, -1, 0, 300, 250}, 250, 200, 250, 100},
-      {"turned an eighth", {0.7071f, 0.7071f, -0.7071f, 0.7071f, 300, 50}, 300, 121, 371, 191},
-      {"sheared", {1, 0, 0.5f, 1, 100, 50}, 175, 100, 275, 100},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    DisplayList dl;
-    dl.width = 960;
-    dl.height = 540;
-    DisplayItem it;
-    it.kind = DisplayItem::Kind::Art;
-    it.piece = &p;
-    it.m = c.m;
-    it.w = 200;
-    it.h = 100;
-    dl.items.push_back(it);
-    PaintInput in;
-    in.list = &dl;
-    in.view = View::fit(960.f * k, 540.f * k, 960, 540);
-    in.targetW = 960 * k;
-    in.targetH = 540 * k;
-    painter.paint(in);
-    EXPECT_EQ(s.at(c.redX * k, c.redY * k), 0xff0000u);
-    EXPECT_EQ(s.at(c.blueX * k, c.blueY * k), 0x0000ffu);
-    EXPECT_EQ(s.at(20, 20), palette::kStage);
+  for (int k : {1, 2}) {
+    SCOPED_TRACE(k == 1 ? "at the stage's size" : "at twice it");
+    Surface s(960 * k, 540 * k);
+    Fonts fonts;
+    Painter painter(fonts);
+    // Left half red, right half blue, 200 × 100, with a see-through strip along the bottom.
+    const ArtPiece p = inlinePiece(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 200 100"><rect width="100" height="96" fill="#ff0000"/><rect x="100" width="100" height="96" fill="#0000ff"/></svg>)",
+        200, 100, 0);
+    struct Case {
+      const char* what;
+      Affine m;
+      int redX, redY, blueX, blueY;
+    } cases[] = {
+        {"upright at (100, 50)", {1, 0, 0, 1, 100, 50}, 150, 100, 250, 100},
+        {"flipped left to right", {-1, 0, 0, 1, 300, 50}, 250, 100, 150, 100},
+        {"turned a quarter clockwise", {0, 1, -1, 0, 300, 50}, 250, 100, 250, 200},
+        {"twice the size", {2, 0, 0, 2, 100, 50}, 200, 150, 400, 150},
+        {"turned a quarter and mirrored", {0, -1, -1, 0, 300, 250}, 250, 200, 250, 100},
+        {"turned an eighth", {0.7071f, 0.7071f, -0.7071f, 0.7071f, 300, 50}, 300, 121, 371, 191},
+        {"sheared", {1, 0, 0.5f, 1, 100, 50}, 175, 100, 275, 100},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      DisplayList dl;
+      dl.width = 960;
+      dl.height = 540;
+      DisplayItem it;
+      it.kind = DisplayItem::Kind::Art;
+      it.piece = &p;
+      it.m = c.m;
+      it.w = 200;
+      it.h = 100;
+      dl.items.push_back(it);
+      PaintInput in;
+      in.list = &dl;
+      in.view = View::fit(960.f * k, 540.f * k, 960, 540);
+      in.targetW = 960 * k;
+      in.targetH = 540 * k;
+      painter.paint(s.surface, in);
+      EXPECT_EQ(s.at(c.redX * k, c.redY * k), 0xff0000u);
+      EXPECT_EQ(s.at(c.blueX * k, c.blueY * k), 0x0000ffu);
+      EXPECT_EQ(s.at(20, 20), kLook.stage);
+    }
   }
- }
 }
 
-TEST(PieceSvg, GradientFractionsOfTheShapesBoxAreGivenAsPercentages) {
-  struct Case {
-    const char* in;
-    const char* out;
-  } cases[] = {
-      {R"(<linearGradient id="g" x1="0" y1="0" x2="0" y2="1">)", R"(<linearGradient id="g" x1="0%" y1="0%" x2="0%" y2="100%">)"},
-      {R"(<radialGradient id='r' cx='.5' cy="0.25" r="0.5" fx="50%">)", R"(<radialGradient id='r' cx='50%' cy="25%" r="50%" fx="50%">)"},
-      // Measured in user space, or not a gradient: left as it is.
-      {R"(<linearGradient gradientUnits="userSpaceOnUse" x2="960">)", R"(<linearGradient gradientUnits="userSpaceOnUse" x2="960">)"},
-      {R"(<line x1="0" y1="1" x2="5"/>)", R"(<line x1="0" y1="1" x2="5"/>)"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(withBoxFractionsAsPercent(c.in), c.out);
+// Gradients measured in fractions of the shape's box, as browsers read them.
+TEST(Painter, AGradientOverTheShapesBoxRunsAcrossTheShape) {
+  Surface s;
+  Fonts fonts;
+  Painter painter(fonts);
+  const ArtPiece p = inlinePiece(
+      R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 400 100"><defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="#ff0000"/><stop offset="1" stop-color="#0000ff"/></linearGradient></defs><rect x="100" width="200" height="100" fill="url(#g)"/></svg>)svg",
+      400, 100, 0);
+  DisplayList dl;
+  dl.width = 960;
+  dl.height = 540;
+  DisplayItem it;
+  it.kind = DisplayItem::Kind::Art;
+  it.piece = &p;
+  it.w = 400;
+  it.h = 100;
+  dl.items.push_back(it);
+  PaintInput in;
+  in.list = &dl;
+  in.targetW = 960;
+  in.targetH = 540;
+  painter.paint(s.surface, in);
+  const uint32_t left = s.at(102, 50), mid = s.at(200, 50), right = s.at(298, 50);
+  EXPECT_GT(left >> 16, 0xf0u);
+  EXPECT_LT(left & 0xff, 0x10u);
+  EXPECT_GT(right & 0xff, 0xf0u);
+  EXPECT_LT(right >> 16, 0x10u);
+  EXPECT_NEAR(static_cast<int>(mid >> 16), 0x80, 12);
+  EXPECT_NEAR(static_cast<int>(mid & 0xff), 0x80, 12);
 }
 
-TEST(Painter, EveryFrameOfAClassDrawsFromWhatWasPreparedWhenItFirstAppeared) {
+TEST(Painter, EachPieceIsRasterisedOncePerSize) {
   const Content& content = artFixture();
   PictureRenderer r(content, 2);  // a full-HD target: other sizes than the stage's own
   ASSERT_TRUE(r.ok());
   const ClipClass& demo = *content.find("Demo");
-  r.draw(demo, Frame{1}, 0);
+  auto all = [&] {
+    for (int f = 1; f <= demo.frames; ++f)
+      for (uint32_t held : {0u, 3u, 7u, 21u}) r.draw(demo, Frame{f}, held);
+  };
+  all();
   const uint64_t made = r.painter().pieces().rasterised();
   EXPECT_GT(made, 5u);
-  for (int f = 1; f <= demo.frames; ++f)
-    for (uint32_t held : {0u, 3u, 7u, 21u}) r.draw(demo, Frame{f}, held);
-  EXPECT_EQ(r.painter().lateRasters(), 0u);
+  EXPECT_EQ(r.painter().pieces().count(), made);  // all within the bound
+  all();
   EXPECT_EQ(r.painter().pieces().rasterised(), made);
 }
 
@@ -182,15 +186,14 @@ struct Comparison {
   int worstX = 0, worstY = 0, worstCount = 0;
 };
 
-Comparison compare(SDL_Surface* a, SDL_Surface* b, int tolerance) {
+Comparison compare(const Surface& a, const Surface& b, int tolerance) {
   Comparison c;
-  const int bw = (a->w + 31) / 32, bh = (a->h + 31) / 32;
+  const int bw = (a.w() + 31) / 32, bh = (a.h() + 31) / 32;
   std::vector<int> blocks(static_cast<size_t>(bw) * bh);
   long ok = 0;
-  for (int y = 0; y < a->h; ++y) {
-    const auto* ra = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(a->pixels) + y * a->pitch);
-    const auto* rb = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(b->pixels) + y * b->pitch);
-    for (int x = 0; x < a->w; ++x) {
+  for (int y = 0; y < a.h(); ++y) {
+    const uint32_t *ra = a.row(y), *rb = b.row(y);
+    for (int x = 0; x < a.w(); ++x) {
       bool near = true;
       for (int sh : {16, 8, 0})
         near &= std::abs(static_cast<int>((ra[x] >> sh) & 0xff) - static_cast<int>((rb[x] >> sh) & 0xff)) <= tolerance;
@@ -198,12 +201,38 @@ Comparison compare(SDL_Surface* a, SDL_Surface* b, int tolerance) {
       else ++blocks[static_cast<size_t>(y / 32) * bw + x / 32];
     }
   }
-  c.within = static_cast<double>(ok) / (static_cast<double>(a->w) * a->h);
+  c.within = static_cast<double>(ok) / (static_cast<double>(a.w()) * a.h());
   const auto worst = std::max_element(blocks.begin(), blocks.end());
   c.worstCount = *worst;
   c.worstX = static_cast<int>((worst - blocks.begin()) % bw) * 32;
   c.worstY = static_cast<int>((worst - blocks.begin()) / bw) * 32;
   return c;
+}
+
+// A PNG as a picture of ours (0xRRGGBB).
+std::unique_ptr<Surface> loadPng(const fs::path& file) {
+  cairo_surface_t* png = cairo_image_surface_create_from_png(file.string().c_str());
+  if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(png);
+    return nullptr;
+  }
+  auto out = std::make_unique<Surface>(cairo_image_surface_get_width(png), cairo_image_surface_get_height(png));
+  cairo_t* cr = cairo_create(out->surface);
+  cairo_set_source_surface(cr, png, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(png);
+  return out;
+}
+
+// The picture on a surface of the renderer's, copied.
+std::unique_ptr<Surface> copyOf(cairo_surface_t* s) {
+  auto out = std::make_unique<Surface>(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
+  cairo_t* cr = cairo_create(out->surface);
+  cairo_set_source_surface(cr, s, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return out;
 }
 
 TEST(GoldenImages, TheArtFixtureDrawsAsItsGoldenImagesShow) {
@@ -215,86 +244,37 @@ TEST(GoldenImages, TheArtFixtureDrawsAsItsGoldenImagesShow) {
   for (const auto& g : kGoldenCases) {
     SCOPED_TRACE(g.name);
     const fs::path file = kSource / "tests/golden/art" / (std::string(g.name) + ".png");
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    ASSERT_TRUE(loaded) << file << ": " << IMG_GetError();
-    SDL_Surface* golden = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_TRUE(golden);
-    SDL_Surface* drawn = r.draw(*content.find(g.cls), Frame{g.frame}, g.held);
+    const auto golden = loadPng(file);
+    ASSERT_TRUE(golden) << file;
+    cairo_surface_t* drawn = r.draw(*content.find(g.cls), Frame{g.frame}, g.held);
     ASSERT_TRUE(drawn);
-    ASSERT_EQ(drawn->w, golden->w);
-    ASSERT_EQ(drawn->h, golden->h);
-    const Comparison c = compare(drawn, golden, 8);
+    const auto picture = copyOf(drawn);
+    ASSERT_EQ(picture->w(), golden->w());
+    ASSERT_EQ(picture->h(), golden->h());
+    const Comparison c = compare(*picture, *golden, 8);
     EXPECT_GE(c.within, 0.995) << g.shows << "\nworst: the 32×32 block at (" << c.worstX << ", " << c.worstY
                                << ") with " << c.worstCount << " pixels off; the drawing is in " << out;
-    if (c.within < 0.995) IMG_SavePNG(drawn, (out / (std::string(g.name) + ".png")).string().c_str());
-    SDL_FreeSurface(golden);
+    if (c.within < 0.995) cairo_surface_write_to_png(drawn, (out / (std::string(g.name) + ".png")).string().c_str());
   }
 }
 
-// A frame held on screen draws from copies made for what stays still: the picture must not move.
-TEST(Painter, AHeldFrameDrawsAsItsFirstPaintDid) {
-  const Content& content = artFixture();
-  for (float scale : {1.f, 2.f}) {
-    PictureRenderer fresh(content, scale), held(content, scale);
-    ASSERT_TRUE(fresh.ok() && held.ok());
-    for (const auto& g : kGoldenCases) {
-      SCOPED_TRACE(std::string(g.name) + " at " + std::to_string(scale));
-      const ClipClass& cls = *content.find(g.cls);
-      SDL_Surface* first = SDL_DuplicateSurface(fresh.draw(cls, Frame{g.frame}, g.held));
-      ASSERT_TRUE(first);
-      const uint64_t copies = held.painter().pieces().sizedCount();
-      SDL_Surface* again = nullptr;
-      for (int i = 0; i < 4; ++i) again = held.draw(cls, Frame{g.frame}, g.held);
-      ASSERT_TRUE(again);
-      EXPECT_GE(held.painter().pieces().sizedCount(), copies);
-      // Sharp pieces (a full-HD target) copy the very pixels; smoothed ones blend a few edge
-      // pixels a shade apart.
-      const Comparison c = compare(again, first, scale >= 2 ? 0 : 8);
-      EXPECT_GE(c.within, 0.999) << "worst: the 32×32 block at (" << c.worstX << ", " << c.worstY << ") with "
-                                 << c.worstCount << " pixels off";
-      SDL_FreeSurface(first);
-    }
-  }
-}
-
-// Painting only what changed since the last paint draws the very picture a whole paint draws:
+// Painting only what changed since the last list draws the very picture a whole paint draws:
 // the art fixture's frames (pieces moving, turned, scaled and fading; a held loop; a jump back)
-// at a smoothed and a sharp size, and the real game from the title through a scene and a fail
+// at the stage's size and twice it, and the real game from the title through a scene and a fail
 // gag at full HD (pressed and hovered buttons, caption bands, progress lines, screens coming and
-// going, the developer overlay coming and going with its numbers changing), each straight onto
-// the target and through the texture other renderers keep it in.
+// going, the developer overlay coming and going with its numbers changing), with the host
+// drawing over the picture now and then as its controls do.
 TEST(Painter, PaintingOnlyWhatChangedDrawsWhatAWholePaintDraws) {
-  struct Target {
-    Surface s;
-    SDL_Texture* texture = nullptr;
-    Target(int w, int h, bool viaTexture) : s(w, h) {
-      if (!viaTexture) return;
-      texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
-      SDL_SetRenderTarget(s.renderer, texture);
-    }
-    ~Target() {
-      if (texture) SDL_DestroyTexture(texture);
-    }
-    std::vector<uint32_t> px;
-    const std::vector<uint32_t>& pixels() {
-      SDL_RenderFlush(s.renderer);
-      px.resize(static_cast<size_t>(s.surface->w) * s.surface->h);
-      SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_RGB888, px.data(), s.surface->w * 4);
-      for (uint32_t& p : px) p &= 0xffffff;
-      return px;
-    }
-  };
   // Each list of the sequence painted by a painter that keeps what it can and one that paints
-  // everything every time; the host draws over the kept picture now and then, as its controls do.
-  auto check = [](int w, int h, bool viaTexture, const std::function<bool(DisplayList&, PaintInput&)>& next) {
-    SCOPED_TRACE(std::to_string(w) + (viaTexture ? " through a texture" : " straight onto the target"));
-    Target kept(w, h, viaTexture), whole(w, h, viaTexture);
+  // everything every time.
+  auto check = [](int w, int h, const std::function<bool(DisplayList&, PaintInput&)>& next) {
+    SCOPED_TRACE(std::to_string(w) + "×" + std::to_string(h));
+    Surface kept(w, h), whole(w, h);
     Fonts fonts;
-    Painter incremental(kept.s.renderer, fonts), full(whole.s.renderer, fonts);
+    Painter incremental(fonts), full(fonts);
     full.setKeep(false);
-    if (!viaTexture) incremental.drawsOn(kept.s.surface), full.drawsOn(whole.s.surface);
     DisplayList dl;
+    dl.tracksDamage = true;
     PaintInput in;
     in.list = &dl;
     in.targetW = w;
@@ -303,29 +283,36 @@ TEST(Painter, PaintingOnlyWhatChangedDrawsWhatAWholePaintDraws) {
     std::optional<View::Pixels> over;
     while (next(dl, in)) {
       in.view = View::fit(static_cast<float>(w), static_cast<float>(h), dl.width, dl.height);
-      full.paint(in);
-      in.drawnOver = over;
-      incremental.paint(in);
-      in.drawnOver.reset();
+      full.paint(whole.surface, in);
+      if (over) in.extra = {*over};
+      incremental.paint(kept.surface, in);
+      in.extra.clear();
       partial += incremental.repainted() < 0.5;
-      const auto &a = kept.pixels(), &b = whole.pixels();
       long off = 0;
-      for (size_t i = 0; i < a.size(); ++i) off += a[i] != b[i];
+      int firstX = 0, firstY = 0;
+      uint32_t was = 0, is = 0;
+      for (int y = 0; y < h; ++y) {
+        const uint32_t *a = kept.row(y), *b = whole.row(y);
+        for (int x = 0; x < w; ++x)
+          if ((a[x] & 0xffffff) != (b[x] & 0xffffff) && !off++) firstX = x, firstY = y, was = a[x], is = b[x];
+      }
       if (off) {
         ++differing;
-        ADD_FAILURE() << "frame " << frames << ": " << off << " pixels differ";
+        ADD_FAILURE() << "frame " << frames << ": " << off << " pixels differ, the first at (" << firstX << ", "
+                      << firstY << "): " << std::hex << (was & 0xffffff) << " for " << (is & 0xffffff);
         if (differing > 3) return;
       }
       over.reset();
-      if (!viaTexture && frames % 7 == 3) {
+      if (frames % 7 == 3) {
         // A translucent box over the picture, as the host's pause button is.
-        const SDL_Rect box{w - 90, 20, 70, 70};
-        for (Target* t : {&kept, &whole}) {
-          SDL_SetRenderDrawBlendMode(t->s.renderer, SDL_BLENDMODE_BLEND);
-          SDL_SetRenderDrawColor(t->s.renderer, 40, 40, 40, 200);
-          SDL_RenderFillRect(t->s.renderer, &box);
+        for (Surface* t : {&kept, &whole}) {
+          cairo_t* cr = cairo_create(t->surface);
+          cairo_rectangle(cr, w - 90, 20, 70, 70);
+          cairo_set_source_rgba(cr, 0.15, 0.15, 0.15, 0.8);
+          cairo_fill(cr);
+          cairo_destroy(cr);
         }
-        over = View::Pixels{box.x, box.y, box.w, box.h};
+        over = View::Pixels{w - 90, 20, 70, 70};
       }
       ++frames;
     }
@@ -339,130 +326,63 @@ TEST(Painter, PaintingOnlyWhatChangedDrawsWhatAWholePaintDraws) {
   for (int f = 1; f <= demo.frames; ++f) steps.push_back({f, 0});
   for (uint32_t held = 1; held <= 30; ++held) steps.push_back({demo.frames, held});
   for (auto s : {std::pair<int, uint32_t>{6, 0}, {12, 0}, {24, 3}, {24, 4}, {9, 0}, {10, 0}}) steps.push_back(s);
-  for (float scale : {1.f, 2.f})
-    for (bool viaTexture : {false, true}) {
-      size_t k = 0;
-      check(static_cast<int>(960 * scale), static_cast<int>(540 * scale), viaTexture, [&](DisplayList& dl, PaintInput&) {
-        if (k == steps.size()) return false;
-        buildClassPicture(content, demo, Frame{steps[k].first}, steps[k].second, dl);
-        ++k;
-        return true;
-      });
-    }
-
-  for (bool viaTexture : {false, true}) {
-    test::Play run;
-    run.toTitle();
-    // The taps that take the story to a fail screen, each after some frames on its screen.
-    const std::vector<std::string> taps = {"playbutton", "skipbutton", "cannonball", "laser", "retry"};
-    size_t tap = 0;
-    int onScreen = 0, waiting = 0, paints = 0;
-    check(1920, 1080, viaTexture, [&](DisplayList& dl, PaintInput& in) {
-      if (tap == taps.size()) return false;
-      run.frames(1);
-      dl = run.session->display();
-      in.overlay = ++paints % 50 >= 30;
-      in.overlayHeader = {"frame " + std::to_string(run.session->frame())};
-      in.pressed.reset();
-      in.hovered.reset();
-      const DisplayItem* button = nullptr;
-      for (const auto& it : dl.items)
-        if (it.kind == DisplayItem::Kind::Button && it.hasHandlers() && run.session->pathOf(it).ends_with("/" + taps[tap]))
-          button = &it;
-      if (!button) {
-        // Waiting for the next button: a few frames painted, then on to it unpainted.
-        if (++waiting > 24) run.untilTappable(taps[tap]), waiting = 0;
-        return true;
-      }
-      waiting = 0;
-      // On the button's screen a while: hovered, then held down, then tapped.
-      ++onScreen;
-      if (onScreen > 6) in.hovered = ButtonHandle::of(*button);
-      if (onScreen > 12) in.pressed = ButtonHandle::of(*button);
-      if (onScreen > 16) {
-        EXPECT_TRUE(run.session->tapItem(*button)) << taps[tap];
-        ++tap;
-        onScreen = 0;
-      }
+  for (float scale : {1.f, 2.f}) {
+    size_t k = 0;
+    check(static_cast<int>(960 * scale), static_cast<int>(540 * scale), [&](DisplayList& dl, PaintInput&) {
+      if (k == steps.size()) return false;
+      buildClassPicture(content, demo, Frame{steps[k].first}, steps[k].second, dl);
+      ++k;
       return true;
     });
   }
-}
 
-// A window's renderer batches what SDL is given until it is flushed, while the painter draws much
-// of a picture by hand straight onto the window's surface: the two must land in the order they
-// were painted. In a phone-sized window SDL draws the smoothed pieces and the painter the fills
-// and copies; the title and the first choice painted onto a window (SDL's dummy video: a window
-// with a surface and nothing else, no graphics driver loaded) come out as they do on a plain
-// surface, where SDL draws at once.
-TEST(Painter, OntoAWindowWhoseRendererBatchesItsDrawingEverythingLandsInOrder) {
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");  // the driver is offered only when asked for by name
-  bool up;
-  {
-#ifdef __SANITIZE_ADDRESS__
-    // The session bus SDL opens with its video keeps a buffer to the end; it is the bus's, not ours.
-    __lsan::ScopedDisabler busLeaks;
-#endif
-    up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  }
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
-  if (!up) GTEST_SKIP() << SDL_GetError();
-  {
-    constexpr int w = 1040, h = 480;
-    SDL_Window* window = SDL_CreateWindow("batching", 0, 0, w, h, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* batched = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-    ASSERT_TRUE(batched) << SDL_GetError();
-    Surface plain(w, h);
-    Fonts fonts;
-    Painter onWindow(batched, fonts), onSurface(plain.renderer, fonts);
-    onSurface.drawsOn(plain.surface);
-    test::Play run;
-    run.toTitle();
-    auto paint = [&](int frames) {
-      for (int f = 0; f < frames; ++f) {
-        run.frames(1);
-        const DisplayList dl = run.session->display();
-        PaintInput in;
-        in.list = &dl;
-        in.view = View::fit(w, h, dl.width, dl.height);
-        in.targetW = w;
-        in.targetH = h;
-        onWindow.paint(in);
-        onSurface.paint(in);
-        SDL_RenderFlush(batched);
-        SDL_Surface* drawn = SDL_GetWindowSurface(window);
-        long off = 0;
-        for (int y = 0; y < h; ++y)
-          for (int x = 0; x < w; ++x)
-            off += (static_cast<const uint32_t*>(drawn->pixels)[y * drawn->pitch / 4 + x] & 0xffffff) != plain.at(x, y);
-        ASSERT_EQ(off, 0) << "frame " << f << " of " << frames;
-      }
-    };
-    paint(30);
-    run.tap("playbutton");
-    run.untilTappable("skipbutton");
-    run.tap("skipbutton");
-    run.untilTappable("cannonball");
-    paint(30);
-    SDL_DestroyRenderer(batched);
-    SDL_DestroyWindow(window);
-  }
-  SDL_Quit();  // all of it, the session bus SDL opened with its video too
+  test::Play run;
+  run.toTitle();
+  // The taps that take the story to a fail screen, each after some frames on its screen.
+  const std::vector<std::string> taps = {"playbutton", "skipbutton", "cannonball", "laser", "retry"};
+  size_t tap = 0;
+  int onScreen = 0, waiting = 0, paints = 0;
+  check(1920, 1080, [&](DisplayList& dl, PaintInput& in) {
+    if (tap == taps.size()) return false;
+    run.frames(1);
+    run.session->display(dl);
+    in.overlay = ++paints % 50 >= 30;
+    in.overlayHeader = {"frame " + std::to_string(run.session->frame())};
+    in.pressed.reset();
+    in.hovered.reset();
+    const DisplayItem* button = nullptr;
+    for (const auto& it : dl.items)
+      if (it.kind == DisplayItem::Kind::Button && it.hasHandlers() && run.session->pathOf(it).ends_with("/" + taps[tap]))
+        button = &it;
+    if (!button) {
+      // Waiting for the next button: a few frames painted, then on to it unpainted.
+      if (++waiting > 24) run.untilTappable(taps[tap]), waiting = 0;
+      return true;
+    }
+    waiting = 0;
+    // On the button's screen a while: hovered, then held down, then tapped.
+    ++onScreen;
+    if (onScreen > 6) in.hovered = ButtonHandle::of(*button);
+    if (onScreen > 12) in.pressed = ButtonHandle::of(*button);
+    if (onScreen > 16) {
+      EXPECT_TRUE(run.session->tapItem(*button)) << taps[tap];
+      ++tap;
+      onScreen = 0;
+    }
+    return true;
+  });
 }
 
 // Guards the images themselves: each case shows something the others do not.
 TEST(GoldenImages, EachCaseDiffersFromTheOthers) {
-  std::vector<SDL_Surface*> all;
+  std::vector<std::unique_ptr<Surface>> all;
   for (const auto& g : kGoldenCases) {
-    SDL_Surface* s = IMG_Load((kSource / "tests/golden/art" / (std::string(g.name) + ".png")).string().c_str());
-    ASSERT_TRUE(s) << g.name;
-    all.push_back(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0));
-    SDL_FreeSurface(s);
+    all.push_back(loadPng(kSource / "tests/golden/art" / (std::string(g.name) + ".png")));
+    ASSERT_TRUE(all.back()) << g.name;
   }
   for (size_t i = 0; i < all.size(); ++i)
     for (size_t j = i + 1; j < all.size(); ++j)
-      EXPECT_LT(compare(all[i], all[j], 8).within, 0.9995) << kGoldenCases[i].name << " and " << kGoldenCases[j].name;
-  for (SDL_Surface* s : all) SDL_FreeSurface(s);
+      EXPECT_LT(compare(*all[i], *all[j], 8).within, 0.9995) << kGoldenCases[i].name << " and " << kGoldenCases[j].name;
 }
 
 }  // namespace

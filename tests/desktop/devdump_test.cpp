@@ -46,12 +46,10 @@ const ojson* item(const ojson& dump, const std::string& kind, const std::string&
 TEST(DevDump, ShowsTheArtBandAndButtonsWhereTheyWereDrawnAndATapReachesTheButtonByHandle) {
   Played g;
   for (int i = 0; i < 5; ++i) g.stage->advance();
-  TTF_Init();
   {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1040, 480, 32, SDL_PIXELFORMAT_RGB888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1040, 480);
     Fonts fonts;
-    Painter painter(renderer, fonts);
+    Painter painter(fonts);
     DisplayList dl;
     buildDisplayList(*g.stage, nullptr, dl);
     PaintInput in;
@@ -59,7 +57,7 @@ TEST(DevDump, ShowsTheArtBandAndButtonsWhereTheyWereDrawnAndATapReachesTheButton
     in.view = View::fit(1040, 480, dl.width, dl.height);
     in.targetW = 1040;
     in.targetH = 480;
-    painter.paint(in);
+    painter.paint(surface, in);
     DumpContext c;
     c.frame = g.stage->tick();
     c.windowW = 1040;
@@ -83,7 +81,7 @@ TEST(DevDump, ShowsTheArtBandAndButtonsWhereTheyWereDrawnAndATapReachesTheButton
     ASSERT_TRUE(left);
     EXPECT_EQ((*left)["handlers"], ojson::array({"leftClicked"}));
     EXPECT_EQ((*left)["path"], "root/left");
-    EXPECT_EQ((*left)["fill"], colorHex(palette::kButton));
+    EXPECT_EQ((*left)["fill"], colorHex(kLook.face));
     ASSERT_FALSE((*left)["screen"].is_null());
 
     // Pressed and released at the middle of where it was drawn, in stage units.
@@ -99,10 +97,8 @@ TEST(DevDump, ShowsTheArtBandAndButtonsWhereTheyWereDrawnAndATapReachesTheButton
     EXPECT_TRUE(tapItem(*g.stage, nullptr, *b));
     EXPECT_EQ(g.taps, 1);
 
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
+    cairo_surface_destroy(surface);
   }
-  TTF_Quit();
 }
 
 }  // namespace

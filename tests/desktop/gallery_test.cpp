@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <SDL_image.h>
+#include <cairo.h>
 
 #include <filesystem>
 #include <fstream>
@@ -44,10 +44,10 @@ json readJson(const fs::path& p) {
 }
 
 std::pair<int, int> pngSize(const fs::path& p) {
-  SDL_Surface* s = IMG_Load(p.string().c_str());
-  if (!s) return {0, 0};
-  const std::pair<int, int> wh{s->w, s->h};
-  SDL_FreeSurface(s);
+  cairo_surface_t* s = cairo_image_surface_create_from_png(p.string().c_str());
+  const bool ok = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;
+  const std::pair<int, int> wh{ok ? cairo_image_surface_get_width(s) : 0, ok ? cairo_image_surface_get_height(s) : 0};
+  cairo_surface_destroy(s);
   return wh;
 }
 

@@ -3,10 +3,11 @@
 // another's stops paints as the one it replaced.
 #include <gtest/gtest.h>
 
-#include <SDL_image.h>
+#include <cairo.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "picture.h"
 #include "support/harness.h"
@@ -22,26 +23,48 @@ namespace fs = std::filesystem;
 constexpr int kLevels = 4;
 constexpr double kShare = 0.999;
 
+// A picture's pixels (0xRRGGBB), copied out of the renderer's.
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;
+  cairo_surface_t* surface = nullptr;  // the copy, for saving
+  explicit Picture(cairo_surface_t* s) {
+    if (!s) return;
+    cairo_surface_flush(s);
+    w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + static_cast<size_t>(y) * stride);
+      for (int x = 0; x < w; ++x) px.push_back(row[x] & 0xffffff);
+    }
+    surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(px.data()), CAIRO_FORMAT_RGB24, w, h,
+                                                  w * 4);
+  }
+  ~Picture() {
+    if (surface) cairo_surface_destroy(surface);
+  }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+  uint32_t at(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
+};
+
 struct Difference {
   double within = 0;
   int worst = 0;
 };
 
-Difference differ(SDL_Surface* a, SDL_Surface* b) {
+Difference differ(const Picture& a, const Picture& b) {
   Difference d;
   long ok = 0;
-  for (int y = 0; y < a->h; ++y) {
-    const auto* ra = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(a->pixels) + y * a->pitch);
-    const auto* rb = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(b->pixels) + y * b->pitch);
-    for (int x = 0; x < a->w; ++x) {
+  for (int y = 0; y < a.h; ++y)
+    for (int x = 0; x < a.w; ++x) {
       int most = 0;
       for (int sh : {16, 8, 0})
-        most = std::max(most, std::abs(static_cast<int>((ra[x] >> sh) & 0xff) - static_cast<int>((rb[x] >> sh) & 0xff)));
+        most = std::max(most, std::abs(static_cast<int>((a.at(x, y) >> sh) & 0xff) - static_cast<int>((b.at(x, y) >> sh) & 0xff)));
       d.worst = std::max(d.worst, most);
       ok += most <= kLevels;
     }
-  }
-  d.within = static_cast<double>(ok) / (static_cast<double>(a->w) * a->h);
+  d.within = static_cast<double>(ok) / (static_cast<double>(a.w) * a.h);
   return d;
 }
 
@@ -61,25 +84,21 @@ TEST(InkscapeSaves, EachSavedPieceDrawsAsTheOneItWasSavedFrom) {
       {"GunSaved", "GunDrawn"}, {"GunMoved", "GunDrawn"}, {"GunLayered", "GunDrawn"}, {"BoardSaved", "BoardDrawn"}};
   for (const auto& [saved, drawn] : pairs) {
     SCOPED_TRACE(saved);
-    SDL_Surface* original = SDL_DuplicateSurface(r.draw(*content.find(drawn), Frame{1}, 0));
-    ASSERT_TRUE(original);
-    SDL_Surface* resaved = r.draw(*content.find(saved), Frame{1}, 0);
-    ASSERT_TRUE(resaved);
+    const Picture original(r.draw(*content.find(drawn), Frame{1}, 0));
+    ASSERT_GT(original.w, 0);
+    const Picture resaved(r.draw(*content.find(saved), Frame{1}, 0));
+    ASSERT_EQ(resaved.w, original.w);
     // Something of the piece is drawn, not the clip's bare colour alone.
-    uint32_t first = *static_cast<const uint32_t*>(original->pixels);
-    long other = 0;
-    for (int y = 0; y < original->h; ++y)
-      for (int x = 0; x < original->w; ++x)
-        other += reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(original->pixels) + y * original->pitch)[x] != first;
-    EXPECT_GT(other, original->w * original->h / 50);
+    const uint32_t first = original.px[0];
+    const long other = std::count_if(original.px.begin(), original.px.end(), [&](uint32_t c) { return c != first; });
+    EXPECT_GT(other, original.w * original.h / 50);
     const Difference d = differ(resaved, original);
     EXPECT_GE(d.within, kShare) << "worst " << d.worst << " levels; the pictures are in " << out;
     if (d.within < kShare) {
-      IMG_SavePNG(original, (out / (std::string(drawn) + ".png")).string().c_str());
-      IMG_SavePNG(resaved, (out / (std::string(saved) + ".png")).string().c_str());
+      cairo_surface_write_to_png(original.surface, (out / (std::string(drawn) + ".png")).string().c_str());
+      cairo_surface_write_to_png(resaved.surface, (out / (std::string(saved) + ".png")).string().c_str());
     }
     std::printf("%s: %.3f %% within %d levels, worst %d\n", saved, d.within * 100, kLevels, d.worst);
-    SDL_FreeSurface(original);
   }
 }
 

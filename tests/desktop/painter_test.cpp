@@ -12,22 +12,13 @@ namespace {
 
 using namespace desktop;
 
-struct Ttf {
-  Ttf() { TTF_Init(); }
-  ~Ttf() { TTF_Quit(); }
-};
-
 struct Offscreen {
-  Ttf ttf;  // first in, last out: the fonts close before it quits
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 540, 32, SDL_PIXELFORMAT_RGB888);
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 960, 540);
   Fonts fonts;
-  ~Offscreen() {
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
-  }
+  ~Offscreen() { cairo_surface_destroy(surface); }
   uint32_t at(int x, int y) const {
-    return static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] & 0xffffff;
+    const auto* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    return reinterpret_cast<const uint32_t*>(row)[x] & 0xffffff;
   }
   std::vector<uint32_t> pixels(View::Pixels r) const {
     std::vector<uint32_t> out;
@@ -42,7 +33,7 @@ struct Offscreen {
     in.targetW = 960;
     in.targetH = 540;
     in.pressed = pressed;
-    p.paint(in);
+    p.paint(surface, in);
   }
 };
 
@@ -68,7 +59,7 @@ size_t indexOf(const DisplayList& dl, DisplayItem::Kind kind, size_t nth = 0) {
 TEST(Painter, ButtonsLookAlikeWithOrWithoutHandlersAndSinkWhenPressed) {
   Offscreen o;
   auto content = test::fixture({kContent});
-  Painter p(o.renderer, o.fonts);
+  Painter p(o.fonts);
   DisplayList dl;
   buildClassPicture(*content, *content->find("R"), Frame{1}, 0, dl);
   const size_t i0 = indexOf(dl, DisplayItem::Kind::Button, 0), i1 = indexOf(dl, DisplayItem::Kind::Button, 1);
@@ -77,10 +68,10 @@ TEST(Painter, ButtonsLookAlikeWithOrWithoutHandlersAndSinkWhenPressed) {
   o.paint(p, dl);
   ASSERT_TRUE(p.painted()[i0].area && p.painted()[i1].area);
   const auto a = *p.painted()[i0].area, b = *p.painted()[i1].area;
-  EXPECT_EQ(p.painted()[i0].fill, palette::kButton);
-  EXPECT_EQ(o.at(a.x + 12, a.y + a.h / 2), palette::kButton);
-  EXPECT_EQ(o.at(a.x + 2, a.y + a.h / 2), palette::kOutline);  // the card's dark outline
-  EXPECT_EQ(o.at(a.x + 30, a.y + 5), palette::kButton);         // the face's top, up on its edge
+  EXPECT_EQ(p.painted()[i0].fill, kLook.face);
+  EXPECT_EQ(o.at(a.x + 12, a.y + a.h / 2), kLook.face);
+  EXPECT_EQ(o.at(a.x + 2, a.y + a.h / 2), kLook.outline);  // the card's dark outline
+  EXPECT_EQ(o.at(a.x + 30, a.y + 5), kLook.face);         // the face's top, up on its edge
   EXPECT_EQ(o.pixels(a), o.pixels(b));  // same size, label and place within; only handlers differ
   ASSERT_TRUE(p.painted()[i0].textArea);
   const auto label = *p.painted()[i0].textArea;
@@ -88,17 +79,17 @@ TEST(Painter, ButtonsLookAlikeWithOrWithoutHandlersAndSinkWhenPressed) {
   EXPECT_NEAR(label.x + label.w / 2.0, a.x + a.w / 2.0, 3);  // centred
 
   o.paint(p, dl, ButtonHandle::of(dl.items[i0]));
-  EXPECT_EQ(p.painted()[i0].fill, palette::kButtonPressed);
-  EXPECT_EQ(o.at(a.x + 30, a.y + 5), palette::kOutline);  // the face sank onto its edge
+  EXPECT_EQ(p.painted()[i0].fill, kLook.facePressed);
+  EXPECT_EQ(o.at(a.x + 30, a.y + 5), kLook.outline);  // the face sank onto its edge
   EXPECT_GT(p.painted()[i0].textArea->y, label.y);        // and the label with it
-  EXPECT_EQ(o.at(a.x + 12, a.y + a.h / 2 + 4), palette::kButtonPressed);
+  EXPECT_EQ(o.at(a.x + 12, a.y + a.h / 2 + 4), kLook.facePressed);
   EXPECT_EQ(o.pixels(*p.painted()[i1].area), o.pixels(b));
 }
 
 TEST(Painter, TheCaptionIsDrawnOnItsBandWhereTheListPutsIt) {
   Offscreen o;
   auto content = test::fixture({kContent});
-  Painter p(o.renderer, o.fonts);
+  Painter p(o.fonts);
   DisplayList dl;
   buildClassPicture(*content, *content->find("R"), Frame{1}, 0, dl);
   const size_t bi = indexOf(dl, DisplayItem::Kind::Band);
@@ -123,7 +114,7 @@ TEST(Painter, TheCaptionIsDrawnOnItsBandWhereTheListPutsIt) {
 TEST(Painter, TheBannerDrawsAboveTheStageWhileItShowsAndNothingWhenIdle) {
   Offscreen o;
   auto content = test::fixture({kContent});
-  Painter p(o.renderer, o.fonts);
+  Painter p(o.fonts);
   auto bannerAt = [&](int frame) {
     DisplayList dl;
     buildClassPicture(*content, *content->find("R"), Frame{frame}, 0, dl);
@@ -147,7 +138,7 @@ TEST(Painter, AScenesProgressLineRunsAlongItsCaptionBandsTopEdge) {
     "frameRate": 24, "stage": {"width": 960, "height": 540}, "root": "S",
     "clips": {"S": {"frames": 10, "kind": "scene", "color": "#223344", "caption": "On it goes"}}
   })"});
-  Painter p(o.renderer, o.fonts);
+  Painter p(o.fonts);
   auto lineAt = [&](int frame) {
     DisplayList dl;
     buildClassPicture(*content, *content->find("S"), Frame{frame}, 0, dl);
@@ -176,7 +167,7 @@ TEST(Painter, TheOverlayOutlinesAndTagsClipsButtonsAndFields) {
                     "buttons": [{"name": "go", "from": 1, "to": "end", "text": "Go", "rect": [100, 200, 200, 90]}],
                     "texts": [{"name": "score", "from": 1, "to": "end", "text": "7", "rect": [500, 200, 200, 60]}]}}
   })"});
-  Painter p(o.renderer, o.fonts);
+  Painter p(o.fonts);
   DisplayList dl;
   buildClassPicture(*content, *content->find("R"), Frame{3}, 0, dl);
   auto paint = [&](bool overlay) {
@@ -187,7 +178,7 @@ TEST(Painter, TheOverlayOutlinesAndTagsClipsButtonsAndFields) {
     in.targetH = 540;
     in.overlay = overlay;
     in.overlayHeader = {"frame 3"};
-    p.paint(in);
+    p.paint(o.surface, in);
   };
   paint(false);
   const auto button = *p.painted()[indexOf(dl, DisplayItem::Kind::Button)].area;
@@ -197,11 +188,16 @@ TEST(Painter, TheOverlayOutlinesAndTagsClipsButtonsAndFields) {
   EXPECT_EQ(o.at(button.x + 50, button.y), 0xff6fe0u);  // the button's, on its face
   EXPECT_NE(plainEdge, 0xff6fe0u);
   EXPECT_EQ(o.at(600, 259), 0xffe14du);   // the field's
-  // Each tag is light text on a dark strip at its item's top left.
+  // Each tag is text in its item's colour on a dark strip at its item's top left.
   auto inked = [&](int x0, int y0, int w, int h, uint32_t c) {
     int n = 0;
     for (int y = y0; y < y0 + h; ++y)
-      for (int x = x0; x < x0 + w; ++x) n += o.at(x, y) == c;
+      for (int x = x0; x < x0 + w; ++x) {
+        const uint32_t p = o.at(x, y);
+        bool near = true;
+        for (int sh : {16, 8, 0}) near &= std::abs(static_cast<int>((p >> sh) & 255) - static_cast<int>((c >> sh) & 255)) < 48;
+        n += near;
+      }
     return n;
   };
   EXPECT_GT(inked(4, 4, 120, 14, 0x4dd0e1u), 10);

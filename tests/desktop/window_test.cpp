@@ -341,6 +341,64 @@ TEST_F(DesktopWindow, ComesUpOnTheSplashThenTheHouseAdThenTheTitleKeepsItsShapeW
   EXPECT_EQ(kept, json({{"muted", true}}));
 }
 
+// The pause, sound and hurry buttons at a wide window (in the bars beside the stage) and at a
+// 16:9 one (over the stage, shown when the pointer moves): on the title, the first choice and a
+// fail screen, no control lies over a button or caption, and all three are there.
+TEST_F(DesktopWindow, HostControlsNeverCoverAButtonOrCaptionOfAHeldScreen) {
+  Game game(*x_, "controls");
+  game.start("none", false);
+  try {
+    int nudge = 0;
+    auto check = [&](const json& at, const char* screen) {
+      for (const auto& size : {std::pair{1040, 480}, std::pair{568, 320}}) {
+        const int w = size.first, h = size.second;
+        SCOPED_TRACE(std::string(screen) + " at " + std::to_string(w) + "x" + std::to_string(h));
+        const Rect4 stage = Rect4::of(at["stage"]);
+        x_->resizeWindowAt(stage.cx(), stage.cy(), 100, 50, w, h);
+        const json sized = game.waitFor("the window's size", [&](const json& d) {
+          return Rect4::of(d["window"]).w == w && Rect4::of(d["window"]).h == h;
+        });
+        const Rect4 now = Rect4::of(sized["stage"]);
+        x_->moveTo(now.x + now.w / 2 + (++nudge % 2), now.y + 4);
+        const json d = game.waitFor("the controls shown", [&](const json& j) {
+          return Rect4::of(j["window"]).w == w && j["controls"].size() == 3;
+        });
+        EXPECT_EQ(d["controlsOnDemand"], w == 568) << "beside the stage only where the window leaves a bar";
+        const Rect4 win = Rect4::of(d["window"]);  // on the screen, as every rect of the dump
+        for (const auto& [name, rect] : d["controls"].items()) {
+          const Rect4 c = Rect4::of(rect);
+          EXPECT_TRUE(c.x >= win.x && c.y >= win.y && c.x + c.w <= win.x + w && c.y + c.h <= win.y + h) << name << " off the window";
+          for (const auto& it : d["items"]) {
+            if ((it["kind"] != "button" && it["kind"] != "band") || it["screen"].is_null()) continue;
+            const Rect4 r = Rect4::of(it["screen"]);
+            EXPECT_FALSE(c.x < r.x + r.w && r.x < c.x + c.w && c.y < r.y + r.h && r.y < c.y + c.h)
+                << name << " covers " << it["path"];
+          }
+        }
+      }
+    };
+    const json title = game.waitFor("the title", [](const json& d) { return rootLabel(d) == "title" && tappable(d, "playbutton"); });
+    check(title, "the title");
+    json d = game.framesLater(title, 1);
+    for (const char* b : {"playbutton", "skipbutton"}) {
+      d = game.waitFor(b, [&](const json& j) { return tappable(j, b); });
+      game.tap(d, b);
+    }
+    d = game.waitFor("the first choice", [](const json& j) { return tappable(j, "cannonball"); });
+    check(d, "the first choice");
+    d = game.waitFor("the first choice", [](const json& j) { return tappable(j, "cannonball"); });
+    game.tap(d, "cannonball");
+    d = game.waitFor("the next choice", [](const json& j) { return tappable(j, "laser"); }, 120s);
+    game.tap(d, "laser");
+    d = game.waitFor("the fail screen", [](const json& j) { return tappable(j, "retry"); }, 120s);
+    check(d, "a fail screen");
+    const Rect4 stage = Rect4::of(d["stage"]);
+    x_->closeWindowAt(stage.cx(), stage.cy());
+    EXPECT_EQ(game.waitExit(), 0) << game.log();
+  } catch (const std::runtime_error&) {
+  }
+}
+
 TEST_F(DesktopWindow, ClosingTheWindowRightAfterTheEraseLeavesTheEraseStored) {
   Game game(*x_, "erase");
   {

@@ -24,8 +24,8 @@ const FONT = process.env.CORVANTILE_WEB_FONT || "/usr/share/fonts-comic-neue/wof
 
 // Font rasterisers differ: a pixel may be off by this much on each channel, and a few pixels
 // (glyph edges) by more.
-const TOLERANCE = 40;
-const SHARE = 0.97;
+const TOLERANCE = 16;
+const SHARE = 0.99;
 
 // The golden pictures of the fixture are named by what they show: "demo-f24-held07.png" is the
 // class Demo at frame 24, held there 7 ticks.
@@ -263,11 +263,17 @@ test("a piece that cannot be fetched or decoded is skipped and the rest is drawn
 
 test("text is drawn as the library broke it: each line centred in its box, never wrapped or shrunk", async () => {
   const { page, context } = await painterPage();
-  const field = (line, box, fontPx = 30) => ({
-    width: 960, height: 540,
-    items: [{ kind: "clip", rect: [0, 0, 960, 540], color: "#ffffff", path: "p", drawKind: "", depth: 0 },
-            { kind: "band", rect: box, textBox: box, lines: line, fontPx, path: "p", depth: 1 }],
-  });
+  // The baselines as the library places them: the lines centred down the box, each glyph run
+  // (ascent 0.9, descent 0.25 of the size) centred in its slot of 1.2 sizes.
+  const field = (line, box, fontPx = 30) => {
+    const step = fontPx * 1.2, top = box[1] + (box[3] - line.length * step) / 2;
+    return {
+      width: 960, height: 540,
+      items: [{ kind: "clip", rect: [0, 0, 960, 540], color: "#ffffff", face: "#ffffff", path: "p", drawKind: "", depth: 0 },
+              { kind: "band", rect: box, textBox: box, lines: line, fontPx, path: "p", depth: 1, ink: "#1a1a1a",
+                baseline: top + (step - 1.15 * fontPx) / 2 + 0.9 * fontPx, lineStep: step }],
+    };
+  };
   const ink = rgb("#1a1a1a");  // text on a light panel
   const measure = async (lines, box, fontPx) => {
     await page.evaluate((l) => window.paintTest.paintSettled(l), field(lines, box, fontPx));
@@ -296,5 +302,38 @@ test("text is drawn as the library broke it: each line centred in its box, never
   assert.equal(narrow.x1 - narrow.x0, wide.x1 - wide.x0, "the same line in a narrow box keeps its size");
   const s = await page.evaluate(() => window.paintTest.stats());
   assert.equal(s.font, "ready", "drawn in the shipped font");
+  await context.close();
+});
+
+// The page's own painter paints each list of a sequence only where it changed since the one
+// before; a twin paints each whole. Chromium's smoothing of a turned piece cut by a box's edge can
+// land a few pixels there some levels away; a box left stale (a piece moved and not repainted)
+// is hundreds of pixels far off.
+test("a list painted only where it changed since the one before looks as it does painted whole", async () => {
+  const specs = {};
+  for (let f = 1; f <= 24; ++f) specs[`f${f}`] = `Demo@${f}`;
+  for (let held = 1; held <= 12; ++held) specs[`h${held}`] = `Demo@24+${held}`;
+  specs.back = "Demo@6";
+  const made = lists(specs);
+  const { page, context } = await painterPage();
+  await page.evaluate(() => window.paintTest.makeTwin());
+  // Once over to make every bitmap the sequence needs; then each list is painted once by each,
+  // so both choose their bitmaps from the same history.
+  let partial = 0;
+  const off = [];
+  for (const check of [false, true])
+    for (const n of Object.keys(specs)) {
+      const rounds = await page.evaluate((l) => window.paintTest.paintSettled(l), made[n]);
+      const twinRounds = await page.evaluate((l) => window.paintTest.paintTwinSettled(l), made[n]);
+      if (!check) continue;
+      assert.equal(rounds, 0, `${n} painted at once`);
+      assert.equal(twinRounds, 0, `${n} painted whole at once`);
+      partial += (await page.evaluate(() => window.paintTest.stats().repainted)) >= 0;
+      const d = await page.evaluate(() => window.paintTest.twinDiff());
+      if (d.worst > 32 || d.count > 64) off.push(`${n}: ${d.count} pixels, by up to ${d.worst}, first at ${d.first}`);
+    }
+  assert.ok(partial > Object.keys(specs).length / 2, `${partial} lists painted only where they changed`);
+  assert.deepEqual(off, [], "lists whose picture differs from the whole paint");
+  assert.deepEqual(page.errors, []);
   await context.close();
 });

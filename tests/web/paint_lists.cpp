@@ -4,7 +4,8 @@
 //
 //   corvantile-paint-lists CONTENT.json NAME=CLASS@FRAME[+HELD] ...
 //
-// prints {"NAME": {"width", "height", "items": [...]}, ...}: CLASS drawn at FRAME after standing
+// prints {"NAME": {"width", "height", "serial", "whole", "damage", "look", "items": [...]}, ...}, each
+// list saying what changed since the one before it on the command line: CLASS drawn at FRAME after standing
 // on it for HELD ticks (0 by default), with no stage and no script run.
 #include <cstdio>
 #include <iostream>
@@ -35,7 +36,9 @@ int main(int argc, char** argv) {
   const Stage stage(content, none, trace);
 
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  // One list rebuilt for each in turn: each says what changed since the one before it.
   DisplayList dl;
+  dl.tracksDamage = true;
   for (int i = 2; i < argc; ++i) {
     const std::string spec = argv[i];
     const auto eq = spec.find('='), at = spec.find('@', eq);
@@ -66,7 +69,13 @@ int main(int argc, char** argv) {
     buildClassPicture(content, *c, Frame{frame}, held, dl);
     nlohmann::ordered_json items = nlohmann::ordered_json::array();
     for (const auto& it : dl.items) items.push_back(displayItemJson(stage, dl, it));
-    out[name] = {{"width", dl.width}, {"height", dl.height}, {"items", std::move(items)}};
+    nlohmann::ordered_json look = nlohmann::ordered_json::object();
+    detail::DisplayJsonWriter w{look};
+    lookFields(w, *dl.look);
+    nlohmann::ordered_json damage = nlohmann::ordered_json::array();
+    for (const Rect& r : dl.damage) damage.push_back({r.x, r.y, r.w, r.h});
+    out[name] = {{"width", dl.width},     {"height", dl.height}, {"serial", dl.serial}, {"whole", dl.whole},
+                 {"damage", std::move(damage)}, {"look", std::move(look)}, {"items", std::move(items)}};
   }
   std::cout << out.dump() << "\n";
   return 0;

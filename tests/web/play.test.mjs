@@ -342,12 +342,13 @@ test("started plainly the page goes past the ad gate to the title; pause, mute a
   assert.ok(!(await page.locator("#pause").isVisible()));
   await page.waitForFunction((f) => window.corvantile.display().frame > f, at, { timeout: WAIT });
 
-  // Space held hurries the intro's lead-in, where nothing can be tapped, and play drops back to
-  // 1x by itself once the Skip comes alive, though Space is still held.
+  // Space held hurries the intro, past its Skip (play goes on without it), and play drops back
+  // to 1x by itself at the first choice, which waits for the player, though Space is still held.
   await page.keyboard.down(" ");
   await page.waitForFunction(() => window.corvantileControls.hurrying(), null, { timeout: WAIT, polling: 20 });
   await tappable(page, "skipbutton");
   await page.waitForFunction(() => !window.corvantileControls.hurrying(), null, { timeout: WAIT, polling: 20 });
+  await tappable(page, "cannonball", 1000);
   await page.keyboard.up(" ");
 
   // Held upright, the turn hint holds the game and the sound with it; turned back, both go on.

@@ -4,10 +4,14 @@ code that turns a row into the clip's `art` tracks and writes them into content/
 A row names its gadget and how Dave holds it, Dave's keys for the try (frames 1-4) and the twist
 (5-8), the twist's effects, the aftermath pose held under the punchline from the counting frame
 to the end, the breathing of that hold and its loops, plus the set pieces behind and in front.
-The template draws the backdrop and the FAIL! burst; a gag keeps to x > 300 or y > 190 (clear
-of the burst) and above y = 410 (the button row).   Run: python3 content/art/tools/fail_gags.py
+A row is laid out in a gag room of its own (x 310-960, floor y 372, Dave at scale 0.8); stage()
+puts it on the whole stage over the story's picture of the choice screen the option was chosen
+on, Dave where he stood there. A row may add: `zoom` and `focus` (the aftermath's push-in and
+the point it closes on), `at` (where Dave starts instead), `aplace` (the room the twist sends him
+to), `raw` with `x0`/`floor` (tracks drawn whole-stage by hand, and where Dave stands in them).
+Run: python3 content/art/tools/fail_gags.py
 """
-import math, os, re, sys
+import json, math, os, re, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import contentio
@@ -17,7 +21,7 @@ CAST = None
 FY = 372          # the floor line of a gag
 DX = 500          # where Dave stands for the try
 DS = 0.8          # Dave's scale
-SKIP = {'FAILAcid_620', 'FAILBG_214'}
+SKIP = {'FAILBG_214'}
 
 # ------------------------------------------------------------------ pieces and tracks
 _piv = {}
@@ -312,14 +316,7 @@ def build(row, frames, count):
     """Back to front: set, Dave's try and twist, his gadget, the twist's effects, the aftermath
     set and Dave held, the front pieces, the loops."""
     tend = count - 1
-    out = []
-    if row.get('place'):
-        ap = row.get('aplace', row['place'])
-        sh = row.get('shake')
-        out = [S('bg/room-' + row['place'], 310, 14, t='end' if ap == row['place'] else tend,
-                 keys=shake(310, 14, sh[0], sh[1], 6) if sh else None)]
-        if ap != row['place']:
-            out.append(S('bg/room-' + ap, 310, 14, count))
+    out = []               # the room is the stage's (stage() below)
     out += row.get('set', [])
     if row.get('try_') or row.get('twist'):
         tr, placed = dave(row.get('try_', []) + row.get('twist', []), t=row.get('dave_to', tend), x=row.get('x', DX), y=row.get('y', FY))
@@ -539,7 +536,7 @@ gag('FAILJetboots_474',   # jet boots across the vent room -> the fans suck him 
          + [S('bg/cloud', 0, 160, 9, loop=96, keys=[L(0, x=880, scale=0.6), L(95, x=400)])])
 
 gag('FAILBeefUp_477',   # beef-up shake -> bulks up -> wedged in the vent for good, legs kicking
-    place='vents',
+    place='vents', focus=(760, 250), zoom=1.4,
     gadget=('props/beef-shake.svg', 'hand', {'size': 0.45, 'turn': 90, 't': 4}),
     set=[S('bg/wall', 760, FY, scale=[3.4, 1]), S('props/vent-duct', 760, 210)],
     try_=[(1, 'use-gadget', 'happy', {'x': 520}), (3, 'use-gadget', 'smug'), (4, 'cheer', 'angry', {'scale': [0.95, 0.86]})],
@@ -578,7 +575,7 @@ gag('FAILParachute_517',   # leaps with a parachute -> out comes a picnic blanke
     loop=[S('props/picnic-blanket', 0, 0, 9, loop=48, keys=[L(0, x=690, y=90, rot=-8, scale=0.7, ease='inout'), L(24, x=740, y=150, rot=10, ease='inout'), L(47, x=690, y=90, rot=-8)])])
 
 gag('FAILZPEnergy_590',   # zero-point pack -> it drains Dave's batteries -> and his will to live (a rain cloud of his own)
-    place='courtyard',
+    place='courtyard', focus=(DX + 10, 200), zoom=1.5,
     gadget=('props/zero-point-pack.svg', 'back', {'size': 0.55}),
     set=[],
     try_=[(1, 'use-gadget', 'smug'), (2, 'use-gadget', 'happy'), (3, 'cheer', 'cheer', {'y': 360}), (4, 'cheer', 'happy', {'y': FY})],
@@ -725,7 +722,7 @@ gag('FAILC4_610',   # sticks C4 on the door, forgets to step back -> a very surp
     loop=smoke(660, 180, period=30, s=0.5, rise=60) + smoke(760, 190, period=38, s=0.4, rise=70))
 
 gag('FAILKnock_616',   # knocks politely -> the villain says no thanks -> drops Dave through a trapdoor
-    place='courtyard',
+    place='courtyard', burst='left',
     gadget=None,
     set=[S('props/front-door', 820, FY, t=4)],
     behind=[S('props/door-open', 820, FY, 5), rig('knell', [(1, 'stand', 'smug', {'flip': True}), (6, 'point', 'point'), (8, 'laugh', 'laugh')], f=5, t=8, x=820, s=0.7)],
@@ -1057,7 +1054,7 @@ gag('FAILTeleporter_836',   # steps into the teleporter -> head on backwards -> 
     loop=[blink('fx/sparks', 760, 170, period=10, on=3, scale=0.4), blink('fx/sparks', 846, 236, f=13, period=12, on=3, scale=0.35)] + smoke(800, 160, period=30, s=0.4, rise=60))
 
 gag('FAILStretch_839',   # stretches his arms across the room -> they tie themselves in a knot round a pillar
-    place='monitor',
+    place='monitor', focus=(600, 250), zoom=1.3,
     gadget=None,
     set=[S('props/pillar', 780, FY)],
     try_=[(1, 'use-gadget', 'smug', {'x': 480}), (2, 'point', 'angry'), (4, 'point', 'happy', {'ease': 'hold'})],
@@ -1159,7 +1156,7 @@ gag('FAILGravgun_897',   # fires the gravity gun -> gravity flips -> Dave falls 
     loop=stars(620, 40, r=50))
 
 gag('FAILShell_915',   # hides in a shell -> the guards use it as a football -> Dave is the ball
-    place='vault',
+    place='vault', zoom=1.2, focus=(620, 240),
     gadget=None,
     set=[],
     behind=[rig('guard', [(1, 'stand', 'calm', {'flip': True, 'x': 860}), (5, 'walk-a', 'laugh', {'x': 760}), (7, 'walk-b', 'laugh', {'x': 720})], t=8)],
@@ -1271,17 +1268,250 @@ gag('FAILUnknown_979',   # presses the button marked ??? -> the self-destruct, o
           for x, y, p_, o in ((470, 200, 30, 4), (820, 150, 38, 20), (900, 300, 26, 12), (560, 110, 44, 30))]
          + rise('fx/sweat', 690, 200, period=20, n=2, s=0.8, dx=14, dy=30))
 
+# --- the roof: acid on the lock of the steel door -> it eats the roof too -> into the shark tank
+# (drawn first by hand as whole-stage tracks, Dave at (700, 256) on the roof's slab; kept as drawn)
+ACID = json.loads(r'''[
+{"piece":"props/steel-door.svg","from":1,"to":4,"pivot":[70,200],"x":800,"y":254},
+{"piece":"props/steel-door-melted.svg","from":5,"to":8,"pivot":[70,200],"x":800,"y":254},
+{"piece":"bg/roof-slab.svg","to":8,"pivot":[320,24],"x":620,"y":268},
+{"piece":"fx/hole.svg","from":5,"to":8,"pivot":[90,26],"x":676,"y":258,"keys":[{"frame":5,"scale":[0.2,0.3],"ease":"out"},{"frame":7,"scale":[1.05,1.1],"ease":"inout"},{"frame":8,"scale":1}]},
+{"rig":"dave","to":8,"x":700,"scale":0.8,"step":2,"keys":[{"frame":1,"y":256,"pose":"use-gadget","face":"smug","ease":"inout"},{"frame":3,"pose":"use-gadget","face":"happy","ease":"hold"},{"frame":5,"pose":"shock","face":"shock","ease":"in"},{"frame":6,"y":250,"ease":"in"},{"frame":7,"y":282,"pose":"flail","face":"shock","scale":[0.74,0.88],"ease":"in"},{"frame":8,"y":328}]},
+{"piece":"bg/roof-lip.svg","to":8,"pivot":[320,4],"x":620,"y":268},
+{"piece":"fx/speed-lines.svg","from":7,"to":8,"pivot":[120,50],"x":642,"y":106,"rot":90,"scale":[0.45,0.6]},
+{"piece":"fx/speed-lines.svg","from":7,"to":8,"pivot":[120,50],"x":758,"y":106,"rot":90,"scale":[0.45,0.6]},
+{"piece":"fx/acid-splash.svg","from":4,"to":7,"pivot":[80,90],"x":682,"y":260,"keys":[{"frame":4,"scale":0.3,"alpha":1,"ease":"out"},{"frame":6,"scale":0.8},{"frame":7,"scale":0.9,"alpha":0.3}]},
+{"piece":"props/acid-flask.svg","to":8,"pivot":[60,50],"keys":[{"frame":1,"x":770,"y":136,"rot":50,"scale":0.7,"ease":"out"},{"frame":3,"x":790,"y":126,"rot":125,"ease":"hold"},{"frame":5,"ease":"out"},{"frame":8,"x":830,"y":46,"rot":420}]},
+{"piece":"fx/drip.svg","from":2,"to":4,"pivot":[10,0],"x":792,"keys":[{"frame":2,"y":162,"ease":"in"},{"frame":4,"y":236}]},
+{"piece":"fx/drip.svg","from":3,"to":5,"pivot":[10,0],"x":770,"keys":[{"frame":3,"y":166,"ease":"in"},{"frame":5,"y":248}]},
+{"piece":"fx/fizz.svg","from":3,"to":8,"pivot":[40,70],"x":832,"y":166,"keys":[{"frame":3,"scale":0.4,"ease":"out"},{"frame":5,"scale":0.9},{"frame":8,"scale":1.1,"y":156}]},
+{"piece":"fx/smoke-puff.svg","from":5,"to":8,"pivot":[60,50],"x":610,"y":236,"keys":[{"frame":5,"scale":0.3,"alpha":1,"ease":"out"},{"frame":8,"scale":0.9,"alpha":0.5,"y":212}]},
+{"piece":"fx/smoke-puff.svg","from":6,"to":8,"pivot":[60,50],"x":744,"y":238,"keys":[{"frame":6,"scale":0.3,"alpha":1,"ease":"out"},{"frame":8,"scale":0.8,"alpha":0.6,"y":218}]},
+{"piece":"fx/exclaim.svg","from":5,"to":7,"pivot":[20,48],"x":636,"y":64,"keys":[{"frame":5,"scale":0.4,"rot":-10,"ease":"out"},{"frame":6,"scale":1.15,"rot":8},{"frame":7,"scale":1,"rot":0}]},
+{"piece":"props/ceiling-hole.svg","from":9,"pivot":[90,30],"x":640,"y":30},
+{"piece":"fx/drip.svg","from":9,"pivot":[10,0],"x":622,"loop":20,"keys":[{"tick":0,"y":36,"alpha":1,"ease":"in"},{"tick":14,"y":190,"alpha":1,"ease":"hold"},{"tick":15,"alpha":0}]},
+{"piece":"fx/drip.svg","from":9,"pivot":[10,0],"x":664,"loop":28,"keys":[{"tick":0,"y":34,"alpha":0,"ease":"hold"},{"tick":8,"alpha":1,"ease":"in"},{"tick":24,"y":190,"ease":"hold"},{"tick":25,"alpha":0}]},
+{"piece":"props/shark-tank-back.svg","from":9,"pivot":[280,190],"x":620,"y":316},
+{"piece":"fx/splash.svg","from":9,"to":14,"pivot":[80,90],"x":620,"y":200,"keys":[{"frame":9,"scale":0.5,"alpha":1,"ease":"out"},{"frame":12,"scale":1.1,"alpha":1},{"frame":14,"scale":1.2,"alpha":0}]},
+{"rig":"dave","from":9,"x":620,"scale":0.85,"loop":24,"step":2,"keys":[{"tick":0,"y":298,"pose":"shock","face":"worried","ease":"inout"},{"tick":12,"y":304,"pose":"flail","ease":"inout"},{"tick":23,"y":298,"pose":"shock"}]},
+{"piece":"props/shark-tank-front.svg","from":9,"pivot":[280,190],"x":620,"y":316},
+{"piece":"props/shark-fin.svg","from":9,"pivot":[0,58],"y":200,"scale":1.1,"loop":96,"keys":[{"tick":0,"x":440,"flip":false,"ease":"inout"},{"tick":46,"x":810,"ease":"hold"},{"tick":48,"x":810,"flip":true,"ease":"inout"},{"tick":94,"x":440,"ease":"hold"},{"tick":95,"flip":false}]},
+{"piece":"fx/sweat.svg","from":11,"pivot":[12,4],"loop":30,"keys":[{"tick":0,"x":588,"y":96,"alpha":1,"ease":"in"},{"tick":18,"x":582,"y":122,"alpha":1,"ease":"hold"},{"tick":19,"alpha":0}]}
+]''')
+gag('FAILAcid_620', raw=[t for t in ACID if not t.get('piece', '').startswith('props/steel-door')],   # the roof's own door is the door
+    x0=790, floor=256, at=710, aplace='office', focus=(632, 172), after=None)
+
 # ROWS
 
-# Each gag's panel is drawn a little smaller about its top middle, so the four buttons of the
-# fail screen sit below it: the whole gag is one group scaled about (630, 14).
-PANEL = {'x': 630, 'y': 14, 'pivot': [630, 14], 'scale': 0.82}
+# ------------------------------------------------------------------ staging a row on the whole stage
+# A row is laid out in the gag's own room (x 310-960, floor FY). The try and the twist are drawn
+# over the picture of the screen the option was chosen on, the row mapped so Dave starts where he
+# stood there; the whole picture shakes as the twist lands; the aftermath is the same picture
+# pushed in close on Dave's face. The battles keep their own arena.
+FLASH_AT = 5                    # the twist: where the sting is scored (content/sound.json)
+FACE_AT = (600, 190)            # where the aftermath wants Dave's face on the stage
+FACE_H = 91                     # Dave's head, top to chin, at scale 1
+ZOOM = 1.7                      # the aftermath push-in: his head ~120 stage px at the stage's Dave scale
+STAGE_W, STAGE_H = 960, 540
+ARENA = {'scale': 1.2, 'pivot': [630, 200], 'x': 470, 'y': 196}   # a battle's gag, on the whole stage
+
+
+def span(tr, frames):
+    f = tr.get('from', 1)
+    t = tr.get('to', 'end')
+    return f, frames if t == 'end' else t
+
+
+def clipped(tr, frames, a, b):
+    """TR on the frames a..b only (None when it shows on none of them)."""
+    f, t = span(tr, frames)
+    if t < a or f > b:
+        return None
+    out = dict(tr)
+    if f < a:
+        out['from'] = a
+    if t > b or (t == frames and b != frames):
+        out['to'] = b
+    if out.get('to') == frames:
+        out.pop('to', None)
+    return out
+
+
+def frozen(tr, at):
+    """A story track as it stands on frame AT: looping tracks keep their loop, keyed ones hold
+    their values at AT (the fail screen has its own clock)."""
+    out = {k: v for k, v in tr.items() if k not in ('from', 'to', 'keys')}
+    if 'parts' in tr:
+        out['parts'] = [frozen(p, at) for p in tr['parts'] if span(p, 10 ** 9)[0] <= at <= span(p, 10 ** 9)[1]]
+    if 'loop' in tr:
+        out['keys'] = tr['keys']
+        return out
+    for k in tr.get('keys', []):
+        if k.get('frame', 0) > at:
+            break
+        out.update({a: v for a, v in k.items() if a not in ('frame', 'ease')})
+    if 'pose' in out or 'face' in out:        # a rig's pose and face only live in keys
+        out['keys'] = [dict({a: out.pop(a) for a in ('pose', 'face') if a in out}, frame=1)]
+    return out
+
+
+class Choices:
+    """Where each fail screen's option was chosen: the story's picture on that choice screen,
+    read from the content (the held frame the fail clip is placed on, the choice screen before it)."""
+
+    def __init__(self):
+        doc, _ = contentio.load('story.json')
+        self.story = contentio.Story(doc)
+        c = doc['clips']['StoryTimeline']
+        self.art = c['art']
+        self.at = {ch['class']: ch['from'] for ch in c.get('children', []) if 'class' in ch}
+
+    def picture(self, clip):
+        """(tracks of the choice screen's picture but Dave, Dave's (x, y, scale, flip)) or None."""
+        if clip not in self.at:
+            return None
+        w = max(f for f in self.story.windows if f < self.at[clip])
+        live = [t for t in self.art if span(t, 10 ** 9)[0] <= w <= span(t, 10 ** 9)[1]]
+        d = next(t for t in live if t.get('rig') == 'dave')
+        dv = (d.get('x', 0), d.get('y', 0), d.get('scale', 1), d.get('flip', False))
+        out, prev = [], None
+        for t in live:
+            pc = t.get('piece', '')
+            # not Dave (the row draws him), nor the screen's notes and the choice's own countdown
+            # (its timer and the needle drawn on it)
+            skip = (t is d or (pc == 'fx/shadow.svg' and abs(t.get('x', 0) - dv[0]) < 30) or pc.startswith('ui/')
+                    or pc.startswith('story/timer-') or (pc == 'story/needle.svg' and prev == 'story/timer-frame.svg'))
+            prev = pc
+            if not skip:
+                out.append(frozen(t, w))
+        return out, dv
+
+
+def where(tr):
+    """A track's place on its first shown frame."""
+    k = (tr.get('keys') or [{}])[0]
+    return k.get('x', tr.get('x', 0)), k.get('y', tr.get('y', 0))
+
+
+def face_of(row, count):
+    """The point of the aftermath the camera closes on: Dave's face where he is held, or the
+    thing that stands for him (a pretzel, a soot cloud, a shell)."""
+    if row.get('focus'):
+        return row['focus']
+    a = row.get('after')
+    if isinstance(a, dict) and 'pose' in a:
+        h = hold(**a)['keys'][0]
+        sc = h['scale'] if not isinstance(h['scale'], list) else h['scale'][1]
+        sx = -1 if h.get('flip') else 1
+        (jx, jy), _ = joint(h['pose'], 'face')
+        v = rot((jx * sx, jy), h.get('rot', 0))
+        return h['x'] + v[0] * sc, h['y'] + v[1] * sc
+    if isinstance(a, dict) and a.get('rig') == 'dave':
+        x, y = where(a)
+        return x, y - 150 * DS
+    if isinstance(a, dict):
+        return where(a)
+    front = [t for t in row.get('front', []) if span(t, 10 ** 6)[0] >= count or 'from' not in t]
+    return where(front[0]) if front else (DX, FY - 150)
+
+
+def mapped(parts, m):
+    return dict(parts=parts, **m)
+
+
+def stage(name, row, clip_frames, count, choices, burst):
+    """One row's tracks on the whole stage."""
+    flat = row['raw'] if 'raw' in row else build(row, clip_frames, count)
+    room = 'bg/room-' + row['place'] + '.svg' if row.get('place') else None
+    aroom = 'bg/room-' + row['aplace'] + '.svg' if row.get('aplace') else room
+    pic = choices.picture(name)
+    drop = () if pic else ('props/battle-bg.svg', 'props/battle-bg-swirl.svg')   # the stage's own backdrop replaces it
+    flat = [t for t in flat if not t.get('piece') or t['piece'] not in drop]
+    if pic:
+        back, (xd, yd, sd, _) = pic
+        dv0 = xd
+        rigs = {t['rig'] for t in flat if 'rig' in t}
+        back = [t for t in back if t.get('rig') not in rigs]
+        first = (row.get('try_') or row.get('twist') or [(1, None, None, {})])[0]
+        gx0 = row.get('x0') or (first[3] if len(first) > 3 else {}).get('x', row.get('x', DX))
+        k = sd / DS
+        # Dave starts where he stood, unless the row's own moves would then leave the stage
+        xs = [b[3]['x'] for b in row.get('try_', []) + row.get('twist', []) if len(b) > 3 and 'x' in b[3]] + [gx0]
+        lo, hi = 40 - k * (min(xs) - gx0), 920 - k * (max(xs) - gx0)
+        a_ = row.get('after')
+        if isinstance(a_, dict) and 'pose' in a_:           # and where he ends up not at the very edge
+            lo = max(lo, 220 - k * (a_.get('x', DX) - gx0))
+        xd = min(max(xd, lo), hi) if lo <= hi else (lo + hi) / 2
+        xd = row.get('at', xd)                  # or where the row's business is on that screen
+        if abs(xd - dv0) > 60:                  # moved: no one of that screen stands where he now does
+            back = [t for t in back if not (t.get('rig') and abs(t.get('x', 0) - xd) < 140)]
+        m = {'pivot': [gx0, row.get('floor', FY)], 'x': round(xd, 1), 'y': yd, 'scale': round(k, 3)}
+    else:                                   # a battle: its arena is the gag's own set, its backdrop on the whole stage
+        m, k = dict(ARENA), ARENA['scale']
+        bg = next(t['piece'] for t in row['set'] if t.get('piece') in drop)
+        back = [{'piece': bg, 'pivot': [320, 180], 'x': STAGE_W / 2, 'y': STAGE_H / 2, 'scale': 1.65}]   # its rounded corners off the stage
+    last = count - 1
+    tries = [c for c in (clipped(t, clip_frames, 1, last) for t in flat) if c]
+    afters = [c for c in (clipped(t, clip_frames, count, clip_frames) for t in flat) if c]
+    out = []
+    # the try and the twist: the choice screen's picture, the row over it, one shake for all
+    a, b = row.get('shake') or (FLASH_AT, FLASH_AT + 1)
+    if b >= count:
+        a, b = FLASH_AT, FLASH_AT + 1
+    jolt = shake(STAGE_W / 2, STAGE_H / 2, a, min(b, last), 10)
+    for i, key in enumerate(jolt):          # pushed in a little while it shakes, so no edge shows
+        key['scale'] = 1 if i in (0, len(jolt) - 1) else 1.05
+    out.append({'parts': [p for p in (mapped(back, {'to': last}) if back else None, mapped(tries, m)) if p], 'to': last,
+                'pivot': [STAGE_W / 2, STAGE_H / 2], 'x': STAGE_W / 2, 'y': STAGE_H / 2, 'keys': jolt})
+    if row.get('flash', True):
+        out.append(S('fx/flash-panel', 0, 0, a, a, scale=[STAGE_W / 640, STAGE_H / 390], alpha=0.4))
+    # the aftermath: the same picture (or where the twist sent him) pushed in on his face
+    fx_, fy_ = face_of(row, count)
+    sx, sy = m['x'] + (fx_ - m['pivot'][0]) * k, m['y'] + (fy_ - m['pivot'][1]) * k
+    a = row.get('after')
+    hs = a.get('s', DS) if isinstance(a, dict) and 'pose' in a else DS
+    hs = hs[1] if isinstance(hs, list) else hs
+    z = row.get('zoom', round(max(ZOOM, 100 / (FACE_H * hs * k)), 2))   # a small, far Dave is pushed in further
+    if isinstance(a, dict) and 'pose' in a:
+        head = FACE_H * hs * k * z
+        if head < 70:
+            sys.exit(f'fail_gags.py: {name}: Dave\'s head is {head:.0f} stage px in the aftermath; zoom in to 70 or more')
+    aparts = []
+    if back and (aroom == room or not pic):
+        aparts.append(mapped(back, {}))
+        ext = (0, 0, STAGE_W, STAGE_H)
+    else:
+        # where the twist sent him: that room, drawn larger about his face so the push-in
+        # has room to frame him (only the room's inside counts, not its rounded corners)
+        RS = 1.5
+        if aroom:
+            aparts.append(mapped([{'parts': [S(aroom.rsplit('.', 1)[0], 310, 14, count)], 'pivot': [fx_, fy_],
+                                   'x': fx_, 'y': fy_, 'scale': RS}], m))
+        gx = [fx_ + (v - fx_) * RS for v in (330, 930)]
+        gy = [fy_ + (v - fy_) * RS for v in (34, 384)]
+        ext = tuple(m['x'] + (gx[i] - m['pivot'][0]) * k if j == 0 else m['y'] + (gy[i] - m['pivot'][1]) * k
+                    for i in (0, 1) for j in (0, 1))
+    life = [] if any(t.get('piece') == 'fx/sweat.svg' for t in afters) or not row.get('after') \
+        else rise('fx/sweat', fx_ + 46, fy_ - 44, f=count, period=22, n=2, s=0.8, dx=12, dy=34)
+    aparts.append(mapped(afters + life, m))
+    # the face where it reads, as near FACE_AT as keeps the picture filling the stage
+    X = min(max(FACE_AT[0], STAGE_W - z * (ext[2] - sx)), z * (sx - ext[0]))
+    Y = min(max(FACE_AT[1], STAGE_H - z * (ext[3] - sy)), z * (sy - ext[1]))
+    X, Y = row.get('face_at', (round(X, 1), round(Y, 1)))
+    out.append({'parts': aparts, 'from': count, 'pivot': [round(sx, 1), round(sy, 1)], 'x': X, 'y': Y,
+                'loop': 48, 'keys': [L(0, scale=z, ease='inout'), L(24, scale=round(z * 1.03, 3), ease='inout'), L(47, scale=z)]})
+    if row.get('burst', 'right' if X < 480 else 'left') == 'right':     # his face is on the left: the burst takes the other corner
+        burst = [dict(t, x=STAGE_W - t['x']) for t in burst]
+    out += burst
+    return out
 
 
 def main():
     global CAST
     CAST = contentio.load('cast.json')[0]['rigs']
     doc, nl = contentio.load('fails.json')
+    choices = Choices()
+    # the FAIL! burst over the whole-stage picture (the template's is drawn under a clip's art)
+    burst = [t for t in doc['templates']['FailScreen']['art'] if t.get('piece') == 'ui/fail-burst.svg']
     done = []
     for name, clip in doc['clips'].items():
         if clip.get('template') != 'FailScreen' or name in SKIP:
@@ -1291,8 +1521,8 @@ def main():
             continue
         frames = clip.get('frames', doc['templates']['FailScreen']['frames'])
         count = min(c['from'] for c in clip['captions'])
-        clip['art'] = build(GAGS[name], frames, count)
-        for i, tr in enumerate(clip['art']):
+        art = build(GAGS[name], frames, count)
+        for i, tr in enumerate(art):
             at = [k.get('tick', k.get('frame')) for k in tr.get('keys', [])]
             if any(b <= a for a, b in zip(at, at[1:])) or ('loop' in tr and at and max(at) >= tr['loop']):
                 print(f'fail_gags.py: {name}: art[{i}] keys out of order: {at}')
@@ -1300,7 +1530,7 @@ def main():
                 for what in ('pose', 'face'):
                     if what in k and k[what] not in CAST[tr['rig']][what + 's']:
                         sys.exit(f'fail_gags.py: {name}: {tr["rig"]} has no {what} {k[what]}')
-        clip['art'] = [dict(parts=clip['art'], **PANEL)]
+        clip['art'] = stage(name, GAGS[name], frames, count, choices, burst)
         done.append(name)
     contentio.save('fails.json', doc, nl, art_last=set(done))
     print(f'fail_gags.py: wrote the art of {len(done)} fail screens into content/fails.json')

@@ -67,11 +67,6 @@ P('props/steel-door.svg', (-70, -200, 140, 204),
   + ''.join(circle(x, y, 4, '#5a6278', stroke=None) for x in (-38, 38) for y in (-172, -100, -20))
   + rect(14, -112, 34, 30, '#ffd23f') + path('M20-112L20-124C20-138 42-138 42-124L42-112', 'none', stroke=OL, w=9)
   + path('M20-112L20-124C20-138 42-138 42-124L42-112', 'none', stroke=STEEL, w=3) + circle(31, -98, 4, OL, stroke=None))
-P('props/steel-door-melted.svg', (-70, -200, 140, 204),
-  rect(-62, -196, 124, 196, '#574d6e') + rect(-50, -184, 100, 184, STEEL)
-  + rect(-50, -184, 24, 184, STEEL_SH, stroke=None) + rect(-50, -184, 100, 184, 'none')
-  + ''.join(circle(x, y, 4, '#5a6278', stroke=None) for x in (-38, 38) for y in (-172, -100, -20))
-  + path('M12-118L50-118L50-84C44-76 40-90 34-80C28-70 22-86 12-84Z', '#8fe63a'))
 
 # --- the shark tank: back wall and water behind Dave, the front water over him, a fin
 TANK = (-280, -190, 560, 200)

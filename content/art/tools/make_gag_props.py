@@ -516,17 +516,20 @@ P('fx/water-gush.svg', (-20, -70, 220, 140),
 P('props/goal.svg', (-60, -190, 120, 194), ln('M-50 0L-50-180M50 0L50-180M-50-110L50-110', WHITE, 5))
 
 
-# ---------------------------------------------------------------- the places: a panel behind each gag
-# 640 x 390 from (310, 14) of the stage, clear of the FAIL! burst; its floor line is at y 358.
+# ---------------------------------------------------------------- the places a twist sends Dave to
+# (a fail is otherwise staged on its choice screen's own picture): 640 x 390 in a gag's layout,
+# from (310, 14); its floor line is at y 358.
 PW, PH, PF = 640, 390, 358
 FLOORS = ('sky', 'courtyard')     # the places whose floor something sinks through
+ROOMS = ('sky', 'office')          # the places drawn whole (of the courtyard only its floor is left)
 
 
 def room(name, wall, sh, floor, body='', sky=None):
     bg = (f'<linearGradient id="s" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{sky[0]}"/><stop offset="1" stop-color="{sky[1]}"/></linearGradient>'
           + rect(3, 3, PW - 6, PH - 6, 'url(#s)', rx=18, stroke=None)) if sky else rect(3, 3, PW - 6, PH - 6, wall, rx=18, stroke=None)
-    P(f'bg/room-{name}.svg', (0, 0, PW, PH), bg + body + rect(3, PF, PW - 6, PH - PF - 3, floor, stroke=None)
-      + line(f'M3 {PF}L{PW - 3} {PF}', sh, 6) + rect(3, 3, PW - 6, PH - 6, 'none', rx=18, w=6))
+    if name in ROOMS:
+        P(f'bg/room-{name}.svg', (0, 0, PW, PH), bg + body + rect(3, PF, PW - 6, PH - PF - 3, floor, stroke=None)
+          + line(f'M3 {PF}L{PW - 3} {PF}', sh, 6) + rect(3, 3, PW - 6, PH - 6, 'none', rx=18, w=6))
     # the same floor on its own, to draw in front of what sinks through it (from (310, 372))
     if name in FLOORS:
         P(f'bg/room-{name}-floor.svg', (0, 0, PW, PH - PF), path(f'M3 0L{PW - 3} 0L{PW - 3} {PH - PF - 21}Q{PW - 3} {PH - PF - 3} {PW - 21} {PH - PF - 3}L21 {PH - PF - 3}Q3 {PH - PF - 3} 3 {PH - PF - 21}Z', floor, w=6)
@@ -542,54 +545,14 @@ def stars_(pts):
     return ''.join(circle(x, y, 3, '#f3ecc8', stroke=None) for x, y in pts)
 
 
-room('hall', '#4a5070', '#3a3f5c', '#3a3f5c', blocks('#40466a')
-     + rect(60, 60, 60, 120, RED, w=4) + path('M60 180L90 160L120 180Z', '#4a5070', stroke=None) + rect(520, 60, 60, 120, RED, w=4) + path('M520 180L550 160L580 180Z', '#4a5070', stroke=None))
-room('boiler', '#6a3426', '#55281d', '#4a241a',
-     ''.join(rect(6, y, PW - 12, 18, '#8a8f9e', w=4) for y in (40, 74)) + ''.join(circle(x, 110, 16, WHITE, w=4) + line(f'M{x} 110L{x + 8} 100', RED, 3) for x in (90, 560))
-     + ''.join(rect(x, 92, 14, 260, '#7a808e', w=4) for x in (40, 600)) + circle(320, 300, 60, '#7a3a26', stroke=None) + circle(320, 300, 30, '#8a4a2a', stroke=None))
-room('prison', '#4d5a52', '#3e4a43', '#3a443d', blocks('#44504a', h=40, w=80)
-     + rect(280, 50, 80, 60, '#1f2433', w=4) + ''.join(line(f'M{x} 50L{x} 110', '#8a94a8', 6) for x in (300, 320, 340)))
-room('vents', '#55647a', '#435067', '#3a4558',
-     ''.join(rect(x, 30, 180, 140, '#5f6f86', w=4) + ''.join(circle(x + dx, 30 + dy, 4, '#435067', stroke=None) for dx in (12, 168) for dy in (12, 128)) for x in (30, 230, 430))
-     + rect(6, 200, PW - 12, 40, '#8b94a8', w=4) + line('M120 200L120 240M320 200L320 240M520 200L520 240', '#6c7489', 5))
 room('sky', '', '#2a5a3a', '#2f5a3a', circle(560, 70, 34, '#f3ecc8', stroke=None) + circle(574, 60, 30, '#262c5c', stroke=None)
      + stars_(((60, 40), (160, 90), (250, 30), (380, 60), (460, 110), (90, 150), (600, 160)))
      + path('M420 358L420 210L440 190L460 210L460 358Z', '#2a2f5a', stroke=None) + path('M480 358L480 240L520 240L520 358Z', '#2a2f5a', stroke=None), sky=('#141a38', '#3c3f7a'))
 room('courtyard', '', '#3a3359', '#3a3359', stars_(((60, 40), (200, 30), (330, 60), (500, 28), (600, 70)))
      + rect(6, 150, PW - 12, 210, '#4d4470', stroke=None) + ''.join(rect(10 + i * 70, 128, 40, 26, '#4d4470', w=4) for i in range(9))
      + blocks('#3a3359', y0=190, h=42, w=90), sky=('#141a38', '#3c3f7a'))
-room('boardroom', '#6a4634', '#543626', '#4a2a4a',
-     rect(6, 210, PW - 12, 148, '#5a3a2a', stroke=None) + line('M6 210L634 210', '#7a5a40', 6) + ''.join(rect(x, 226, 110, 110, 'none', w=4).replace(OL, '#4a2e20') for x in (30, 180, 330, 480))
-     + rect(250, 40, 140, 120, '#c9a040', w=5) + rect(266, 56, 108, 88, '#3a5a8a', stroke=None) + circle(320, 100, 24, '#e8b890', stroke=None))
-room('engine', '#24403f', '#1a3030', '#1a2a2a',
-     ''.join(rect(x, 6, 30, 352, '#4a6a6a', w=4) + ''.join(rect(x - 6, y, 42, 12, '#6a8a8a', w=3) for y in (80, 220)) for x in (60, 540))
-     + rect(6, 120, PW - 12, 24, '#4a6a6a', w=4) + ''.join(circle(x, 40, 10, YEL, w=3) for x in (200, 320, 440)))
-room('hangar', '#4a4a3c', '#3a3a2e', '#33332a',
-     ''.join(line(f'M{x} 20L{x} 300', '#5a5a48', 5) for x in range(80, 600, 80)) + rect(6, 300, PW - 12, 24, YEL, stroke=None)
-     + ''.join(path(f'M{x} 300L{x + 24} 300L{x + 4} 324L{x - 20} 324Z', OL, stroke=None) for x in range(20, 640, 48)) + line('M6 300L634 300M6 324L634 324', OL, 4))
-room('records', '#8a7656', '#6e5e44', '#5a4a36',
-     ''.join(rect(20, y, 600, 10, '#6e5e44', stroke=None) + ''.join(rect(x, y - 50, 22 + (x * 7) % 14, 50, ('#c9503a', '#3a7ac9', '#e0b040', '#5aa05a')[(x // 30) % 4], w=3)
-                                                                for x in range(30, 600, 44)) for y in (90, 180)))
-room('power', '#20264a', '#171c38', '#171c38',
-     ''.join(line(f'M{x} 6C{x + 20} 120 {x - 20} 240 {x} 358', '#3a4070', 10) for x in (80, 160, 480, 560))
-     + path('M300 40L340 40L330 90L356 90L306 160L316 104L290 104Z', YEL, w=4))
 room('office', '#4a2a4a', '#3a1f3a', '#6a1f2a',
      ''.join(line(f'M{x} 6L{x} 358', '#55325a', 14) for x in range(40, 640, 60))
      + rect(400, 50, 160, 150, '#1b2450', w=5) + circle(500, 100, 20, '#f3ecc8', stroke=None) + path('M396 46L440 46L420 210L390 210Z', '#b0203a', w=4)
      + path('M564 46L520 46L540 210L570 210Z', '#b0203a', w=4))
-room('barracks', '#4a5640', '#3a4432', '#33402c',
-     ''.join(rect(x, 90, 70, 268, '#6a7a5a', w=4) + line(f'M{x + 10} 120L{x + 60} 120M{x + 10} 134L{x + 60} 134', '#4a5640', 4) + circle(x + 56, 220, 5, METAL, stroke=None)
-             for x in (30, 110, 470, 550)))
-room('control', '#1f3a5a', '#162c46', '#162c46',
-     rect(180, 40, 280, 150, '#0f1f33', w=5) + path('M200 160L260 110L310 140L380 70L440 100', 'none', stroke=TEAL, w=6)
-     + ''.join(circle(x, 240, 10, col, w=3) for x, col in ((200, RED), (240, YEL), (280, TEAL), (360, RED), (400, YEL), (440, TEAL))))
-room('monitor', '#1b2438', '#141b2c', '#141b2c',
-     ''.join(rect(x, y, 70, 50, '#234a7a', rx=4, w=4) for x in range(30, 560, 88) for y in (30, 100)))
-room('vault', '#5a5040', '#48402f', '#3e3628',
-     circle(320, 180, 150, '#8a7a50', w=6) + circle(320, 180, 110, '#a08a58', w=5) + ''.join(circle(320 + 130 * math.cos(a), 180 + 130 * math.sin(a), 8, YEL, w=3) for a in [i * math.pi / 4 for i in range(8)])
-     + circle(320, 180, 26, '#6a5a3a', w=5) + line('M320 130L320 230M270 180L370 180', '#6a5a3a', 8))
 P('fx/flash-panel.svg', (0, 0, 640, 390), rect(0, 0, 640, 390, '#fffbe6', rx=18, stroke=None))
-room('cell', '#4a4e66', '#3a3d52', '#34374a',
-     rect(40, 250, 200, 24, '#8a6a4a', w=4) + rect(40, 230, 200, 24, '#e8e0d0', rx=8, w=4) + line('M50 274L50 358M230 274L230 358', OL, 8)
-     + rect(420, 60, 70, 60, '#1f2433', w=4) + ''.join(line(f'M{x} 60L{x} 120', '#8a94a8', 6) for x in (438, 455, 472))
-     + ''.join(line(f'M{x} 160L{x} 200', '#6a6e88', 5) for x in (300, 312, 324, 336)) + line('M294 190L342 170', '#6a6e88', 5))
