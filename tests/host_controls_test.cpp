@@ -24,10 +24,6 @@ constexpr Size kSizes[] = {
     {"web", 390, 844, HostControlsPlace::Where::Letterbox},    {"window", 320, 180, HostControlsPlace::Where::OnDemand},
 };
 
-bool meets(const Rect& a, const Rect& b) {
-  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
 // What of the list a control covers at this size, if anything ("" when nothing).
 std::string covered(const Session& s, const DisplayList& dl, const Size& size) {
   const HostControlsPlace p = placeHostControls(size.w, size.h, dl);

@@ -12,10 +12,6 @@ constexpr float kMinSide = 40, kMaxSide = 64;
 // Only where nothing of that size fits clear of the screen (a window at its smallest).
 constexpr float kSmallestSide = 20;
 
-bool meets(const Rect& a, const Rect& b) {
-  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
 // The place of controls of one size: beside the stage, else over it where nothing is.
 HostControlsPlace placeAt(float side, float width, float height, const DisplayList& dl) {
   HostControlsPlace p;

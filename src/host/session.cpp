@@ -75,10 +75,6 @@ namespace {
 constexpr float kNoticePx = 22;
 constexpr uint32_t kNoticeColor = 0x3a1e1e;
 
-bool meets(const Rect& a, const Rect& b) {
-  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
 // The notice as a band of the top layer, at the first of a few places along the stage's middle
 // line where it covers no button, caption or text of the stage; over the top edge when none is.
 void addNotice(DisplayList& dl, std::string_view text) {
