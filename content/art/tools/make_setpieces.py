@@ -485,14 +485,13 @@ def story(doc):
 
 def scenes(doc):
     c = doc['clips']
-    # Each briefing page has its snapshot clipped to its top-left corner, clear of the words; it
-    # swings a little on its clip.
+    # Each briefing page has its snapshot clipped to its top-left corner, clear of the words. The
+    # snapshots hold still: three swinging far apart would have the whole width redrawn each frame.
     for k, pic in (('Page1Content_131', 'props/brief-target.svg'), ('Page2Content_138', 'props/brief-gadgets.svg'),
                    ('Page3Content_142', 'props/brief-exit.svg')):
         c[k]['art'] = [x for x in c[k]['art'] if x.get('piece') not in ('props/label-tag.svg', pic) or 'from' in x]
         c[k]['art'] = merge(c[k]['art'], [
-            pc(pic, pivot=[30, 2], x=30, y=-58, loop=24,
-               keys=[{'tick': 0, 'rot': -8, 'ease': 'inout'}, {'tick': 12, 'rot': -3, 'ease': 'inout'}, {'tick': 23, 'rot': -8}])])
+            pc(pic, pivot=[30, 2], x=30, y=-58, rot=-6)])
     # Shrunk in the vault: sparkles go round the tiny Dave before he sets off.
     sg = c['ShrinkGrowScene_898']
     sg['art'] = merge(sg['art'], [
