@@ -168,11 +168,20 @@ BENCHMARK(seededKeysLookedUp)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // --- stores -------------------------------------------------------------------------------------
 
+// The full record and, past its 88 rows, rows not ours (an older version's, anyone's) up to `rows`.
+RecordValues recordOf(int64_t rows) {
+  RecordValues v = fullRecord();
+  for (int64_t i = 0; static_cast<int64_t>(v.size()) < rows; ++i) v.emplace("other/" + std::to_string(i), 1);
+  return v;
+}
+// The record sizes a store is measured at: the game's own, and two far past it.
+void recordSizes(benchmark::internal::Benchmark* b) { b->Arg(88)->Arg(10000)->Arg(100000); }
+
 // Each store follows a change, as in play: a counter grows by one.
-void storeWith(benchmark::State& state, RecordStore& store) {
+void storeWith(benchmark::State& state, RecordStore& store, int64_t rows = 88) {
   Record& r = store.open(std::string(kRecordName));
-  for (const auto& [k, v] : fullRecord()) r.set(k, v);
-  store.store(r);
+  for (const auto& [k, v] : recordOf(rows)) r.set(k, v);
+  if (!store.store(r)) return state.SkipWithError("the first store failed");
   std::vector<double> samples;
   double n = 0;
   for (auto _ : state) {
@@ -190,19 +199,19 @@ void storeWith(benchmark::State& state, RecordStore& store) {
 void storeSqliteNormal(benchmark::State& state) {
   Dir dir("store-normal");
   auto store = makeSqliteStore(dir.str(), {}, SqliteSync::Normal);
-  storeWith(state, *store);
+  storeWith(state, *store, state.range(0));
 }
 void storeSqliteFull(benchmark::State& state) {
   Dir dir("store-full");
   auto store = makeSqliteStore(dir.str(), {}, SqliteSync::Full);
-  storeWith(state, *store);
+  storeWith(state, *store, state.range(0));
 }
 void storeMemory(benchmark::State& state) {
   MemoryStore store;
   storeWith(state, store);
 }
-BENCHMARK(storeSqliteNormal)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(storeSqliteFull)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(storeSqliteNormal)->Apply(recordSizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(storeSqliteFull)->Apply(recordSizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(storeMemory)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The same rows written by plain SQLite calls: one prepared statement, one transaction.
@@ -243,9 +252,9 @@ BENCHMARK_CAPTURE(plainSqliteWrite, normal, "NORMAL")->UseManualTime()->Unit(ben
 BENCHMARK_CAPTURE(plainSqliteWrite, full, "FULL")->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // The least a store of one changed counter can cost: that one row upserted by plain SQLite calls
-// in one transaction, into a table holding the same record, with the same sync setting.
+// in one transaction, into a table holding the same record (as many rows), with the same sync setting.
 void plainSqliteUpsertOne(benchmark::State& state, const char* synchronous) {
-  Dir dir((std::string("upsert-") + synchronous).c_str());
+  Dir dir((std::string("upsert-") + synchronous + "-" + std::to_string(state.range(0))).c_str());
   sqlite3* db = nullptr;
   sqlite3_open_v2((dir.path / "plain.sqlite").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
@@ -254,7 +263,7 @@ void plainSqliteUpsertOne(benchmark::State& state, const char* synchronous) {
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO record(key, value) VALUES(?1, ?2)", -1, &insert, nullptr);
   bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  for (const auto& [k, v] : fullRecord()) {
+  for (const auto& [k, v] : recordOf(state.range(0))) {
     sqlite3_bind_text(insert, 1, k.c_str(), static_cast<int>(k.size()), SQLITE_STATIC);
     sqlite3_bind_double(insert, 2, v);
     ok = ok && sqlite3_step(insert) == SQLITE_DONE;
@@ -282,8 +291,8 @@ void plainSqliteUpsertOne(benchmark::State& state, const char* synchronous) {
   if (!ok) state.SkipWithError("a plain SQLite call failed");
   reportPercentiles(state, std::move(samples), 1e6, "us_");
 }
-BENCHMARK_CAPTURE(plainSqliteUpsertOne, normal, "NORMAL")->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(plainSqliteUpsertOne, full, "FULL")->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(plainSqliteUpsertOne, normal, "NORMAL")->Apply(recordSizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(plainSqliteUpsertOne, full, "FULL")->Apply(recordSizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // The record as a text file: written to a temporary name, synced with fsync and renamed.
 void fileSyncedAndRenamed(benchmark::State& state) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """One table of every benchmark figure: its value, its baseline measured in the same run, their
 ratio, and its target with pass or fail. Reads the benchmark programs' JSON from a directory
-(runtime.json, record.json, player.json, synth.json, desktop.json, content.json from Google Benchmark; web.json from
+(runtime.json, record.json, player.json, synth.json, desktop.json, content.json, reload.json from Google Benchmark; web.json from
 bench/web_size.sh, web_first_frame.json from bench/web_first_frame.mjs, art.json from bench/art_size.sh) and prints the table; with --markdown FILE it also writes the table with the
 machine it ran on. Exits 1 when a figure misses its target.
 
@@ -21,7 +21,7 @@ NS, US, MS = 1e-9, 1e-6, 1e-3
 class Results:
     def __init__(self, directory):
         self.runs = {}
-        for name in ("runtime", "record", "player", "synth", "desktop", "content"):
+        for name in ("runtime", "record", "player", "synth", "desktop", "content", "reload"):
             path = os.path.join(directory, name + ".json")
             if os.path.exists(path):
                 with open(path) as f:
@@ -140,23 +140,30 @@ def rows(r):
                    baseline=r.mean("seededKeysLookedUp"), target="< 100 µs", ok=below(later99, 100e-6)))
     for mode, name in (("NORMAL", "normal"), ("FULL", "full")):
         bench = "storeSqliteNormal" if name == "normal" else "storeSqliteFull"
-        v, v99 = r.counter(bench, "us_p50", US), r.counter(bench, "us_p99", US)
-        # A store writes only the rows that changed: one counter costs about one row upserted.
-        one = r.counter(f"plainSqliteUpsertOne/{name}", "us_p50", US)
-        ok = None if v is None or one is None else v <= 1.2 * one
-        target = "≤ 1.2× one-row upsert"
-        if name == "normal":
-            target += ", p99 < 1 ms"
-            ok = ok and below(v99, 1e-3)
-        out.append(Row(f"store of one changed counter, SQLite WAL {mode} (base: plain one-row upsert)",
-                       v, p99=v99, baseline=one, target=target, ok=ok))
+        # A store writes only the rows that changed: one counter costs about one row upserted, at
+        # any size of the record (88 rows are the game's own; the others are rows not ours).
+        for rows in (88, 10000, 100000):
+            v, v99 = r.counter(f"{bench}/{rows}", "us_p50", US), r.counter(f"{bench}/{rows}", "us_p99", US)
+            one = r.counter(f"plainSqliteUpsertOne/{name}/{rows}", "us_p50", US)
+            ok = None if v is None or one is None else v <= 1.2 * one
+            target = "≤ 1.2× one-row upsert"
+            if name == "normal":
+                target += ", p99 < 1 ms"
+                ok = ok and below(v99, 1e-3)
+            size = "" if rows == 88 else f", {rows:,} rows"
+            out.append(Row(f"store of one changed counter, SQLite WAL {mode}{size} (base: plain one-row upsert)",
+                           v, p99=v99, baseline=one, target=target, ok=ok))
         out.append(Row(f"store of one changed counter, SQLite WAL {mode} (base: plain SQLite, every row)",
-                       v, p99=v99, baseline=r.counter(f"plainSqliteWrite/{name}", "us_p50", US)))
+                       r.counter(f"{bench}/88", "us_p50", US), p99=r.counter(f"{bench}/88", "us_p99", US),
+                       baseline=r.counter(f"plainSqliteWrite/{name}", "us_p50", US)))
     out.append(Row("store, SQLite WAL FULL (base: file fsync + rename)",
                    r.counter("storeSqliteFull", "us_p50", US), p99=r.counter("storeSqliteFull", "us_p99", US),
                    baseline=r.counter("fileSyncedAndRenamed", "us_p50", US)))
     out.append(Row("store, in memory", r.counter("storeMemory", "us_p50", US),
                    p99=r.counter("storeMemory", "us_p99", US)))
+    v = r.mean("reloadAfterAnHourOfPlay")
+    out.append(Row("content reloaded from disk after an hour of play: load, check, replay", v,
+                   target="< 1 s", ok=below(v, 1.0)))
     load = r.mean("loadAndCheckTheContent")
     out.append(Row("content load, check, first frame (base: its JSON parsed)", load,
                    baseline=r.mean("parseTheContentJson"), target="< 20 ms", ok=below(load, 20e-3)))

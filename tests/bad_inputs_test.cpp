@@ -14,6 +14,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -40,6 +41,7 @@ struct Ran {
   int signal = 0;
   std::vector<json> events;  // each line of stdout, parsed (discarded when not JSON)
   std::string out;
+  std::string err;  // standard error: the developers' log
   std::vector<json> of(const std::string& kind) const {
     std::vector<json> v;
     for (const auto& e : events)
@@ -58,7 +60,7 @@ Ran runPlayer(const std::vector<std::string>& args, const std::string& in = "/de
   if (pid == 0) {
     const int i = open(in.c_str(), O_RDONLY);
     const int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = open("/dev/null", O_WRONLY);
+    const int e = open((outPath + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(i, 0);
     dup2(o, 1);
     dup2(e, 2);
@@ -90,6 +92,7 @@ Ran runPlayer(const std::vector<std::string>& args, const std::string& in = "/de
   r.status = r.exited ? WEXITSTATUS(status) : -1;
   r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   r.out = test::slurp(outPath);
+  r.err = test::slurp(outPath + ".err");
   std::istringstream lines(r.out);
   for (std::string line; std::getline(lines, line);) r.events.push_back(json::parse(line, nullptr, false));
   fs::remove_all(dir);
@@ -165,6 +168,66 @@ TEST(Scripts, ADirectoryOrAnEndlessDeviceIsNotAScript) {
   EXPECT_EQ(zero.status, 2) << describe(zero);
   ASSERT_FALSE(zero.of("error").empty());
   EXPECT_EQ(zero.of("error")[0]["line"], 1);
+}
+
+// A script on a pipe plays as it arrives: the first lines' events come out before the rest of the
+// script is written (it was read whole, so nothing came out until the end of the input).
+TEST(Scripts, AScriptOnAPipePlaysAsItArrives) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    const int e = open("/dev/null", O_WRONLY);
+    dup2(e, 2);
+    close(in[1]);
+    close(out[0]);
+    execl(CORVANTILE_RUN, CORVANTILE_RUN, "--seed", "1", "-", nullptr);
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  auto say = [&](const std::string& text) { return ::write(in[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()); };
+  // Reads the player's output until a line holds `what`, for 60 s at most.
+  std::string got;
+  auto waitFor = [&](const std::string& what) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (got.find(what) == std::string::npos && std::chrono::steady_clock::now() < until) {
+      pollfd p{out[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[65536];
+      const ssize_t n = ::read(out[0], buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+    return got.find(what) != std::string::npos;
+  };
+  ASSERT_TRUE(say("frames 3\nstate\n"));
+  EXPECT_TRUE(waitFor("\"event\":\"state\"")) << "the first lines did not play before the rest came: " << got;
+  ASSERT_TRUE(say("frames 2\nstate # and once more\n"));
+  close(in[1]);
+  waitFor("never printed");  // to the end of the output
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << got;
+  size_t states = 0;
+  for (size_t at = 0; (at = got.find("\"event\":\"state\"", at)) != std::string::npos; ++at) ++states;
+  EXPECT_EQ(states, 2u) << got;
+  EXPECT_NE(got.find("{\"frame\":5,\"event\":\"state\""), std::string::npos) << "the second state two frames on: " << got;
+}
+
+TEST(CommandLine, AnEmptySaveDirectoryIsABadCommandLine) {
+  const fs::path dir = test::freshDir("empty-save-dir");
+  test::spit(dir / "s.txt", "frames 1\nstate\n");
+  const Ran r = runPlayer({"--save-dir", "", (dir / "s.txt").string()});
+  ASSERT_TRUE(r.exited) << describe(r);
+  EXPECT_EQ(r.status, 2) << describe(r);
+  EXPECT_TRUE(r.of("store").empty()) << "nothing played, no store said to be ok";
+  EXPECT_TRUE(r.of("state").empty());
 }
 
 TEST(Scripts, ACommentMayFollowACommand) {
@@ -252,15 +315,31 @@ TEST(Records, AStateOfARecordWithManyRowsNotOursTakesLinearTime) {
 }
 
 TEST(Records, AFileSizeLimitFailsStoresAndDoesNotEndThePlayer) {
-  const fs::path dir = test::freshDir("fsize");
-  // 40 KB: the record file fits, its WAL soon does not.
-  const Ran r = runPlayer({"--seed", "1", "--save-dir", dir.string(),
-                           std::string(CORVANTILE_SOURCE_DIR) + "/tests/scripts/fails_medals_ending.txt"},
-                          "/dev/null", 300, 40 << 10);
-  ASSERT_TRUE(r.exited) << describe(r);
-  EXPECT_EQ(r.status, 0) << describe(r);
-  EXPECT_FALSE(r.of("store").empty());
-  EXPECT_FALSE(r.of("state").empty());
+  const struct {
+    rlim_t limit;
+    bool storesGetThrough;
+  } rows[] = {
+      {40 << 10, true},  // the record file fits, its WAL soon does not
+      // The record (20 KB) fits, the 32 KB index of its WAL does not: every store failed.
+      {28 << 10, true},
+      {8 << 10, false},  // nothing fits
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.limit) + " bytes");
+    const fs::path dir = test::freshDir("fsize");
+    const Ran r = runPlayer({"--seed", "1", "--save-dir", dir.string(),
+                             std::string(CORVANTILE_SOURCE_DIR) + "/tests/scripts/fails_medals_ending.txt"},
+                            "/dev/null", 300, row.limit);
+    ASSERT_TRUE(r.exited) << describe(r);
+    EXPECT_EQ(r.status, 0) << describe(r);
+    EXPECT_FALSE(r.of("state").empty());
+    const auto stores = r.of("store");
+    ASSERT_FALSE(stores.empty());
+    for (const auto& s : stores) EXPECT_EQ(s["ok"], row.storesGetThrough) << s.dump();
+    // One fault, one line (it was three).
+    EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    fs::remove_all(dir);
+  }
 }
 
 // --- content ------------------------------------------------------------------------------------

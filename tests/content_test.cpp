@@ -63,7 +63,10 @@ TEST(Content, NumbersOutOfRangeAndFieldsOfTheWrongTypeAreProblemsWithTheirPlace)
       {"4294967320", R"({"frames": 3})", "c/game.json: frameRate: frameRate 4294967320 is out of range"},
       {"24", R"({"frames": 3, "labels": {"a": 18446744073709551615}})",
        "c/game.json: clips.R.labels.a: frame 18446744073709551615 is past the clip's 3 frames"},
-      {"24", R"({"frames": 3, "labels": {"a": 1e999}})", "c/game.json: not valid JSON: a number is out of range"},
+      {"24", R"({"frames": 3, "labels": {"a": 1e999}})",
+       "c/game.json: not valid JSON at line 1, column 113: a number is out of range"},
+      {"24", "{\"frames\": 3,\n  \"labels\": {\"a\": -2e400}}",
+       "c/game.json: not valid JSON at line 2, column 19: a number is out of range"},
       // Fields of the wrong type are problems too, not exceptions out of the loader.
       {"24", R"({"frames": 3, "children": [{"class": "R2", "from": 1, "to": 2, "top": "yes"}]}, "R2": {"frames": 1})",
        "c/game.json: clips.R.children[0].top: top must be true or false"},

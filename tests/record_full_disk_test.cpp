@@ -85,8 +85,14 @@ class VfsDisk final : public Disk {
   explicit VfsDisk(fs::path d) : dir_(std::move(d)) {}
   ~VfsDisk() override { FaultVfs::clear(); }
   const fs::path& dir() const override { return dir_; }
-  void leaveFree(size_t bytes) override { FaultVfs::diskFull(bytes < (64u << 10)); }
-  void giveSpaceBack() override { FaultVfs::diskFull(false); }
+  // Too little room for the WAL's index is a disk that refuses every write; more is a limit on
+  // what the save directory's files may take.
+  void leaveFree(size_t bytes) override {
+    giveSpaceBack();
+    if (bytes < (64u << 10)) FaultVfs::diskFull(true);
+    else FaultVfs::leaveFree(dir_.c_str(), static_cast<long long>(bytes));
+  }
+  void giveSpaceBack() override { FaultVfs::clear(); }
   const char* vfs() const override { return FaultVfs::name(); }
 
  private:
@@ -101,7 +107,8 @@ void onDisk(const std::string& name, const std::function<void(Disk&)>& body) {
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    std::unique_ptr<Disk> disk = Tmpfs::mount(root);
+    // CORVANTILE_FAULT_VFS_DISK=1 takes the test VFS's disk even as root.
+    std::unique_ptr<Disk> disk = std::getenv("CORVANTILE_FAULT_VFS_DISK") ? nullptr : Tmpfs::mount(root);
     if (!disk) disk = std::make_unique<VfsDisk>(root);
     std::printf("on %s\n", disk->vfs()[0] ? "the test VFS" : "a 1 MB tmpfs");
     body(*disk);
@@ -198,6 +205,32 @@ TEST(FullDisk, FillingDuringPlayLosesNothingAndTheStoreAfterSpaceReturnsWritesEv
       EXPECT_EQ(again->open(std::string(kRecordName)).values(), inMemory) << "the next launch";
     });
   }
+}
+
+// A first run in a fresh save directory on a disk nearly full: the record file must get its room
+// before the WAL takes it all (28 of 302 stores got through, then none, in this run or the next).
+TEST(FullDisk, AFirstRunInAFreshDirectoryOnANearlyFullDiskStoresFromTheFirstStoreOn) {
+  onDisk("first-run", [&](Disk& disk) {
+    disk.leaveFree(300u << 10);
+    MemoryLog log;
+    for (const int run : {1, 2}) {
+      SCOPED_TRACE("run " + std::to_string(run));
+      auto store = makeSqliteStore(disk.dir().string(), disk.vfs());
+      store->attach(&log, nullptr);
+      Record& r = store->open(std::string(kRecordName));
+      if (run == 1)
+        for (const auto& [k, v] : someProgress()) r.set(k, v);
+      int failed = 0;
+      for (size_t i = 0; i < 302; ++i) {
+        fail(r, i);
+        if (!store->store(r)) ++failed;
+      }
+      EXPECT_EQ(failed, 0) << "of 302 stores";
+      EXPECT_EQ(test::rawRead(file(disk)), r.values());
+      store->endRun();
+    }
+    EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
+  });
 }
 
 TEST(FullDisk, ALaunchWithNoRoomLeftPlaysOnTheStoredRecordAndStoresOnceSpaceReturns) {

@@ -202,6 +202,70 @@ TEST(Locked, ALaunchOnARecordLockedByAnotherProcessWaitsTwoSecondsAtMost) {
   EXPECT_GE(seconds, 1.5) << "it did not wait for the lock at all";
 }
 
+double secondsSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Bounds on how long the game's one thread is held up once the record was found held (each look
+// waited the whole 2 s again: 30 of them took 62 s), not speed figures.
+TEST(Locked, OnceARunHasFoundTheRecordHeldItsLooksAndStoresDoNotWaitAgain) {
+  const auto dir = test::freshDir("held");
+  {
+    auto store = makeSqliteStore(dir.string());
+    Record& r = store->open(kName);
+    r.set("totalfails", 4);
+    ASSERT_TRUE(store->store(r));
+    store->endRun();
+  }
+  test::DbLocker locker(dir / "Corvantile.sqlite", test::DbLocker::Mode::Exclusive);
+  ASSERT_TRUE(locker.locked());
+  MemoryLog log;
+  auto store = makeSqliteStore(dir.string());
+  store->attach(&log, nullptr);
+  Record& r = store->open(kName);  // waits for the lock once
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < 30; ++i) EXPECT_FALSE(store->readStored(kName)) << "look " << i;
+  for (int i = 0; i < 10; ++i) {
+    r.set("totalfails", 10 + i);
+    EXPECT_FALSE(store->store(r));
+  }
+  const double seconds = secondsSince(t0);
+  EXPECT_LT(seconds, 1.0) << "30 looks and 10 stores waited " << seconds << " s in all";
+  EXPECT_EQ(log.lines.size(), 1u) << "said once: " << ::testing::PrintToString(log.lines);
+  EXPECT_EQ(r.get("totalfails"), 19) << "play goes on from memory";
+}
+
+TEST(Locked, AStoreThatFindsTheRecordBusyFailsAtOnceAndTheNextOneAfterWritesEverything) {
+  const auto dir = test::freshDir("busy");
+  MemoryLog log;
+  auto store = makeSqliteStore(dir.string());
+  store->attach(&log, nullptr);
+  Record& r = store->open(kName);
+  r.set("totalfails", 1);
+  ASSERT_TRUE(store->store(r));
+  {
+    test::DbLocker writer(dir / "Corvantile.sqlite", test::DbLocker::Mode::Immediate);
+    ASSERT_TRUE(writer.locked());
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 2; i <= 11; ++i) {
+      r.set("totalfails", i);
+      r.set("uniquefails", i);
+      const auto one = std::chrono::steady_clock::now();
+      EXPECT_FALSE(store->store(r));
+      // The window's frame is 42 ms at 24 fps: a store never holds play up for more than a frame or so.
+      EXPECT_LT(secondsSince(one), 0.5) << "store " << i;
+    }
+    EXPECT_LT(secondsSince(t0), 1.0);
+    EXPECT_EQ(log.lines.size(), 1u) << "ten failed stores, one line";
+  }
+  EXPECT_TRUE(store->store(r)) << "the lock is gone: the next store gets through";
+  const auto onDevice = test::rawRead(dir / "Corvantile.sqlite");
+  ASSERT_TRUE(onDevice);
+  EXPECT_EQ(onDevice->at("totalfails"), 11);
+  EXPECT_EQ(onDevice->at("uniquefails"), 11);
+  store->endRun();
+}
+
 // A record file with many rows that are none of ours, as an attacker or an old version leaves it.
 void addJunkRows(const fs::path& file, int rows) {
   sqlite3* db = nullptr;

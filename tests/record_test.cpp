@@ -87,6 +87,34 @@ TEST(SqliteStore, ADirectoryThatCannotBeUsedLeavesTheGamePlayingFromMemory) {
   EXPECT_FALSE(log.lines.empty());
 }
 
+// What the dev log says names what is wrong with the path (it said "File exists" of a dangling link).
+TEST(SqliteStore, ASaveDirectoryThatCannotBeMadeIsNamedForWhatIsWrongWithIt) {
+  const auto dir = freshDir("badpath");
+  fs::create_symlink(dir / "gone", dir / "dangling");
+  fs::create_symlink(dir / "gone", dir / "danglingparent");
+  std::ofstream(dir / "afile") << "x";
+  const struct {
+    fs::path save;
+    const char* says;
+  } rows[] = {
+      {dir / "dangling", "is a link to nothing"},
+      {dir / "danglingparent" / "corvantile", "is a link to nothing"},
+      {dir / "afile" / "corvantile", "is not a directory"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.save.string());
+    MemoryLog log;
+    auto store = makeSqliteStore(row.save.string());
+    store->attach(&log, nullptr);
+    Record& r = store->open("Corvantile");
+    r.set("totalfails", 1);
+    EXPECT_FALSE(store->store(r));
+    EXPECT_FALSE(store->store(r));
+    ASSERT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
+    EXPECT_NE(log.lines[0].find(row.says), std::string::npos) << log.lines[0];
+  }
+}
+
 TEST(SqliteStore, AFullDiskFailsTheStoreButKeepsTheOldRecordAndTheValuesInMemory) {
   const auto dir = freshDir("full");
   {

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cerrno>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -48,18 +50,23 @@ HostSettings HostSettings::read(const std::string& path) {
   return s;
 }
 
-bool HostSettings::write(const std::string& path) const {
-  if (path.empty()) return false;
+std::string HostSettings::write(const std::string& path) const {
+  if (path.empty()) return "no settings file";
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   const std::string tmp = path + ".tmp";
   FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return false;
+  if (!f) return "cannot write " + tmp + ": " + std::strerror(errno);
   const std::string text = nlohmann::json{{"muted", muted}}.dump() + "\n";
   const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (std::fclose(f) != 0 || !ok) return false;
-  std::filesystem::rename(tmp, path, ec);
-  return !ec;
+  const int err = errno;
+  std::string why;
+  if (std::fclose(f) != 0 || !ok) why = "cannot write " + tmp + ": " + std::strerror(err);
+  if (why.empty()) std::filesystem::rename(tmp, path, ec);
+  if (why.empty() && ec) why = "cannot put " + tmp + " in place of " + path + ": " + ec.message();
+  // A write that did not get through leaves nothing behind it.
+  if (!why.empty()) std::filesystem::remove(tmp, ec);
+  return why;
 }
 
 std::string defaultSaveDir() {

@@ -25,9 +25,13 @@ struct HostSettings {
   bool muted = false;
   // A missing or unreadable file gives the defaults.
   static HostSettings read(const std::string& path);
-  // Written whole to a temporary file and renamed; a failure keeps the setting for this run only.
-  bool write(const std::string& path) const;
+  // Written whole to a temporary file and renamed; a failure keeps the setting for this run only,
+  // leaves no file behind and returns what went wrong (empty when it got through).
+  std::string write(const std::string& path) const;
 };
+
+// Written whole to a temporary file and renamed, so a reader never finds half a script.
+bool writeScriptFile(const std::string& path, const std::string& text);
 
 // The record's directory: $XDG_DATA_HOME/corvantile, else ~/.local/share/corvantile.
 std::string defaultSaveDir();

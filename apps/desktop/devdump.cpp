@@ -35,6 +35,8 @@ ojson dump(const Stage& stage, const DisplayList& dl, const std::vector<Painted>
   ojson controls = ojson::object();
   for (const auto& [name, px] : c.controls) controls[name] = screen(px);
   j["controls"] = std::move(controls);
+  j["panel"] = c.panel;
+  j["reloads"] = c.reloads;
   ojson items = ojson::array();
   for (size_t i = 0; i < dl.items.size(); ++i) {
     const DisplayItem& it = dl.items[i];

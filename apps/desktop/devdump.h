@@ -26,6 +26,8 @@ struct DumpContext {
   bool canHurry = true;          // hurry would play faster now (its button is lit, not dimmed)
   bool controlsOnDemand = false;  // the controls lie over the stage, shown on demand
   std::vector<std::pair<std::string, View::Pixels>> controls;  // the host's buttons shown now, by name
+  std::vector<std::string> panel;  // the author's panel: a reload's problems, or a short note
+  uint64_t reloads = 0;            // content reloaded from disk since the start
 };
 
 nlohmann::ordered_json dump(const Stage& stage, const DisplayList& dl, const std::vector<Painted>& painted, const DumpContext& c);

@@ -7,11 +7,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <random>
 
 #include "desktop_host.h"
 #include "host/end_signal.h"
+#include "host/live.h"
 #include "host/session.h"
 #include "record/keys.h"
 #include "tty.h"
@@ -54,14 +58,22 @@ int main(int argc, char** argv) {
   CLI::App app{"Corvantile"};
   bool tty = false;
   // No ad network is configured: the gate runs its calls, the request fails and play goes on.
-  std::string ads = "offline", saveDir, devDump;
+  std::string ads = "offline", saveDir, devDump, contentPath, scriptPath;
   app.add_flag("--tty", tty, "play in the terminal");
   app.add_option("--ads", ads, "advertising: none, offline (the default) or house")->check(CLI::IsMember({"none", "offline", "house"}));
-  app.add_option("--save-dir", saveDir, "where the record is kept (default: the user's data directory)");
+  app.add_option("--save-dir", saveDir, "where the record is kept (default: the user's data directory)")
+      ->check([](const std::string& v) { return v.empty() ? std::string("an empty name is not a directory") : std::string(); });
   app.add_option("--dev-dump", devDump, "developer: write what the window shows to FILE as JSON after every frame");
-  CLI11_PARSE(app, argc, argv);
+  app.add_option("--content", contentPath, "play the content from this top file on disk; the window reloads it when it changes");
+  app.add_option("--record-script", scriptPath, "write what the player did to FILE as a script for corvantile-run (F6 saves it so far)");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int rc = app.exit(e);
+    return rc == 0 ? 0 : 2;  // a bad command line, as the headless player says it
+  }
 
-  LoadResult loaded = loadBuiltInContent();
+  LoadResult loaded = contentPath.empty() ? loadBuiltInContent() : loadContentFile(contentPath);
   if (!loaded.content) {
     for (const auto& p : loaded.problems) std::fprintf(stderr, "%s\n", p.text().c_str());
     return 2;
@@ -69,10 +81,13 @@ int main(int argc, char** argv) {
   if (saveDir.empty()) saveDir = defaultSaveDir();
   auto store = makeSqliteStore(saveDir);
   SystemBrowser browser;
-  SeededRandom random(std::random_device{}());
+  // The seed is kept, so a recorded script and a reload play the same intro picks.
+  std::random_device device;
+  const uint64_t seed = (static_cast<uint64_t>(device()) << 32) ^ device();
   PlayerLog log;
   NullTrace trace;
-  Session session(*loaded.content, SessionSetup{*store, browser, random, log, trace, ads, /*readRecordAhead=*/true});
+  LiveSession live(std::move(loaded.content), LiveSession::Setup{*store, browser, log, trace, ads, seed, contentPath});
+  Session& session = live.session();
   if (!session.problems().empty()) {
     for (const auto& p : session.problems()) std::fprintf(stderr, "%s\n", p.text().c_str());
     return 2;
@@ -90,11 +105,22 @@ int main(int argc, char** argv) {
     notice = "not saving: another Corvantile is playing from this save directory";
     std::fprintf(stderr, "Corvantile: %s (%s). Progress made here is not saved.\n", notice.c_str(), saveDir.c_str());
   }
+  // F6 without --record-script saves beside the record, under a name of this session's own.
+  std::string sessionScript = scriptPath;
+  if (sessionScript.empty()) {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    sessionScript = saveDir + "/session-" + stamp + ".script";
+  }
   if (window) {
-    const int rc = runWindow(session, browser, WindowOptions{*store, devDump, notice, saveDir + "/settings.json"});
+    const WindowOptions options{live.records(), devDump, notice, saveDir + "/settings.json", &live, sessionScript, !scriptPath.empty()};
+    const int rc = runWindow(session, browser, options);
     if (rc >= 0) return endSignal() ? endSignalStatus(endSignal()) : rc;
   }
   if (window) log.toFileIn(saveDir);  // no window after all
   const int rc = runTerminal(session, browser, notice.empty() ? notice : "Corvantile: " + notice + ".");
+  if (!scriptPath.empty() && !writeScriptFile(scriptPath, live.script()))
+    std::fprintf(stderr, "Corvantile: cannot write the script %s\n", scriptPath.c_str());
   return endSignal() ? endSignalStatus(endSignal()) : rc;
 }

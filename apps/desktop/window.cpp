@@ -23,6 +23,7 @@
 #include "host/session.h"
 #include "host/sound.h"
 #include "pause.h"
+#include "reload.h"
 
 namespace corv {
 namespace {
@@ -41,7 +42,7 @@ int64_t nanosOf(Clock::time_point t) {
 
 class Audio {
  public:
-  explicit Audio(const Content& content) : sound_(content) {
+  explicit Audio(const Content& content) : sound_(std::make_unique<SoundHost>(content)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       std::fprintf(stderr, "corvantile: no sound (%s)\n", SDL_GetError());
       return;
@@ -52,7 +53,7 @@ class Audio {
     want.channels = 1;
     want.samples = 512;  // about 10 ms, so a stop or a mute is heard at once
     want.callback = &Audio::callback;
-    want.userdata = &sound_;
+    want.userdata = this;
     // The synth's own rate and format, so the window plays the very samples every front end makes.
     dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!dev_) {
@@ -68,8 +69,17 @@ class Audio {
   template <typename F>
   void with(F&& fn) {
     if (dev_) SDL_LockAudioDevice(dev_);
-    fn(sound_);
+    fn(*sound_);
     if (dev_) SDL_UnlockAudioDevice(dev_);
+  }
+  // Content reloaded: a sound host of its own, muted or paused as the one before.
+  void reset(const Content& content) {
+    auto next = std::make_unique<SoundHost>(content);
+    with([&](SoundHost& s) {
+      next->setMuted(s.muted());
+      next->synth().setPaused(s.synth().paused());
+      std::swap(sound_, next);
+    });
   }
   void sync(Session& session) {
     with([&](SoundHost& s) { s.update(session); });
@@ -77,9 +87,9 @@ class Audio {
 
  private:
   static void callback(void* user, Uint8* stream, int len) {
-    static_cast<SoundHost*>(user)->render(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)));
+    static_cast<Audio*>(user)->sound_->render(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)));
   }
-  SoundHost sound_;
+  std::unique_ptr<SoundHost> sound_;
   SDL_AudioDeviceID dev_ = 0;
 };
 
@@ -195,6 +205,7 @@ class WindowPlay {
       : session_(session), options_(options), window_(window), fonts_(fonts), painter_(fonts), audio_(session.content()), settings_(HostSettings::read(options.settingsFile)),
         pacer_(session, nanosOf(Clock::now())), fps_(std::max(1, session.content().frameRate)) {
     audio_.with([&](SoundHost& s) { s.setMuted(settings_.muted); });
+    if (options.live) author_.emplace(*options.live, options.scriptFile, options.scriptAtEnd);
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   }
@@ -214,6 +225,7 @@ class WindowPlay {
       int64_t waitNs = pacer_.paused() ? 250'000'000 : pacer_.nextAt() - nanosOf(now);
       if (stagePressSince_ && !longPress_)
         waitNs = std::min<int64_t>(waitNs, std::chrono::nanoseconds(*stagePressSince_ + kLongPress - now).count());
+      if (author_ && author_->busy()) waitNs = std::min<int64_t>(waitNs, std::chrono::nanoseconds(AuthorTools::kPollEvery).count());
       if (revealedUntil_ && *revealedUntil_ > now)
         waitNs = std::min<int64_t>(waitNs, std::chrono::nanoseconds(*revealedUntil_ - now).count());
       const auto wait = (std::max<int64_t>(0, waitNs) + 999'999) / 1'000'000;
@@ -225,6 +237,7 @@ class WindowPlay {
       }
       if (!running_) break;
       if (revealedUntil_ && Clock::now() >= *revealedUntil_) revealedUntil_.reset(), dirty_ = true;
+      if (author_) authored(author_->poll(Clock::now()));
       if (stagePressSince_ && !longPress_ && Clock::now() - *stagePressSince_ >= kLongPress) {
         longPress_ = true;
         setHurry();
@@ -237,9 +250,29 @@ class WindowPlay {
       if (steps > 0 || dirty_) draw();
     }
     session_.end();
+    if (author_) author_->end();
   }
 
  private:
+  // The content changed under the window: what was made of the old content is made anew, and
+  // the picture of where the player stands is drawn at once.
+  void authored(AuthorTools::Change c) {
+    if (c == AuthorTools::Change::None) return;
+    if (c == AuthorTools::Change::Reloaded) {
+      audio_.reset(session_.content());
+      audio_.sync(session_);
+      // Its rasters and kept pictures belong to the old content's pieces.
+      std::destroy_at(&painter_);
+      std::construct_at(&painter_, fonts_);
+      letGo();
+      controlDown_ = HostControls::Hit::None;
+      hovered_.reset();
+      setHurry();
+    }
+    dirty_ = true;
+    draw();
+  }
+
   void setHurry() { pacer_.holdHurry(spaceHeld_ || hurryButtonHeld_ || longPress_, nanosOf(Clock::now())); }
 
   // Every press and hold lets go, so nothing hurries or taps after a pause or a focus loss.
@@ -262,7 +295,11 @@ class WindowPlay {
   void toggleMute() {
     settings_.muted = !settings_.muted;
     audio_.with([&](SoundHost& s) { s.setMuted(settings_.muted); });
-    settings_.write(options_.settingsFile);
+    // One dev-log line for a settings file that cannot be written, however often the sound is switched.
+    if (const std::string why = settings_.write(options_.settingsFile); !why.empty() && !settingsFailed_) {
+      settingsFailed_ = true;
+      session_.game().log("the sound setting is kept for this run only: " + why);
+    }
     dirty_ = true;
   }
 
@@ -385,7 +422,8 @@ class WindowPlay {
               std::to_string(fps_) + " frames a second   volume " +
               std::to_string(static_cast<int>(session_.stage().volume())) + (focus_.active() ? "" : "   (no focus)"),
           "sounds: " + (sounds.empty() ? std::string("none") : sounds),
-          "F3 overlay   F11 fullscreen   Esc/P pause   M sound   Space hurry"};
+          "F3 overlay   F11 fullscreen   Esc/P pause   M sound   Space hurry" +
+              (author_ ? "   " + author_->keys() : std::string())};
     }
     // The controls are painted again, with the stage under them, wherever they change.
     controls_.layout(in.view, ow, oh, dl, ratio);
@@ -395,11 +433,17 @@ class WindowPlay {
       for (const SDL_Rect& c : {controlsShown_.box, now.box}) in.extra.push_back(View::Pixels{c.x, c.y, c.w, c.h});
       controlsShown_ = now;
     }
+    // The author's panel, painted again with the stage under it while it is up and once it goes.
+    const SDL_Rect panel = author_ ? author_->layout(fonts_, ow, oh, ratio) : SDL_Rect{};
+    for (const SDL_Rect& p : {panelShown_, panel})
+      if (p.w > 0) in.extra.push_back(View::Pixels{p.x, p.y, p.w, p.h});
+    panelShown_ = panel;
     const auto& painted = painter_.paint(frame_.picture(), in);
     cairo_t* cr = cairo_create(frame_.picture());
     for (const auto& b : painted) cairo_rectangle(cr, b.x, b.y, b.w, b.h);
     cairo_clip(cr);
     controls_.paint(cr, fonts_, *dl.look, now.paused, now.muted, now.hurrying, now.down, now.shown, now.canHurry);
+    if (author_) author_->paint(cr, fonts_);
     cairo_destroy(cr);
     cairo_surface_flush(frame_.picture());
     frame_.present(window_, painted);
@@ -433,6 +477,10 @@ class WindowPlay {
       c.controls.push_back({name, View::Pixels{r.x, r.y, r.w, r.h}});
     }
     c.sounds = names;
+    if (author_) {
+      c.panel = author_->panelLines();
+      c.reloads = author_->reloads();
+    }
     writeDump(options_.devDump, dump(session_.stage(), dl, painter_.painted(), c));
   }
 
@@ -497,6 +545,8 @@ class WindowPlay {
     else if (sym == SDLK_SPACE && !pacer_.paused()) spaceHeld_ = true, setHurry(), dirty_ = true;
     else if (sym == SDLK_q && pacer_.paused()) running_ = false;
     else if (sym == SDLK_F3) overlay_ = !overlay_, dirty_ = true;
+    else if (sym == SDLK_F5 && author_) authored(author_->reloadNow());
+    else if (sym == SDLK_F6 && author_) author_->saveScript(), dirty_ = true;
     else if (sym == SDLK_F11 || (sym == SDLK_RETURN && (k.keysym.mod & KMOD_ALT))) {
       const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
       SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -521,6 +571,8 @@ class WindowPlay {
   SDL_Window* window_;
   Fonts& fonts_;
   Painter painter_;
+  std::optional<AuthorTools> author_;  // with the session's log: reloads and scripts
+  SDL_Rect panelShown_{};              // the author's panel as the last paint drew it
   Frame frame_;
   DisplayList shown_ = [] {
     DisplayList dl;
@@ -530,6 +582,7 @@ class WindowPlay {
   ControlsShown controlsShown_;
   Audio audio_;
   HostSettings settings_;
+  bool settingsFailed_ = false;
   HostControls controls_;
   HostControls::Hit controlDown_ = HostControls::Hit::None;
   Pacer pacer_;

@@ -7,6 +7,7 @@
 
 namespace corv {
 
+class LiveSession;
 class RecordStore;
 class Session;
 
@@ -15,6 +16,9 @@ struct WindowOptions {
   std::string devDump;   // developer: write what is on screen to this file after every frame
   std::string notice;    // said once in the window's title bar (a second game on one save directory)
   std::string settingsFile;  // the host's own settings (sound on or off), beside the record
+  LiveSession* live = nullptr;  // the session's log and its content's reloads (F5), the script (F6)
+  std::string scriptFile;       // where F6 writes the script
+  bool scriptAtEnd = false;     // written there once more when the window closes (--record-script)
 };
 
 // Returns -1 when no window can be opened (the caller falls back to the terminal).

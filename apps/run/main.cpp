@@ -2,6 +2,7 @@
 // prints what happened as JSON Lines. Content authors and our own checks use it; its options,
 // script lines and events are a product interface, so they only ever grow.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
 
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
   std::optional<uint64_t> seed;
   bool checkContent = false, exploreAll = false;
   std::string renderDir;
-  app.add_option("--save-dir", saveDir, "keep the record in an SQLite database in DIR");
+  auto* saveDirOption = app.add_option("--save-dir", saveDir, "keep the record in an SQLite database in DIR");
   app.add_option("--seed", seed, "seed of the random numbers (default: from the system)");
   app.add_option("--ads", ads, "advertising: none, offline, house or scripted")
       ->check(CLI::IsMember({"none", "offline", "house", "scripted"}));
@@ -96,6 +97,9 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
     if (!storyMapFile.empty()) exploreAll = true;
     if (!checkContent && !exploreAll && renderDir.empty() && scriptPath.empty()) throw CLI::RequiredError("script");
+    // Given but empty names no directory: taken for none, the run would seem to store and keep nothing.
+    if (saveDirOption->count() > 0 && saveDir.empty())
+      throw CLI::ValidationError("--save-dir", "an empty name is not a directory");
   } catch (const CLI::ParseError& e) {
     const int rc = app.exit(e);
     return rc == 0 ? 0 : 2;
@@ -138,20 +142,43 @@ int main(int argc, char** argv) {
   }
   if (!renderDir.empty()) return renderSounds(content, renderDir, trace);
 
-  std::vector<Command> script;
-  {
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    if (scriptPath != "-") {
-      std::error_code ec;
-      if (std::filesystem::is_directory(scriptPath, ec)) return fail("the script " + scriptPath + " is a directory", 0);
-      file.open(scriptPath, std::ios::binary);
-      if (!file) return fail("cannot read the script " + scriptPath, 0);
-      in = &file;
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  if (scriptPath != "-") {
+    std::error_code ec;
+    if (std::filesystem::is_directory(scriptPath, ec)) return fail("the script " + scriptPath + " is a directory", 0);
+    file.open(scriptPath, std::ios::binary);
+    if (!file) return fail("cannot read the script " + scriptPath, 0);
+    in = &file;
+  }
+  // A script that can be read twice (a file, or standard input from one) is checked in full
+  // first, so that a mistake anywhere plays nothing; then it is read again as it plays. One on a
+  // pipe plays as it arrives. Either way only the line at hand is held.
+  struct stat st{};
+  const int fd = scriptPath == "-" ? 0 : -1;
+  const bool rereadable = scriptPath != "-" || (fstat(fd, &st) == 0 && S_ISREG(st.st_mode));
+  const auto start = in->tellg();
+  if (rereadable) {
+    ScriptReader check(*in, content);
+    ScriptErrors errors;
+    for (Command c; check.next(c, errors);) {
     }
-    auto errors = parseScript(*in, content, script);
     for (const auto& [line, why] : errors) fail(why, line);
     if (!errors.empty()) return 2;
+    in->clear();
+    in->seekg(start);
+    if (!*in) return fail("cannot read the script again", 0);
+  }
+  ScriptReader reader(*in, content);
+  ScriptErrors errors;
+  Command first;
+  const bool any = reader.next(first, errors);
+  if (!errors.empty()) {
+    // Nothing has played: the rest is checked too, so that every bad line is named at once.
+    for (Command c; reader.next(c, errors);) {
+    }
+    for (const auto& [line, why] : errors) fail(why, line);
+    return 2;
   }
 
   std::unique_ptr<RecordStore> store;
@@ -169,7 +196,30 @@ int main(int argc, char** argv) {
   // Only play has something pending to store; the tools above are left to end as signals end them.
   catchEndSignals();
   session.start();
-  const int rc = playScript(session, *store, trace, ads, script);
+  int rc = 0;
+  {
+    ScriptPlayer player(session, *store, trace, ads);
+    // What has played is on stdout before the player waits for more of a script on a pipe.
+    for (Command c = std::move(first), *at = any ? &c : nullptr; at;) {
+      if (!player.play(c)) {
+        rc = 1;
+        break;
+      }
+      if (endSignal()) {
+        rc = player.stopped(c);
+        break;
+      }
+      if (!rereadable) std::fflush(stdout);
+      if (!reader.next(c, errors)) at = nullptr;
+    }
+    if (!errors.empty()) {
+      // A bad line met on a pipe ends play there; the lines after it are checked too.
+      for (Command c; reader.next(c, errors);) {
+      }
+      for (const auto& [line, why] : errors) fail(why, line);
+      rc = 2;
+    }
+  }
   session.end();  // stores what is pending, also when a signal cut the script short
   return endSignal() ? endSignalStatus(endSignal()) : rc;
 }

@@ -90,23 +90,25 @@ bool readLine(std::istream& in, std::string& line, bool* tooLong, size_t* total)
 
 }  // namespace
 
-std::vector<std::pair<int, std::string>> parseScript(std::istream& in, const Content& content,
-                                                     std::vector<Command>& out) {
-  std::vector<std::pair<int, std::string>> errors;
+bool ScriptReader::next(Command& out, ScriptErrors& errors) {
   std::string raw;
-  int n = 0;
-  size_t total = 0;
   bool tooLong = false;
   const std::string most = std::to_string(kMaxScriptCount);
-  while (readLine(in, raw, &tooLong, &total)) {
-    ++n;
-    auto bad = [&](const std::string& why) { errors.emplace_back(n, why); };
+  while (!stopped_ && readLine(in_, raw, &tooLong, &total_)) {
+    const int n = ++line_;
+    bool wrong = false;
+    auto bad = [&](const std::string& why) {
+      errors.emplace_back(n, why);
+      wrong = true;
+    };
     if (tooLong) {
       bad("the line is longer than " + std::to_string(kMaxScriptLineBytes) + " bytes; the script is not read further");
+      stopped_ = true;
       break;
     }
-    if (total > kMaxScriptBytes) {
+    if (total_ > kMaxScriptBytes) {
       bad("the script is longer than " + std::to_string(kMaxScriptBytes) + " bytes; it is not read further");
+      stopped_ = true;
       break;
     }
     if (!utf8(raw)) {
@@ -131,7 +133,7 @@ std::vector<std::pair<int, std::string>> parseScript(std::istream& in, const Con
     } else if (v == "until-label") {
       if (a < 1 || a > 2 || (a == 2 && !count(c.args[1])))
         bad("until-label takes a label and an optional frame limit of at most " + most);
-      else if (!content.root().label(c.args[0])) bad("the story timeline has no label \"" + c.args[0] + "\"");
+      else if (!content_.root().label(c.args[0])) bad("the story timeline has no label \"" + c.args[0] + "\"");
     } else if (v == "until-frame") {
       if (a < 1 || a > 2 || !count(c.args[0]) || (a == 2 && !count(c.args[1])))
         bad("until-frame takes a frame number and an optional frame limit, each at most " + most);
@@ -146,8 +148,17 @@ std::vector<std::pair<int, std::string>> parseScript(std::istream& in, const Con
     } else {
       bad("unknown command \"" + v + "\"");
     }
-    out.push_back(std::move(c));
+    if (wrong) continue;
+    out = std::move(c);
+    return true;
   }
+  return false;
+}
+
+ScriptErrors parseScript(std::istream& in, const Content& content, std::vector<Command>& out) {
+  ScriptErrors errors;
+  ScriptReader reader(in, content);
+  for (Command c; reader.next(c, errors);) out.push_back(std::move(c));
   return errors;
 }
 
@@ -159,6 +170,9 @@ class Runner {
  public:
   Runner(Session& s, RecordStore& store, JsonLinesTrace& trace, std::string adsMode)
       : s_(s), store_(store), trace_(trace), adsMode_(std::move(adsMode)) {}
+
+  bool playOne(const Command& c) { return one(c); }
+  int stoppedAt(const Command& c) { return stopped(c); }
 
   // Returns the exit status.
   int run(const std::vector<Command>& script) {
@@ -373,5 +387,14 @@ int playScript(Session& session, RecordStore& store, JsonLinesTrace& trace, cons
   Runner runner(session, store, trace, adsMode);
   return runner.run(script);
 }
+
+struct ScriptPlayer::Impl {
+  Runner runner;
+};
+ScriptPlayer::ScriptPlayer(Session& session, RecordStore& store, JsonLinesTrace& trace, const std::string& adsMode)
+    : impl_(new Impl{Runner(session, store, trace, adsMode)}) {}
+ScriptPlayer::~ScriptPlayer() { delete impl_; }
+bool ScriptPlayer::play(const Command& c) { return impl_->runner.playOne(c); }
+int ScriptPlayer::stopped(const Command& c) { return impl_->runner.stoppedAt(c); }
 
 }  // namespace corv

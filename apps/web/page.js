@@ -289,6 +289,43 @@
     else if (!drawing) drawing = !!requestAnimationFrame(drawProgress);
   }
 
+  // The art part has a limit, checked before it is held (by its length, then as it arrives): a
+  // part past it is refused with its reason and what came of it is let go, so a wrong file on
+  // the server cannot take the phone's memory.
+  const kMaxArtBytes = 32 << 20;
+  async function fetchArt() {
+    const res = await fetch(artUrl, { credentials: "same-origin" });
+    if (!res.ok) throw new Error(artUrl + ": " + res.status);
+    const tooLarge = () =>
+      Object.assign(new Error("corvantile-art.bin: the art is refused: it is larger than " + kMaxArtBytes + " bytes"),
+                    { refused: true });
+    if (Number(res.headers.get("Content-Length")) > kMaxArtBytes) {
+      if (res.body) res.body.cancel().catch(() => {});
+      throw tooLarge();
+    }
+    if (!res.body) {
+      const whole = await res.arrayBuffer();
+      if (whole.byteLength > kMaxArtBytes) throw tooLarge();
+      return whole;
+    }
+    const reader = res.body.getReader();
+    const chunks = [];
+    let n = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      n += value.length;
+      if (n > kMaxArtBytes) {
+        reader.cancel().catch(() => {});
+        throw tooLarge();
+      }
+      chunks.push(value);
+    }
+    const part = new Uint8Array(n);
+    for (let at = 0, i = 0; i < chunks.length; at += chunks[i].length, ++i) part.set(chunks[i], at);
+    return part.buffer;
+  }
+
   // The wasm as a response whose bytes are counted as they arrive, so the browser compiles it
   // while it downloads and the bar moves; `arrived` is called once its last byte is in.
   async function fetchWasm(done) {
@@ -386,9 +423,7 @@
   wasm.catch(() => wasmIn());  // reported where it is awaited
   const art = wasmArrived.then(async () => {
     painter.loadFont();
-    const res = await fetch(artUrl, { credentials: "same-origin" });
-    if (!res.ok) throw new Error(artUrl + ": " + res.status);
-    return res.arrayBuffer();
+    return fetchArt();
   });
   art.catch(() => {});
   let artDone;
@@ -430,6 +465,10 @@
       refresh();
       return why;
     }, (e) => {
+      if (e && e.refused) {
+        console.error("[corvantile] " + e.message);
+        return e.message;
+      }
       devLog("no art: " + e);
       return String(e);
     }).then((why) => {

@@ -14,18 +14,60 @@ namespace {
 // JavaScript exception never unwinds through the game's frames.
 //
 // status: 0 no item, 1 the item's text is returned, 2 the storage threw and its error is returned.
+//
+// A lone surrogate has no UTF-8 form: it is made U+FFFD before the text is handed over (the
+// conversion would join it with the character after it).
+EM_JS(void, corv_define_well_formed, (), {
+  globalThis.corvWellFormed = (t) => {
+    if (t.toWellFormed) return t.toWellFormed();
+    let out = "";
+    for (let i = 0; i < t.length; ++i) {
+      const c = t.charCodeAt(i);
+      if (c >= 0xd800 && c <= 0xdbff && i + 1 < t.length && (t.charCodeAt(i + 1) & 0xfc00) === 0xdc00) {
+        out += t[i] + t[i + 1];
+        ++i;
+      } else {
+        out += (c & 0xf800) === 0xd800 ? String.fromCharCode(0xfffd) : t[i];
+      }
+    }
+    return out;
+  };
+});
 EM_JS(char*, corv_storage_get, (const char* key, int* status), {
   let out;
   try {
     const text = window.localStorage.getItem(UTF8ToString(key));
     HEAP32[status >> 2] = text === null ? 0 : 1;
     if (text === null) return 0;
-    out = text;
+    out = corvWellFormed(text);
   } catch (e) {
     HEAP32[status >> 2] = 2;
     out = String((e && e.name) || e) + ": " + String((e && e.message) || "");
   }
   return allocateUTF8(out);
+});
+
+// A record text the strict reader refuses, read by the browser's own JSON reader: every value
+// that is a finite number is kept (keys made well-formed), the others are counted in *lost. Null
+// when the text is not a record at all (not JSON, another format, no values).
+EM_JS(char*, corv_record_salvage, (const char* text, int* lost), {
+  try {
+    const j = JSON.parse(UTF8ToString(text));
+    const ok = (o) => o !== null && typeof o === "object" && !Array.isArray(o);
+    if (!ok(j) || j.format !== 1 || !ok(j.values)) return 0;
+    const values = {};
+    let dropped = 0;
+    for (const k of Object.keys(j.values)) {
+      const v = j.values[k];
+      const key = corvWellFormed(k);
+      if (typeof v === "number" && Number.isFinite(v)) values[key] = v;
+      else ++dropped;
+    }
+    HEAP32[lost >> 2] = dropped;
+    return allocateUTF8(JSON.stringify({format: 1, values}));
+  } catch (e) {
+    return 0;
+  }
 });
 
 // Null when stored, else the error.
@@ -72,9 +114,20 @@ std::string take(char* p) {
 }
 
 Got get(const std::string& key) {
+  static const bool defined = (corv_define_well_formed(), true);
+  (void)defined;
   Got g;
   g.text = take(corv_storage_get(key.c_str(), &g.status));
   return g;
+}
+
+// What can be read of a text the strict reader refused; *lost counts the values left out.
+std::optional<RecordValues> salvage(const std::string& text, int* lost) {
+  *lost = 0;
+  corv_define_well_formed();
+  const std::string clean = take(corv_record_salvage(text.c_str(), lost));
+  if (clean.empty()) return std::nullopt;
+  return decodeRecord(clean);
 }
 
 }  // namespace
@@ -82,7 +135,9 @@ Got get(const std::string& key) {
 std::optional<RecordValues> WebStore::readStored(const std::string& name) {
   const Got g = get(name);
   if (g.status != 1) return std::nullopt;
-  return decodeRecord(g.text);
+  if (auto v = decodeRecord(g.text)) return v;
+  int lost = 0;
+  return salvage(g.text, &lost);
 }
 
 RecordValues WebStore::load(const std::string& name) {
@@ -94,13 +149,23 @@ RecordValues WebStore::load(const std::string& name) {
   }
   if (g.status == 0) return {};
   if (auto v = decodeRecord(g.text)) return *v;
+  // One value that cannot be read never costs the rest: what can be read is played on and stored
+  // at the next store, and the text as it was is kept aside all the same.
+  int lost = 0;
+  const std::optional<RecordValues> kept = salvage(g.text, &lost);
   int status = 0;
   const std::string aside = take(corv_storage_move_aside(name.c_str(), &status));
   if (status != 1) {
     blocked_.insert(name);
     logOnce("cannot read the stored record \"" + name + "\" nor move it aside (" + aside +
             "); playing from memory and leaving it as it is");
-    return {};
+    return kept ? *kept : RecordValues{};
+  }
+  if (kept) {
+    devLog("cannot read every value of the stored record \"" + name + "\"; kept it as \"" + aside + "\" and play on the " +
+           std::to_string(kept->size()) + " values that could be read (" + std::to_string(lost) + " left out)");
+    storeAfterLoad();
+    return *kept;
   }
   devLog("cannot read the stored record \"" + name + "\"; kept it as \"" + aside + "\" and started a new record");
   return {};

@@ -6,7 +6,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 root=$(repo_root)
 # Debian's nodejs comes without npm; a Node.js installed another way usually brings its own.
 command -v npm >/dev/null || ensure_packages npm
-if [ ! -f "$root/tests/web/node_modules/playwright-core/package.json" ]; then
+# Installed again when the lock file is newer than what npm last installed (a package added).
+installed="$root/tests/web/node_modules/.package-lock.json"
+if [ ! -f "$installed" ] || [ "$root/tests/web/package-lock.json" -nt "$installed" ]; then
   # The lock file pins the version; no browser is downloaded (playwright-core has none).
   (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
 fi

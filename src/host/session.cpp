@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <string_view>
 
+#include "host/play_log.h"
 #include "record/keys.h"
 
 namespace corv {
 
-Session::Session(const Content& content, SessionSetup services) : content_(content), host_(std::move(services)) {
+Session::Session(const Content& content, SessionSetup services) : content_(&content), host_(std::move(services)) {
   build();
 }
 
@@ -22,8 +23,8 @@ void Session::build() {
   services_ = std::make_unique<Services>(
       Services{host_.records, *ads_, host_.browser, host_.random, host_.log, shell_, host_.trace});
   host_.records.attach(&host_.log, &host_.trace);
-  game_ = makeGame(content_, *services_);
-  stage_ = std::make_unique<Stage>(content_, game_->behaviours(), host_.trace);
+  game_ = makeGame(*content_, *services_);
+  stage_ = std::make_unique<Stage>(*content_, game_->behaviours(), host_.trace);
   stage_->setLog(&host_.log);
   game_->attach(*stage_);
   ads_->attach(&host_.trace, stage_.get());
@@ -42,6 +43,7 @@ void Session::step() {
 
 bool Session::tap(const std::string& path) {
   const bool tapped = tapPath(*stage_, ads_.get(), path);
+  if (tapped && log_) log_->tap(frame(), path);
   watchStore();
   return tapped;
 }
@@ -53,7 +55,10 @@ bool Session::tapAt(float x, float y) {
 }
 
 bool Session::tapItem(const DisplayItem& it) {
+  // Named before the tap, which may take the button off the stage.
+  std::string path = log_ ? pathOf(it) : std::string();
   const bool tapped = corv::tapItem(*stage_, ads_.get(), it);
+  if (tapped && log_) log_->tap(frame(), std::move(path));
   watchStore();
   return tapped;
 }
@@ -67,52 +72,8 @@ void Session::watchStore() {
 std::string_view Session::notice() const {
   if (!noticeFrom_) return {};
   const uint64_t shown = frame() - *noticeFrom_;
-  return shown < static_cast<uint64_t>(kNoticeSeconds * std::max(1, content_.frameRate)) ? kCannotSave : std::string_view();
+  return shown < static_cast<uint64_t>(kNoticeSeconds * std::max(1, content_->frameRate)) ? kCannotSave : std::string_view();
 }
-
-namespace {
-
-constexpr float kNoticePx = 22;
-constexpr uint32_t kNoticeColor = 0x3a1e1e;
-
-// The notice as a band of the top layer, at the first of a few places along the stage's middle
-// line where it covers no button, caption or text of the stage; over the top edge when none is.
-void addNotice(DisplayList& dl, std::string_view text) {
-  const float lineW = textWidth(text, kNoticePx), lineH = kNoticePx * kLineHeight;
-  const float w = std::min(dl.width - 16, lineW + 2 * kBandMargin), h = lineH + 2 * kBandPad;
-  const float x = (dl.width - w) / 2;
-  const float ys[] = {dl.height * 0.12f, dl.height * 0.42f, dl.height * 0.66f, 8};
-  float at = ys[0];
-  for (float y : ys) {
-    const Rect r{x, y, w, h};
-    const bool clear = std::none_of(dl.items.begin(), dl.items.end(), [&](const DisplayItem& it) {
-      const bool solid = it.kind == DisplayItem::Kind::Button || it.kind == DisplayItem::Kind::Band ||
-                         it.kind == DisplayItem::Kind::Text || it.kind == DisplayItem::Kind::Ad;
-      return solid && meets(it.rect, r);
-    });
-    if (clear) {
-      at = y;
-      break;
-    }
-  }
-  DisplayItem n;
-  n.kind = DisplayItem::Kind::Band;
-  n.top = true;
-  n.text = text;
-  n.rect = Rect{x, at, w, h};
-  n.textBox = Rect{x + kBandMargin, at + kBandPad, w - 2 * kBandMargin, lineH};
-  n.fontPx = kNoticePx;
-  n.color = kNoticeColor;
-  n.firstLine = static_cast<uint32_t>(dl.lines.size());
-  n.lineCount = wrapText(text, kNoticePx, n.textBox.w, dl.lines);
-  if (n.lineCount > 1) {
-    n.textBox.h = static_cast<float>(n.lineCount) * lineH;
-    n.rect.h = n.textBox.h + 2 * kBandPad;
-  }
-  dl.items.push_back(n);
-}
-
-}  // namespace
 
 DisplayList Session::display() const {
   DisplayList dl;
@@ -121,8 +82,7 @@ DisplayList Session::display() const {
 }
 
 void Session::display(DisplayList& out) const {
-  buildDisplayList(*stage_, ads_.get(), out);
-  if (const std::string_view n = notice(); !n.empty()) addNotice(out, n);
+  buildDisplayList(*stage_, ads_.get(), out, notice());
 }
 
 namespace {
@@ -176,12 +136,20 @@ bool Session::waitsForPlayer() const {
 }
 
 void Session::focus(bool gained) {
+  if (log_) log_->focus(frame(), gained);
   stage_->deliver([&] { shell_.notifyFocus(gained); });
 }
 
 void Session::end() { host_.records.endRun(); }
 
+void Session::playOn(const Content& content) {
+  content_ = &content;
+  frameBase_ = 0;
+  build();
+}
+
 void Session::restart() {
+  if (log_) log_->restart(frame());
   end();
   frameBase_ += stage_->tick();
   build();

@@ -14,6 +14,8 @@
 
 namespace corv {
 
+class PlayLog;
+
 // What a front end hands a session: the devices it plays against and how to set up the rest.
 // The session builds the game's Services from it.
 struct SessionSetup {
@@ -61,6 +63,12 @@ class Session {
   void end();
   // Ends and starts again on the same storage, from frame 1.
   void restart();
+  // Plays `content` from here on: a new game and stage on the same devices, not yet started,
+  // at frame 0. Nothing is stored; the caller has the records forget what they held open.
+  void playOn(const Content& content);
+  // Every tap that found its button and every focus change from here on goes into `log`, with
+  // the frame it came on (null: none). The log outlives the session or is taken off first.
+  void keepLog(PlayLog* log) { log_ = log; }
 
   Stage& stage() { return *stage_; }
   const Stage& stage() const { return *stage_; }
@@ -71,7 +79,7 @@ class Session {
   // Rebuilds `out` in place: the per-frame form, which does not allocate once warm.
   void display(DisplayList& out) const;
   std::string pathOf(const DisplayItem& it) const { return itemPath(*stage_, it); }
-  const Content& content() const { return content_; }
+  const Content& content() const { return *content_; }
   // Frames played since the first start, across restarts.
   uint64_t frame() const { return frameBase_ + (stage_ ? stage_->tick() : 0); }
 
@@ -79,8 +87,9 @@ class Session {
   void build();
   void watchStore();
 
-  const Content& content_;
+  const Content* content_;
   SessionSetup host_;
+  PlayLog* log_ = nullptr;
   AppShell shell_;
   std::unique_ptr<AdService> ads_;
   std::unique_ptr<Services> services_;

@@ -144,17 +144,39 @@ class Loader {
     json j = json::parse(f.text, nullptr, false);
     if (j.is_discarded()) {
       std::string detail = "not valid JSON";
-#if defined(__cpp_exceptions)
-      try {
-        json ignored = json::parse(f.text);
-        (void)ignored;
-      } catch (const json::parse_error& e) {
-        detail = "not valid JSON at " + lineCol(f.text, e.byte > 0 ? e.byte - 1 : 0);
-      } catch (const json::exception&) {
-        // The parser reports a number too large for a double without its place.
-        detail = "not valid JSON: a number is out of range";
+      // Read again to find the place: the parser's exceptions give none for a number too large
+      // for a double, but its SAX interface hands every error over with where it stood.
+      struct Where : nlohmann::json_sax<json> {
+        size_t at = 0;
+        std::string token;
+        bool number = false;
+        bool null() override { return true; }
+        bool boolean(bool) override { return true; }
+        bool number_integer(number_integer_t) override { return true; }
+        bool number_unsigned(number_unsigned_t) override { return true; }
+        bool number_float(number_float_t, const string_t&) override { return true; }
+        bool string(string_t&) override { return true; }
+        bool binary(binary_t&) override { return true; }
+        bool start_object(std::size_t) override { return true; }
+        bool key(string_t&) override { return true; }
+        bool end_object() override { return true; }
+        bool start_array(std::size_t) override { return true; }
+        bool end_array() override { return true; }
+        bool parse_error(std::size_t position, const std::string& last, const nlohmann::detail::exception& e) override {
+          at = position;
+          token = last;
+          number = e.id == 406;  // out_of_range: a number past what a double holds
+          return false;
+        }
+      } where;
+      json::sax_parse(f.text, &where, nlohmann::detail::input_format_t::json, false);
+      if (where.number) {
+        // The place is just past the number; its first byte is where an author looks.
+        const size_t start = where.at >= where.token.size() ? where.at - where.token.size() : 0;
+        detail = "not valid JSON at " + lineCol(f.text, start) + ": a number is out of range";
+      } else if (where.at > 0) {
+        detail = "not valid JSON at " + lineCol(f.text, where.at - 1);
       }
-#endif
       problem(f.name, detail);
       return std::nullopt;
     }

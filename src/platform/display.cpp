@@ -502,7 +502,54 @@ Rect paintBox(const DisplayList& dl, const DisplayItem& it) {
   return Rect{r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow};
 }
 
-void buildDisplayList(const Stage& stage, const AdService* ads, DisplayList& dl) {
+namespace {
+
+constexpr float kNoticePx = 22;
+constexpr uint32_t kNoticeColor = 0x3a1e1e;
+
+// The notice as a band of the top layer, at the first of a few places along the stage's middle
+// line where it covers no button, caption or text of the stage; over the top edge when none is.
+void addNotice(DisplayList& dl, std::string_view text) {
+  const float lineW = textWidth(text, kNoticePx), lineH = kNoticePx * kLineHeight;
+  const float w = std::min(dl.width - 16, lineW + 2 * kBandMargin), h = lineH + 2 * kBandPad;
+  const float x = (dl.width - w) / 2;
+  const float ys[] = {dl.height * 0.12f, dl.height * 0.42f, dl.height * 0.66f, 8};
+  float at = ys[0];
+  for (float y : ys) {
+    const Rect r{x, y, w, h};
+    const bool clear = std::none_of(dl.items.begin(), dl.items.end(), [&](const DisplayItem& it) {
+      const bool solid = it.kind == DisplayItem::Kind::Button || it.kind == DisplayItem::Kind::Band ||
+                         it.kind == DisplayItem::Kind::Text || it.kind == DisplayItem::Kind::Ad;
+      return solid && meets(it.rect, r);
+    });
+    if (clear) {
+      at = y;
+      break;
+    }
+  }
+  DisplayItem n;
+  n.kind = DisplayItem::Kind::Band;
+  n.top = true;
+  n.text = text;
+  n.rect = Rect{x, at, w, h};
+  n.textBox = Rect{x + kBandMargin, at + kBandPad, w - 2 * kBandMargin, lineH};
+  n.fontPx = kNoticePx;
+  n.color = kNoticeColor;
+  n.style.face = kNoticeColor;
+  n.firstLine = static_cast<uint32_t>(dl.lines.size());
+  n.lineCount = wrapText(text, kNoticePx, n.textBox.w, dl.lines);
+  if (n.lineCount > 1) {
+    n.textBox.h = static_cast<float>(n.lineCount) * lineH;
+    n.rect.h = n.textBox.h + 2 * kBandPad;
+  }
+  n.style.radius = std::min(14.f, n.rect.h / 3);
+  textStyle(n, kLook.lightInk, false);
+  dl.items.push_back(n);
+}
+
+}  // namespace
+
+void buildDisplayList(const Stage& stage, const AdService* ads, DisplayList& dl, std::string_view notice) {
   start(dl, stage.content());
   const Clip* root = stage.rootOrNull();
   if (!root) return traceDamage(dl);
@@ -538,6 +585,7 @@ void buildDisplayList(const Stage& stage, const AdService* ads, DisplayList& dl)
     buttonStyle(close);
     dl.items.push_back(close);
   }
+  if (!notice.empty()) addNotice(dl, notice);
   traceDamage(dl);
 }
 

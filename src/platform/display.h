@@ -169,7 +169,9 @@ constexpr float kNarrationShare = 0.9f;
 bool isNarration(const DisplayItem& it, float stageWidth);
 
 // Rebuilds `out` from the stage.
-void buildDisplayList(const Stage& stage, const AdService* ads, DisplayList& out);
+// `notice`: a line the host has to say once over the game (progress that cannot be saved), drawn
+// on top where it covers nothing of the screen; empty for none.
+void buildDisplayList(const Stage& stage, const AdService* ads, DisplayList& out, std::string_view notice = {});
 DisplayList buildDisplayList(const Stage& stage, const AdService* ads);
 
 // The picture of one clip class at a frame, held for `held` ticks, as the gallery shows it: its

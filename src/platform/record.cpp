@@ -14,8 +14,13 @@ std::optional<double> Record::get(std::string_view key) const {
 
 void Record::set(std::string_view key, double value) {
   auto it = values_.find(key);
-  if (it == values_.end()) values_.emplace(std::string(key), value);
-  else it->second = value;
+  if (it == values_.end()) {
+    values_.emplace(std::string(key), value);
+    changed_.emplace(key);
+  } else if (!(it->second == value)) {  // NaN is never equal: rewritten, which is harmless
+    it->second = value;
+    changed_.emplace(key);
+  }
   pending_ = true;
 }
 
@@ -35,10 +40,13 @@ Record& RecordStore::open(const std::string& name) {
 }
 
 bool RecordStore::writeOut(Record& r) {
+  writing_ = &r;
   const bool ok = write(r.name(), r.values());
+  writing_ = nullptr;
   refused_ = !ok;
   if (ok) {
     r.pending_ = false;
+    r.changed_.clear();
   } else if (!ownFailureLines_ && !failureLogged_) {
     // Once per run: a device that refuses one store usually refuses the next ones too.
     failureLogged_ = true;

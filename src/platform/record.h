@@ -16,6 +16,7 @@ class DevLog;
 class TraceSink;
 
 using RecordValues = std::map<std::string, double, std::less<>>;
+using RecordKeys = std::set<std::string, std::less<>>;
 
 // The open record, held in memory. Every read and write of play goes here; only store() and
 // the storage layer's own end-of-run store touch the device.
@@ -34,11 +35,15 @@ class Record {
   void set(std::string_view key, double value);
   const RecordValues& values() const { return values_; }
   bool pending() const { return pending_; }  // changed since the last store that succeeded
+  // The keys given a new value since the last store that succeeded: what a store must write when
+  // the device is known to hold the rest.
+  const RecordKeys& changed() const { return changed_; }
 
  private:
   friend class RecordStore;
   std::string name_;
   RecordValues values_;
+  RecordKeys changed_;
   bool pending_ = false;
 };
 
@@ -79,6 +84,9 @@ class RecordStore {
   // move aside and report. Returns empty values when there is none.
   virtual RecordValues load(const std::string& name) = 0;
   virtual bool write(const std::string& name, const RecordValues& values) = 0;
+  // During write(): the keys changed since the record's last store that got through (null when
+  // the write is not of an open record, so every row counts as changed).
+  const RecordKeys* changedKeys() const { return writing_ ? &writing_->changed_ : nullptr; }
   void devLog(const std::string& text);
   // Called from load() when the values it returns are not on the device as they stand (rows
   // saved from a file that was moved aside): the record starts pending, so they get stored.
@@ -91,6 +99,7 @@ class RecordStore {
 
  private:
   bool writeOut(Record& r);
+  const Record* writing_ = nullptr;
   std::map<std::string, std::unique_ptr<Record>, std::less<>> open_;
   DevLog* log_ = nullptr;
   TraceSink* trace_ = nullptr;

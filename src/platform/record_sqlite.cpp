@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,9 @@ namespace fs = std::filesystem;
 // in all: every statement of one opening or one store shares the one deadline. The game's one
 // thread waits with it, so it is short; the values stay pending meanwhile.
 constexpr auto kBusyTimeout = std::chrono::milliseconds(2000);
+// A store or a look at the device during play waits at most about one frame at 24 fps, so that a
+// lock held elsewhere never freezes play; the values stay pending and the next store tries again.
+constexpr auto kPlayWait = std::chrono::milliseconds(40);
 using Deadline = std::chrono::steady_clock::time_point;
 
 // Record names are ours, but a file name is built from them, so keep them to a safe alphabet.
@@ -112,6 +116,17 @@ bool deviceShort(int code) {
   const int c = code & 0xff;
   return c == SQLITE_FULL || c == SQLITE_IOERR;
 }
+// SQLite could not make or grow the WAL's index file.
+bool shmRefused(int code) {
+  return code == SQLITE_IOERR_SHMSIZE || code == SQLITE_IOERR_SHMOPEN || code == SQLITE_IOERR_SHMMAP ||
+         code == SQLITE_IOERR_SHMLOCK;
+}
+// A file-size limit (ulimit -f) on this process: what refuses the index then is the limit, which
+// the other processes reading the record do not share, not a full disk.
+bool fileSizeLimited() {
+  rlimit lim{};
+  return getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY;
+}
 // One dev-log line per kind of failure in a run: a device that refuses a store refuses the next.
 const char* kindOf(int code) {
   switch (code & 0xff) {
@@ -151,7 +166,7 @@ class SqliteStore final : public RecordStore {
 
   // A look at the device that changes nothing on it: no file is created, moved or mended.
   std::optional<RecordValues> readStored(const std::string& name) override {
-    deadline_ = std::chrono::steady_clock::now() + kBusyTimeout;
+    startWaiting(kPlayWait);
     sqlite3* db = slots_[name].db;
     sqlite3* own = nullptr;
     if (!db) {
@@ -176,7 +191,7 @@ class SqliteStore final : public RecordStore {
 
  protected:
   RecordValues load(const std::string& name) override {
-    deadline_ = std::chrono::steady_clock::now() + kBusyTimeout;
+    startWaiting(kBusyTimeout);
     Slot& slot = slots_[name];
     slot.detached = false;
     const fs::path p = pathOf(name);
@@ -190,7 +205,7 @@ class SqliteStore final : public RecordStore {
     // WAL or index is made beside it that a later, writable run could not open.
     if (!slot.db && nonEmpty(p) && !writable(p) && readOnly(p, v)) {
       refuseStores();
-      slot.knowDevice(v, false);
+      slot.knowDevice(false);
       return v;
     }
     if (!slot.db && nonEmpty(p)) {
@@ -211,7 +226,7 @@ class SqliteStore final : public RecordStore {
           rc = setUp(db, sync_);  // our tables are there: nothing is written
           if (rc == SQLITE_OK) {
             slot.db = db;
-            slot.knowDevice(v, false);
+            slot.knowDevice(false);
             return v;
           }
           why = sqlite3_errmsg(db);
@@ -231,18 +246,18 @@ class SqliteStore final : public RecordStore {
       // Stores fail until the device lets them through; the next one that does writes what changed.
       if ((cannotWrite(rc) || deviceShort(rc)) && readOnly(p, v)) {
         if (cannotWrite(rc)) refuseStores();
-        slot.knowDevice(v, false);
+        slot.knowDevice(false);
         return v;
       }
-      return detach(name, why);
+      return detach(name, why, /*said=*/true);
     }
     rc = read(db, v, why);
-    if (rc == SQLITE_OK) slot.knowDevice(v, false);
+    if (rc == SQLITE_OK) slot.knowDevice(false);
     return settle(name, rc, std::move(v), why);
   }
 
   bool write(const std::string& name, const RecordValues& values) override {
-    deadline_ = std::chrono::steady_clock::now() + kBusyTimeout;
+    startWaiting(kPlayWait);
     Slot& slot = slots_[name];
     if (slot.shared) {
       logOnce("shared", "not storing the record \"" + name + "\" in this run: another run of the game holds " +
@@ -250,8 +265,8 @@ class SqliteStore final : public RecordStore {
       return false;
     }
     if (slot.detached) {
-      logOnce("not storing the record \"" + name +
-              "\" in this run: the one on the device could not be read, and it is kept as it is");
+      logOnce("detached", "not storing the record \"" + name +
+                              "\" in this run: the one on the device could not be read, and it is kept as it is");
       return false;
     }
     // A second attempt only after a corrupt file was moved aside: the whole record goes to the new one.
@@ -260,13 +275,13 @@ class SqliteStore final : public RecordStore {
       std::string why;
       sqlite3* db = connection(name, &rc, &why);
       if (!db) return false;
-      rc = writeChanged(slot, values);
+      rc = writeChanged(slot, values, changedKeys());
       if (rc != SQLITE_OK && deviceShort(rc)) {
         // A full disk: the WAL may hold most of what is left. Emptied into the file and cut to
         // nothing, it leaves room for this store, and for the next ones once space returns.
         endTransaction(db);
         if (sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) == SQLITE_OK)
-          rc = writeChanged(slot, values);
+          rc = writeChanged(slot, values, changedKeys());
       }
       if (rc == SQLITE_OK) return true;
       why = sqlite3_errmsg(db);
@@ -274,8 +289,8 @@ class SqliteStore final : public RecordStore {
       // After a failed commit the file is as it was before, or holds this store: what it holds
       // is no longer known for sure, so the next store writes every row.
       slot.known = false;
-      logOnce(std::string("store:") + kindOf(rc), "record store failed: " + why + " (values stay in memory; "
-                                                  "the next store that gets through writes them)");
+      failedFor(rc, "record store failed: " + why + " (values stay in memory; the next store that gets through "
+                    "writes them)");
       if (!cannotHold(rc)) return false;
       moveAside(name, why, 0);
       if (slot.detached) return false;
@@ -295,13 +310,12 @@ class SqliteStore final : public RecordStore {
     bool detached = false;  // the stored record could not be read in this run: never write over it
     bool shared = false;    // another run holds the directory: read what is stored, never store
     sqlite3_stmt* kept[kKeptCount] = {};
-    // What the file holds, as far as this run knows: a store writes only the rows that differ.
-    // Rows of the file that the run never read (none, as it reads them all) are never written.
-    RecordValues onDevice;
-    bool known = false;   // onDevice is sure; otherwise a store writes every row
+    // The file holds the record as the run read it or last stored it, so a store writes only
+    // the keys changed since; otherwise a store writes every row.
+    bool known = false;
     bool marked = false;  // the file says a store of ours has been made in it
-    void knowDevice(const RecordValues& v, bool markedStored) {
-      onDevice = v;
+    bool settled = false;  // a store of this connection has been copied into the file
+    void knowDevice(bool markedStored) {
       known = true;
       marked = markedStored;
     }
@@ -318,7 +332,7 @@ class SqliteStore final : public RecordStore {
     slot.db = nullptr;
     slot.known = false;
     slot.marked = false;
-    slot.onDevice.clear();
+    slot.settled = false;
   }
 
   static sqlite3_stmt* kept(Slot& slot, Kept k, int* rc) {
@@ -353,10 +367,13 @@ class SqliteStore final : public RecordStore {
     return v;
   }
 
-  RecordValues detach(const std::string& name, const std::string& why) {
+  // `said`: the opening's failure has had its line; this is the same fault.
+  RecordValues detach(const std::string& name, const std::string& why, bool said = false) {
     slots_[name].detached = true;
-    devLog("cannot read " + pathOf(name).string() + " (" + why +
-           "); playing from memory, and the stored record is left as it is for the next launch");
+    if (said) logged_.insert("detached");
+    // The stores refused later in the run are this same fault: no line of their own.
+    logOnce("detached", "cannot read " + pathOf(name).string() + " (" + why +
+                            "); playing from memory, and the stored record is left as it is for the next launch");
     return {};
   }
 
@@ -369,8 +386,8 @@ class SqliteStore final : public RecordStore {
     fs::create_directories(dir_, ec);
     if (ec) {
       *code = SQLITE_CANTOPEN;
-      *why = ec.message();
-      logOnce("cannot create the save directory " + dir_ + ": " + ec.message() + "; playing from memory");
+      *why = whyNoDirectory(ec);
+      logOnce("nodir", "cannot create the save directory " + dir_ + ": " + *why + "; playing from memory");
       refuseStores();
       return nullptr;
     }
@@ -380,30 +397,60 @@ class SqliteStore final : public RecordStore {
       // with the file's own permissions, which a later, writable run could not open.
       *code = SQLITE_READONLY;
       *why = "the file may not be written";
-      logOnce("open:readonly", "cannot open " + p.string() + " for writing: " + *why);
+      logOnce("readonly", "cannot open " + p.string() + " for writing: " + *why);
       refuseStores();
       return nullptr;
     }
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    bool exclusive = false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
       sqlite3* db = nullptr;
       int rc = sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs());
       if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         waitAtMostTheDeadline(db);
         harden(db);
-        rc = setUp(db, sync_);
+        if (exclusive) rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = setUp(db, sync_);
       }
-      if (rc == SQLITE_OK) return slot.db = db;
+      if (rc == SQLITE_OK) {
+        if (exclusive) {
+          // The index lives in this process's memory now; the one that could not grow goes.
+          std::error_code ignored;
+          fs::remove(p.string() + "-shm", ignored);
+        }
+        return slot.db = db;
+      }
       *code = rc;
       *why = db ? sqlite3_errmsg(db) : "out of memory";
       if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);  // it may go aside as it is
       sqlite3_close(db);
-      if (attempt > 0 || !notOurs(rc)) break;
+      // The WAL's index (32 KB) cannot be made under a file-size limit, though the record itself
+      // would fit. This run holds the save directory, so it may keep the index in memory instead
+      // (exclusive locking: no -shm file at all; other processes cannot read the record meanwhile).
+      if (!exclusive && !notOurs(rc) && shmRefused(rc) && fileSizeLimited()) {
+        exclusive = true;
+        continue;
+      }
+      if (attempt > 1 || !notOurs(rc)) break;
       moveAside(name, *why, 0);
       if (slot.detached) return nullptr;
     }
-    logOnce(std::string("open:") + kindOf(*code), "cannot open " + p.string() + " for writing: " + *why);
+    failedFor(*code, "cannot open " + p.string() + " for writing: " + *why);
     return nullptr;
+  }
+
+  // What stands in the way of the save directory, by name: the system's own word ("File exists")
+  // does not say that the name, or one above it, is a link to nothing or a file.
+  std::string whyNoDirectory(const std::error_code& ec) const {
+    std::error_code e;
+    fs::path at;
+    for (const auto& part : fs::path(dir_)) {
+      at /= part;
+      if (fs::is_symlink(fs::symlink_status(at, e)) && !fs::exists(at, e))
+        return at.string() + " is a link to nothing (" + fs::read_symlink(at, e).string() + ")";
+      if (fs::exists(at, e) && !fs::is_directory(at, e)) return at.string() + " is not a directory";
+    }
+    return ec.message();
   }
 
   // A read-write connection to a file that is there, with nothing set up or written yet; null
@@ -543,18 +590,18 @@ class SqliteStore final : public RecordStore {
     return rc;
   }
 
-  // The rows that differ from what the file holds (all of them when that is not known), in one
-  // transaction; returns SQLite's code. Both maps are sorted, so the comparison is one walk.
-  static int writeChanged(Slot& slot, const RecordValues& values) {
+  // The rows changed since the last store that got through (all of them when what the file holds
+  // is not known for sure), in one transaction; returns SQLite's code. Each changed key is looked
+  // up, so a store costs what its changed rows cost at any size of the record.
+  static int writeChanged(Slot& slot, const RecordValues& values, const RecordKeys* changedKeys) {
     std::vector<RecordValues::const_iterator> changed;
-    auto dev = slot.onDevice.begin();
-    for (auto it = values.begin(); it != values.end(); ++it) {
-      if (slot.known) {
-        while (dev != slot.onDevice.end() && dev->first < it->first) ++dev;
-        // Compared bit for bit through ==: NaN is never equal, so it is rewritten, which is harmless.
-        if (dev != slot.onDevice.end() && dev->first == it->first && dev->second == it->second) continue;
-      }
-      changed.push_back(it);
+    const bool everyRow = !slot.known || !changedKeys;
+    if (!everyRow) {
+      for (const auto& k : *changedKeys)
+        if (auto it = values.find(k); it != values.end()) changed.push_back(it);
+    } else {
+      changed.reserve(values.size());
+      for (auto it = values.begin(); it != values.end(); ++it) changed.push_back(it);
     }
     if (changed.empty() && slot.marked && slot.known) return SQLITE_OK;  // the file holds it all already
     endTransaction(slot.db);
@@ -574,10 +621,15 @@ class SqliteStore final : public RecordStore {
     if (rc == SQLITE_OK && !slot.marked) rc = run(slot, kMarkStored);
     if (rc == SQLITE_OK) rc = run(slot, kCommit);
     if (rc != SQLITE_OK) return rc;
-    if (!slot.known) slot.onDevice.clear();
-    for (const auto& it : changed) slot.onDevice.insert_or_assign(it->first, it->second);
     slot.known = true;
     slot.marked = true;
+    // The record file takes its room before the WAL does: copied into the file at once after the
+    // first store of a connection, or one of every row, it holds every page the record needs, so a
+    // later checkpoint only writes over pages it has and can always give a full disk's WAL back.
+    if (everyRow || !slot.settled) {
+      sqlite3_exec(slot.db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+      slot.settled = true;
+    }
     return SQLITE_OK;
   }
 
@@ -640,10 +692,24 @@ class SqliteStore final : public RecordStore {
   }
 
   void logOnce(const std::string& text) { logOnce(text, text); }
+  // A failure of the device: one line for each kind in a run, whether an opening or a store met it.
+  void failedFor(int code, const std::string& text) {
+    if (std::string(kindOf(code)) != "busy") return logOnce(kindOf(code), text);
+    foundHeld();
+    logOnce("busy", text + "; another process holds the record, and this run does not wait for it again");
+  }
   // One line per kind (a key) in a run, whatever the details of each occurrence.
   void logOnce(const std::string& kind, const std::string& text) {
     if (logged_.insert(kind).second) devLog(text);
   }
+
+  // The deadline of an opening, a store or a look, shared by all its statements. Once the run has
+  // found the record held by another process, nothing waits for it again: each statement tries
+  // once, so play goes on from memory and a store gets through as soon as the lock is gone.
+  void startWaiting(std::chrono::milliseconds most) {
+    deadline_ = std::chrono::steady_clock::now() + (held_ ? std::chrono::milliseconds(0) : most);
+  }
+  void foundHeld() { held_ = true; }
 
   // Each statement waits for another process's lock only until the deadline of the opening or
   // store it is part of, so that all of them together wait kBusyTimeout at most.
@@ -651,8 +717,12 @@ class SqliteStore final : public RecordStore {
     sqlite3_busy_handler(
         db,
         [](void* self, int) -> int {
-          const auto left = static_cast<SqliteStore*>(self)->deadline_ - std::chrono::steady_clock::now();
-          if (left <= std::chrono::steady_clock::duration::zero()) return 0;
+          auto* store = static_cast<SqliteStore*>(self);
+          const auto left = store->deadline_ - std::chrono::steady_clock::now();
+          if (left <= std::chrono::steady_clock::duration::zero()) {
+            store->foundHeld();
+            return 0;
+          }
           const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
           sqlite3_sleep(static_cast<int>(std::clamp<long long>(ms, 1, 10)));
           return 1;
@@ -720,6 +790,7 @@ class SqliteStore final : public RecordStore {
   std::map<std::string, Slot> slots_;
   std::set<std::string> logged_;
   Deadline deadline_{};
+  bool held_ = false;  // another process held the record past a deadline in this run
   int lockFd_ = -1;
   bool lockTried_ = false;
   bool shared_ = false;

@@ -1,7 +1,9 @@
 // The real program in a real window, on an Xvfb server of the test's own: it comes up on the
 // splash, the house ad and the title, draws what its display list says at any window size,
 // takes taps at the buttons' screen positions, follows the window's focus with its sound, and stores the record
-// when the window closes. Screenshots of the title and a fail screen are kept in test-output/.
+// when the window closes. Played from content on disk it reloads an edit where the player stands,
+// and it writes what the player did as a script the headless player replays to the same state.
+// Screenshots of the title, a fail screen and the reload's panel are kept in test-output/.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -95,7 +97,7 @@ class Game {
     audio_ = (dir_ / "audio.f32").string();
   }
   // `recordSound` writes what the sound device plays to a file (SDL's disk driver).
-  void start(const std::string& ads, bool recordSound) {
+  void start(const std::string& ads, bool recordSound, const std::vector<std::string>& more = {}) {
     std::vector<std::string> env = {"DISPLAY=" + x_.name(), "SDL_VIDEODRIVER=x11", "WAYLAND_DISPLAY="};
     // In sanitizer builds: the X and GL libraries that SDL loads and unloads itself leave
     // allocations behind at exit that no suppression can name, so leaks are not checked here.
@@ -103,8 +105,9 @@ class Game {
     env.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
     if (recordSound) env.insert(env.end(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio_});
     else env.push_back("SDL_AUDIODRIVER=dummy");
-    child_ = Child({CORVANTILE_GAME, "--save-dir", save_, "--dev-dump", dump_, "--ads", ads}, env,
-                   (dir_ / "game.log").string());
+    std::vector<std::string> argv = {CORVANTILE_GAME, "--save-dir", save_, "--dev-dump", dump_, "--ads", ads};
+    argv.insert(argv.end(), more.begin(), more.end());
+    child_ = Child(argv, env, (dir_ / "game.log").string());
   }
   const std::string& save() const { return save_; }
 
@@ -526,6 +529,174 @@ TEST_F(DesktopWindow, SoundFollowsFocusTapsLandOnButtonsAndAFailScreenIsDrawn) {
   EXPECT_EQ(stored->at("totalfails"), 1);
   EXPECT_EQ(stored->at("laserfail"), 1);
   if (!HasFailure()) fs::remove(game.dir() / "audio.f32");  // large, and only needed to look into a failure
+}
+
+bool shows(const json& dump, const std::string& text) {
+  for (const auto& it : dump["items"])
+    if (it.contains("text") && it["text"] == text) return true;
+  return false;
+}
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Replaces the one `from` in the file with `to`, as an editor's save would.
+void replaceIn(const fs::path& p, const std::string& from, const std::string& to) {
+  std::string text = readAll(p);
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
+
+TEST_F(DesktopWindow, ContentEditedOnDiskIsReloadedWhereThePlayerStandsAndAnEditThatDoesNotLoadIsShown) {
+  Game game(*x_, "reload");
+  const fs::path content = game.dir() / "content";
+  fs::copy(fs::path(CORVANTILE_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+  const std::string before = "This cannot be undone.", after = "Cannot be undone, ever.";
+  game.start("offline", false, {"--content", (content / "game.json").string()});
+  try {
+    json d = game.waitFor("the title", [](const json& j) { return tappable(j, "deletemain"); });
+    game.tap(d, "deletemain");
+    d = game.waitFor("the erase question", [&](const json& j) { return tappable(j, "deleteyes") && shows(j, before); });
+    const Rect4 stage = Rect4::of(d["stage"]);
+    x_->focusWindowAt(stage.cx(), stage.cy());
+    x_->key("Escape");
+    const json paused = game.waitFor("the pause", [](const json& j) { return j["paused"] == true; });
+    EXPECT_EQ(paused["reloads"], 0);
+
+    // Saved while paused: the next picture has the new caption at the very frame and label.
+    replaceIn(content / "title.json", "\"caption\": \"" + before + "\"", "\"caption\": \"" + after + "\"");
+    d = game.waitFor("the reload", [](const json& j) { return j["reloads"] == 1; }, 20s);
+    EXPECT_TRUE(shows(d, after));
+    EXPECT_FALSE(shows(d, before));
+    EXPECT_EQ(d["frame"], paused["frame"]);
+    EXPECT_EQ(rootLabel(d), rootLabel(paused));
+    EXPECT_TRUE(tappable(d, "deleteyes"));
+    EXPECT_EQ(d["paused"], true);
+    ASSERT_EQ(d["panel"].size(), 1u);
+    EXPECT_NE(d["panel"][0].get<std::string>().find("reloaded"), std::string::npos);
+    EXPECT_EQ(storedRecord(game.save()), std::nullopt) << "the replay stored what play never did";
+
+    // An edit that does not load: the last good content plays on, with the problem and its place
+    // on the panel, until a save that loads.
+    x_->key("Escape");
+    game.waitFor("play again", [](const json& j) { return j["paused"] == false; });
+    replaceIn(content / "title.json", "\"caption\": \"" + after + "\",", "\"caption\": \"" + after + "\",,");
+    d = game.waitFor("the problem shown", [](const json& j) {
+      return j["panel"].size() >= 2 && j["panel"][1].get<std::string>().rfind("title.json: not valid JSON at line", 0) == 0;
+    }, 20s);
+    game.framesLater(d, 2);
+    x_->screenshot().savePng((outputDir() / "reload-problem.png").string());
+    d = game.framesLater(d, 6);
+    EXPECT_EQ(d["reloads"], 1);
+    EXPECT_TRUE(shows(d, after));
+    EXPECT_TRUE(tappable(d, "deleteyes"));
+
+    replaceIn(content / "title.json", "\"caption\": \"" + after + "\",,", "\"caption\": \"" + before + "\",");
+    d = game.waitFor("the good save", [](const json& j) { return j["reloads"] == 2; }, 20s);
+    EXPECT_TRUE(shows(d, before));
+    EXPECT_EQ(d["panel"].size(), 1u) << "the problems stay up after a save that loads";
+    // F5 reloads by hand.
+    x_->key("F5");
+    d = game.waitFor("the reload by hand", [](const json& j) { return j["reloads"] == 3; }, 20s);
+    EXPECT_TRUE(tappable(d, "deleteyes"));
+    x_->closeWindowAt(stage.cx(), stage.cy());
+    EXPECT_EQ(game.waitExit(), 0) << game.log();
+  } catch (const std::runtime_error&) {
+    return;
+  }
+  const auto stored = storedRecord(game.save());
+  ASSERT_TRUE(stored) << "closing stores what the title seeded";
+  EXPECT_EQ(stored->size(), 81u);
+}
+
+// The headless player's last state line for a script, run as the script's opening comment says.
+json replayedState(const fs::path& script, const std::string& saveDir) {
+  const std::string text = readAll(script);
+  const std::string lead = "#   corvantile-run ", end = " THIS-FILE\n";
+  const size_t a = text.find(lead), b = text.find(end, a);
+  EXPECT_TRUE(a != std::string::npos && b != std::string::npos) << text.substr(0, 300);
+  if (a == std::string::npos || b == std::string::npos) return {};
+  const std::string command = std::string(CORVANTILE_RUN) + " " + text.substr(a + lead.size(), b - a - lead.size()) +
+                              " --save-dir " + saveDir + " " + script.string();
+  std::FILE* p = popen(command.c_str(), "r");
+  if (!p) return {};
+  std::string out;
+  char buf[65536];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  EXPECT_EQ(pclose(p), 0) << command << "\n" << out.substr(0, 2000);
+  json state;
+  std::istringstream lines(out);
+  for (std::string l; std::getline(lines, l);)
+    if (l.find("\"event\":\"state\"") != std::string::npos) state = json::parse(l);
+  return state;
+}
+
+json numbers(const RecordValues& v) {
+  json o = json::object();
+  for (const auto& [k, x] : v) o[k] = x;
+  return o;
+}
+
+TEST_F(DesktopWindow, WhatThePlayerDidIsWrittenAsAScriptThatReplaysToTheSameFrameLabelAndRecord) {
+  Game game(*x_, "script");
+  const fs::path script = game.dir() / "played.script";
+  game.start("house", false, {"--record-script", script.string()});
+  try {
+    json d = game.waitFor("the house ad", [](const json& j) { return tappable(j, "ad/close"); });
+    game.tap(d, "ad/close");
+    d = game.waitFor("the title", [](const json& j) { return tappable(j, "playbutton"); });
+    const Rect4 stage = Rect4::of(d["stage"]);
+    game.tap(d, "playbutton");
+    // Focus lost and found again on the way: the volume follows it in the replay too.
+    x_->focusNothing();
+    d = game.waitFor("focus lost", [](const json& j) { return !j["active"].get<bool>(); });
+    game.framesLater(d, 3);
+    x_->focusWindowAt(stage.cx(), stage.cy());
+    d = game.waitFor("the skip button", [](const json& j) { return j["active"].get<bool>() && tappable(j, "skipbutton"); }, 150s);
+    game.tap(d, "skipbutton");
+    d = game.waitFor("the first choice", [](const json& j) { return tappable(j, "cannonball"); });
+    game.tap(d, "cannonball");
+    d = game.waitFor("the laser choice", [](const json& j) { return tappable(j, "laser"); }, 120s);
+    game.tap(d, "laser");
+    d = game.waitFor("the fail screen", [](const json& j) { return tappable(j, "retry"); }, 60s);
+    x_->key("Escape");
+    const json paused = game.waitFor("the pause", [](const json& j) { return j["paused"] == true; });
+    // F6 saves it so far; the script says where it ends.
+    x_->key("F6");
+    game.waitFor("the note", [](const json& j) {
+      return !j["panel"].empty() && j["panel"][0].get<std::string>().find("saved") != std::string::npos;
+    });
+    const std::string f6 = readAll(script);
+    EXPECT_NE(f6.find("\nstate\n"), std::string::npos) << f6;
+    const auto storedThen = storedRecord(game.save());
+    ASSERT_TRUE(storedThen) << "the fail screen stored the record";
+    ASSERT_TRUE(paused["controls"].contains("quit"));
+    const Rect4 quit = Rect4::of(paused["controls"]["quit"]);
+    x_->click(quit.cx(), quit.cy());
+    EXPECT_EQ(game.waitExit(), 0) << game.log();
+    EXPECT_EQ(readAll(script), f6) << "nothing was played after F6, so the script written at the end is the same";
+
+    const fs::path replaySave = game.dir() / "replay-save";
+    const json state = replayedState(script, replaySave.string());
+    ASSERT_TRUE(state.is_object());
+    EXPECT_EQ(state["frame"], paused["frame"]);
+    EXPECT_EQ(state["root"]["label"], rootLabel(paused));
+    EXPECT_EQ(state["root"]["frame"], paused["items"][0]["frame"]);
+    EXPECT_EQ(state["stored"], numbers(*storedThen));
+    const auto storedAtClose = storedRecord(game.save());
+    ASSERT_TRUE(storedAtClose);
+    EXPECT_EQ(state["record"], numbers(*storedAtClose));
+    EXPECT_EQ(state["record"]["totalfails"], 1);
+    EXPECT_EQ(state["volume"], paused["volume"]);
+  } catch (const std::runtime_error&) {
+    return;
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
+#include <string>
 
 namespace corv::test {
 namespace {
@@ -11,6 +13,17 @@ namespace {
 std::atomic<bool> full{false};
 std::atomic<bool> syncError{false};
 volatile int* lastOp = nullptr;
+std::mutex spaceLock;
+std::string limitedDir;       // empty: no limit
+long long capacity = 0;       // what the files of limitedDir may take in all
+
+long long taken(const std::string& dir) {
+  long long sum = 0;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+    if (e.is_regular_file(ec)) sum += static_cast<long long>(e.file_size(ec));
+  return sum;
+}
 sqlite3_vfs* base = nullptr;
 sqlite3_vfs vfs{};
 
@@ -34,6 +47,13 @@ int read(sqlite3_file* f, void* buf, int n, sqlite3_int64 at) { return real(f)->
 int write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
   note(f, FaultVfs::WalWrite, FaultVfs::DbWrite);
   if (full) return SQLITE_FULL;
+  {
+    std::lock_guard<std::mutex> hold(spaceLock);
+    sqlite3_int64 size = 0;
+    if (!limitedDir.empty() && real(f)->pMethods->xFileSize(real(f), &size) == SQLITE_OK && at + n > size &&
+        taken(limitedDir) + (at + n - size) > capacity)
+      return SQLITE_FULL;
+  }
   return real(f)->pMethods->xWrite(real(f), buf, n, at);
 }
 int truncate(sqlite3_file* f, sqlite3_int64 size) {
@@ -103,6 +123,11 @@ const char* FaultVfs::name() {
 
 void FaultVfs::diskFull(bool on) { full = on; }
 void FaultVfs::syncFails(bool on) { syncError = on; }
+void FaultVfs::leaveFree(const char* dir, long long bytes) {
+  std::lock_guard<std::mutex> hold(spaceLock);
+  limitedDir = dir;
+  capacity = limitedDir.empty() ? 0 : taken(limitedDir) + bytes;
+}
 void FaultVfs::recordOps(volatile int* to) { lastOp = to; }
 
 }  // namespace corv::test

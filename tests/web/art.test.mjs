@@ -159,3 +159,32 @@ test("an art part that is not the wasm's own is refused, and the game plays on w
   }
   await context.close();
 });
+
+test("an art part past its size limit is refused before it is held, and its memory is given back", async () => {
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  const page = await context.newPage();
+  const name = fs.readdirSync(site).find((f) => /^corvantile-art\.[0-9a-f]{10}\.bin$/.test(f));
+  assert.ok(name, "the art part is served beside the wasm");
+  // A part of 300 MB was read whole, put into the game's memory and kept there after the
+  // refusal; one of 48 MB (past the limit, and what the test's browser takes through a route)
+  // shows the same.
+  const huge = Buffer.alloc(48 << 20, 7);
+  await page.route((u) => u.pathname.endsWith("/" + name),
+    (route) => route.fulfill({ status: 200, body: huge, contentType: "application/octet-stream" }));
+  const said = [];
+  page.on("console", (m) => m.type() === "error" && said.push(m.text()));
+  await page.goto(server.url);
+  await page.evaluate(() => window.corvantile.ready);
+  const why = await page.evaluate(() => window.corvantile.art);
+  assert.match(why, /^corvantile-art\.bin: the art is refused: it is larger than \d+ bytes/);
+  assert.ok(said.some((t) => t.includes(why)), "said on the console");
+  const first = (await call(page, "display")).frame;
+  await page.waitForFunction((f) => window.corvantile.display().frame > f + 3, first, { timeout: WAIT, polling: 50 });
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("HeapProfiler.collectGarbage");
+  const heap = await cdp.send("Runtime.getHeapUsage");
+  const held = heap.usedSize + (heap.backingStorageSize || 0);
+  // The JS heap and the ArrayBuffers it holds: 50 MB when the part was read whole and kept.
+  assert.ok(held < (16 << 20), `the page holds ${held} bytes after the refusal`);
+  await context.close();
+});

@@ -238,6 +238,46 @@ test("a stored record that cannot be read is kept aside and a fresh one started"
   await stuck.close();
 });
 
+// One value that cannot be read cost the whole record (all progress gone to the player), and a
+// lone surrogate in a key swallowed the character after it.
+test("a stored record keeps every value that can be read, with lone surrogates as U+FFFD", { timeout: 120_000 }, async () => {
+  const cases = [
+    {
+      // What JSON.stringify itself writes for a lone surrogate, and a number past a double.
+      text: '{"format": 1, "values": {"totalfails": 7, "acidfail": 1, "x\\ud800y": 2, "huge": 1e400, "odd": "\\ud800"}}',
+      kept: { totalfails: 7, acidfail: 1, "x\ufffdy": 2 },
+      gone: ["huge", "odd"],
+      aside: true,
+    },
+    {
+      // A raw lone surrogate in the stored text: the next character stays itself.
+      text: '{"format": 1, "values": {"totalfails": 5, "\ud800x": 3}}',
+      kept: { totalfails: 5, "\ufffdx": 3 },
+      gone: [],
+      aside: false,
+    },
+  ];
+  for (const c of cases) {
+    const context = await browser.newContext(PHONE);
+    const page = await open(context);
+    await page.evaluate((t) => localStorage.setItem("Corvantile", t), c.text);
+    await page.reload();
+    await page.evaluate(() => window.corvantile.ready);
+    await toTitle(page);
+    const open_ = (await page.evaluate(() => window.corvantile.record())).open;
+    for (const [k, v] of Object.entries(c.kept)) assert.equal(open_[k], v, `${k} is kept`);
+    for (const k of c.gone) assert.ok(!(k in open_), `${k} is left out`);
+    const items = await page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
+    const aside = Object.keys(items).filter((k) => k.startsWith("Corvantile.unreadable-"));
+    assert.equal(aside.length, c.aside ? 1 : 0);
+    if (c.aside) assert.equal(items[aside[0]], c.text, "the text as it was is kept aside");
+    await hide(page);
+    const back = (await stored(page)).values;
+    for (const [k, v] of Object.entries(c.kept)) assert.equal(back[k], v, `${k} is stored again`);
+    await context.close();
+  }
+});
+
 test("before the game runs, the page shows its name and the wasm's progress", { timeout: 120_000 }, async () => {
   const context = await browser.newContext(PHONE);
   // Every value the bar takes, and whether the screen showed, from the page's first moment.
