@@ -590,7 +590,7 @@ gag('FAILZPEnergy_590',   # zero-point pack -> it drains Dave's batteries -> and
 # --- the command-menu battles: our own generic turn-based pastiche (a stage, a menu, HP bars)
 def battle(swirl=False, f=1, t='end'):
     bg = 'props/battle-bg-swirl' if swirl else 'props/battle-bg'
-    return [S(bg, 300, 20, f, t), S('props/battle-menu', 330, 34, f, t, scale=0.9),
+    return [S(bg, 300, 20, f, t), S('props/battle-menu-swirl' if swirl else 'props/battle-menu', 330, 34, f, t, scale=0.9),
             S('props/hand-cursor', 340, 0, f, t, loop=12, scale=0.6, keys=[L(0, y=60, ease='inout'), L(6, y=62, ease='inout'), L(11, y=60)])]
 
 

@@ -9,11 +9,6 @@ from lettering import word
 import contentio
 
 S = 'make_endings.py'
-lettering.GLYPHS.setdefault('H', (0.85, 'M0.1 0L0.1 1M0.75 0L0.75 1M0.1 0.5L0.75 0.5'))
-lettering.GLYPHS.setdefault('D', (0.85, 'M0.1 0L0.1 1L0.4 1C0.95 1 0.95 0 0.4 0Z'))
-lettering.GLYPHS.setdefault('S', (0.8, 'M0.72 0.15C0.6-0.05 0.1 0 0.1 0.27C0.1 0.55 0.72 0.45 0.72 0.73C0.72 1 0.2 1.05 0.05 0.82'))
-lettering.GLYPHS.setdefault('U', (0.85, 'M0.1 0L0.1 0.65C0.1 1.05 0.75 1.05 0.75 0.65L0.75 0'))
-lettering.GLYPHS.setdefault('K', (0.8, 'M0.1 0L0.1 1M0.7 0L0.12 0.6M0.3 0.45L0.75 1'))
 
 SKY_T, SKY_M, SKY_B = '#4a3f7a', '#e86f6a', '#ffc46b'
 GRASS, GRASS_SH = '#5cb85c', '#3f8f46'
@@ -132,25 +127,33 @@ def pieces():
     hd, _ = word('CREDITS', 150, 12, 28, '#ffd23f', edge=5)
     s = rect(12, 2, 466, 50, '#2c6b45', rx=14) + hd
     s += rect(12, 348, 466, 200, '#2c6b45', rx=10)
-    s += rect(40, 362, 410, 10, '#1f4a2f', rx=5, stroke=None)
+    # the board's foot: two speaker grilles (the title's credits add the nameplate between them;
+    # in the endings the buttons stand there)
+    for x in (60, 430):
+        s += circle(x, 401, 26, '#1f4a2f', w=4) + ''.join(circle(x, 401, r_, 'none', stroke='#14301f', w=3) for r_ in (8, 16))
     s += rect(12, 2, 466, 350, 'none', rx=14)
     P('endings/board-front.svg', (0, 0, 490, 540), s)
-    random.seed(7)
+    nw = word('CORVANTILE', 0, 0, 26, '#fff3b0', edge=4)[1]
+    P('endings/nameplate.svg', (0, 0, nw + 40, 50),
+      rect(2, 2, nw + 36, 46, '#e0a82e', rx=10, w=4) + word('CORVANTILE', 20, 12, 26, '#fff3b0', edge=4)[0])
+    # The roll: each role's heading on its coloured bar, the names under it in cream marker capitals.
     s, y = '', 20
-    heads = ['#ffd23f', '#ff9f1c', '#3ba6ff', '#ff7aa8', '#5cc46a', '#ffd23f', '#8a5cd6', '#ff9f1c']
-    for i, hc in enumerate(heads):
-        s += star_ish(60, y + 12) if i % 2 == 0 else circle(60, y + 12, 10, hc, w=3)
-        s += rect(84, y, 240 + 20 * (i % 3), 24, hc, rx=12, w=3)
-        y += 46
-        for _ in range(random.randint(2, 4)):
-            w_ = random.randint(120, 300)
-            s += rect(215 - w_ / 2 + 16, y, w_, 16, '#e8f0e0', rx=8, stroke=None)
-            y += 30
-        y += 34
+    for i, (role, names) in enumerate(ROLL):
+        hc = ROLL_COLOURS[i % len(ROLL_COLOURS)]
+        s += star_ish(44, y + 14) if i % 2 == 0 else circle(44, y + 14, 10, hc, w=3)
+        hw = lettering.word(role, 0, 0, 18, '#fff7e0', edge=3)[1]
+        s += rect(66, y, hw + 36, 30, hc, rx=14, w=3)
+        s += lettering.word(role, 84, y + 6, 18, '#fff7e0', edge=3)[0]
+        y += 48
+        for name in names:
+            w_ = lettering.word(name, 0, 0, 20, '#e8f0e0', edge=3)[1]
+            s += lettering.word(name, 220 - w_ / 2, y, 20, '#e8f0e0', edge=3)[0]
+            y += 34
+        y += 26
     P('endings/roll.svg', (0, 0, 440, y), s)
-    # the results card, with a cross for failures and a stack of cards for the different ones
+    # the results card, with a stack of cards by the count of different fails (the count of all
+    # fails gets its FAIL! burst from make_setpieces.py)
     s = rect(2, 2, 456, 196, '#14301f', rx=14, stroke='#ffd23f', w=5)
-    s += path('M30 16L62 48M62 16L30 48', 'none', stroke=OL, w=14) + path('M30 16L62 48M62 16L30 48', 'none', stroke='#f0412f', w=7)
     s += rect(30, 70, 30, 38, '#fff7e0', rx=4, w=3) + rect(38, 64, 30, 38, '#ffe14d', rx=4, w=3)
     P('endings/results-card.svg', (0, 0, 460, 200), s)
     # the music panel's frame and the note on each track's button
@@ -165,6 +168,18 @@ def pieces():
     P('endings/record.svg', (-62, -62, 124, 124), s)
     te, w_ = word('THE END', 0, 0, 90, '#ffd23f', edge=8, drop=6)
     P('endings/the-end.svg', (-12, -12, w_ + 24, 120), te)
+
+
+# Who made the game, as the roll shows it: our own team by role, then the musicians of the
+# music links under the names the endings' music panels give them.
+ROLL = [('STORY', ['THE CORVANTILE TEAM']),
+        ('PICTURES', ['THE CORVANTILE TEAM']),
+        ('SOUND', ['THE CORVANTILE TEAM']),
+        ('CODE', ['THE CORVANTILE TEAM']),
+        ('MUSIC', ['SKELVANE', 'GRIM', 'RELAX', 'ELEVATOR', 'PSYCOSIS', 'DANGER',
+                   'WORLD', 'BRAINBITE', 'ONSET', 'LOVE', '2012', 'REVENGE']),
+        ('PLAYED BY', ['YOU - THANKS'])]
+ROLL_COLOURS = ['#ff9f1c', '#3ba6ff', '#ff7aa8', '#5cc46a', '#8a5cd6', '#ff9f1c']
 
 
 def star_ish(cx, cy):
@@ -417,11 +432,14 @@ def results():
 
 
 def title_credits():
+    nw = word('CORVANTILE', 0, 0, 26, '#fff3b0', edge=4)[1]
     roll_h = roll_height()
     return [{'piece': 'endings/dawn.svg'},
             {'piece': 'endings/board-back.svg', 'x': 235},
-            {'piece': 'endings/roll.svg', 'x': 260, 'keys': [{'frame': 1, 'y': 352}, {'frame': 236, 'y': 52 - roll_h}]},
+            # the roll stops with its last lines (the player's) in the window
+            {'piece': 'endings/roll.svg', 'x': 260, 'keys': [{'frame': 1, 'y': 352}, {'frame': 220, 'y': 258 - roll_h}]},
             {'piece': 'endings/board-front.svg', 'x': 235},
+            {'piece': 'endings/nameplate.svg', 'pivot': [0, 25], 'x': 235 + 245 - (nw + 40) / 2, 'y': 401},
             {'rig': 'dave', 'x': 850, 'y': GROUND, 'scale': 0.75, 'step': 2, 'loop': 96,
              'keys': [{'tick': 0, 'pose': 'wave', 'face': 'happy', 'ease': 'hold'}, {'tick': 48, 'pose': 'stand', 'face': 'wink', 'ease': 'hold'}]},
             {'rig': 'knell', 'x': 110, 'y': GROUND - 10, 'scale': 0.6, 'step': 2, 'loop': 120,
@@ -436,6 +454,14 @@ def write_content():
     c['DummiesScene_521']['art'] = ending_dummies()
     c['PrototypeScene_980']['art'] = ending_prototype()
     c['CreditsResults_551']['art'] = results()
+    # The ending's buttons carry the same icons as a fail screen's four.
+    icons = {'menubutton': 'icons/menu.svg', 'returnstart': 'icons/return-start.svg',
+             'stepback': 'icons/step-back.svg', 'retry': 'icons/retry.svg'}
+    for k in ('CreditsAPath_762', 'TankScene_557', 'DummiesScene_521', 'PrototypeScene_980'):
+        for b in c[k].get('buttons', []):
+            if b['name'] in icons:
+                b['picture'] = icons[b['name']]
+                b['place'] = 'left'
     for t in c['CreditsResults_551']['texts']:
         t['rect'] = [90, t['rect'][1], 354, 48]
     contentio.save('endings.json', d, nl)

@@ -5,6 +5,8 @@ Run: python3 content/art/tools/make_gag_props.py"""
 import math
 from svgkit import *
 
+import lettering
+
 S = 'make_gag_props.py'
 TEAL, YEL, ORA, RED, BLUE = '#35e0c0', '#ffd23f', '#ff9f1c', '#f0412f', '#3ba6ff'
 METAL, METAL_SH, DARK, PURP = '#c9cfd9', '#9aa3b3', '#3d3556', '#5a4a7a'
@@ -238,13 +240,25 @@ P('props/drawn-door.svg', (-60, -180, 120, 184),
   line('M-50 0L-50-170L50-170L50 0', OL, 10) + line('M-50 0L-50-170L50-170L50 0', '#b06aff', 5) + circle(32, -84, 7, '#b06aff'))
 P('props/wizard.svg', (-80, -250, 160, 254),
   p('M-50 0L-30-130L30-130L50 0Z', '#4a3aa0') + p('M-40-200L40-200L0-246Z', '#4a3aa0') + e(0, -196, 56, 12, '#3a2a80')
-  + c(-12, -226, 5, YEL, w=2) + e(0, -166, 26, 30, SKIN) + p('M-24-156C-26-110 0-80 0-60C0-80 26-110 24-156C10-146-10-146-24-156Z', WHITE)
-  + c(-9, -172, 4, OL, stroke=None) + c(9, -172, 4, OL, stroke=None)
-  + ln('M34-110L70-160', WOOD, 6) + p(star(72, -164, 14, 6), YEL, w=3))
+  + c(-12, -226, 5, YEL, w=2) + e(0, -164, 28, 30, SKIN) + p('M-26-154C-28-108 0-78 0-58C0-78 28-108 26-154C12-144-12-144-26-154Z', WHITE)
+  # his face: eyes with whites, bushy brows, a big nose, a moustache over a grin
+  + c(-11, -170, 7, WHITE, w=3) + c(11, -170, 7, WHITE, w=3) + c(-10, -169, 3.5, OL, stroke=None) + c(12, -169, 3.5, OL, stroke=None)
+  + ln('M-22-180L-5-183', OL, 9) + ln('M5-183L22-180', OL, 9) + ln('M-22-180L-5-183', WHITE, 5) + ln('M5-183L22-180', WHITE, 5)
+  + e(0, -158, 8, 7, '#f2a07f', w=3)
+  + p('M0-150C-8-154-20-152-24-144C-14-146-6-144 0-142C6-144 14-146 24-144C20-152 8-154 0-150Z', WHITE, w=3)
+  + ln('M-7-137C-3-133 3-133 7-137', OL, 3)
+  + ln('M34-110L70-160', WOOD, 6) + c(36, -112, 9, SKIN, w=4) + p(star(72, -164, 14, 6), YEL, w=3))
+# A newt side on: round head and eye, a spotted body on four splayed legs, a long curling tail.
 P('props/newt.svg', (-70, -30, 140, 50),
-  p('M-60 4C-40-4-20-10 0-10C20-12 36-14 50-8C60-4 60 8 50 10C30 14 10 12-10 12C-30 12-50 10-60 4Z', '#ff8f3f', w=4)
-  + c(40, -8, 5, WHITE, w=3) + c(41, -8, 2, OL, stroke=None) + line('M-20 12L-26 22M10 12L14 22M-30-4L-36-14M20-10L24-18', OL, 5)
-  + p('M26-2L32 18L38-2Z', RED, w=3))
+  ln('M24-6L30-18L36-20M30-18L28-24M-2-6L-8-18L-14-20M-8-18L-6-24', '#b8501f', 4)
+  + p('M-12-7C-30-9-48-6-66-18C-56 0-34 9-12 8Z', '#ff7a2f', w=4)
+  + e(10, 0, 28, 11, '#ff7a2f', w=4)
+  + e(44, -2, 17, 12, '#ff7a2f', w=4) + e(22, 6, 20, 4, '#ffd23f', w=0, stroke=None)
+  + c(-2, -4, 3, '#7a2a10', stroke=None) + c(12, -6, 3.5, '#7a2a10', stroke=None) + c(26, -3, 2.5, '#7a2a10', stroke=None) + c(-26, -6, 2.5, '#7a2a10', stroke=None)
+  + c(49, -10, 6, WHITE, w=3) + c(51, -10, 3, OL, stroke=None)
+  + ln('M46 4C51 8 56 7 60 3', OL, 3)
+  + ln('M26 8L32 20M32 20L38 22M32 20L30 25M-4 8L-10 20M-10 20L-16 22M-10 20L-8 25', OL, 8)
+  + ln('M26 8L32 20M32 20L38 22M32 20L30 25M-4 8L-10 20M-10 20L-16 22M-10 20L-8 25', '#ff7a2f', 4))
 P('props/prison-door.svg', (-80, -230, 160, 234),
   r(-74, -226, 148, 226, '#5a6278') + ''.join(ln(f'M{x} -210L{x} -10', '#3a3a4a', 6) for x in range(-54, 60, 27))
   + ln('M-74-120L74-120', '#3a3a4a', 8) + r(40, -136, 26, 32, YEL, rx=4, w=4))
@@ -349,10 +363,14 @@ P('props/battle-bg-swirl.svg', (0, 0, 640, 360),
   + ''.join(line(f'M{n(320 + 40 * k * math.cos(a))} {n(180 + 40 * k * math.sin(a))}A{40 * k} {40 * k} 0 0 1 {n(320 + 40 * k * math.cos(a + 2))} {n(180 + 40 * k * math.sin(a + 2))}',
                  ('#6a3a8a', '#2a5a7a', '#7a5a3a')[k % 3], 12) for k in range(1, 9) for a in (0.3 * k, 0.3 * k + 3.1))
   + r(4, 4, 632, 352, 'none', rx=24, w=6))
-P('props/battle-menu.svg', (0, 0, 260, 110),
-  r(4, 4, 252, 102, '#1f2a8a', rx=8, w=5) + r(10, 10, 240, 90, 'none', rx=5, w=3).replace(OL, WHITE)
-  + p('M30 30L50 30L40 40Z', WHITE, w=3) + line('M64 32L150 32', WHITE, 8) + line('M64 56L130 56', WHITE, 8) + line('M64 80L160 80', WHITE, 8)
-  + p(star(212, 56, 16, 7), YEL, w=3))
+# The battles' command windows, each with its own battle's four commands lettered.
+for name, cmds in (('props/battle-menu.svg', ('FIGHT', 'BLITZ', 'TOOLS', 'MAGIC')),
+                   ('props/battle-menu-swirl.svg', ('BASH', 'PSI', 'GOODS', 'DEFEND'))):
+    P(name, (0, 0, 260, 110),
+      r(4, 4, 252, 102, '#1f2a8a', rx=8, w=5) + r(10, 10, 240, 90, 'none', rx=5, w=3).replace(OL, WHITE)
+      + p('M30 18L44 25L30 32Z', WHITE, w=3)
+      + ''.join(lettering.word(cmd, 58, 18 + 20 * i, 13, WHITE, edge=2.5)[0] for i, cmd in enumerate(cmds))
+      + p(star(212, 56, 16, 7), YEL, w=3))
 P('props/hp-bar.svg', (0, 0, 150, 28), r(3, 3, 144, 22, '#2a2a3e', rx=6) + r(9, 8, 132, 12, GREEN, rx=4, stroke=None))
 P('props/hp-bar-empty.svg', (0, 0, 150, 28), r(3, 3, 144, 22, '#2a2a3e', rx=6) + r(9, 8, 8, 12, RED, rx=3, stroke=None))
 P('props/hand-cursor.svg', (-30, -16, 44, 32), p('M-26-6L0-6L0-12C8-12 12-4 12 2C12 8 6 12 0 12L-8 12L-8 6L-26 6Z', WHITE, w=4))

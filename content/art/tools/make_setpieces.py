@@ -11,7 +11,7 @@ import os
 
 import contentio
 from keys import walk
-from svgkit import ART, OL, n
+from svgkit import ART, OL, n, rect, circle, path, line
 
 
 
@@ -46,6 +46,75 @@ def draw_pieces():
           f'<rect x="-30" y="-38" width="60" height="12" fill="#1f3b2a" stroke="{OL}" stroke-width="3"/>'
           f'<path d="M-24-32L-4-32" stroke="#7dff8a" stroke-width="4" stroke-linecap="round"/>'
           f'<g transform="translate(0 12)">{keys}</g></g>', 120, 100)
+
+    # The briefing's three snapshots, each a photo clipped to its page: bold shapes and few of
+    # them, since the pages are small on the first decision.
+    def photo(name, scene):
+        piece(name, f'<g transform="translate(60 48)"><rect x="-56" y="-44" width="112" height="88" rx="3" fill="#fffaf0" {s}/>'
+                    f'{scene}'
+                    f'<rect x="-48" y="-36" width="96" height="64" fill="none" stroke="{OL}" stroke-width="3"/>'
+                    f'<path d="M-30-50L-30-30C-30-24-20-24-20-30L-20-46" fill="none" stroke="#8a94a6" stroke-width="4" stroke-linecap="round"/></g>', 120, 100)
+    # The target: the Baron's tower at night, the disc glowing in its top window, ringed in red.
+    photo('props/brief-target.svg',
+          '<rect x="-48" y="-36" width="96" height="64" fill="#3a2f66"/>'
+          '<circle cx="30" cy="-24" r="7" fill="#fff2b0"/>'
+          f'<path d="M-48 28L-48 12L-30 12L-30 0L-14 0L-14-22L-8-30L-2-22L-2 0L14 0L14 12L48 12L48 28Z" fill="#6b4f7a" stroke="{OL}" stroke-width="3" stroke-linejoin="round"/>'
+          f'<rect x="-14" y="-16" width="12" height="10" fill="#ffe14d" stroke="{OL}" stroke-width="2"/>'
+          f'<circle cx="-8" cy="-11" r="4" fill="#c9d6ff" stroke="{OL}" stroke-width="1.5"/>'
+          '<circle cx="-8" cy="-11" r="14" fill="none" stroke="#f0412f" stroke-width="4"/>'
+          '<path d="M-8-29L-8-23M-8 1L-8-5M-26-11L-20-11M10-11L4-11" stroke="#f0412f" stroke-width="3" stroke-linecap="round"/>')
+    # The gadgets: the open kit, a banana bomb and a gadget watch laid out in it.
+    photo('props/brief-gadgets.svg',
+          '<rect x="-48" y="-36" width="96" height="64" fill="#8fd0e8"/>'
+          f'<rect x="-40" y="-14" width="80" height="38" rx="5" fill="#8a5a3c" stroke="{OL}" stroke-width="3"/>'
+          f'<rect x="-34" y="-8" width="68" height="26" rx="3" fill="#d94f6a" stroke="{OL}" stroke-width="2"/>'
+          f'<path d="M-28 10C-26-6-8-10 2-2C-8-4-20 0-22 12Z" fill="#ffd23f" stroke="{OL}" stroke-width="2.5" stroke-linejoin="round"/>'
+          f'<path d="M-4-4L0-9" stroke="{OL}" stroke-width="2.5" stroke-linecap="round"/><circle cx="1" cy="-11" r="2.5" fill="#ff9f1c"/>'
+          f'<rect x="10" y="-2" width="10" height="16" rx="2" fill="#3a3a48"/><circle cx="15" cy="6" r="7" fill="#c9cfd9" stroke="{OL}" stroke-width="2.5"/>'
+          f'<path d="M15 6L15 2M15 6L18 7" stroke="{OL}" stroke-width="1.5" stroke-linecap="round"/>'
+          f'<path d="M-40-14L-36-32L36-32L40-14" fill="#a56e4a" stroke="{OL}" stroke-width="3" stroke-linejoin="round"/>')
+    # The way out: the plan of the fortress, a dotted run from the cross to the door.
+    photo('props/brief-exit.svg',
+          '<rect x="-48" y="-36" width="96" height="64" fill="#f2e6c4"/>'
+          '<path d="M-40-28L40-28L40 20L-40 20Z" fill="none" stroke="#3b7fd6" stroke-width="2.5"/>'
+          '<path d="M-10-28L-10-4L14-4M14-28L14-14" fill="none" stroke="#3b7fd6" stroke-width="2.5"/>'
+          '<path d="M-30-20L-22-12M-22-20L-30-12" stroke="#f0412f" stroke-width="4" stroke-linecap="round"/>'
+          '<path d="M-26-8C-26 8-4 12 4 6C14 0 24 4 28 10" fill="none" stroke="#f0412f" stroke-width="3" stroke-dasharray="4 4" stroke-linecap="round"/>'
+          f'<rect x="28" y="0" width="16" height="22" fill="#5cb85c" stroke="{OL}" stroke-width="2.5"/>'
+          f'<path d="M31 11L41 11M37 7L41 11L37 15" fill="none" stroke="#fff7e0" stroke-width="2.5" stroke-linecap="round" stroke-linejoin="round"/>')
+
+    # The door keypad as a device: a steel face screwed to the wall, its four rows of keys set in
+    # dark wells, a plate for each row's letter, and a window of four lamps over the keys.
+    k = rect(4, 4, 952, 372, '#7b8494', rx=18) + rect(16, 40, 928, 320, '#4a5161', rx=10, w=3)
+    k += path('M22 46L938 46', 'none', stroke='#9aa3b3', w=3)
+    for i in range(4):
+        y = 44 + 84 * i
+        k += rect(2, y - 2, 22, 80, '#d8dde6', rx=5, w=3) + rect(28, y - 2, 928, 80, '#2c313c', rx=12, stroke=None)
+    k += rect(330, 8, 300, 28, '#1f3b2a', rx=6, w=3)
+    for i in range(4):
+        k += circle(390 + 60 * i, 22, 8, '#3a4a3e', w=3)
+    for x, y in ((16, 16), (944, 16), (16, 364), (944, 364)):
+        k += circle(x, y, 6, '#c9cfd9', w=2.5) + line(f'M{x - 3} {y - 3}L{x + 3} {y + 3}', OL, 2)
+    for i in range(5):
+        k += line(f'M{60 + 14 * i} 14L{60 + 14 * i} 30', '#3a404c', 4) + line(f'M{820 + 14 * i} 14L{820 + 14 * i} 30', '#3a404c', 4)
+    piece('props/keypad-device.svg', k, 960, 380)
+    piece('props/keypad-lamp.svg', circle(10, 10, 7, '#7dff8a', w=3) + circle(8, 8, 2.5, '#eaffea', stroke=None), 20, 20)
+    # The battle's ready gauge: a command-box window with an hourglass and a trough that fills.
+    # The trough runs along the window's foot, below the caption's lines (nothing may lie on them).
+    g = rect(3, 3, 294, 50, '#1f2a8a', rx=8, w=5) + rect(9, 9, 282, 32, 'none', rx=5, stroke='#e8ecff', w=2.5)
+    g += circle(30, 25, 13, '#ffd23f', w=3.5)
+    g += path('M23 17L37 17L30 25L37 33L23 33L30 25Z', '#fff7e0', w=2.5) + path('M26 31L34 31L30 27Z', '#e2a23a', stroke=None)
+    g += rect(54, 45, 232, 7, '#0c1240', rx=3.5, w=2)
+    piece('props/ready-gauge.svg', g, 300, 56)
+    piece('props/ready-fill.svg', rect(0, 0, 228, 4, '#ffb43a', rx=2, stroke=None) + rect(4, 1, 220, 1.5, '#ffe9a0', rx=0.75, stroke=None), 228, 4)
+    # The power room's switches: a riveted plate each, its lever and the label's frame on it.
+    pl = rect(3, 3, 234, 98, '#8a929e', rx=10, w=4) + rect(10, 10, 220, 84, '#5a6270', rx=8, stroke=None)
+    for x, y in ((10, 10), (230, 10), (10, 94), (230, 94)):
+        pl += circle(x, y, 4, '#c9cfd9', w=2)
+    piece('props/switch-plate.svg', pl, 240, 104)
+    sw = rect(8, 6, 28, 44, '#3a404c', rx=5, w=3) + rect(16, 12, 12, 32, '#20242c', rx=4, stroke=None)
+    sw += line('M22 30L22 8', OL, 9) + line('M22 30L22 8', '#c9cfd9', 4) + circle(22, 7, 6, '#f0412f', w=3)
+    piece('props/toggle-switch.svg', sw, 44, 56)
 
 
 def t(**kw):
@@ -152,13 +221,14 @@ def battles(doc):
          (544, 'props/spellbook.svg', 'fx/sparkle.svg', 'think')],
         (780, 'props/gear.svg'),
         [pc('props/captain-plume.svg', pivot=[30, 60], x=676, y=168, scale=0.7, loop=24, keys=bob(24, 3, 168))])
-    # The ready gauge fills over its 60 frames along the card's foot, under its words; a glint
-    # runs along it.
-    c['FFVILoadBar_372']['art'] = [
-        pc('story/timer-frame.svg', size=[300, 56], x=0, y=0),
-        pc('story/timer-fill.svg', size=[262, 7], pivot=[0, 3.5], x=19, y=50,
+    # The ready gauge fills over its 60 frames in its own window; a glint runs along it.
+    rg = c['FFVILoadBar_372']
+    rg['color'] = '#1f2a8a'
+    rg['art'] = [
+        pc('props/ready-gauge.svg'),
+        pc('props/ready-fill.svg', pivot=[0, 2], x=56, y=48.5,
            keys=[{'frame': 1, 'scale': [0.02, 1]}, {'frame': 60, 'scale': [1, 1]}]),
-        pc('fx/sparkle.svg', pivot=[30, 30], y=51, scale=0.12, keys=[{'frame': 1, 'x': 24, 'rot': 0}, {'frame': 60, 'x': 276, 'rot': 360}])]
+        pc('fx/sparkle.svg', pivot=[30, 30], y=50, scale=0.1, keys=[{'frame': 1, 'x': 60, 'rot': 0}, {'frame': 60, 'x': 282, 'rot': 360}])]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -168,12 +238,16 @@ def keypad(doc):
     # The keypad's rows fill the screen: behind them the door and its lamp, which blinks while Dave
     # taps, goes red on a wrong code.
     a = [pc('story/bg-sidedoor.svg', size=[960, 540]),
-         pc('story/alarm.svg', pivot=[0, 0], x=900, y=6, scale=0.35, loop=7, keys=blink(7, 4))]
+         pc('story/alarm.svg', pivot=[0, 0], x=900, y=6, scale=0.35, loop=7, keys=blink(7, 4)),
+         pc('props/keypad-device.svg', x=0, y=96)]
     labels = c['CodeEnterScene_642'].get('labels', {})
+    wrong = labels.get('wrong', c['CodeEnterScene_642']['frames'] + 1)
     for i, lab in enumerate(('num1', 'num2', 'num3', 'num4')):
         if lab in labels:
             f = labels[lab]
-            a.append(sparkle(14, 60 + 90 * i, f, f + 9, 0.5, 6))
+            # Each digit entered lights its lamp in the window, until a wrong code puts them out.
+            a.append(pc('props/keypad-lamp.svg', **{'from': f, 'to': wrong - 1}, x=380 + 60 * i, y=108))
+            a.append(sparkle(390 + 60 * i, 118, f, f + 9, 0.4, 6))
     if 'wrong' in labels:
         a.append(pc('fx/red-glow.svg', **{'from': labels['wrong']}, size=[960, 60], x=0, y=470, loop=10, keys=blink(10, 5)))
     c['CodeEnterScene_642']['art'] = a
@@ -209,19 +283,23 @@ def power_room(doc):
          pc('story/dark.svg', **{'from': off}, size=[960, 540], keys=[{'frame': off, 'alpha': 0}, {'frame': off + 20, 'alpha': 0.75}]),
          pc('fx/sweat.svg', **{'from': off + 20}, pivot=[12, 16], x=460, y=230, loop=16, keys=bob(16, 8, 230))]
     p['art'] = a
-    # The four switches: a lever beside each button, and a spark that runs to the one pulled.
+    # The four switches: each button a switch on its plate, and a spark that runs to the one pulled.
     m = c['MEChoices_700']
-    spots = {'frontright': (840, 60), 'middleright': (840, 150), 'topright': (840, 250), 'middleleft': (120, 150)}
-    rects = {b['name']: b['rect'] for b in m.get('buttons', []) if 'rect' in b}
+    # The spark jumps out of the plate of the one pulled, on its side towards the room.
+    button_of = {'frontright': 'botright', 'middleright': 'midright', 'topright': 'topright', 'middleleft': 'midleft'}
+    rects = {b['name']: b['rect'] for b in m.get('buttons', [])}
+    spots = {lab: ((r[0] - 26) if r[0] > 480 else (r[0] + r[2] + 26), r[1] + r[3] / 2 + 20)
+             for lab, r in ((lab, rects[b]) for lab, b in button_of.items() if b in rects)}
     a = []
+    for b in m.get('buttons', []):
+        x, y, w, h = b['rect']
+        a.append(pc('props/switch-plate.svg', size=[w + 20, h + 20], x=x - 10, y=y - 10))
+        b['picture'] = 'props/toggle-switch.svg'
+        b['place'] = 'left'
     for i, (lab, frame) in enumerate(sorted(m.get('labels', {}).items(), key=lambda kv: kv[1])):
         x, y = spots.get(lab, (480, 150))
-        a.append(pc('fx/zap.svg', **{'from': frame, 'to': frame + 8}, pivot=[40, 70], x=x, y=y, loop=4 + i % 3, keys=blink(4 + i % 3, 2)))
+        a.append(pc('fx/zap.svg', **{'from': frame, 'to': frame + 8}, pivot=[40, 70], x=x, y=y, scale=0.5, loop=4 + i % 3, keys=blink(4 + i % 3, 2)))
         a.append(burst('fx/sparks.svg', frame, x, y, 0.5, 8))
-    for j, (x, y) in enumerate([(380, 120), (580, 120)]):
-        a.append(pc('props/lever.svg', pivot=[50, 110], x=x, y=y + 110, scale=0.6, loop=18 + 4 * j,
-                    keys=[{'tick': 0, 'rot': -6, 'ease': 'inout'}, {'tick': 9 + 2 * j, 'rot': 6, 'ease': 'inout'}, {'tick': 17 + 4 * j, 'rot': -6}]))
-    a.append(pc('fx/zap.svg', pivot=[40, 70], x=480, y=230, scale=0.4, loop=5, keys=blink(5, 2)))
     m['art'] = a
     # The blackout: the wing goes dark, Dave tiptoes through by torchlight to the final hall.
     d = c['MEDivertScene_725']
@@ -409,13 +487,13 @@ def story(doc):
 
 def scenes(doc):
     c = doc['clips']
-    # The briefing's folder and each of its pictures carry an evidence tag that swings from the
-    # picture, above the card's words (the content check refuses a piece over them).
-    for k in ('Page1Content_131', 'Page2Content_138', 'Page3Content_142'):
-        c[k]['art'] = [x for x in c[k]['art'] if not (x.get('piece') == 'props/label-tag.svg' and ('from' not in x or x.get('to') == 1))]
+    # Each briefing page has its snapshot clipped above its top-left corner, clear of the words. The
+    # snapshots hold still: three swinging far apart would have the whole width redrawn each frame.
+    for k, pic in (('Page1Content_131', 'props/brief-target.svg'), ('Page2Content_138', 'props/brief-gadgets.svg'),
+                   ('Page3Content_142', 'props/brief-exit.svg')):
+        c[k]['art'] = [x for x in c[k]['art'] if x.get('piece') not in ('props/label-tag.svg', pic) or 'from' in x]
         c[k]['art'] = merge(c[k]['art'], [
-            pc('props/label-tag.svg', pivot=[60, 20], x=190, y=-28, scale=0.35, loop=20,
-               keys=[{'tick': 0, 'rot': -12, 'ease': 'inout'}, {'tick': 10, 'rot': 12, 'ease': 'inout'}, {'tick': 19, 'rot': -12}])])
+            pc(pic, pivot=[30, 2], x=14, y=-56, rot=-6, scale=0.5)])
     # Shrunk in the vault: sparkles go round the tiny Dave before he sets off.
     sg = c['ShrinkGrowScene_898']
     sg['art'] = merge(sg['art'], [
@@ -466,7 +544,7 @@ def medals(doc):
 def endings(doc):
     c = doc['clips']['CreditsResults_551']
     c['art'] = merge(c['art'], [
-        pc('ui/fail-burst.svg', pivot=[170, 126], x=50, y=58, scale=0.22, loop=24, keys=pulse(24, 0.2, 0.24))])
+        pc('ui/fail-burst.svg', pivot=[170, 126], x=46, y=32, loop=24, keys=pulse(24, 0.17, 0.2))])
 
 
 if __name__ == '__main__':
