@@ -18,8 +18,9 @@ if(CORVANTILE_NODE)
       SKIP_RETURN_CODE 77
       ENVIRONMENT "CORVANTILE_WEB_DIR=${CMAKE_SOURCE_DIR}/build-web;CORVANTILE_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output/web")
   endforeach()
-  # Installing a version of the app keeps all of its files, twice in this test.
-  set_tests_properties(web_offline PROPERTIES TIMEOUT 600)
+  # Installing a version of the app keeps all of its files, twice in this test; the player's
+  # test plays the whole intro in real time.
+  set_tests_properties(web_offline web_player PROPERTIES TIMEOUT 600)
   # The web build's synth (the same C++ in wasm, under Node.js) makes the native build's samples.
   add_test(NAME web_synth_same_samples COMMAND ${CORVANTILE_NODE} ${CMAKE_SOURCE_DIR}/tests/web/synth.test.mjs
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/web)

@@ -333,7 +333,7 @@ test("a phone held upright shows the turn hint and the game waits", { timeout: 6
   await context.close();
 });
 
-test("started plainly the page goes past the ad gate to the title; pause, mute and the audio context", { timeout: 200_000 }, async () => {
+test("started plainly the page goes past the ad gate to the title; pause, mute and the audio context", { timeout: 400_000 }, async () => {
   const context = await browser.newContext(PHONE);
   const page = await open(context, "");
   // No ad network: the gate's request fails and play goes on to the title, no house ad shown.
@@ -387,7 +387,9 @@ test("started plainly the page goes past the ad gate to the title; pause, mute a
   await page.keyboard.down(" ");
   await page.waitForFunction(() => window.corvantileControls.hurrying(), null, { timeout: WAIT, polling: 20 });
   await tappable(page, "skipbutton");
-  await page.waitForFunction(() => !window.corvantileControls.hurrying(), null, { timeout: WAIT, polling: 20 });
+  // The whole intro plays first, at 4x in real time: on a machine busy with other tests the page
+  // paints few frames a second and the catch-up bound holds it back, so this wait is the longest.
+  await page.waitForFunction(() => !window.corvantileControls.hurrying(), null, { timeout: 3 * WAIT, polling: 20 });
   await tappable(page, "cannonball", 1000);
   await page.keyboard.up(" ");
 
