@@ -82,6 +82,28 @@ TEST(PieceCache, KeepsWithinItsBudgetLettingTheLeastRecentlyDrawnGo) {
   EXPECT_FALSE(cache.has(broken, 100, 100));
 }
 
+// A screen that needs more than the bound keeps what it draws until a paint no longer draws it,
+// instead of making its pieces again for every paint.
+TEST(PieceCache, APaintKeepsWhatItDrawsPastTheBoundUntilTheNextPaintDrawsLess) {
+  const ArtPiece a = inlinePiece(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100"><rect width="100" height="100" fill="#f00"/></svg>)", 100, 100, 0);
+  const ArtPiece b = inlinePiece(a.svg, 100, 100, 1), c = inlinePiece(a.svg, 100, 100, 2);
+  PieceCache cache(2 * 100 * 100 * 4 + 100);
+  for (int paint = 0; paint < 3; ++paint) {
+    cache.beginPaint();
+    for (const ArtPiece* p : {&a, &b, &c}) ASSERT_TRUE(cache.get(*p, 100, 100));
+    cache.endPaint();
+  }
+  EXPECT_EQ(cache.rasterised(), 3u);
+  EXPECT_EQ(cache.count(), 3u);
+  cache.beginPaint();
+  ASSERT_TRUE(cache.get(c, 100, 100));
+  cache.endPaint();
+  EXPECT_TRUE(cache.has(c, 100, 100));
+  EXPECT_LE(cache.bytes(), 2 * 100 * 100 * 4 + 100u);
+  cache.letGoUndrawn();
+  EXPECT_EQ(cache.count(), 1u);
+}
+
 // At the stage's own size and at full HD, each way a matrix can place a piece.
 TEST(Painter, APieceIsDrawnWhereItsMatrixPutsItFlippedAndTurned) {
   for (int k : {1, 2}) {
