@@ -287,8 +287,8 @@ const std::vector<View::Pixels>& Painter::paint(cairo_surface_t* target, const P
   std::swap(sizes_, lastSizes_), std::swap(drawn_, lastDrawn_), std::swap(stepped_, lastStepped_);
   sizes_.clear(), drawn_.clear(), stepped_.clear();
   const bool whole = wholePaint(in);
-  // Six screenfuls of the target at least, so the busiest screens keep what they draw.
-  pieces_.setBudget(std::max(budget_, static_cast<size_t>(in.targetW) * in.targetH * 4 * 6));
+  // Eight screenfuls of the target at least, so the busiest screens keep what they draw.
+  pieces_.setBudget(std::max(budget_, static_cast<size_t>(in.targetW) * in.targetH * 4 * 8));
   const bool rescaled = drawnScale_ != 0 && in.view.scale != drawnScale_;
   drawnScale_ = in.view.scale;
   if (whole) boxes_.assign(1, View::Pixels{0, 0, in.targetW, in.targetH});
