@@ -22,7 +22,14 @@ namespace {
 // Drawn sizes go up in steps of an eighth of an octave, so a piece that scales smoothly is
 // rasterised a few times, not every paint.
 constexpr int kSizeSteps = 8;
+const double kTwoSteps = std::pow(2.0, 2.0 / kSizeSteps);
 constexpr int kMaxSide = 4096;
+// Paints a piece that scaled must hold its size before it is drawn from a raster of that size:
+// rigs that squash and stretch pause at every key, and each pause would make a raster.
+constexpr int kStillPaints = 12;
+// A piece far larger than the target (a backdrop zoomed in) that has scaled stays on its stepped
+// raster when it stops: making one of its own size would take longer than a frame has.
+bool larger(double w, double h, int targetW, int targetH) { return w * h > 1.5 * targetW * targetH; }
 // The next corner round a box whose corners are numbered 0 1 / 2 3.
 constexpr int kAround[4] = {1, 3, 0, 2};
 
@@ -276,8 +283,12 @@ void Painter::damage(const PaintInput& in) {
   for (const auto& it : dl.items) {
     if (!it.piece || it.kind != DisplayItem::Kind::Art) continue;
     const cairo_matrix_t t = matrixOf(v, it.m);
-    const uint64_t k = sizeKey(it.piece->index, it.w * std::hypot(t.xx, t.yx), it.h * std::hypot(t.xy, t.yy));
-    if (lastStepped_.count(k) && lastSizes_.count(k)) boxes_.push_back(pixels(paintBox(dl, it), v));
+    const double dw = it.w * std::hypot(t.xx, t.yx), dh = it.h * std::hypot(t.xy, t.yy);
+    const uint64_t k = sizeKey(it.piece->index, dw, dh);
+    const auto still = lastSizes_.find(k);
+    if (lastStepped_.count(k) && still != lastSizes_.end() && still->second >= kStillPaints &&
+        !larger(dw, dh, in.targetW, in.targetH))
+      boxes_.push_back(pixels(paintBox(dl, it), v));
   }
 }
 
@@ -285,7 +296,8 @@ const std::vector<View::Pixels>& Painter::paint(cairo_surface_t* target, const P
   const DisplayList& dl = *in.list;
   const View& v = in.view;
   std::swap(sizes_, lastSizes_), std::swap(drawn_, lastDrawn_), std::swap(stepped_, lastStepped_);
-  sizes_.clear(), drawn_.clear(), stepped_.clear();
+  std::swap(rasters_, lastRasters_);
+  sizes_.clear(), drawn_.clear(), stepped_.clear(), rasters_.clear();
   const bool whole = wholePaint(in);
   // Eight screenfuls of the target at least, so the busiest screens keep what they draw.
   pieces_.setBudget(std::max(budget_, static_cast<size_t>(in.targetW) * in.targetH * 4 * 8));
@@ -385,8 +397,11 @@ void Painter::piece(cairo_t* cr, const ArtPiece& p, const Affine& m, float w, fl
   if (!(dw >= 0.5 && dh >= 0.5)) return;
   // Its own size when it holds it (or is new); stepped sizes while it scales.
   const uint64_t k = sizeKey(p.index, dw, dh);
-  const bool exact = still_ || lastSizes_.count(k) || !lastDrawn_.count(p.index);
-  sizes_.insert(k);
+  const auto was = lastSizes_.find(k);
+  const int held = was == lastSizes_.end() ? 1 : was->second + 1;
+  const bool exact = still_ || (held > kStillPaints && !larger(dw, dh, targetW_, targetH_)) ||
+                     !lastDrawn_.count(p.index) || (was != lastSizes_.end() && !lastStepped_.count(k));
+  sizes_[k] = held;
   drawn_.insert(p.index);
   const bool upright = t.yx == 0 && t.xy == 0 && t.xx > 0 && t.yy > 0;
   int rw, rh;
@@ -394,6 +409,15 @@ void Painter::piece(cairo_t* cr, const ArtPiece& p, const Affine& m, float w, fl
     rw = std::max(1, static_cast<int>(std::lround(dw))), rh = std::max(1, static_cast<int>(std::lround(dh)));
   } else {
     rw = stepped(dw), rh = stepped(dh);
+    // A stepped raster the piece used last paint serves while it is no smaller and at most two
+    // steps larger: a piece that sways about a step keeps one raster, not two it swaps between.
+    if (auto f = lastRasters_.find(p.index); f != lastRasters_.end())
+      for (const auto& [w0, h0] : f->second)
+        if (w0 >= dw && h0 >= dh && w0 <= dw * kTwoSteps && h0 <= dh * kTwoSteps) {
+          rw = w0, rh = h0;
+          break;
+        }
+    rasters_[p.index].push_back({rw, rh});
     stepped_.insert(k);
   }
   if (!cr || !target_) return;

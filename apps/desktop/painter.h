@@ -174,9 +174,12 @@ class Painter {
   std::vector<View::Pixels> boxes_;
   double repainted_ = 1;
   // Drawn sizes of pieces (piece, size) and pieces drawn, this paint and the last one: a piece
-  // at a size of the last paint, or new, is drawn from a raster of that size; one whose size
-  // moves, from stepped sizes. `stepped`: those drawn from stepped sizes.
-  std::unordered_set<uint64_t> sizes_, lastSizes_, drawn_, lastDrawn_, stepped_, lastStepped_;
+  // that has held its size a while, or is new, is drawn from a raster of that size; one whose
+  // size moves, from stepped sizes. `stepped`: those drawn from stepped sizes.
+  std::unordered_map<uint64_t, int> sizes_, lastSizes_;  // and for how many paints in a row
+  std::unordered_set<uint64_t> drawn_, lastDrawn_, stepped_, lastStepped_;
+  // The stepped rasters each piece was drawn from, this paint and the last.
+  std::unordered_map<uint32_t, std::vector<std::pair<int, int>>> rasters_, lastRasters_;
   const DisplayList* list_ = nullptr;  // the list being painted
   int targetW_ = 0, targetH_ = 0;
   cairo_t* measure_ = nullptr;

@@ -104,6 +104,47 @@ TEST(PieceCache, APaintKeepsWhatItDrawsPastTheBoundUntilTheNextPaintDrawsLess) {
   EXPECT_EQ(cache.count(), 1u);
 }
 
+// A piece that sways about a size, or squashes and holds each key a moment, is drawn from a few
+// rasters, not one for every size it passes through or pauses at.
+TEST(Painter, APieceThatSwaysOrPausesBetweenKeysMakesFewRasters) {
+  const ArtPiece piece = inlinePiece(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100"><circle cx="50" cy="50" r="50" fill="#0a0"/></svg>)", 100, 100, 0);
+  struct Case {
+    const char* what;
+    std::function<float(int)> scale;  // by paint
+    uint64_t most;
+  };
+  const std::vector<Case> cases = {
+      {"swaying a few per cent about 1.5", [](int i) { return 1.5f + 0.04f * std::sin(i * 0.7f); }, 3},
+      {"pausing three paints at each key", [](int i) { return 1.2f + 0.05f * static_cast<float>((i / 3) % 4); }, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Surface s;
+    Fonts fonts;
+    Painter painter(fonts);
+    DisplayList dl;
+    dl.width = 960, dl.height = 540;
+    DisplayItem it;
+    it.kind = DisplayItem::Kind::Art;
+    it.piece = &piece;
+    it.w = it.h = 100;
+    for (int i = 0; i < 60; ++i) {
+      const float k = c.scale(i);
+      it.m = Affine::translate(300, 200) * Affine{k, 0, 0, k, 0, 0};
+      it.rect = Rect{300, 200, 100 * k, 100 * k};
+      dl.items.assign(1, it);
+      ++dl.serial;
+      PaintInput in;
+      in.list = &dl;
+      in.view = View::fit(960, 540, 960, 540);
+      in.targetW = 960, in.targetH = 540;
+      painter.paint(s.surface, in);
+    }
+    EXPECT_LE(painter.pieces().rasterised(), c.most);
+    EXPECT_EQ(s.at(300 + 60, 200 + 60), 0x00aa00u);  // and it is drawn
+  }
+}
+
 // At the stage's own size and at full HD, each way a matrix can place a piece.
 TEST(Painter, APieceIsDrawnWhereItsMatrixPutsItFlippedAndTurned) {
   for (int k : {1, 2}) {
