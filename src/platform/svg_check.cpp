@@ -263,7 +263,7 @@ class Checker {
     // Declarations first: an element may use a prefix it declares itself.
     for (const auto& [a, v] : attrs)
       if (a == "xmlns" || a.rfind("xmlns:", 0) == 0) declare(a, v);
-    usePrefix(prefix, "<" + t.name + ">");
+    usePrefix(prefix, "<", t.name, ">");
     // Some rasterisers draw shapes wherever they are; the editor keeps none in its own elements.
     const std::string ignoredRoot = insideIgnored() ? open_.back().ignoredRoot : t.ignored ? t.name : std::string();
     if (insideIgnored() && !editorNamespace(prefix))
@@ -312,8 +312,10 @@ class Checker {
       ++j;
     }
     i_ = j;
+    // Only a gradient's names are looked up later (what a link would take from it).
+    const bool keep = gradient(t.name);
     for (const auto& [a, v] : out) {
-      t.attrs.insert(a);
+      if (keep) t.attrs.insert(a);
       if (a == "id") t.id = std::string(trimmed(v));
     }
     return true;
@@ -335,7 +337,7 @@ class Checker {
   void attribute(const Tag& t, const std::string& attr, std::string_view value) {
     const std::string_view prefix = prefixOf(attr);
     if (attr == "xmlns" || prefix == "xmlns" || prefix == "xml") return;
-    usePrefix(prefix, "attribute " + attr);
+    usePrefix(prefix, "attribute ", attr);
     // Nothing may run or leave the file, even from inside an editor's element.
     if (attr.rfind("on", 0) == 0) fault("an event attribute (" + attr + ") is not allowed");
     if (containsNoCase(value, "javascript:")) fault(attr + ": a javascript: address is not allowed");
@@ -433,10 +435,12 @@ class Checker {
     }
   }
 
-  void usePrefix(std::string_view prefix, const std::string& what) {
+  // What uses it is named by parts, put together only for a fault.
+  void usePrefix(std::string_view prefix, std::string_view a, std::string_view b = {}, std::string_view c = {}) {
     if (prefix.empty() || prefix == "xml" || prefix == "xmlns") return;
     if (!declared_.count(prefix))
-      fault(what + ": the prefix " + std::string(prefix) + " is not declared (xmlns:" + std::string(prefix) + ")");
+      fault(std::string(a).append(b).append(c) + ": the prefix " + std::string(prefix) + " is not declared (xmlns:" +
+            std::string(prefix) + ")");
   }
 
   // Every url(#id) names an element of the file, a paint a gradient; a gradient links only to
