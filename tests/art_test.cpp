@@ -258,6 +258,41 @@ TEST(ArtLayout, ARowOfButtonsSharesOneFontSize) {
   EXPECT_EQ(b[1].lines.size(), 2u);
 }
 
+// Cards side by side (captions drawn inside them) share one font size: the smallest any of them
+// needs for any caption it may show, here a long one B shows only on frame 2. A card in another
+// row, or in the same place on other frames, keeps its own.
+TEST(ArtLayout, ARowOfCardsSharesOneFontSizeForEveryCaptionTheyMayShow) {
+  const std::string text = R"({"frameRate": 24, "stage": {"width": 960, "height": 540}, "root": "C",
+    "clips": {
+      "C": {"frames": 2, "children": [
+        {"class": "A", "from": 1, "to": 1, "rect": [16, 200, 176, 60]},
+        {"class": "B", "from": 1, "to": 1, "rect": [204, 200, 176, 60]},
+        {"class": "A", "from": 1, "to": 1, "rect": [16, 300, 176, 60]},
+        {"class": "A", "from": 2, "to": 2, "rect": [392, 200, 176, 60]}]},
+      "A": {"frames": 1, "band": "inside", "caption": "Short"},
+      "B": {"frames": 2, "band": "inside", "caption": "Tiny",
+            "captions": [{"from": 2, "to": 2, "text": "A caption long enough to wrap"}]}}})";
+  const auto r = loadContentTexts({{"content/game.json", text}}, "content");
+  ASSERT_NE(r.content, nullptr) << r.problems[0].text();
+  const auto& ch = r.content->find("C")->children;
+  EXPECT_EQ(ch[0].fitPx, kMinTextPx);  // two lines in 52 px: only the smallest size holds them
+  EXPECT_EQ(ch[1].fitPx, kMinTextPx);
+  EXPECT_EQ(ch[2].fitPx, 0);  // alone in its row
+  EXPECT_EQ(ch[3].fitPx, 0);  // the same top, but not on the same frames
+
+  // The display list draws what the loader chose, and each card alone at its own size.
+  DisplayList dl;
+  buildClassPicture(*r.content, *r.content->find("C"), Frame{1}, 0, dl);
+  std::vector<std::pair<std::string, float>> bands;
+  for (const auto& it : dl.items)
+    if (it.kind == DisplayItem::Kind::Band) bands.emplace_back(std::string(it.text), it.fontPx);
+  ASSERT_EQ(bands.size(), 3u);
+  EXPECT_EQ(bands[0], (std::pair<std::string, float>{"Short", kMinTextPx}));
+  EXPECT_EQ(bands[1], (std::pair<std::string, float>{"Tiny", kMinTextPx}));
+  EXPECT_EQ(bands[2].first, "Short");
+  EXPECT_GT(bands[2].second, kMinTextPx);
+}
+
 TEST(ArtLayout, SizesAndFitsAreContentFaults) {
   struct Case {
     const char* what;

@@ -283,7 +283,7 @@ void io(S& s, CaptionDef& c) {
 }
 template <class S>
 void io(S& s, Placement& p) {
-  io(s, p.className), io(s, p.name), io(s, p.from), io(s, p.to), io(s, p.rect), io(s, p.top);
+  io(s, p.className), io(s, p.name), io(s, p.from), io(s, p.to), io(s, p.rect), io(s, p.top), io(s, p.fitPx);
 }
 template <class S>
 void io(S& s, ButtonDef& b) {
