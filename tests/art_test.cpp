@@ -256,6 +256,19 @@ TEST(ArtLayout, ARowOfButtonsSharesOneFontSize) {
   EXPECT_LT(b[0].fontPx, kMaxButtonPx);
   EXPECT_EQ(b[2].fontPx, kMaxButtonPx);  // alone in its row
   EXPECT_EQ(b[1].lines.size(), 2u);
+
+  // A row whose labels ask for a larger size takes the least any of them asks for, as far as
+  // every label still fits.
+  const auto big = layoutOf(R"([{"name": "a", "from": 1, "to": 2, "text": "GO", "labelSize": 50, "rect": [40, 400, 200, 80]},
+                                {"name": "b", "from": 1, "to": 2, "text": "UP", "labelSize": 44, "rect": [260, 400, 200, 80]},
+                                {"name": "c", "from": 1, "to": 2, "text": "Long words to wrap", "labelSize": 60, "rect": [40, 200, 200, 80]},
+                                {"name": "d", "from": 1, "to": 2, "text": "DOWN", "rect": [260, 200, 200, 80]}])");
+  ASSERT_NE(big.content, nullptr) << big.problems[0].text();
+  const auto& g = big.content->find("C")->buttons;
+  EXPECT_EQ(g[0].fontPx, 44);
+  EXPECT_EQ(g[1].fontPx, 44);
+  EXPECT_EQ(g[2].fontPx, g[3].fontPx);
+  EXPECT_LE(g[2].fontPx, kMaxButtonPx);  // d asks for nothing more than the usual
 }
 
 // Cards side by side (captions drawn inside them) share one font size: the smallest any of them
@@ -307,6 +320,8 @@ TEST(ArtLayout, SizesAndFitsAreContentFaults) {
        "", "buttons of one row are one size: b is 180 wide, a 200"},
       {"a label too long", R"([{"name": "a", "from": 1, "to": 2, "text": "Supercalifragilistic expialidocious gadget deluxe", "rect": [0, 0, 80, 80]}])",
        "", "\"Supercalifragilistic expialidocious gadget deluxe\" does not fit its button at 21 px in two lines"},
+      {"a label size too large", R"([{"name": "a", "from": 1, "to": 2, "labelSize": 61, "rect": [0, 0, 200, 80]}])", "",
+       "labelSize is from 21 to 60 px"},
       {"a caption too long", "[]", std::string(60, 'w') + " " + std::string(60, 'w') + " " + std::string(60, 'w') + " " + std::string(60, 'w'),
        nullptr},
   };

@@ -50,6 +50,7 @@ struct ButtonDef {
   std::string where;
   const ArtPiece* picture = nullptr;
   bool pictureLeft = false;  // beside its label instead of above it
+  float maxPx = kMaxButtonPx;  // the largest size its label may take (content's labelSize)
   // Laid out by the loader, in the button's own coordinates: one font size for its whole row.
   float fontPx = kCaptionPx;
   std::vector<TextLine> lines;

@@ -522,7 +522,8 @@ void ArtLoader::layout() {
   checkCaptions();
 }
 
-// A row shares one size and one font size: the largest at which every label of the row fits.
+// A row shares one size and one font size: the largest at which every label of the row fits,
+// up to the least that any of them asks for.
 void ArtLoader::layoutRow(ClipClass& c, const std::vector<size_t>& members) {
   const auto& first = c.buttons[members.front()];
   for (size_t j : members)
@@ -531,7 +532,9 @@ void ArtLoader::layoutRow(ClipClass& c, const std::vector<size_t>& members) {
                                                 std::to_string(static_cast<int>(c.buttons[j].rect.w)) + " wide, " +
                                                 first.name + " " + std::to_string(static_cast<int>(first.rect.w)));
   float chosen = 0;
-  for (float px = kMaxButtonPx; px >= kMinTextPx; px -= 1) {
+  float most = kMaxLabelPx;
+  for (size_t j : members) most = std::min(most, c.buttons[j].maxPx);
+  for (float px = most; px >= kMinTextPx; px -= 1) {
     const bool all = std::all_of(members.begin(), members.end(), [&](size_t j) {
       const auto& b = c.buttons[j];
       const uint32_t maxLines = labelLines(b, px);

@@ -18,6 +18,7 @@ constexpr float kMinTextPx = 21;
 constexpr float kCaptionPx = 26;
 // The layout rules every screen is held to (content/FORMAT.md).
 constexpr float kMaxButtonPx = 30;
+constexpr float kMaxLabelPx = 60;        // the most a button's labelSize may ask for
 constexpr float kMinButton = 76;          // stage px, each way
 constexpr uint32_t kBandLines = 3;        // a caption band holds at most this many lines
 constexpr float kBandPad = 10;            // above and below the lines in a band

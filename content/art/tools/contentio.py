@@ -103,7 +103,7 @@ def tidy(doc, art_last=()):
             else:
                 c = _place(c, 'art', ('frames', 'template'))
             if 'buttons' in c:
-                c['buttons'] = [_place(_place(b, 'place', ('to',)), 'picture', ('to',)) for b in c['buttons']]
+                c['buttons'] = [_place(_place(_place(b, 'labelSize', ('to',)), 'place', ('to',)), 'picture', ('to',)) for b in c['buttons']]
             doc[section][name] = c
     return doc
 

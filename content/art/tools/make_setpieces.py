@@ -47,6 +47,12 @@ def draw_pieces():
           f'<path d="M-24-32L-4-32" stroke="#7dff8a" stroke-width="4" stroke-linecap="round"/>'
           f'<g transform="translate(0 12)">{keys}</g></g>', 120, 100)
 
+    # The battles' command window: a dark menu box with a double white rim, the four commands
+    # standing in it as its slots.
+    piece('props/command-box.svg',
+          f'<rect x="4" y="4" width="892" height="100" rx="14" fill="#141a4a" {s}/>'
+          f'<rect x="12" y="12" width="876" height="84" rx="9" fill="none" stroke="#f5f1e6" stroke-width="4"/>'
+          f'<rect x="18" y="18" width="864" height="72" rx="6" fill="none" stroke="#6a74c8" stroke-width="2"/>', 900, 108)
     # The briefing's three snapshots, each a photo clipped to its page: bold shapes and few of
     # them, since the pages are small on the first decision.
     def photo(name, scene):
@@ -170,7 +176,7 @@ def burst(name, f, x, y, s=0.6, life=10, pivot=(60, 50)):
 # The battles: two parties over a backdrop, the command box below (the buttons), each command's
 # move animated from its label while its fail screen (a child) comes over it.
 
-def battle(frames, bg, moves, win, foe_extra):
+def battle(frames, bg, moves, win, foe_extra, turn):
     a = [pc(bg, size=[960, 540]),
          pc('props/hp-bar.svg', x=150, y=40, scale=1.0), pc('props/hp-bar.svg', x=660, y=40, scale=1.0),
          pc('fx/shadow.svg', pivot=[60, 12], x=300, y=360), pc('fx/shadow.svg', pivot=[60, 12], x=680, y=360)]
@@ -202,25 +208,31 @@ def battle(frames, bg, moves, win, foe_extra):
     a.append(burst('fx/stars.svg', wf + 50, 690, 200, 0.8, 30, (70, 30)))
     a.append(rig('guard', step=2, keys=guard))
     a.append(rig('dave', step=2, keys=dave))
-    # The hand cursor over the command box while Dave's turn waits.
-    a.append(pc('props/hand-cursor.svg', pivot=[30, 16], x=120, y=440, scale=0.8, loop=12,
-                keys=[{'tick': 0, 'x': 120, 'ease': 'inout'}, {'tick': 6, 'x': 132, 'ease': 'inout'}, {'tick': 11, 'x': 120}]))
+    # The command window and the hand cursor beside its first command, while Dave's turn waits.
+    a.append(pc('props/command-box.svg', **{'from': turn, 'to': turn}, x=30, y=386))
+    a.append(pc('props/hand-cursor.svg', **{'from': turn, 'to': turn}, pivot=[30, 16], x=30, y=440, scale=0.8, loop=12,
+                keys=[{'tick': 0, 'x': 26, 'ease': 'inout'}, {'tick': 6, 'x': 32, 'ease': 'inout'}, {'tick': 11, 'x': 26}]))
     return a
 
 
 def battles(doc):
     c = doc['clips']
+    # The commands in big menu type: one word each, they read at phone size in their boxes.
+    for k in ('EarthboundBattle_434', 'FFVIScene_368'):
+        for b in c[k]['buttons']:
+            b['labelSize'] = 46
     c['EarthboundBattle_434']['art'] = battle(
         1276, 'props/battle-bg-swirl.svg',
         [(148, 'props/yo-yo.svg', 'fx/bang-lines.svg', 'angry'), (456, 'fx/psi-rings.svg', 'fx/mind-waves.svg', 'think'),
          (703, 'props/yo-yo.svg', 'fx/sweat.svg', 'worried')],
-        (1003, 'props/sandwich.svg'), [])
+        (1003, 'props/sandwich.svg'), [], c['EarthboundBattle_434']['buttons'][0]['from'])
     c['FFVIScene_368']['art'] = battle(
         1242, 'props/battle-bg.svg',
         [(90, 'props/sword.svg', 'fx/slash.svg', 'angry'), (341, 'props/speed-boost.svg', 'fx/dust.svg', 'angry'),
          (544, 'props/spellbook.svg', 'fx/sparkle.svg', 'think')],
         (780, 'props/gear.svg'),
-        [pc('props/captain-plume.svg', pivot=[30, 60], x=676, y=168, scale=0.7, loop=24, keys=bob(24, 3, 168))])
+        [pc('props/captain-plume.svg', pivot=[30, 60], x=676, y=168, scale=0.7, loop=24, keys=bob(24, 3, 168))],
+        c['FFVIScene_368']['buttons'][0]['from'])
     # The ready gauge fills over its 60 frames in its own window; a glint runs along it.
     rg = c['FFVILoadBar_372']
     rg['color'] = '#1f2a8a'
