@@ -15,6 +15,11 @@ from svgkit import ART, OL, n, rect, circle, path, line
 
 
 
+# Where the battle's ready gauge stands while the party waits: low on the grass, under the two
+# fighters, where the command window comes when it fills.
+READY_GAUGE = [300, 370, 360, 112]
+
+
 def merge(old, new):
     """Adds tracks to a clip that other scripts draw: a run again replaces what it added before."""
     return [x for x in old if x not in new] + new
@@ -105,14 +110,20 @@ def draw_pieces():
         k += line(f'M{60 + 14 * i} 14L{60 + 14 * i} 30', '#3a404c', 4) + line(f'M{820 + 14 * i} 14L{820 + 14 * i} 30', '#3a404c', 4)
     piece('props/keypad-device.svg', k, 960, 380)
     piece('props/keypad-lamp.svg', circle(10, 10, 7, '#7dff8a', w=3) + circle(8, 8, 2.5, '#eaffea', stroke=None), 20, 20)
-    # The battle's ready gauge: a command-box window with an hourglass and a trough that fills.
-    # The trough runs along the window's foot, below the caption's lines (nothing may lie on them).
-    g = rect(3, 3, 294, 50, '#1f2a8a', rx=8, w=5) + rect(9, 9, 282, 32, 'none', rx=5, stroke='#e8ecff', w=2.5)
-    g += circle(30, 25, 13, '#ffd23f', w=3.5)
-    g += path('M23 17L37 17L30 25L37 33L23 33L30 25Z', '#fff7e0', w=2.5) + path('M26 31L34 31L30 27Z', '#e2a23a', stroke=None)
-    g += rect(54, 45, 232, 7, '#0c1240', rx=3.5, w=2)
-    piece('props/ready-gauge.svg', g, 300, 56)
-    piece('props/ready-fill.svg', rect(0, 0, 228, 4, '#ffb43a', rx=2, stroke=None) + rect(4, 1, 220, 1.5, '#ffe9a0', rx=0.75, stroke=None), 228, 4)
+    # The battle's ready gauge: a command-box window with an hourglass and a deep trough that
+    # fills, big enough to read as a gauge on a phone. The trough runs along the window's foot,
+    # below the caption's lines (nothing may lie on them); the hourglass stands left of them.
+    GW, GH = READY_GAUGE[2], READY_GAUGE[3]
+    g = rect(3, 3, GW - 6, GH - 6, '#1f2a8a', rx=12, w=5) + rect(10, 10, GW - 20, GH - 20, 'none', rx=8, stroke='#e8ecff', w=3)
+    g += circle(44, 52, 22, '#ffd23f', w=4)
+    g += path('M32 38L56 38L44 52L56 66L32 66L44 52Z', '#fff7e0', w=3) + path('M37 63L51 63L44 56Z', '#e2a23a', stroke=None)
+    g += rect(80, 82, GW - 104, 20, '#0c1240', rx=8, w=3)
+    for i in range(1, 4):    # quarter marks along the trough
+        x = 80 + (GW - 104) * i / 4
+        g += line(f'M{n(x)} 84L{n(x)} 100', '#2c3880', 2)
+    piece('props/ready-gauge.svg', g, GW, GH)
+    piece('props/ready-fill.svg', rect(0, 0, GW - 112, 12, '#ffb43a', rx=5, stroke=None)
+          + rect(4, 2, GW - 120, 3.5, '#ffe9a0', rx=1.75, stroke=None), GW - 112, 12)
     # The power room's switches: a riveted plate each, its lever and the label's frame on it.
     pl = rect(3, 3, 234, 98, '#8a929e', rx=10, w=4) + rect(10, 10, 220, 84, '#5a6270', rx=8, stroke=None)
     for x, y in ((10, 10), (230, 10), (10, 94), (230, 94)):
@@ -238,9 +249,12 @@ def battles(doc):
     rg['color'] = '#1f2a8a'
     rg['art'] = [
         pc('props/ready-gauge.svg'),
-        pc('props/ready-fill.svg', pivot=[0, 2], x=56, y=48.5,
+        pc('props/ready-fill.svg', pivot=[0, 6], x=84, y=92,
            keys=[{'frame': 1, 'scale': [0.02, 1]}, {'frame': 60, 'scale': [1, 1]}]),
-        pc('fx/sparkle.svg', pivot=[30, 30], y=50, scale=0.1, keys=[{'frame': 1, 'x': 60, 'rot': 0}, {'frame': 60, 'x': 282, 'rot': 360}])]
+        pc('fx/sparkle.svg', pivot=[30, 30], y=92, scale=0.3, keys=[{'frame': 1, 'x': 88, 'rot': 0}, {'frame': 60, 'x': READY_GAUGE[2] - 28, 'rot': 360}])]
+    for ch in c['FFVIScene_368']['children']:
+        if ch['class'] == 'FFVILoadBar_372':
+            ch['rect'] = READY_GAUGE
 
 
 # ---------------------------------------------------------------------------------------------
