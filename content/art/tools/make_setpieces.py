@@ -100,7 +100,9 @@ def draw_pieces():
     k += path('M22 46L938 46', 'none', stroke='#9aa3b3', w=3)
     for i in range(4):
         y = 44 + 84 * i
-        k += rect(2, y - 2, 22, 80, '#d8dde6', rx=5, w=3) + rect(28, y - 2, 928, 80, '#2c313c', rx=12, stroke=None)
+        # the row's letter is drawn light by the game over its plate: the plate is dark to carry it
+        k += rect(1, y - 2, 24, 80, '#1f2430', rx=5, w=3) + rect(4, y + 2, 18, 72, 'none', rx=3, stroke='#ffd23f', w=2)
+        k += rect(28, y - 2, 928, 80, '#2c313c', rx=12, stroke=None)
     k += rect(330, 8, 300, 28, '#1f3b2a', rx=6, w=3)
     for i in range(4):
         k += circle(390 + 60 * i, 22, 8, '#3a4a3e', w=3)
