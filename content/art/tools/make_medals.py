@@ -329,13 +329,13 @@ def pieces():
     P('medals/plaque-locked.svg', (0, 0, TILE_W, TILE_H),
       rect(2, 2, TILE_W - 4, TILE_H - 4, '#3b3550', rx=10)
       + rect(7, 7, TILE_W - 14, TILE_H - 14, 'none', rx=7, stroke='#575070', w=2))
-    # the light a won medal stands in
-    def ray(a, r=44, half=7):
-        p0 = (r * math.cos(math.radians(a - half)), r * math.sin(math.radians(a - half)))
-        p1 = (r * math.cos(math.radians(a + half)), r * math.sin(math.radians(a + half)))
-        return path(f'M0 0L{n(p0[0])} {n(p0[1])}L{n(p1[0])} {n(p1[1])}Z', '#fff3b0', stroke=None)
-    rays = ''.join(ray(a) for a in range(0, 360, 30))
-    P('medals/rays.svg', (-44, -44, 88, 88), circle(0, 0, 40, '#ffd23f', stroke=None).replace('/>', ' fill-opacity="0.45"/>') + rays)
+    # the light a won medal stands in: its niche lit from within, kept inside the niche's arch
+    # (and below the header's buttons)
+    a, b = 26, 150
+    P('medals/niche-lit.svg', (a, -82, b - a, 82),
+      '<defs><radialGradient id="g" cx="0.5" cy="0.55" r="0.6"><stop offset="0" stop-color="#fff3b0"/>'
+      '<stop offset="0.55" stop-color="#ffd23f" stop-opacity="0.7"/><stop offset="1" stop-color="#ffd23f" stop-opacity="0"/></radialGradient></defs>'
+      + path(f'M{a} 0L{a} -40C{a} -90 {b} -90 {b} -40L{b} 0Z', 'url(#g)', stroke=None))
     # the page's sign, in the cartoon's own lettering
     from lettering import word
     tilt = [-6, 4, -3, 5, -4, 6]
@@ -376,9 +376,8 @@ def icon_art(key, clip, col):
     mx, my = TILE_W / 2, -40
     plaque_locked = {'piece': 'medals/plaque-locked.svg', 'from': 1, 'to': 1}
     plaque_won = {'piece': 'medals/plaque-won.svg', 'from': 2, 'to': lit_to}
-    rays = {'piece': 'medals/rays.svg', 'from': 2, 'to': lit_to, 'pivot': [44, 44], 'x': mx, 'y': my, 'loop': 48,
-            'keys': [{'tick': 0, 'scale': 0.92, 'alpha': 0.35, 'ease': 'inout'}, {'tick': 24, 'scale': 1, 'alpha': 0.55, 'ease': 'inout'},
-                     {'tick': 47, 'scale': 0.92, 'alpha': 0.35}]}
+    glow = {'piece': 'medals/niche-lit.svg', 'from': 2, 'to': lit_to, 'pivot': [-26, 82], 'loop': 48,
+            'keys': [{'tick': 0, 'alpha': 0.4, 'ease': 'inout'}, {'tick': 24, 'alpha': 0.6, 'ease': 'inout'}, {'tick': 47, 'alpha': 0.4}]}
     ribbon_locked = {'piece': 'medals/ribbon-grey.svg', 'from': 1, 'to': 1, 'pivot': [86, 22], 'x': mx, 'y': my + 2, 'scale': [0.98, 0.8]}
     locked = {'piece': f'medals/{key}-locked.svg', 'from': 1, 'to': 1, 'pivot': [39, 39], 'x': mx, 'y': my, 'scale': 0.98}
     ribbon = {'piece': ribbon_of(col), 'from': 2, 'to': lit_to, 'pivot': [86, 22], 'x': mx, 'y': my + 2, 'scale': [1, 0.8],
@@ -389,7 +388,7 @@ def icon_art(key, clip, col):
     spark = {'piece': 'medals/spark.svg', 'from': 2, 'to': lit_to, 'pivot': [12, 12], 'x': mx + 30, 'y': my - 26, 'loop': 60,
              'keys': [{'tick': 0, 'scale': 0.2, 'rot': 0, 'ease': 'out'}, {'tick': 6, 'scale': 1.1, 'rot': 45, 'ease': 'in'},
                       {'tick': 14, 'scale': 0.1, 'rot': 90, 'ease': 'hold'}, {'tick': 59, 'scale': 0.1}]}
-    art = [plaque_locked, plaque_won, ribbon_locked, locked, rays, ribbon, won, spark]
+    art = [plaque_locked, plaque_won, glow, ribbon_locked, locked, ribbon, won, spark]
     if clip == 'MedalBragh_91':   # the moon fires on its loop, frames 2 to 24
         art.insert(art.index(spark), {'piece': 'medals/lazer.svg', 'from': 2, 'to': 'end', 'pivot': [2, 14], 'x': mx + 4, 'y': my + 6,
                        'keys': [{'frame': 2, 'scale': [0.1, 0.4], 'alpha': 0, 'ease': 'out'}, {'frame': 8, 'scale': [0.4, 0.6], 'alpha': 1, 'ease': 'out'},
