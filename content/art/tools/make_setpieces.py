@@ -126,6 +126,26 @@ def draw_pieces():
     piece('props/ready-gauge.svg', g, GW, GH)
     piece('props/ready-fill.svg', rect(0, 0, GW - 112, 12, '#ffb43a', rx=5, stroke=None)
           + rect(4, 2, GW - 120, 3.5, '#ffe9a0', rx=1.75, stroke=None), GW - 112, 12)
+    # The power room, built around its four switches: a humming generator in the middle (the
+    # gauge sits on it), a conduit from it to each switch's plate, no other switch on the walls.
+    pr = rect(0, 0, 960, 404, '#3b3850', stroke=None)
+    for x in range(0, 960, 160):
+        pr += line(f'M{x} 60L{x} 404', '#322f46', 6) + line(f'M{x + 6} 60L{x + 6} 404', '#45425c', 2)
+    pr += rect(-10, 24, 980, 22, '#6a6f80', w=4) + ''.join(rect(x, 18, 16, 34, '#4e5262', rx=3, w=3) for x in range(60, 960, 200))
+    pr += rect(0, 400, 960, 140, '#2a2838', stroke=None) + line('M0 402L960 402', '#4a4760', 6)
+    for x in range(40, 960, 120):
+        pr += line(f'M{x} 430L{x - 30} 540', '#24222f', 3)
+    # conduits: to the left switch behind Dave, and to each of the three on the right
+    for d in ('M520 300L480 300L480 278L250 278', 'M660 190L690 190L690 182L720 182', 'M660 278L720 278', 'M660 366L690 366L690 374L720 374'):
+        pr += line(d, OL, 18) + line(d, '#7b8494', 10) + line(d, '#9aa3b3', 3)
+    # the generator: a steel drum with a window on its glowing core
+    pr += rect(540, 388, 100, 22, '#4e5262', rx=6, w=4)
+    pr += rect(520, 166, 140, 228, '#5a6070', rx=20, w=5)
+    pr += rect(530, 176, 120, 14, '#8a929e', rx=6, w=3) + rect(530, 368, 120, 14, '#8a929e', rx=6, w=3)
+    pr += rect(546, 204, 88, 150, '#ffd23f', rx=14, w=4) + rect(556, 214, 22, 130, '#fff3b0', rx=8, stroke=None)
+    pr += path('M600 222L570 290L594 290L580 338L620 268L596 268L612 222Z', '#f0412f', w=4)
+    piece('bg/power-room.svg', pr, 960, 540)
+    piece('props/power-core.svg', rect(2, 2, 84, 146, '#fffbe0', rx=13, stroke=None), 88, 150)
     # The power room's switches: a riveted plate each, its lever and the label's frame on it.
     pl = rect(3, 3, 234, 98, '#8a929e', rx=10, w=4) + rect(10, 10, 220, 84, '#5a6270', rx=8, stroke=None)
     for x, y in ((10, 10), (230, 10), (10, 94), (230, 94)):
@@ -289,13 +309,16 @@ def power_room(doc):
     labels = p.get('labels', {})
     off = labels.get('poweroff', 503)
     noise = labels.get('animalnoise', 240)
-    a = [pc('story/bg-power.svg', size=[960, 540]),
+    a = [pc('bg/power-room.svg'),
+         # the core hums: its window brightens and dims
+         pc('props/power-core.svg', x=546, y=204, loop=20,
+            keys=[{'tick': 0, 'alpha': 0.05, 'ease': 'inout'}, {'tick': 10, 'alpha': 0.5, 'ease': 'inout'}, {'tick': 19, 'alpha': 0.05}]),
          # the gauge on the wall between the switches and the fuse, clear of Dave below it
          pc('story/gauge.svg', pivot=[64, 64], x=560, y=110, scale=0.7),
          pc('story/needle.svg', pivot=[8, 54], x=560, y=110, scale=0.7, loop=30,
             keys=[{'tick': 0, 'rot': -50, 'ease': 'inout'}, {'tick': 15, 'rot': 40, 'ease': 'inout'}, {'tick': 29, 'rot': -50}]),
-         pc('fx/zap.svg', pivot=[40, 70], x=300, y=200, scale=0.5, loop=9, keys=blink(9, 3)),
-         pc('fx/zap.svg', pivot=[40, 70], x=660, y=210, scale=0.5, loop=11, keys=blink(11, 6)),
+         pc('fx/zap.svg', pivot=[40, 70], x=520, y=196, scale=0.5, loop=9, keys=blink(9, 3)),
+         pc('fx/zap.svg', pivot=[40, 70], x=668, y=200, scale=0.5, loop=11, keys=blink(11, 6)),
          pc('fx/shadow.svg', pivot=[60, 12], x=420, y=400),
          rig('dave', step=2, keys=[{'frame': 1, 'x': 420, 'y': 400, 'scale': 0.85, 'pose': 'crouch', 'face': 'shock'},
                                    {'frame': 12, 'pose': 'stand', 'face': 'calm', 'ease': 'inout'},
@@ -310,6 +333,15 @@ def power_room(doc):
          pc('fx/question.svg', **{'from': noise + 10, 'to': noise + 35}, pivot=[20, 30], x=440, y=150, loop=8, keys=bob(8, 6, 150)),
          pc('story/dark.svg', **{'from': off}, size=[960, 540], keys=[{'frame': off, 'alpha': 0}, {'frame': off + 20, 'alpha': 0.75}]),
          pc('fx/sweat.svg', **{'from': off + 20}, pivot=[12, 16], x=460, y=230, loop=16, keys=bob(16, 8, 230))]
+    # the switches' plates stay on the wall, at the conduits' ends, between the moments to choose
+    for ch in p.get('children', [])[:1]:
+        ox, oy = ch['rect'][0], ch['rect'][1]
+        for b in c[ch['class']].get('buttons', []):
+            x, y, w, h = b['rect']
+            side = h - 16     # where the button's own picture comes: its box, the lever's shape kept
+            lw = side * 44 / 56
+            a.insert(1, pc('props/toggle-switch.svg', size=[round(lw, 1), side], x=round(ox + x + 8 + (side - lw) / 2, 1), y=oy + y + 8))
+            a.insert(1, pc('props/switch-plate.svg', size=[w + 20, h + 20], x=ox + x - 10, y=oy + y - 10))
     p['art'] = a
     # The four switches: each button a switch on its plate, and a spark that runs to the one pulled.
     m = c['MEChoices_700']
