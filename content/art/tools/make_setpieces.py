@@ -299,6 +299,9 @@ def keypad(doc):
     if 'wrong' in labels:
         a.append(pc('fx/red-glow.svg', **{'from': labels['wrong']}, size=[960, 60], x=0, y=470, loop=10, keys=blink(10, 5)))
     c['CodeEnterScene_642']['art'] = a
+    # Digits as big as a key holds, so the code reads at phone size.
+    for b in c['CodeEnterScene_642']['buttons']:
+        b['labelSize'] = 40
     c['CodeOpener_623']['art'] = [pc('props/keypad.svg', pivot=[60, 50], x=196, y=45, scale=0.7, loop=24, keys=bob(24, 3, 45)),
                                   sparkle(212, 18, ticks=12, s=0.45)]
 
