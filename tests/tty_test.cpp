@@ -196,7 +196,8 @@ TEST(TerminalMode, EachKindOfLineIsAnsweredAndTheScreenIsRedrawnInPlace) {
 }
 
 // A resized terminal has lost what it showed: the whole screen is written again at once, even
-// while paused, when nothing else would redraw it; lines are wrapped to the new width.
+// while paused, when nothing else would redraw it, and laid out for the new width (a narrow
+// terminal gets the short prompt, a wide one the prompt with its keys).
 TEST(TerminalMode, AResizedTerminalIsRedrawnWholeAtOnce) {
   const std::string save = ::testing::TempDir() + "tty-resize";
   std::filesystem::remove_all(save);
@@ -205,11 +206,11 @@ TEST(TerminalMode, AResizedTerminalIsRedrawnWholeAtOnce) {
   ASSERT_NE(t.waitFor("] Play"), std::string::npos) << t.seen();
   t.type("p\r");
   ASSERT_NE(t.waitFor("Paused: p to go on"), std::string::npos) << t.seen();
-  const std::string keys = "Number and Enter to tap";
+  const std::string keys = "Number and Enter to tap; p pauses";
   struct Case {
     const char* name;
     unsigned short rows, cols;
-    bool keysOnOneLine;
+    bool longPrompt;
   } cases[] = {
       {"narrower", 40, 20, false},
       {"shorter only", 30, 20, false},
@@ -223,7 +224,7 @@ TEST(TerminalMode, AResizedTerminalIsRedrawnWholeAtOnce) {
     ASSERT_NE(cleared, std::string::npos) << t.seen().substr(from);
     ASSERT_NE(t.waitFor("Paused: p to go on", cleared, 10), std::string::npos) << t.seen().substr(cleared);
     ASSERT_NE(t.waitFor("] Play", cleared, 10), std::string::npos) << t.seen().substr(cleared);
-    EXPECT_EQ(t.seen().find(keys, cleared) != std::string::npos, c.keysOnOneLine) << t.seen().substr(cleared);
+    EXPECT_EQ(t.seen().find(keys, cleared) != std::string::npos, c.longPrompt) << t.seen().substr(cleared);
   }
   t.type("q\r");
   EXPECT_EQ(t.exitStatus(20), 0);
