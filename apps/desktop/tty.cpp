@@ -39,8 +39,9 @@ void writeOut(const std::string& s) {
 }
 
 // A resized terminal has rewrapped or cut what it showed, and the game may be waiting on a still
-// screen, so SIGWINCH redraws it whole at once. The handler only notes the signal; without
-// SA_RESTART it also ends the wait for input, and the loop redraws on its next turn.
+// screen, so SIGWINCH redraws it whole at once. The handler only notes the signal; the wait for
+// input (poll, never restarted) ends at once and the loop redraws on its next turn, while a
+// write to the terminal or the record's file is restarted rather than cut short.
 volatile sig_atomic_t gResized = 0;
 
 void onResize(int) { gResized = 1; }
@@ -52,7 +53,7 @@ class ResizeSignal {
     struct sigaction action {};
     action.sa_handler = onResize;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
+    action.sa_flags = SA_RESTART;
     gResized = 0;
     active_ = sigaction(SIGWINCH, &action, &saved_) == 0;
   }
