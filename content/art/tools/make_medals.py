@@ -397,8 +397,8 @@ def icon_art(key, clip, col):
         won['keys'] = [{'frame': 2, 'scale': 1, 'rot': 0, 'ease': 'out'}, {'frame': 9, 'scale': [1.04, 0.98], 'rot': -4, 'ease': 'out'},
                        {'frame': 16, 'scale': [1.08, 0.96], 'rot': -7, 'ease': 'out'}, {'frame': 22, 'scale': [1.12, 0.94], 'rot': -8}, {'frame': 24, 'scale': 1, 'rot': 0}]
         del won['loop']
-        # where the shot lands: a spark on the shelf at the tile's corner, clear of its words
-        art.append({'piece': 'medals/spark.svg', 'from': 14, 'to': 24, 'pivot': [12, 12], 'x': 168, 'y': -8,
+        # where the shot lands: a spark in the tile's lower corner, clear of its words
+        art.append({'piece': 'medals/spark.svg', 'from': 14, 'to': 24, 'pivot': [12, 12], 'x': 166, 'y': 52,
                     'keys': [{'frame': 14, 'scale': 0.15, 'rot': 0, 'ease': 'out'}, {'frame': 18, 'scale': 0.55, 'rot': 45, 'ease': 'in'},
                              {'frame': 24, 'scale': 0.2, 'rot': 90}]})
     return art
