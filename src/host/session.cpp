@@ -85,7 +85,6 @@ void Session::display(DisplayList& out) const {
   buildDisplayList(*stage_, ads_.get(), out, notice());
 }
 
-
 namespace {
 
 // The clips whose buttons are bonuses: play goes on by itself while they are on screen, so a
