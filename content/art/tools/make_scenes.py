@@ -740,6 +740,52 @@ SCENES = {
     'PowerArmorScene_924': powerarmor, 'Intro_120': intro,
 }
 
+# What each scene's caption band says, beat by beat: a line never tells what has not been drawn
+# yet, so a payoff waits for its frame. (first, last, text); frames the table leaves out show
+# the clip's own caption.
+CAPTIONS = {
+    'EarpiecePemrodLand_599': [(1, 57, 'The pilot swoops low over the fortress, Dave hanging on underneath\u2026'),
+                               (58, 'end', '\u2026and Dave lets go, and drops onto the tower roof.')],
+    'CannonballScene_169': [(1, 35, 'Dave climbs into the cannon. The fuse fizzes\u2026')],
+    'StickyHandScene_578': [(1, 30, 'Dave fires the sticky hand. SPLAT! It sticks to the window\u2026'),
+                            (31, 'end', '\u2026and yanks Dave up the wall.')],
+    'ChairScene_234': [(1, 55, 'Dave settles into the ejector chair and reaches for the button\u2026'),
+                       (56, 270, 'WHOOSH! The chair fires Dave down through the floor, into a chute\u2026'),
+                       (271, 'end', '\u2026and out into the boiler room. Bump!')],
+    'RocketJumpScene_356': [(1, 59, 'Dave lights the rocket and hangs on tight\u2026'),
+                            (60, 140, 'WHOOSH! The rocket blasts Dave up and over the prison wall. His eyebrows stay behind.'),
+                            (141, 189, 'Down he comes on the inside of the wall\u2026'),
+                            (190, 'end', '\u2026and his eyebrows drift down after him.')],
+    'GliderScene_478': [(1, 170, 'Dave unfolds the glider at the top of the shaft and takes a run-up\u2026'),
+                        (171, 640, 'He glides silently across the shaft\u2026'),
+                        (641, 'end', '\u2026and lands by the hangar doors.')],
+    'VaccuumScene_621': [(1, 149, 'Dave switches on the vacuum and points it at the steel door\u2026'),
+                         (150, 221, 'The door rattles on its hinges\u2026'),
+                         (222, 349, 'SHLOOP! The vacuum sucks the door clean off its hinges\u2026'),
+                         (350, 'end', '\u2026and the guard behind it too!')],
+    'GlueScene_638': [(1, 140, 'Dave tiptoes behind the henchmen and dabs super glue on every chair\u2026')],
+    'BoneMeltScene_682': [(1, 69, 'Dave sprays the bone melter at the guard\u2026'),
+                          (70, 149, 'The guard melts into a wobbly puddle\u2026'),
+                          (150, 'end', '\u2026and Dave steps over him.')],
+    'SpookScene_697': [(1, 149, 'Dave creeps up on the clerks under a sheet\u2026'),
+                       (150, 379, 'BOO! The clerks flee screaming.'),
+                       (380, 'end', 'Dave slips through to the power room.')],
+    'ForceGunScene_751': [(1, 149, 'Dave levels the force gun at the Baron and his bodyguards\u2026'),
+                          (150, 379, 'WHAM! The force gun blows them all out of the window.'),
+                          (380, 'end', 'The prototype is Dave\'s!')],
+    'WaitScene_793': [(1, 89, 'Dave waits\u2026 and waits\u2026 and waits\u2026'),
+                      (90, 'end', 'The guard gets peckish and wanders off for a sandwich.')],
+    'VentScene_821': [(1, 87, 'Dave crawls through the dusty vent. His nose starts to tickle\u2026'),
+                      (88, 'end', 'ACHOO! He sneezes as quietly as he can.')],
+    'PaperizorScene_874': [(1, 51, 'Dave zaps himself with the paperizor\u2026'),
+                           (52, 270, 'Flat as a sheet of paper, Dave slides out under the cell door\u2026'),
+                           (271, 'end', '\u2026and pops back into shape on the other side.')],
+    'ShrinkGrowScene_898': [(1, 139, 'Dave swallows the shrink-n-grow pill\u2026'),
+                            (140, 459, 'He shrinks small enough to walk into the keyhole\u2026'),
+                            (460, 'end', '\u2026then grows, and bursts the vault open!')],
+    'PowerArmorScene_924': [(1, 149, 'Dave stomps in wearing the power armour. Robot jets swoop down\u2026')],
+}
+
 
 def clean(t, J):
     t.pop('_dy', None)
@@ -785,6 +831,8 @@ def main():
         c = d['clips'][name]
         J = c['frames']
         c['art'] = [clean(t, J) for t in fn(J)]
+        if name in CAPTIONS:
+            c['captions'] = [{'from': a, 'to': b, 'text': t} for a, b, t in CAPTIONS[name]]
     save('scenes.json', d, nl)
 
 
