@@ -612,20 +612,42 @@ def stretches():
 
 
 def boost():
+    """The set-up only: the pressure climbs into the red, the boiler shudders and hisses, and Dave
+    pulls out the boost and winds up to run. What the boost does is the fail's to show."""
     f0, f1 = at('boost')
-    T = [shadow(f0, f1, 300, Y, SC), prop('gauge', f0, f1, 700, 230, 0.9),
-         prop('needle', f0, f1, 700, 230, 0.9, keys=[{'frame': f0, 'rot': 30}, {'frame': 620, 'rot': 80, 'ease': 'in'}, {'frame': 640, 'rot': 100}] +
-              [{'frame': f, 'rot': 100 + 12 * ((f // 2) % 2), 'ease': 'hold'} for f in range(642, 670, 2)])]
-    T.append(rig('dave', f0, f1, 300, Y, SC, [
-        {'frame': f0, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'inout'}, {'frame': 580, 'pose': 'crouch', 'ease': 'inout'},
-        {'frame': 590, 'pose': 'use-gadget', 'ease': 'inout'}, {'frame': 600, 'pose': 'crouch', 'ease': 'inout'}, {'frame': 610, 'pose': 'use-gadget', 'face': 'happy', 'ease': 'hold'},
-        {'frame': 630, 'pose': 'shock', 'face': 'worried', 'ease': 'hold'}, {'frame': 646, 'pose': 'flail', 'face': 'shock', 'ease': 'hold'},
-        {'frame': 670, 'y': Y, 'rot': 0, 'ease': 'out'}, {'frame': 680, 'y': Y - 160, 'rot': -30, 'pose': 'flail', 'face': 'dizzy', 'ease': 'in'}, {'frame': 690, 'y': Y, 'rot': -90, 'pose': 'slump'}]))
-    T += [prop('cards/full-boost.svg', f0, 630, 390, Y - 110, 0.6, keys=[{'frame': f0, 'rot': 0}, {'frame': 630, 'rot': 720}]),
-          prop('fx/smoke-puff.svg', 620, 669, 700, 150, 1.0, pivot=[60, 48], loop=10,
-                                                                        keys=[{'tick': 0, 'y': 160, 'scale': 0.4, 'alpha': 1}, {'tick': 9, 'y': 80, 'scale': 1.3, 'alpha': 0}]),
-          marker('fx/exclaim.svg', 630, 669, 360, Y - 230, 0.8), burst('fx/boom.svg', 670, 600, 260, 2.2, 20), burst('fx/smoke-puff.svg', 676, 300, Y - 80, 2.0, 20),
-          burst('fx/sparks.svg', 672, 760, 180, 1.4, 12), prop('fx/stars.svg', 690, 699, 280, Y - 60, 0.8, pivot=[70, 30])]
+    G = (700, 230)
+    T = [shadow(f0, f1, 300, Y, SC, keys=[{'frame': 650, 'x': 300}, {'frame': 684, 'x': 400}]),
+         prop('gauge', f0, 629, *G, 0.9),
+         prop('needle', f0, 629, *G, 0.9, keys=[{'frame': f0, 'rot': 30, 'ease': 'in'}, {'frame': 600, 'rot': 60, 'ease': 'inout'},
+                                                {'frame': 606, 'rot': 50, 'ease': 'in'}, {'frame': 629, 'rot': 98}]),
+         rattle(prop('gauge', 630, f1, *G, 0.9), 630, f1, 5),
+         rattle(prop('needle', 630, f1, *G, 0.9, keys=[{'frame': f, 'rot': 100 + 14 * ((f // 2) % 2), 'ease': 'hold'} for f in range(630, f1, 2)]), 630, f1, 5)]
+    k = [(f0, 'think', 'worried', 300), (590, 'shock', 'shock', 300), (598, 'think', 'worried', 300), (616, 'flail', 'shock', 300),
+         (636, 'use-gadget', 'smug', 300), (652, 'crouch', 'angry', 320), (664, 'use-gadget', 'happy', 350), (674, 'crouch', 'smug', 380),
+         (684, 'use-gadget', 'happy', 400)]
+    keys = []
+    for f, pose, face, x in k:
+        e = {'frame': f, 'x': x, 'pose': pose, 'face': face, 'ease': 'inout'}
+        if pose == 'crouch':
+            e['scale'] = [round(SC * 1.08, 3), round(SC * 0.9, 3)]
+        elif keys and 'scale' in keys[-1]:
+            e['scale'] = SC
+        keys.append(e)
+    T.append(rig('dave', f0, f1, 300, Y, SC, keys))
+    # the boost comes out at his fist and stays in it while he winds up
+    held = []
+    for f, pose, face, x in k:
+        if f >= 636:
+            hx, hy = hand_at(pose, x, Y, SC)
+            held.append({'frame': f, 'x': round(hx + 14 * SC, 1), 'y': round(hy - 6 * SC, 1), 'ease': 'inout'})
+    held = pop_keys(636, 0.5) + held
+    T.append(prop('props/speed-boost.svg', 636, f1, held[-1]['x'], held[-1]['y'], 0.5, keys=held, step=2))
+    T += [prop('fx/smoke-puff.svg', 606, f1, 700, 150, 1.0, pivot=[60, 48], loop=10,
+               keys=[{'tick': 0, 'y': 160, 'scale': 0.4, 'alpha': 1}, {'tick': 9, 'y': 80, 'scale': 1.3, 'alpha': 0}]),
+          prop('fx/smoke-puff.svg', 640, f1, 820, 240, 0.8, pivot=[60, 48], loop=14,
+               keys=[{'tick': 0, 'x': 800, 'scale': 0.3, 'alpha': 1}, {'tick': 13, 'x': 900, 'scale': 1.1, 'alpha': 0}]),
+          marker('fx/exclaim.svg', 590, 615, 320, Y - 240, 0.8),
+          prop('fx/sweat.svg', 616, 651, 350, Y - 212, loop=12, keys=[{'tick': 0, 'y': Y - 212, 'alpha': 1}, {'tick': 11, 'y': Y - 172, 'alpha': 0}])]
     return T
 
 
