@@ -676,7 +676,16 @@ def intro(J):
     shots = [(1, WIDE), (120, ON_CHIEF), (196, WIDE), (256, ON_DAVE), (322, ON_CHIEF), (420, ON_DAVE), (482, WIDE),
              (601, WIDE), (684, ON_DAVE), (760, ON_CHIEF), (850, WIDE), (944, ON_DAVE), (1020, ON_CHIEF),
              (1101, ON_CHIEF), (1172, ON_DAVE), (1232, WIDE)]
-    cam = [K(f, x=x, y=y, scale=s, ease='hold') for f, (x, y, s) in shots]
+    # a wide shot pushes in slowly while it lasts, so the room never sits still and the faces
+    # grow towards readable; the close shots hold and cut
+    cam = []
+    for i, (f, (x, y, s)) in enumerate(shots):
+        cam.append(K(f, x=x, y=y, scale=s, ease='hold'))
+        if (x, y, s) == WIDE:
+            n = shots[i + 1][0] if i + 1 < len(shots) else J + 1
+            last = i + 1 == len(shots)      # the last pushes towards Dave at the door, clear of the briefing cards
+            cam[-1]['ease'] = 'inout'
+            cam.append(K(n - 1, x=0 if last else -38, y=-20, scale=1.08, ease='hold'))
     CX = 850           # the Chief stands behind his desk, facing Dave
     office = [bg('bg/hq-office.svg'),
               pc('props/screen-fortress.svg', 102, 600, size=[300, 168], x=720, y=159, keys=[K(102, scale=[1, 0.05], ease='out'), K(105, scale=[1, 1.08], ease='inout'), K(107, scale=1)]),
@@ -718,9 +727,10 @@ def intro(J):
           + [K(1020, pose='stand', face='calm', ease='hold')]
           + [K(1101, pose='stand', face='happy', ease='hold'), K(1172, pose='stand', face='shock', ease='hold'), K(1190, pose='shrug', face='worried', ease='hold'),
              K(1206, pose='stand', face='angry', ease='hold'), K(1220, pose='point', face='smug-point', ease='hold')]
-          + [K(1232, pose='stand', face='smug', ease='hold'), K(1244, pose='wave', face='happy', ease='hold'), K(1262, pose='cheer', face='cheer', ease='hold'),
-             K(1276, pose='stand', face='happy', ease='hold')])
-    people = [shadow(1, J, 300, keys=[K(1, x=-80), K(40, x=300)]),
+          + [K(1232, pose='stand', face='smug', ease='hold'), K(1244, pose='cheer', face='cheer', ease='hold')]
+          # off to the door, and a last wave from it: he stays for the briefing pages, clear of them
+          + walk(1256, 1280, 300, 160, 6, end='stand', flip=True, face='happy') + [K(1282, pose='wave', face='happy', flip=False, ease='hold')])
+    people = [shadow(1, J, 300, keys=[K(1, x=-80), K(40, x=300), K(1256, x=300), K(1280, x=160)]),
               dave(1, J, dv, x=300, y=FY),
               chief(1, J, ch, x=CX, y=FY - 40, scale=0.95),
               pc('props/hq-desk.svg', 1, J, x=760, y=424)]
