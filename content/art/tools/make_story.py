@@ -14,6 +14,7 @@ FX_PIV = {'fx/exclaim.svg': [20, 36], 'fx/question.svg': [24, 36], 'fx/impact.sv
           'bg/beacon.svg': [12, 12]}
 
 STORY = None        # the story's labels, screens and held frames, as story.json has them
+FAILS_AT = set()    # the held frames a fail screen plays on
 
 
 def at(label):
@@ -214,8 +215,12 @@ def hand_at(pose, x, y, s, side='front'):
 
 
 def attempt(f0, f1, place, gadget, x=None, y=None, s=0.9, twist='fx/sparks.svg', face='shock', end='shock', tx=None, ty=None):
-    """Dave winds up (crouch), shows the gadget (it pops up by his hand), uses it, and the twist
-    lands on the last third; the last pose holds until the held frame takes over."""
+    """Dave winds up (crouch), shows the gadget (it pops up by his hand) and uses it; on the last
+    third what it does lands (TWIST, the END pose) and holds until the held frame takes over. When
+    a fail follows, the fail tells what the gadget does: the try then ends on the go, a last
+    wind-up and Dave sure of himself, gadget in hand, and no twist of its own."""
+    if f1 + 1 in FAILS_AT:
+        twist, face, end = None, 'happy', 'use-gadget'
     x = PLACE_X.get(place, 330) if x is None else x
     y = FLOORS.get(place, Y) if y is None else y
     n = f1 - f0 + 1
@@ -226,14 +231,18 @@ def attempt(f0, f1, place, gadget, x=None, y=None, s=0.9, twist='fx/sparks.svg',
     hx, ex = round(hx + 14 * s, 1), round(ex + 14 * s, 1)   # held out in front of his fist, small
     grip = 6 * s
     out = [bg(place, f0, f1)] + set_of(place, f0, f1) + [shadow(f0, f1, x, y, s)]
+    go = [{'frame': tw, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'out'}, {'frame': min(f1, tw + 2), 'pose': end, 'face': face}]
+    if f1 + 1 in FAILS_AT and tw + 2 <= f1:     # a squash before the go, then he holds it out
+        go = [{'frame': tw, 'pose': 'crouch', 'face': 'smug', 'scale': [s * 1.06, s * 0.92], 'ease': 'out'},
+              {'frame': min(f1, tw + 2), 'pose': end, 'face': face, 'scale': s}]
     out.append(rig('dave', f0, f1, x, y, s, [
         {'frame': f0, 'pose': 'crouch', 'face': 'calm', 'scale': [s * 1.04, s * 0.94], 'ease': 'out'},
-        {'frame': use, 'pose': 'use-gadget', 'face': 'smug', 'scale': s, 'ease': 'inout'},
-        {'frame': tw, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'out'},
-        {'frame': min(f1, tw + 2), 'pose': end, 'face': face}]))
+        {'frame': use, 'pose': 'use-gadget', 'face': 'smug', 'scale': s, 'ease': 'inout'}] + go))
     held = pop_keys(use, 0.55)
-    if tw + 2 <= f1:    # it stays in his fist as the twist throws his arm about
-        held += [{'frame': tw, 'x': hx, 'y': round(hy - grip, 1), 'ease': 'out'}, {'frame': tw + 2, 'x': ex, 'y': round(ey - grip, 1)}]
+    if tw + 2 <= f1:    # it stays in his fist as the twist throws his arm about, or through the wind-up
+        wx, wy = (hx, hy) if f1 + 1 not in FAILS_AT else hand_at('crouch', x, y, s)
+        wx = wx if f1 + 1 not in FAILS_AT else round(wx + 14 * s, 1)
+        held += [{'frame': tw, 'x': wx, 'y': round(wy - grip, 1), 'ease': 'out'}, {'frame': tw + 2, 'x': ex, 'y': round(ey - grip, 1)}]
     out.append(prop(card(gadget), use, f1, hx, round(hy - grip, 1), 0.55, keys=held))
     if twist and tw < f1:
         out.append(burst(twist, tw, tx if tx is not None else hx + 80, ty if ty is not None else hy - 20, 1.5, min(10, f1 - tw)))
@@ -474,7 +483,8 @@ def stretches():
           prop('gauge', 502, 568, 700, 230, 0.9), prop('needle', 502, 568, 700, 230, 0.9, keys=[{'frame': 502, 'rot': 60}, {'frame': 568, 'rot': 100}])]
     T += [bg('boiler', 570, 699)] + boost()
     # --- eject: up the chimney
-    T += [bg('boiler', 701, 747), shadow(701, 712, 300, Y, SC)]
+    T += [bg('boiler', 701, 747), shadow(701, 712, 300, Y, SC), prop('gauge', 701, 747, 700, 230, 0.9),
+          prop('needle', 701, 747, 700, 230, 0.9, keys=[{'frame': f, 'rot': 100 + 14 * ((f // 2) % 2), 'ease': 'hold'} for f in range(701, 747, 2)])]
     T.append(rig('dave', 701, 746, 300, Y, SC, [
         {'frame': 701, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'out'}, {'frame': 706, 'pose': 'crouch', 'face': 'shock', 'scale': [SC * 1.1, SC * 0.85], 'ease': 'in'},
         {'frame': 712, 'x': 300, 'y': Y, 'pose': 'cheer', 'face': 'cheer', 'scale': [SC * 0.85, SC * 1.2], 'ease': 'in'},
@@ -635,13 +645,7 @@ def boost():
         keys.append(e)
     T.append(rig('dave', f0, f1, 300, Y, SC, keys))
     # the boost comes out at his fist and stays in it while he winds up
-    held = []
-    for f, pose, face, x in k:
-        if f >= 636:
-            hx, hy = hand_at(pose, x, Y, SC)
-            held.append({'frame': f, 'x': round(hx + 14 * SC, 1), 'y': round(hy - 6 * SC, 1), 'ease': 'inout'})
-    held = pop_keys(636, 0.5) + held
-    T.append(prop('props/speed-boost.svg', 636, f1, held[-1]['x'], held[-1]['y'], 0.5, keys=held, step=2))
+    T.append(in_fist(636, f1, 'props/speed-boost.svg', [(f, pose, x) for f, pose, _, x in k if f >= 636], 0.5, 'inout'))
     T += [prop('fx/smoke-puff.svg', 606, f1, 700, 150, 1.0, pivot=[60, 48], loop=10,
                keys=[{'tick': 0, 'y': 160, 'scale': 0.4, 'alpha': 1}, {'tick': 9, 'y': 80, 'scale': 1.3, 'alpha': 0}]),
           prop('fx/smoke-puff.svg', 640, f1, 820, 240, 0.8, pivot=[60, 48], loop=14,
@@ -673,36 +677,53 @@ def smith():
     return T
 
 
+def cart_coming(f0, f1, near=0.55):
+    """The runaway cart rattling down the hallway, nearer and nearer but not there yet."""
+    return rattle(prop('mine-cart', f0, f1, 480, 262, 0.25, keys=[{'frame': f0, 'y': 262, 'scale': 0.25, 'ease': 'in'},
+                                                                 {'frame': f1, 'y': 330, 'scale': near}]), f0, f1)
+
+
+def in_fist(f0, f1, piece, beats, s=0.6, ease=None):
+    """A gadget that pops up at Dave's fist on F0 and stays in it through his BEATS
+    (frame, pose, x), easing as the rig does (EASE, or: a crouch eases, the rest snap on their frame)."""
+    keys = []
+    for f, pose, x in beats:
+        hx, hy = hand_at(pose, x, Y, SC)
+        keys.append({'frame': f, 'x': round(hx + 14 * SC, 1), 'y': round(hy - 6 * SC, 1), 'ease': ease or ('inout' if pose == 'crouch' else 'hold')})
+    pop = [dict(k, x=keys[0]['x'], y=keys[0]['y']) for k in pop_keys(f0, s)]
+    return prop(piece, f0, f1, keys[0]['x'], keys[0]['y'], s, keys=sorted(pop + keys[1:], key=lambda k: k['frame']), step=2)
+
+
 def metalfist():
+    """The cart bears down; Dave swaps his hand for the metal fist, flexes it and winds up a punch.
+    The punch itself is the fail's."""
     f0, f1 = at('metalfist')
-    T = [bg('hallway', f0, f1), shadow(f0, f1, 200, Y, SC)]
-    T.append(rig('dave', f0, f1, 200, Y, SC, [
-        {'frame': f0, 'pose': 'crouch', 'face': 'angry', 'ease': 'out'}, {'frame': 1371, 'pose': 'use-gadget', 'face': 'angry', 'ease': 'hold'},
-        {'frame': 1420, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': 1440, 'pose': 'flail', 'face': 'shock', 'ease': 'hold'},
-        {'frame': 1460, 'x': 200, 'rot': 0, 'ease': 'out'}, {'frame': 1470, 'x': 120, 'rot': -80, 'pose': 'slump', 'face': 'dizzy'}]))
-    T += [prop('cards/metal-fist.svg', 1371, 1459, 280, Y - 110, 0.7, keys=[{'frame': 1371, 'x': 280, 'y': Y - 110, 'ease': 'out'}, {'frame': 1400, 'x': 470, 'y': 300, 'scale': 0.3, 'ease': 'hold'},
-                                                                          {'frame': 1420, 'ease': 'in'}, {'frame': 1459, 'x': 230, 'y': Y - 110, 'scale': 0.9}]),
-          rattle(prop('mine-cart', f0, f1, 480, 262, 0.25, keys=[{'frame': f0, 'y': 262, 'scale': 0.25, 'ease': 'hold'}, {'frame': 1470, 'y': 262, 'scale': 0.25, 'ease': 'in'},
-                                                           {'frame': 1510, 'y': 540, 'scale': 1.7}]), f0, f1),
-          burst('fx/impact.svg', 1400, 480, 280, 0.8, 8), burst('fx/impact.svg', 1459, 240, Y - 100, 1.2, 10), marker('fx/exclaim.svg', 1420, 1460, 260, Y - 240),
-          prop('fx/stars.svg', 1470, f1, 120, Y - 120, 0.8, pivot=[70, 30], loop=10, keys=[{'tick': 0, 'rot': -10}, {'tick': 5, 'rot': 10}, {'tick': 9, 'rot': -10}])]
+    beats = [(f0, 'crouch', 'angry', 200), (1380, 'think', 'worried', 200), (1410, 'shock', 'shock', 200), (1424, 'use-gadget', 'angry', 200),
+             (1444, 'cheer', 'smug', 200), (1462, 'use-gadget', 'angry', 200), (1480, 'crouch', 'angry', 200), (1498, 'use-gadget', 'smug', 200),
+             (1510, 'crouch', 'angry', 200), (1518, 'use-gadget', 'happy', 200)]
+    T = [bg('hallway', f0, f1), shadow(f0, f1, 200, Y, SC), cart_coming(f0, f1)]
+    T.append(rig('dave', f0, f1, 200, Y, SC, [{'frame': f, 'pose': p, 'face': fc, 'ease': 'inout' if p == 'crouch' else 'hold'} for f, p, fc, _ in beats]))
+    T += [in_fist(1424, f1, 'cards/metal-fist.svg', [(f, p, x) for f, p, _, x in beats if f >= 1424], 0.6),
+          marker('fx/exclaim.svg', 1410, 1440, 260, Y - 240),
+          prop('fx/sweat.svg', 1384, 1420, 250, Y - 212, loop=12, keys=[{'tick': 0, 'y': Y - 212, 'alpha': 1}, {'tick': 11, 'y': Y - 172, 'alpha': 0}])]
     return T
 
 
 def warp():
+    """The cart bears down; Dave opens a warp hole beside him, peers in, thinks better of it, and
+    makes up his mind. Where it sends him is the fail's."""
     f0, f1 = at('warp')
-    T = [bg('hallway', f0, f1), shadow(f0, 1580, 200, Y, SC)]
-    T += [prop('cards/warp-hole.svg', 1530, 1537, 360, Y - 40, 1.6, keys=pop_keys(1530, 1.6)), spin('cards/warp-hole.svg', 1538, 1600, 360, Y - 40, 24, 1.6),
-          spin('cards/warp-hole.svg', 1610, f1, 620, Y - 40, 24, 1.6)]
-    T.append(rig('dave', f0, 1600, 200, Y, SC, [
-        {'frame': f0, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'hold'}, {'frame': 1550, 'pose': 'walk-a', 'x': 200}, {'frame': 1556, 'pose': 'walk-b', 'x': 260},
-        {'frame': 1562, 'pose': 'walk-a', 'x': 320, 'scale': SC}, {'frame': 1574, 'x': 360, 'scale': 0.05, 'rot': 360, 'pose': 'cheer', 'face': 'cheer'}]))
-    T.append(rig('dave', 1610, f1, 620, Y, SC, [
-        {'frame': 1610, 'scale': 0.05, 'rot': -360, 'pose': 'cheer', 'face': 'cheer', 'ease': 'out'}, {'frame': 1622, 'scale': SC, 'rot': 0, 'pose': 'stand', 'face': 'smug', 'ease': 'hold'},
-        {'frame': 1660, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': 1680, 'pose': 'flail', 'face': 'shock'}]))
-    T += [prop('mine-cart', f0, f1, 480, 262, 0.25, keys=[{'frame': f0, 'y': 262, 'scale': 0.25, 'ease': 'hold'}, {'frame': 1640, 'y': 262, 'scale': 0.25, 'ease': 'in'},
-                                                           {'frame': 1710, 'y': 560, 'scale': 1.8}]),
-          marker('fx/exclaim.svg', 1660, 1700, 680, Y - 240), shadow(1622, f1, 620, Y, SC)]
+    T = [bg('hallway', f0, f1), shadow(f0, f1, 200, Y, SC), cart_coming(f0, f1)]
+    T += [prop('cards/warp-hole.svg', 1530, 1537, 360, Y - 40, 1.6, keys=pop_keys(1530, 1.6)), spin('cards/warp-hole.svg', 1538, 1709, 360, Y - 40, 24, 1.6),
+          prop('cards/warp-hole.svg', 1710, f1, 360, Y - 40, 1.6, keys=[{'frame': 1710, 'scale': 1.6, 'rot': 0, 'ease': 'in'}, {'frame': f1, 'scale': 0.2, 'rot': 200}])]
+    T.append(rig('dave', f0, f1, 200, Y, SC, [
+        {'frame': f0, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'hold'}, {'frame': 1544, 'pose': 'think', 'face': 'think', 'ease': 'hold'},
+        {'frame': 1570, 'x': 200, 'pose': 'crouch', 'face': 'worried', 'ease': 'inout'}, {'frame': 1584, 'x': 250, 'pose': 'sneak', 'face': 'worried', 'ease': 'hold'},
+        {'frame': 1610, 'x': 250, 'pose': 'shock', 'face': 'shock', 'ease': 'inout'}, {'frame': 1622, 'x': 200, 'pose': 'flail', 'face': 'shock', 'ease': 'hold'},
+        {'frame': 1640, 'pose': 'shrug', 'face': 'worried', 'ease': 'hold'}, {'frame': 1660, 'pose': 'think', 'face': 'think', 'ease': 'hold'},
+        {'frame': 1680, 'pose': 'point', 'face': 'smug-point', 'ease': 'hold'}, {'frame': 1698, 'pose': 'crouch', 'face': 'angry', 'ease': 'inout'},
+        {'frame': 1710, 'pose': 'use-gadget', 'face': 'happy', 'ease': 'hold'}]))
+    T += [marker('fx/question.svg', 1600, 1640, 280, Y - 250), marker('fx/exclaim.svg', 1680, 1710, 280, Y - 250)]
     return T
 
 
@@ -931,8 +952,9 @@ def with_shadows(T):
 
 
 def build(doc):
-    global STORY
+    global STORY, FAILS_AT
     STORY = contentio.Story(doc)
+    FAILS_AT = {ch['from'] for ch in doc['clips']['StoryTimeline']['children'] if ch['class'].startswith('FAIL')}
     A.make_bgs()
     A.make_set()
     A.make_cards()
