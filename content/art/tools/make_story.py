@@ -452,18 +452,16 @@ PLACE_X = {'vents': 200, 'engine': 150, 'pit': 170}
 
 def stretches():
     T = []
-    # --- path C: the cannonball lands in the courtyard and sneaks to the guard post
-    T += [bg('courtyard', 214, 319), shadow(232, 319, 160, Y, SC)]
+    # --- path C: after the cannonball scene's landing, Dave dusts himself off and sneaks to the guard post
+    T += [bg('courtyard', 214, 319), shadow(214, 319, 160, Y, SC)]
     T.append(rig('dave', 214, 319, 160, Y, SC, [
-        {'frame': 214, 'y': -160, 'pose': 'flail', 'face': 'shock', 'rot': 200, 'ease': 'in'},
-        {'frame': 230, 'y': Y, 'pose': 'crouch', 'face': 'dizzy', 'rot': 360, 'scale': [SC * 1.25, SC * 0.7], 'ease': 'out'},
-        {'frame': 236, 'pose': 'shock', 'scale': [SC * 0.95, SC * 1.05], 'ease': 'inout'},
-        {'frame': 240, 'pose': 'stand', 'face': 'calm', 'scale': SC, 'rot': 360, 'ease': 'hold'},
-        {'frame': 246, 'pose': 'shrug', 'face': 'smug', 'ease': 'hold'}, {'frame': 252, 'pose': 'stand', 'ease': 'hold'},
-        {'frame': 258, 'pose': 'shrug', 'ease': 'hold'}, {'frame': 264, 'pose': 'stand'}] +
-        [dict(k, rot=360) for k in walk_keys(268, 319, 160, 560, ('sneak', 'tiptoe'), 'worried', 8, 'sneak')]))
-    T += [burst('fx/impact.svg', 230, 160, Y - 20, 1.1, 8), burst('fx/smoke-puff.svg', 244, 130, Y - 60, 0.8, 10), burst('fx/smoke-puff.svg', 256, 200, Y - 50, 0.7, 10)]
-    T += [prop('fx/stars.svg', 231, 242, 160, Y - 230, 0.8, pivot=[70, 30], loop=8, keys=[{'tick': 0, 'rot': -8}, {'tick': 4, 'rot': 8}, {'tick': 7, 'rot': -8}])]
+        {'frame': 214, 'pose': 'stand', 'face': 'dizzy', 'ease': 'hold'}, {'frame': 226, 'pose': 'crouch', 'face': 'calm', 'ease': 'inout'},
+        {'frame': 234, 'pose': 'stand', 'face': 'calm', 'ease': 'hold'}, {'frame': 240, 'pose': 'crouch', 'ease': 'inout'},
+        {'frame': 248, 'pose': 'stand', 'ease': 'hold'}, {'frame': 254, 'pose': 'shrug', 'face': 'smug', 'ease': 'hold'},
+        {'frame': 262, 'pose': 'stand', 'ease': 'hold'}] +
+        walk_keys(268, 319, 160, 560, ('sneak', 'tiptoe'), 'worried', 8, 'sneak')))
+    T += [burst('fx/smoke-puff.svg', 228, 130, Y - 60, 0.7, 10), burst('fx/smoke-puff.svg', 242, 200, Y - 50, 0.7, 10),
+          prop('fx/stars.svg', 214, 225, 160, Y - 230, 0.8, pivot=[70, 30], loop=8, keys=[{'tick': 0, 'rot': -8}, {'tick': 4, 'rot': 8}, {'tick': 7, 'rot': -8}])]
     T += attempt(*at('cannonball'), 'bg/fortress-outside.svg', 'props/cannon.svg', x=200, twist=None, face='cheer', end='cheer')
     # --- path1choice1 fails and the chair
     T += attempt(*at('laser'), 'courtyard', 'laser-watch', twist='fx/sparks.svg')
