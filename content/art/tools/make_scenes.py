@@ -268,7 +268,12 @@ def sticky(J):
 def chair(J):
     seat = lambda a, b, keys, face='smug': group(a, b, [
         pc('eject-chair', a, b, x=0, y=0, scale=1.5), dave(a, b, [K(a, pose='sit', face=face)] + keys, x=-10, y=40)], keys=None)
-    A = [bg('corridor', 1, 120), blink(130, 160, 1, 120, n=30)]
+    # it fires where the choice was made: the courtyard, the guard post's guard looking on
+    A = [bg('story/bg-courtyard.svg', 1, 120), blink(795, 255, 1, 120, n=46, p='bg/window-glow.svg', s=2),
+         shadow(1, 120, 760, FY + 20, 0.95),
+         rig('guard', 1, 120, [K(1, pose='block', face='baton', ease='hold'), K(56, pose='alert', face='alert', ease='hold'),
+                               K(90, pose='stand', face='calm', ease='hold'), K(104, pose='laugh', face='laugh', ease='hold')],
+             x=760, y=FY + 20, scale=0.85, flip=True)]
     g = seat(1, 84, [K(30, pose='sit', face='smug', ease='hold'), K(40, pose='point', face='smug-point', ease='hold'),
                      K(52, pose='sit', face='shock', ease='hold')])
     g['keys'] = [K(1, x=420, y=FY - 40, ease='hold')] + jitter(50, 70, 420, FY - 40, 4) + [K(72, x=420, y=FY - 40, ease='in'), K(84, x=420, y=820)]
