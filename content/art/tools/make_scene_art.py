@@ -313,3 +313,6 @@ P('trapdoor.svg', (-100, -30, 200, 60), ellipse(0, 0, 90, 20, '#14141c') + path(
 # a thought bubble (the guard's sandwich), tail down-left
 P('thought.svg', (-80, -60, 160, 130), path('M-60 0C-80-10-70-40-44-40C-40-60 0-62 10-46C30-62 70-50 64-24C84-10 70 24 44 20C30 40-10 40-20 24C-50 34-76 20-60 0Z', '#f6f2e9')
   + circle(-50, 44, 10, '#f6f2e9') + circle(-66, 62, 6, '#f6f2e9'))
+# the roof stair's doorway, dark, once the vacuum has had its door
+P('doorway.svg', (-80, -250, 160, 254), rect(-74, -244, 148, 244, '#141824') + rect(-74, -244, 148, 18, '#2a2f3f', stroke=None)
+  + rect(-74, -244, 148, 244, 'none'))

@@ -361,7 +361,9 @@ def glider(J):
 
 def vacuum(J):
     door = (770, FY)
-    A = [bg('corridor'), blink(130, 160, 1, J, n=30)]
+    # on the tower roof, at the steel door the choice was made at
+    A = [bg('story/bg-roof.svg'), pc('bg/cloud.svg', 1, J, y=110, scale=0.7, loop=600, keys=[T(0, x=-120), T(599, x=1080)]),
+         pc('doorway', 1, J, x=door[0], y=door[1])]
     # the guard waits behind the door; the door goes first, then him
     A += [rig('guard', 250, 372, [K(250, x=770, y=FY, pose='stand', face='alert', ease='hold'), K(262, pose='alert', face='alert', ease='hold'),
                                   K(300, pose='block', face='angry', ease='hold')] + [K(f, x=770 - (f - 300) * 0.6 + (4 if f % 4 else -4), ease='hold') for f in range(302, 350, 2)]
@@ -777,7 +779,8 @@ CAPTIONS = {
     'VaccuumScene_621': [(1, 149, 'Dave switches on the vacuum and points it at the steel door\u2026'),
                          (150, 221, 'The door rattles on its hinges\u2026'),
                          (222, 349, 'SHLOOP! The vacuum sucks the door clean off its hinges\u2026'),
-                         (350, 'end', '\u2026and the guard behind it too!')],
+                         (350, 469, '\u2026and the guard behind it too!'),
+                         (470, 'end', 'Dave leaves the vacuum humming and strolls in through the empty doorway.')],
     'GlueScene_638': [(1, 140, 'Dave tiptoes behind the henchmen and dabs super glue on every chair\u2026')],
     'BoneMeltScene_682': [(1, 69, 'Dave sprays the bone melter at the guard\u2026'),
                           (70, 149, 'The guard melts into a wobbly puddle\u2026'),

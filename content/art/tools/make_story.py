@@ -537,7 +537,7 @@ def stretches():
     T += ledge()
     T += attempt(*at('ballnchain'), 'dungeon', 'ball-chain', twist='fx/impact.svg', end='slump')
     T += attempt(*at('zpenergy'), 'dungeon', 'zp-energy', twist='fx/sparks.svg')
-    T += attempt(*at('earpiece'), 'roof', 'props/earpiece.svg', twist=None, face='smug', end='point')
+    T += attempt(*at('earpiece'), 'bg/fortress-outside.svg', 'props/earpiece.svg', twist=None, face='smug', end='point')
     # --- path A: the tower roof
     T += [bg('roof', 2496, 2547), prop('props/steel-door.svg', 2496, 2547, 680, 380, 1.0, pivot=[70, 200]),
           shadow(2496, 2547, 420, Y, SC, keys=[{'frame': 2496, 'x': 40}, {'frame': 2526, 'x': 420}]),
