@@ -535,7 +535,8 @@ def forcegun(J):
 
 
 def wait(J):
-    A = [bg('corridor', 1, 185), blink(130, 160, 1, 185, n=30), pc('clock', 1, 185, x=480, y=120), spin('clock-hand', 480, 120, 1, 185, n=24, turns=1)]
+    # at the side door where he chose to wait, a clock on the wall to count it
+    A = [bg('story/bg-sidedoor.svg', 1, 185), pc('clock', 1, 185, x=300, y=110), spin('clock-hand', 300, 110, 1, 185, n=24, turns=1)]
     A += [rig('guard', 1, 185, [K(1, x=770, y=FY, pose='stand', face='calm', ease='hold'), K(30, pose='laugh', face='calm', ease='inout'), K(44, pose='stand', face='calm', ease='hold'),
                                 K(80, pose='stand', face='calm', ease='hold'), K(100, pose='alert', face='alert', ease='hold'), K(108, flip=True, pose='stand', face='calm')]
           + walk(112, 170, 770, 1100, 6, end='walk-a')[1:])]
@@ -545,7 +546,7 @@ def wait(J):
     A += [dave(1, 185, [K(1, x=220, y=FY, pose='stand', face='calm', ease='hold'), K(12, pose='think', face='think', ease='hold'), K(24, pose='stand', face='calm', ease='hold'),
                         K(36, pose='think', face='think', ease='hold'), K(48, pose='slump', face='sad', ease='hold'), K(60, pose='stand', face='worried', ease='hold'),
                         K(72, pose='think', face='think', ease='hold'), K(84, pose='slump', face='sad', ease='hold'), K(110, pose='shock', face='happy', ease='hold'),
-                        K(124, pose='stand', face='smug', ease='hold')] + walk(130, 170, 220, 770, 6, ('sneak', 'tiptoe'), 'tiptoe')[1:]
+                        K(124, pose='stand', face='smug', ease='hold')] + walk(130, 170, 220, 600, 6, ('sneak', 'tiptoe'), 'tiptoe')[1:]
                  + [K(170, alpha=1, ease='linear'), K(184, alpha=0)])]
     # into the monitor room, screens flickering
     A += [bg('monitor-room', 186, J)]
