@@ -110,13 +110,6 @@ P('hangar.svg', STAGE, room('#4e5669', '#3e4557', '#5c6275', '#4a4f60',
   + circle(480, 40, 10, RED), planks=False)
   + ''.join(path(f'M{x} 540L{x + 40} {FY + 2}L{x + 80} {FY + 2}L{x + 40} 540Z', YEL, stroke=None) for x in range(0, 960, 200)))
 
-# a fortress corridor with a steel doorway (the vacuum, the wait)
-P('corridor.svg', STAGE, room('#4a5a6e', '#3c4a5c', '#5a5a66', '#46464f',
-  ''.join(rect(x, 0, 24, FY, '#3c4a5c', stroke=None) for x in range(0, 960, 200))
-  + rect(0, 40, 960, 20, '#3c4a5c', stroke=None) + line('M0 300L960 300', '#3c4a5c', 6)
-  + rect(690, 170, 160, 250, '#2b2a3a') + rect(60, 120, 140, 90, '#27384a') + rect(72, 132, 116, 66, '#3fd0a0', stroke=None)
-  + ''.join(line(f'M84 {y}L{x} {y}', '#1f5d4f', 5) for x, y in ((150, 148), (170, 166), (130, 184)))))
-
 # the boardroom: wood panels, a long window, a portrait frame
 P('boardroom.svg', STAGE, room('#6b3a4a', '#58303d', '#3e2a30', '#2f2025',
   ''.join(rect(x, 190, 160, 200, '#58303d', rx=6) for x in range(20, 960, 190))
