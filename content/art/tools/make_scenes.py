@@ -617,7 +617,8 @@ def shrinkgrow(J):
 
 
 def powerarmor(J):
-    A = [bg('hangar'), blink(480, 40, 1, J, n=20, on=10, s=1.4)]
+    # out on the air wing's runway where the robot jets were met
+    A = [bg('story/bg-airwing.svg')]
     punches = [150, 400, 650, 900]
     bases = [300, 340, 380, 420]
     # the armour: Dave in the dome, the suit, the punching fist
@@ -802,7 +803,8 @@ CAPTIONS = {
     'ShrinkGrowScene_898': [(1, 139, 'Dave swallows the shrink-n-grow pill\u2026'),
                             (140, 459, 'He shrinks small enough to walk into the keyhole\u2026'),
                             (460, 'end', '\u2026then grows, and bursts the vault open!')],
-    'PowerArmorScene_924': [(1, 149, 'Dave stomps in wearing the power armour. Robot jets swoop down\u2026')],
+    'PowerArmorScene_924': [(1, 59, 'Dave stomps out onto the runway in the power armour\u2026'),
+                            (60, 149, 'A robot jet swoops down at him\u2026')],
 }
 
 
