@@ -692,9 +692,11 @@ def intro(J):
         cam.append(K(f, x=x, y=y, scale=s, ease='hold'))
         if (x, y, s) == WIDE:
             n = shots[i + 1][0] if i + 1 < len(shots) else J + 1
-            last = i + 1 == len(shots)      # the last pushes towards Dave at the door, clear of the briefing cards
             cam[-1]['ease'] = 'inout'
-            cam.append(K(n - 1, x=0 if last else -38, y=-20, scale=1.08, ease='hold'))
+            if i + 1 == len(shots):     # the last follows Dave to the door, where the briefing pages find him clear of them
+                cam.append(K(n - 1, x=0, y=-100, scale=1.3, ease='hold'))
+            else:
+                cam.append(K(n - 1, x=-38, y=-20, scale=1.08, ease='hold'))
     CX = 850           # the Chief stands behind his desk, facing Dave
     office = [bg('bg/hq-office.svg'),
               pc('props/screen-fortress.svg', 102, 600, size=[300, 168], x=720, y=159, keys=[K(102, scale=[1, 0.05], ease='out'), K(105, scale=[1, 1.08], ease='inout'), K(107, scale=1)]),
@@ -738,8 +740,8 @@ def intro(J):
              K(1206, pose='stand', face='angry', ease='hold'), K(1220, pose='point', face='smug-point', ease='hold')]
           + [K(1232, pose='stand', face='smug', ease='hold'), K(1244, pose='cheer', face='cheer', ease='hold')]
           # off to the door, and a last wave from it: he stays for the briefing pages, clear of them
-          + walk(1256, 1280, 300, 160, 6, end='stand', flip=True, face='happy') + [K(1282, pose='wave', face='happy', flip=False, ease='hold')])
-    people = [shadow(1, J, 300, keys=[K(1, x=-80), K(40, x=300), K(1256, x=300), K(1280, x=160)]),
+          + walk(1256, 1280, 300, 140, 6, end='stand', flip=True, face='happy') + [K(1282, pose='wave', face='happy', flip=False, ease='hold')])
+    people = [shadow(1, J, 300, keys=[K(1, x=-80), K(40, x=300), K(1256, x=300), K(1280, x=140)]),
               dave(1, J, dv, x=300, y=FY),
               chief(1, J, ch, x=CX, y=FY - 40, scale=0.95),
               pc('props/hq-desk.svg', 1, J, x=760, y=424)]
