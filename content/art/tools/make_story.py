@@ -452,16 +452,17 @@ PLACE_X = {'vents': 200, 'engine': 150, 'pit': 170}
 
 def stretches():
     T = []
-    # --- path C: after the cannonball scene's landing, Dave dusts himself off and sneaks to the guard post
-    T += [bg('courtyard', 214, 319), shadow(214, 319, 160, Y, SC)]
-    T.append(rig('dave', 214, 319, 160, Y, SC, [
-        {'frame': 214, 'pose': 'stand', 'face': 'dizzy', 'ease': 'hold'}, {'frame': 226, 'pose': 'crouch', 'face': 'calm', 'ease': 'inout'},
-        {'frame': 234, 'pose': 'stand', 'face': 'calm', 'ease': 'hold'}, {'frame': 240, 'pose': 'crouch', 'ease': 'inout'},
-        {'frame': 248, 'pose': 'stand', 'ease': 'hold'}, {'frame': 254, 'pose': 'shrug', 'face': 'smug', 'ease': 'hold'},
-        {'frame': 262, 'pose': 'stand', 'ease': 'hold'}] +
-        walk_keys(268, 319, 160, 560, ('sneak', 'tiptoe'), 'worried', 8, 'sneak')))
-    T += [burst('fx/smoke-puff.svg', 228, 130, Y - 60, 0.7, 10), burst('fx/smoke-puff.svg', 242, 200, Y - 50, 0.7, 10),
-          prop('fx/stars.svg', 214, 225, 160, Y - 230, 0.8, pivot=[70, 30], loop=8, keys=[{'tick': 0, 'rot': -8}, {'tick': 4, 'rot': 8}, {'tick': 7, 'rot': -8}])]
+    # --- path C: where the cannonball scene left him, Dave dusts himself off; then on to the guard post
+    T += [bg('scenes/courtyard.svg', 214, 267), shadow(214, 267, 430, Y, SC)]
+    T.append(rig('dave', 214, 267, 430, Y, SC, [
+        {'frame': 214, 'pose': 'stand', 'face': 'dizzy', 'ease': 'hold'}, {'frame': 222, 'pose': 'crouch', 'face': 'calm', 'ease': 'inout'},
+        {'frame': 228, 'pose': 'stand', 'face': 'calm', 'ease': 'hold'}, {'frame': 232, 'pose': 'crouch', 'ease': 'inout'},
+        {'frame': 238, 'pose': 'shrug', 'face': 'smug', 'ease': 'hold'}] +
+        walk_keys(242, 267, 430, 1000, ('sneak', 'tiptoe'), 'smug', 6, 'sneak')))
+    T += [burst('fx/smoke-puff.svg', 224, 400, Y - 60, 0.7, 10), burst('fx/smoke-puff.svg', 234, 470, Y - 50, 0.7, 10),
+          prop('fx/stars.svg', 214, 221, 430, Y - 230, 0.8, pivot=[70, 30], loop=8, keys=[{'tick': 0, 'rot': -8}, {'tick': 4, 'rot': 8}, {'tick': 7, 'rot': -8}])]
+    T += [bg('courtyard', 268, 319), shadow(268, 319, 560, Y, SC, keys=[{'frame': 268, 'x': -60}, {'frame': 319, 'x': 560}]),
+          rig('dave', 268, 319, -60, Y, SC, walk_keys(268, 319, -60, 560, ('sneak', 'tiptoe'), 'worried', 8, 'sneak'))]
     T += attempt(*at('cannonball'), 'bg/fortress-outside.svg', 'props/cannon.svg', x=200, twist=None, face='cheer', end='cheer')
     # --- path1choice1 fails and the chair
     T += attempt(*at('laser'), 'courtyard', 'laser-watch', twist='fx/sparks.svg')
