@@ -506,8 +506,9 @@ def forcegun(J):
                                           K(f0 + 20, x=300 + i * 180, y=220, rot=200, scale=s * 0.5, ease='in'), K(f0 + 60, x=260 + i * 220, y=140, rot=720, scale=0.05)]))
         A.append(pc('fx/star.svg', f0 + 56, f0 + 80, x=260 + i * 220, y=140, keys=[K(f0 + 56, scale=0.2, ease='out'), K(f0 + 62, scale=1.2, rot=45), K(f0 + 80, scale=0.1, rot=90)]))
     A += [burst(165, 480, 170, 1.0, 'fx/sparks.svg', 14), burst(168, 300, 120, 0.7, 'fx/sparks.svg', 14)]
-    # the prototype waits on the console; Dave claims it
-    A += [pc('props/laser-cannon.svg', 1, 399, x=480, y=290, scale=1.7), pc('fx/star.svg', 260, 399, x=520, y=270, loop=24,
+    # the prototype disc sits on the console by the laser cannon that guards it
+    A += [pc('props/laser-cannon.svg', 1, J, x=480, y=290, scale=1.7), pc('props/disc.svg', 1, 399, x=720, y=300, scale=0.55),
+          pc('fx/star.svg', 260, 399, x=750, y=276, loop=24,
                                                                           keys=[T(0, scale=0.2, rot=0, ease='out'), T(12, scale=1, rot=45, ease='in'), T(23, scale=0.2, rot=90)])]
     A += [pc('force-gun', 60, 300, keys=[K(60, x=180, y=300, scale=0.2, ease='out'), K(64, scale=1.1), K(68, scale=1, ease='hold')] + jitter(100, 150, 180, 300, 2)
              + [K(150, x=180, y=300, ease='out'), K(156, x=160, ease='inout'), K(166, x=180, ease='hold'), K(280, x=180, ease='in'), K(300, x=180, y=300, alpha=0)]),
@@ -519,14 +520,14 @@ def forcegun(J):
                                                    K(120, pose='use-gadget', face='angry', ease='hold'), K(150, pose='use-gadget', face='shock', ease='hold'),
                                                    K(160, pose='crouch', face='shock', ease='hold'), K(200, pose='stand', face='happy', ease='hold'),
                                                    K(260, pose='cheer', face='cheer', ease='hold')])]
-    A += [dave(301, J, walk(301, 370, 120, 420, 6) + [K(380, pose='crouch', face='happy', ease='out'), K(392, pose='cheer', face='cheer', ease='hold'),
+    A += [dave(301, J, walk(301, 370, 120, 700, 6) + [K(380, pose='crouch', face='happy', ease='out'), K(392, pose='cheer', face='cheer', ease='hold'),
                                                       K(400, pose='cheer', face='cheer', ease='hold')]),
-          pc('props/laser-cannon.svg', 400, J, x=440, loop=24, keys=[T(0, y=150, rot=-8, ease='inout'), T(12, y=138, rot=8, ease='inout'), T(23, y=150, rot=-8)], scale=1.6),
-          pc('fx/star.svg', 400, J, x=500, y=120, loop=20, keys=[T(0, scale=0.3, rot=0, ease='out'), T(10, scale=1.1, rot=45, ease='in'), T(19, scale=0.3, rot=90)]),
-          pc('fx/star.svg', 410, J, x=380, y=110, loop=26, keys=[T(0, scale=0.3, rot=0, ease='out'), T(13, scale=0.9, rot=45, ease='in'), T(25, scale=0.3, rot=90)])]
+          pc('props/disc.svg', 400, J, x=720, loop=24, keys=[T(0, y=150, rot=-8, ease='inout'), T(12, y=138, rot=8, ease='inout'), T(23, y=150, rot=-8)], scale=0.8),
+          pc('fx/star.svg', 400, J, x=780, y=120, loop=20, keys=[T(0, scale=0.3, rot=0, ease='out'), T(10, scale=1.1, rot=45, ease='in'), T(19, scale=0.3, rot=90)]),
+          pc('fx/star.svg', 410, J, x=660, y=110, loop=26, keys=[T(0, scale=0.3, rot=0, ease='out'), T(13, scale=0.9, rot=45, ease='in'), T(25, scale=0.3, rot=90)])]
     # the body of the cheer keeps bouncing while the prototype is held high
     A.insert(len(A) - 3, dave(401, J, [T(0, pose='cheer', face='cheer', y=FY, ease='inout'), T(12, pose='stand', face='happy', y=FY - 8, ease='inout'), T(23, pose='cheer', face='cheer', y=FY)],
-                              x=420, loop=24))
+                              x=700, loop=24))
     # the first cheer track ends where the loop begins
     for t in A:
         if t.get('rig') == 'dave' and t.get('from') == 301:
@@ -773,7 +774,7 @@ CAPTIONS = {
     'ChairScene_234': [(1, 55, 'Dave settles into the ejector chair and reaches for the button\u2026'),
                        (56, 270, 'WHOOSH! The chair fires Dave down through the floor, into a chute\u2026'),
                        (271, 'end', '\u2026and out into the boiler room. Bump!')],
-    'RocketJumpScene_356': [(1, 59, 'Dave lights the rocket and hangs on tight\u2026'),
+    'RocketJumpScene_356': [(1, 59, 'Dave lights the rocket and braces himself\u2026'),
                             (60, 140, 'WHOOSH! The rocket blasts Dave up and over the prison wall. His eyebrows stay behind.'),
                             (141, 189, 'Down he comes on the inside of the wall\u2026'),
                             (190, 'end', '\u2026and his eyebrows drift down after him.')],
