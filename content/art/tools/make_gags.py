@@ -135,16 +135,17 @@ def write_content():
         {'piece': 'fx/smoke-puff.svg', 'from': 17, 'pivot': [60, 48], 'x': 145, 'y': 44,
          'keys': [{'frame': 17, 'scale': 0.2, 'alpha': 1, 'ease': 'out'}, {'frame': 31, 'scale': 0.6, 'alpha': 0}]},
     ]
-    # the letter puzzle: M-U-L-A-N pop up in a row and bounce, then hop off one by one, so the
-    # row does not lie across the scene it was found in once its cheer is over
+    # the letter puzzle: M-U-L-A-N pop up in a row and bounce, then hop off one by one into a
+    # little row of toy blocks on the floor at the side, out of the middle of the scene it was found in
     art = []
     for i, ch in enumerate('mulan'):
         f = 6 + 4 * i
         art.append({'piece': f'gags/block-{ch}.svg', 'from': f, 'pivot': [38, 38], 'x': 300 + 90 * i, 'y': 150,
                     'keys': pop(f) + [{'frame': f + 6, 'y': 150, 'ease': 'out'}, {'frame': 34 + i * 2, 'y': 150, 'ease': 'out'},
                                       {'frame': 38 + i * 2, 'y': 118, 'rot': -8 if i % 2 else 8, 'ease': 'in'}, {'frame': 42 + i * 2, 'y': 150, 'rot': 0, 'scale': [1.1, 0.9], 'ease': 'out'},
-                                      {'frame': 44 + i * 2, 'scale': 1, 'alpha': 1, 'ease': 'out'}, {'frame': 50 + i * 2, 'y': 110, 'scale': 1.1, 'ease': 'in'},
-                                      {'frame': 58 + i * 2, 'y': -60, 'scale': 0.7, 'rot': -30 if i % 2 else 30, 'alpha': 0}]})
+                                      {'frame': 44 + i * 2, 'scale': 1, 'ease': 'out'}, {'frame': 50 + i * 2, 'x': 200 + 40 * i, 'y': 60, 'scale': 0.8, 'ease': 'in'},
+                                      {'frame': 56 + i * 2, 'x': 30 + 34 * i, 'y': 268, 'scale': [0.5, 0.36], 'rot': 0, 'ease': 'out'},
+                                      {'frame': 58 + i * 2, 'scale': 0.42}]})
     art.append({'piece': 'fx/star.svg', 'from': 26, 'to': 58, 'pivot': [22, 22], 'x': 260, 'y': 90, 'loop': 20,
                 'keys': [{'tick': 0, 'scale': 0.2, 'rot': 0, 'ease': 'out'}, {'tick': 8, 'scale': 1.1, 'rot': 90, 'ease': 'in'}, {'tick': 19, 'scale': 0.2, 'rot': 180}]})
     art.append({'piece': 'fx/star.svg', 'from': 30, 'to': 58, 'pivot': [22, 22], 'x': 700, 'y': 100, 'loop': 20,
