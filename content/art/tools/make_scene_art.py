@@ -110,13 +110,6 @@ P('hangar.svg', STAGE, room('#4e5669', '#3e4557', '#5c6275', '#4a4f60',
   + circle(480, 40, 10, RED), planks=False)
   + ''.join(path(f'M{x} 540L{x + 40} {FY + 2}L{x + 80} {FY + 2}L{x + 40} 540Z', YEL, stroke=None) for x in range(0, 960, 200)))
 
-# the boardroom: wood panels, a long window, a portrait frame
-P('boardroom.svg', STAGE, room('#6b3a4a', '#58303d', '#3e2a30', '#2f2025',
-  ''.join(rect(x, 190, 160, 200, '#58303d', rx=6) for x in range(20, 960, 190))
-  + rect(250, 30, 460, 130, '#1d2440') + line('M403 30L403 160M556 30L556 160', '#6b3a4a', 8)
-  + ''.join(circle(x, y, 3, '#f6f2e9', stroke=None) for x, y in ((300, 70), (470, 100), (620, 60), (680, 120)))
-  + rect(240, 24, 480, 142, 'none', stroke='#c9a24a', w=8)))
-
 # the boardroom's chair back and table front (in front of the seated henchmen)
 P('board-chair.svg', (-50, -160, 100, 164), rect(-40, -150, 80, 120, '#2f2025', rx=20) + rect(-30, -140, 60, 90, '#8c3a4f', rx=16, stroke=None)
   + rect(-6, -30, 12, 30, '#1b1b24', stroke=None))

@@ -392,7 +392,8 @@ def vacuum(J):
 
 
 def glue(J):
-    A = [bg('boardroom'), blink(300, 70, 1, J, n=40, on=20, p='fx/star.svg', s=0.4), blink(620, 60, 1, J, n=32, on=20, p='fx/star.svg', s=0.4)]
+    # the boardroom the choice was made in
+    A = [bg('story/bg-boardroom.svg')]
     seats = (300, 480, 660)
     # Dave tiptoes behind the chairs, glue where he passes
     A += [dave(1, 130, walk(1, 120, 40, 820, 8, ('tiptoe', 'sneak'), 'stand', face='smug') + [K(126, pose='point', face='smug-point')], scale=0.8, y=FY - 40)]
