@@ -474,11 +474,14 @@ def stretches():
         {'frame': 502, 'x': 160, 'pose': 'crouch', 'face': 'calm', 'ease': 'out'}, {'frame': 508, 'x': 230, 'y': Y - 90, 'pose': 'cheer', 'face': 'happy', 'ease': 'in'},
         {'frame': 514, 'x': 300, 'y': Y, 'pose': 'crouch', 'scale': [SC * 1.15, SC * 0.8], 'ease': 'out'},
         {'frame': 518, 'pose': 'stand', 'scale': SC, 'face': 'smug', 'ease': 'hold'},
-        {'frame': 530, 'pose': 'walk-a', 'face': 'worried', 'ease': 'hold'}, {'frame': 536, 'pose': 'flail', 'face': 'shock', 'ease': 'hold'},
-        {'frame': 542, 'pose': 'walk-b', 'ease': 'hold'}, {'frame': 548, 'pose': 'flail', 'face': 'pain', 'ease': 'hold'},
-        {'frame': 556, 'pose': 'slump', 'face': 'sad'}]))
+        # stomp, stomp: the spikes bite the floor; he eyes the climb and gets set for it (what they
+        # bite next is the fail's)
+        {'frame': 526, 'pose': 'walk-a', 'face': 'happy', 'ease': 'hold'}, {'frame': 532, 'pose': 'walk-b', 'ease': 'hold'},
+        {'frame': 538, 'pose': 'walk-a', 'ease': 'hold'}, {'frame': 544, 'pose': 'point', 'face': 'smug-point', 'ease': 'hold'},
+        {'frame': 556, 'pose': 'crouch', 'face': 'smug', 'scale': [SC * 1.06, SC * 0.92], 'ease': 'inout'},
+        {'frame': 562, 'pose': 'use-gadget', 'face': 'happy', 'scale': SC, 'ease': 'hold'}]))
     T += [prop('cards/spike-boots.svg', 502, 513, 260, Y - 20, 0.5, keys=pop_keys(502, 0.5)),
-          prop('fx/sweat.svg', 540, 568, 350, Y - 212, loop=12, keys=[{'tick': 0, 'y': Y - 212, 'alpha': 1}, {'tick': 11, 'y': Y - 172, 'alpha': 0}]),
+          burst('fx/impact.svg', 526, 290, Y - 6, 0.4, 6), burst('fx/impact.svg', 538, 310, Y - 6, 0.4, 6),
           prop('gauge', 502, 568, 700, 230, 0.9), prop('needle', 502, 568, 700, 230, 0.9, keys=[{'frame': 502, 'rot': 60}, {'frame': 568, 'rot': 100}])]
     T += [bg('boiler', 570, 699)] + boost()
     # --- eject: up the chimney
