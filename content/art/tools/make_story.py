@@ -813,7 +813,7 @@ def power():
     T.append(rig('dave', 3644, 3651, 400, Y, SC, [{'frame': 3644, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'hold'}, {'frame': 3647, 'pose': 'shock', 'face': 'shock'}]))
     T += [prop('dark', 3646, 3651, 0, 0, pivot=[0, 0], keys=[{'frame': 3646, 'alpha': 0}, {'frame': 3647, 'alpha': 0.85}]),
           prop('bg/eye-glow.svg', 3648, 3651, 640, 240, 1.0, pivot=[24, 24]), prop('bg/eye-glow.svg', 3648, 3651, 760, 250, 1.0, pivot=[24, 24])]
-    T.append(rig('dave', 3653, 3659, 400, Y, SC, [{'frame': 3653, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'hold'}, {'frame': 3656, 'pose': 'slump', 'face': 'sad'}]))
+    T.append(rig('dave', 3653, 3659, 400, Y, SC, [{'frame': 3653, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'hold'}, {'frame': 3656, 'pose': 'think', 'face': 'think'}]))
     T.append(rig('dave', 3661, 3669, 400, Y, SC, [{'frame': 3661, 'pose': 'crouch', 'face': 'calm', 'ease': 'out'}, {'frame': 3665, 'pose': 'cheer', 'face': 'cheer'}]))
     T += [burst('fx/sparks.svg', 3663, 740, 240, 1.2, 6)]
     return T
