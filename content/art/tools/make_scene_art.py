@@ -116,14 +116,6 @@ P('board-chair.svg', (-50, -160, 100, 164), rect(-40, -150, 80, 120, '#2f2025', 
 P('board-table.svg', (-380, -10, 760, 120), rect(-370, 0, 740, 26, '#8c5a3a') + rect(-350, 26, 700, 80, '#6e4430')
   + ''.join(rect(x, 40, 120, 50, '#5a3626', rx=6, stroke=None) for x in (-310, -60, 190)))
 
-# the engine room: teal machinery, pipes, a pit of turning gears below
-P('engine-room.svg', STAGE, room('#1f4a4a', '#183b3b', '#2a2f36', '#1f232a',
-  pipes('#6fa8a0', '#4f8580', (50,))
-  + ''.join(rect(x, 120, 120, 240, '#2f6262', rx=10) + circle(x + 60, 190, 30, '#183b3b')
-            + rect(x + 30, 280, 60, 20, ORA, stroke=None) for x in (40, 420, 800))
-  + ''.join(circle(x, 330, 8, RED) for x in (100, 480, 860)), planks=False)
-  + ''.join(rect(x, 440, 80, 14, '#3a3f4a', stroke=None) for x in range(20, 960, 140)))
-
 # a big gear, turned by the clip
 teeth = ''.join(f'L{n(math.cos(math.radians(a - 7)) * 96)} {n(math.sin(math.radians(a - 7)) * 96)}'
                 f'L{n(math.cos(math.radians(a + 7)) * 96)} {n(math.sin(math.radians(a + 7)) * 96)}'

@@ -426,7 +426,8 @@ def glue(J):
 
 def robo(J):
     gears = ((170, 470), (390, 470), (600, 470))
-    A = [bg('engine-room'), steam(140, 60, 1, J, 36, 0.5), steam(560, 60, 1, J, 44, 0.5), blink(100, 330, 1, J, n=20), blink(480, 330, 1, J, n=24, on=10)]
+    # the engine room the choice was made in, its gears turning under the hops
+    A = [bg('story/bg-engine.svg'), steam(140, 60, 1, J, 36, 0.5), steam(560, 60, 1, J, 44, 0.5)]
     for i, (x, y) in enumerate(gears):
         A.append(spin('gear', x, y, 1, J, n=96, turns=(1 if i % 2 else -1), s=1.1))
     stops = [(-80, FY), (170, 370), (390, 370), (600, 370)]
