@@ -449,8 +449,37 @@ def robo(J):
     return A
 
 
+def RAMP(x):
+    """The floor of the story's ramp backdrop at x (it climbs to the right)."""
+    return 400 - 120 * x / 960
+
+
+def on_ramp(t):
+    """A track staged on the flat floor FY, moved onto the ramp: wherever it stands, it stands
+    as much higher as the ramp is there (a key that moves it along takes the slope with it)."""
+    x, y = t.get('x', 0), t.get('y', FY)
+    if 'y' in t:
+        t['y'] = round(y - FY + RAMP(x), 1)
+    for k in t.get('keys', []):
+        y = k.get('y', y)
+        x = k.get('x', x)
+        if 'x' in k or 'y' in k:
+            k['y'] = round(y - FY + RAMP(x), 1)
+    return t
+
+
 def bonemelt(J):
-    A = [bg('office'), blink(715, 210, 1, J, n=30, on=16, p='fx/star.svg', s=0.5)]
+    A = bonemelt_flat(J)
+    # played on the ramp the choice was made on: the puddle lies along its slope
+    for t in A[1:]:
+        on_ramp(t)
+        if t.get('piece') == 'scenes/guard-puddle.svg':
+            t['rot'] = -7
+    return A
+
+
+def bonemelt_flat(J):
+    A = [bg('story/bg-ramp.svg')]
     A += [rig('guard', 1, 112, [K(1, x=560, y=FY, pose='block', face='angry', scale=[1, 1], ease='hold'), K(40, pose='alert', face='alert', ease='hold')]
               + [K(f, x=560 + (5 if f % 4 else -5), ease='hold') for f in range(42, 70, 2)]
               + [K(70, x=560, pose='knocked', face='dizzy', scale=[1, 1], ease='inout'), K(80, scale=[1.15, 0.75], ease='inout'), K(88, scale=[0.95, 0.6], ease='inout'),
