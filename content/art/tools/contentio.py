@@ -63,10 +63,13 @@ def write_piece(name, text, script):
             f.write(name + '\n')
 
 
+HELPERS = ('contentio.py', 'svgkit.py')     # they write for the script that called them
+
+
 def _caller():
     for fr in inspect.stack()[1:]:
         f = os.path.basename(fr.filename)
-        if f != 'contentio.py':
+        if f not in HELPERS:
             return f
     return '?'
 
