@@ -36,8 +36,9 @@ class ArtLoader {
   std::optional<float> number(const nlohmann::json& v, std::string_view where, std::string_view a = {},
                               std::string_view b = {}, std::string_view c = {});
   void layoutRow(ClipClass& c, const std::vector<size_t>& members);
+  void fitCardRow(ClipClass& c, const std::vector<size_t>& members);
   void checkCaptions();
-  void wordsClear(const ClipClass& cls, float width, float height);
+  void wordsClear(const ClipClass& cls, float width, float height, float maxPx);
 
   Content& content_;
   const ArtFiles* files_;
