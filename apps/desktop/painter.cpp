@@ -213,6 +213,18 @@ const PieceCache::Raster* PieceCache::raster(const ArtPiece& piece, int w, int h
   return &entries_.front().raster;
 }
 
+void PieceCache::endPaint() {
+  painting_ = false;
+  trim(0);
+  // What a screen left long ago is not kept for a return it may never make.
+  while (!entries_.empty() && entries_.back().paint != 0 && paint_ - entries_.back().paint > kUnusedPaints) {
+    bytes_ -= entries_.back().bytes;
+    index_.erase(entries_.back().key);
+    cairo_surface_destroy(entries_.back().raster.surface);
+    entries_.pop_back();
+  }
+}
+
 void PieceCache::letGoUndrawn() {
   std::erase_if(entries_, [&](const Entry& e) {
     if (e.paint == paint_) return false;

@@ -100,7 +100,9 @@ class PieceCache {
   uint64_t rasterised() const { return rasterised_; }
   // What a paint gets is kept until another paint has begun: a screen may need more than the bound.
   void beginPaint() { ++paint_, painting_ = true; }
-  void endPaint() { painting_ = false, trim(0); }
+  void endPaint();
+  // Paints after which a raster no paint has drawn is let go, bound or not (ten seconds of play).
+  static constexpr uint64_t kUnusedPaints = 240;
   void setBudget(size_t bytes) { budget_ = bytes; }
   // Lets go of every raster the last paint did not draw.
   void letGoUndrawn();

@@ -102,6 +102,23 @@ TEST(PieceCache, APaintKeepsWhatItDrawsPastTheBoundUntilTheNextPaintDrawsLess) {
   EXPECT_LE(cache.bytes(), 2 * 100 * 100 * 4 + 100u);
   cache.letGoUndrawn();
   EXPECT_EQ(cache.count(), 1u);
+
+  // Within the bound, what no paint has drawn for a long while goes all the same.
+  PieceCache roomy(64u << 20);
+  roomy.beginPaint();
+  ASSERT_TRUE(roomy.get(a, 100, 100));
+  roomy.endPaint();
+  for (uint64_t i = 0; i < PieceCache::kUnusedPaints; ++i) {
+    roomy.beginPaint();
+    ASSERT_TRUE(roomy.get(b, 100, 100));
+    roomy.endPaint();
+  }
+  EXPECT_TRUE(roomy.has(a, 100, 100));
+  roomy.beginPaint();
+  ASSERT_TRUE(roomy.get(b, 100, 100));
+  roomy.endPaint();
+  EXPECT_FALSE(roomy.has(a, 100, 100));
+  EXPECT_TRUE(roomy.has(b, 100, 100));
 }
 
 // A piece that sways about a size, or squashes and holds each key a moment, is drawn from a few
