@@ -386,21 +386,21 @@ gag('FAILLaser_213',   # wrist laser -> the beam bounces off a mirrored helmet -
     front=[bob('fx/singe', 522, FY - 150, period=32, dy=-2, s=1.1)],
     loop=smoke(516, 200, period=24, s=0.6, rise=80, n=3) + [S('fx/sparkle', 774, 206, 9, loop=20, keys=[L(0, scale=0.4, rot=0, ease='out'), L(6, scale=1.4, rot=45), L(12, scale=0.4, rot=90), L(19, scale=0.4)])])
 
-gag('FAILThruster_233',   # boot thrusters -> full power the wrong way -> head stuck in the ceiling
+gag('FAILThruster_233',   # boot thrusters -> full power the wrong way -> head first through a roof beam, legs dangling
     shake=(6, 7),
     place='hall',
     gadget=('props/boot-thrusters.svg', 'feet', {'size': 0.55, 'dy': -10}),
     set=[S('bg/gag-ceiling', 630, 120, scale=[0.93, 1])],
     try_=[(1, 'stand', 'smug'), (2, 'crouch', 'smug', {'ease': 'in'}), (4, 'crouch', 'happy', {'ease': 'in'})],
-    twist=[(5, 'cheer', 'shock', {'y': 320, 'ease': 'in'}), (6, 'flail', 'shock', {'y': 250, 'scale': [0.7, 0.95], 'ease': 'out'}),
-           (7, 'flail', 'pain', {'y': 256, 'scale': [0.86, 0.7]}), (8, 'flail', 'pain', {'y': 262, 'scale': 0.8})],
+    twist=[(5, 'cheer', 'shock', {'y': 320, 'ease': 'in'}), (6, 'flail', 'shock', {'y': 214, 'scale': [0.7, 0.95], 'ease': 'out'}),
+           (7, 'flail', 'pain', {'y': 206, 'scale': [0.86, 0.7]}), (8, 'flail', 'pain', {'y': 204, 'scale': 0.8})],
     fx=[S('fx/muzzle-flash', 500, 372, 3, 4, rot=180, keys=[K(3, scale=0.4), K(4, scale=0.7)]),
         S('fx/muzzle-flash', 500, 0, 5, 6, rot=180, keys=[K(5, y=338, scale=1), K(6, y=266, scale=1.2)]),
         S('fx/speed-lines', 440, 290, 5, 7, rot=90, scale=[0.5, 0.5]), S('fx/speed-lines', 560, 290, 5, 7, rot=90, scale=[0.5, 0.5]),
         POP('fx/boom', 6, 8, 505, 120, 0.6), POP('fx/smoke-puff', 4, 6, 500, 372, 0.8, dy=-16)],
     aset=[S('fx/shadow', 500, FY, 9, scale=0.7)],
-    after=dict(pose='flail', face='pain', y=262, pose2='shock', period=20, dy=2),
-    front=[S('props/wall-crack', 505, 112, 8, scale=[1.3, 0.5]), S('bg/gag-ceiling', 630, 120, 8, scale=[0.93, 1])],
+    after=dict(pose='flail', face='pain', y=204, pose2='shock', face2='dizzy', period=20, dy=2, drot=4),
+    front=[S('bg/gag-ceiling', 630, 120, 8, scale=[0.93, 1]), S('props/wall-crack', 505, 104, 8, scale=[1.1, 0.35])],
     loop=drips('fx/crumbs', 470, 126, period=22, fall=230, n=2, gap=60) + smoke(500, 256, period=24, s=0.35, rise=-40, drift=20))
 
 gag('FAILTimed1_273',   # froze thinking -> the boiler blows -> steamed in a dumpling basket, lid on his head
@@ -507,7 +507,7 @@ gag('FAILMetalBend_344',   # pulls on the prison bars -> the bars bend Dave inst
     front=[bob('props/dave-pretzel', 540, FY - 70, period=24, dy=-4, ds=0.04)],
     loop=stars(540, 176) + rise('fx/sweat', 590, 190, period=26, n=2, s=0.8, dx=14, dy=30))
 
-gag('FAILWrongTrousers_355',   # techno trousers -> they walk off with him -> back into his cell, still walking
+gag('FAILWrongTrousers_355',   # techno trousers -> they walk off with him -> back into his cell, face in the bars, still walking
     place='cell',
     gadget=('props/techno-trousers.svg', 'waist', {'size': 0.5, 'dy': 44}),
     set=[],
@@ -515,9 +515,9 @@ gag('FAILWrongTrousers_355',   # techno trousers -> they walk off with him -> ba
     twist=[(5, 'walk-b', 'shock', {'x': 540}), (6, 'walk-a', 'shock', {'x': 610}), (7, 'walk-b', 'worried', {'x': 680}), (8, 'walk-a', 'worried', {'x': 740})],
     fx=[blink('fx/sparkle', 440, 330, f=3, period=4, on=2, scale=0.5) | {'to': 8}],
     aset=[],
-    after=dict(pose='walk-a', face='sad', x=760, pose2='walk-b', period=12, dy=0),
+    after=dict(pose='walk-a', face='sad', x=760, pose2='walk-b', period=12, dy=0, face2='worried'),
     wear=[('props/techno-trousers.svg', 'waist', {'size': 0.5, 'dy': 44})],
-    front=[S('props/cell-bars', 760, FY, 9)],
+    front=[S('props/cell-bars-bent', 784, FY, 9)],
     loop=[blink('fx/sparkle', 752, 330, period=6, on=3, scale=0.45), blink('fx/sparkle', 772, 344, f=12, period=6, on=3, scale=0.45)])
 
 gag('FAILJetboots_474',   # jet boots across the vent room -> the fans suck him up the shaft -> spat out on the roof
@@ -535,18 +535,21 @@ gag('FAILJetboots_474',   # jet boots across the vent room -> the fans suck him 
     loop=stars(500, 300) + rise('fx/smoke-puff', 800, FY - 130, period=16, n=2, s=0.45, dx=20, dy=-90)
          + [S('bg/cloud', 0, 160, 9, loop=96, keys=[L(0, x=880, scale=0.6), L(95, x=400)])])
 
-gag('FAILBeefUp_477',   # beef-up shake -> bulks up -> wedged in the vent for good, legs kicking
-    place='vents', focus=(760, 250), zoom=1.4,
+gag('FAILBeefUp_477',   # beef-up shake -> bulks up -> wedged in the vent's mouth, only his head and hands through
+    place='vents',
     gadget=('props/beef-shake.svg', 'hand', {'size': 0.45, 'turn': 90, 't': 4}),
     set=[S('bg/wall', 760, FY, scale=[3.4, 1]), S('props/vent-duct', 760, 210)],
     try_=[(1, 'use-gadget', 'happy', {'x': 520}), (3, 'use-gadget', 'smug'), (4, 'cheer', 'angry', {'scale': [0.95, 0.86]})],
     twist=[(5, 'cheer', 'angry', {'scale': [1.3, 1.0], 'ease': 'out'}), (6, 'crouch', 'smug', {'x': 620, 'scale': [1.25, 1.0]}),
-           (7, 'flail', 'shock', {'x': 760, 'y': 360, 'scale': [1.35, 1.0]}), (8, 'flail', 'shock', {'y': 356})],
+           (7, 'flail', 'shock', {'x': 760, 'y': 360, 'scale': [1.35, 1.0]}), (8, 'shock', 'pain', {'y': 356})],
     fx=[POP('fx/muscle', 4, 6, 470, 260, 1.0), POP('fx/muscle', 5, 7, 580, 250, 1.1), POP('fx/bang-lines', 8, 8, 760, 220, 1.2)],
-    aset=[S('bg/wall', 760, FY, 9, scale=[3.4, 1])],
-    after=dict(pose='flail', face='shock', x=760, y=356, s=[1.35, 1.0], pose2='shock', period=12, dy=-3),
-    front=[S('props/vent-duct', 760, 210, 8)],
-    loop=rise('fx/sweat', 860, 300, period=20, n=2, s=1, dx=20, dy=40) + rise('fx/dust', 760, 120, period=24, n=2, s=0.4, dx=0, dy=-30))
+    aset=[S('bg/wall', 760, FY, 9, scale=[3.4, 1]), S('props/vent-mouth-back', 760, 200, 9)],
+    after=dict(pose='shock', face='pain', x=764, y=372, s=[1.1, 0.9], pose2='shock', face2='shock', period=12, dy=-4, drot=3),
+    front=[S('props/vent-mouth-rim', 760, 200, 9, loop=12, keys=[L(0, scale=[1, 1], ease='inout'), L(6, scale=[1.04, 0.98], ease='inout'), L(11, scale=[1, 1])]),
+           POP('fx/bang-lines', 9, 11, 760, 150, 0.8)],
+    loop=rise('fx/sweat', 832, 150, period=20, n=2, s=1, dx=20, dy=40)
+         + [blink('fx/sparks', 660, 130, period=12, on=3, scale=0.35), blink('fx/sparks', 862, 292, f=15, period=14, on=3, scale=0.35)]
+         + [S('fx/muscle', 0, 0, 9, loop=12, keys=[L(0, x=676, y=250, scale=0.5, alpha=0, ease='hold'), L(6, alpha=1, scale=0.7, ease='out'), L(11, scale=0.9, alpha=0)])])
 
 gag('FAILMissile_507',   # rides a missile out -> it turns around -> straight back into the villain's office
     place='sky', aplace='office',
@@ -631,7 +634,7 @@ gag('FAILFFVIBlitz_412',   # a blitz combo -> trips over his own feet -> the cap
            S('props/captain-plume', 646, 216, 9, scale=0.8)],
     loop=[sway('props/white-flag', 770, FY - 40, period=16, a=18, s=0.7)])
 
-gag('FAILFFVIMagic_421',   # opens his spellbook -> it is a takeaway menu -> locked up, extra cheese
+gag('FAILFFVIMagic_421',   # opens his spellbook -> it is a takeaway menu -> locked up (face between the bars), extra cheese
     gadget=('props/spellbook.svg', 'hand', {'size': 0.6, 't': 3, 'dy': -6}),
     set=battle() + [hp(610, 50), hp(770, 50)] + captain([(1, 'stand', 'calm', {'flip': True}), (5, 'stand', 'alert'), (6, 'alert', 'alert')], t=8),
     try_=[(1, 'use-gadget', 'smug', {'x': 460}), (2, 'use-gadget', 'think'), (3, 'cheer', 'cheer')],
@@ -639,9 +642,9 @@ gag('FAILFFVIMagic_421',   # opens his spellbook -> it is a takeaway menu -> loc
     fx=[S('props/takeaway-menu', 500, 290, 4, 8, keys=[K(4, scale=0.3, rot=0), K(5, scale=0.8, rot=-10)]), POP('fx/sparkle', 3, 4, 500, 280, 1.2),
         S('props/cell-bars', 460, 0, 7, 8, keys=[K(7, y=-20, ease='in'), K(8, y=FY)])],
     aset=battle(f=9) + [hp(610, 50, empty=True, f=9), hp(770, 50, f=9)] + captain([(0, 'laugh', 'laugh', {'flip': True}), (10, 'alert', 'laugh'), (19, 'laugh', 'laugh')], f=9, loop=20),
-    after=dict(pose='shrug', face='sad', x=460, pose2='slump', period=30, dy=-2),
-    front=[S('props/takeaway-menu', 500, 300, 9, scale=0.6, rot=-20), bob('props/cheese', 470, FY - 196, period=30, dy=-4, s=0.7), S('props/cell-bars', 460, FY, 9)],
-    loop=drips('fx/drip', 470, FY - 180, period=24, fall=20, n=2, gap=20))
+    after=dict(pose='shrug', face='sad', x=460, pose2='slump', period=30, dy=-2, face2='worried'),
+    front=[S('props/takeaway-menu', 420, FY - 20, 9, scale=0.6, rot=-70), bob('props/cheese', 478, FY - 196, period=30, dy=-4, drot=6, s=0.7), S('props/cell-bars-bent', 484, FY, 9)],
+    loop=[])
 
 gag('FAILEBBash_451',   # bashes the guard with a yo-yo -> it comes back up the string -> knocks Dave flat
     gadget=None,
@@ -708,34 +711,34 @@ gag('FAILBallnChain_597',   # swings a ball and chain -> round once, twice -> ch
 
 gag('FAILC4_610',   # sticks C4 on the door, forgets to step back -> a very surprised cloud of soot
     shake=(5, 7),
-    place='courtyard',
+    place='courtyard', at=560, flash_alpha=0.65,   # the roof's own door is the door
     gadget=('props/c4.svg', 'hand', {'size': 0.5, 't': 2, 'turn': 90}),
-    set=[S('props/steel-door', 820, FY)],
+    set=[],
     try_=[(1, 'use-gadget', 'smug', {'x': 700}), (2, 'use-gadget', 'happy'), (3, 'stand', 'smug'), (4, 'stand', 'wink')],
     twist=[(5, 'shock', 'shock'), (6, 'flail', 'shock', {'scale': [0.9, 0.74]})],
     fx=[S('props/c4', 790, 250, 3, 5, scale=0.5, keys=[K(3, rot=0, ease='hold'), K(4, rot=-6), K(5, rot=6)]), blink('fx/sparkle', 812, 234, f=3, period=2, on=1, scale=0.4) | {'to': 5},
-        S('fx/boom', 780, 250, 5, 8, keys=[K(5, scale=0.3, ease='out'), K(6, scale=1.5), K(8, scale=1.7, alpha=0.5)]),
-        S('fx/flash-panel', 310, 14, 5, 5, alpha=0.7), POP('fx/soot-cloud', 7, 8, 700, 270, 0.9, fade=False)],
-    aset=[S('props/steel-door', 820, FY, 9), S('fx/singe', 810, 250, 9, scale=1.6)],
+        S('fx/boom', 780, 250, 5, 8, keys=[K(5, scale=1.1, ease='out'), K(6, scale=1.6), K(8, scale=1.7, alpha=0.5)]),
+        POP('fx/soot-cloud', 7, 8, 700, 270, 0.9, fade=False)],
+    aset=[S('props/wall-crack', 800, 246, 9, scale=0.75, rot=20)],
     after=bob('fx/soot-cloud', 700, 270, period=36, dy=-6, ds=0.03, s=0.9),
-    front=[bob('dave/tie', 716, 350, period=36, dy=-6, s=1.1), S('fx/eyes-peek', 706, 240, 9, loop=48, keys=[L(0, scale=[1, 1], ease='hold'), L(44, scale=[1, 0.1], ease='hold'), L(46, scale=[1, 1])])],
+    front=[bob('dave/tie', 716, 350, period=36, dy=-6, s=1.1), bob('dave/mouth-o', 708, 300, period=36, dy=-6, s=1.3), S('fx/eyes-peek', 706, 240, 9, loop=48, keys=[L(0, scale=[1, 1], ease='hold'), L(44, scale=[1, 0.1], ease='hold'), L(46, scale=[1, 1])])],
     loop=smoke(660, 180, period=30, s=0.5, rise=60) + smoke(760, 190, period=38, s=0.4, rise=70))
 
-gag('FAILKnock_616',   # knocks politely -> the villain says no thanks -> drops Dave through a trapdoor
-    place='courtyard', burst='left',
+gag('FAILKnock_616',   # knocks politely -> the villain says no thanks and pulls a lever -> Dave clings to the trapdoor's rim
+    place='courtyard', burst='left', zoom=1.45,
     gadget=None,
-    set=[S('props/front-door', 820, FY, t=4)],
-    behind=[S('props/door-open', 820, FY, 5), rig('knell', [(1, 'stand', 'smug', {'flip': True}), (6, 'point', 'point'), (8, 'laugh', 'laugh')], f=5, t=8, x=820, s=0.7)],
+    set=[S('props/front-door', 820, FY, t=4), S('props/lever', 944, 250, t=6)],
+    behind=[S('props/door-open', 820, FY, 5), S('props/lever-down', 944, 250, 7, 8),
+            rig('knell', [(1, 'stand', 'smug', {'flip': True}), (6, 'point', 'point'), (7, 'laugh', 'laugh')], f=5, t=8, x=820, s=0.7)],
     try_=[(1, 'stand', 'calm', {'x': 640}), (2, 'use-gadget', 'happy'), (3, 'point', 'happy'), (4, 'use-gadget', 'happy')],
-    twist=[(5, 'wave', 'happy'), (6, 'shock', 'shock', {'ease': 'in'}), (7, 'flail', 'shock', {'y': FY + 30, 'scale': [0.7, 0.9], 'ease': 'in'}), (8, 'flail', 'shock', {'y': FY + 40, 'alpha': 0})],
-    fx=[POP('fx/bang-lines', 2, 2, 742, 260, 0.4), POP('fx/bang-lines', 4, 4, 742, 260, 0.4)],
-    aset=[S('props/door-open', 820, FY, 9),
-          rig('knell', [(0, 'laugh', 'laugh', {'flip': True}), (14, 'stand', 'smug'), (27, 'laugh', 'laugh')], f=9, x=820, loop=28, s=0.7),
-          ],
-    after=None,
-    front=[S('bg/room-courtyard-floor', 310, FY, 6), POP('props/trapdoor', 6, 8, 640, FY + 2, 1.0, fade=False), S('props/trapdoor', 640, FY + 2, 9)],
-    loop=[S('fx/eyes-peek', 640, FY + 14, 9, scale=0.6, loop=40, keys=[L(0, scale=[0.6, 0.6], ease='hold'), L(36, scale=[0.6, 0.06], ease='hold'), L(38, scale=[0.6, 0.6])]),
-          S('fx/sweat', 676, FY + 10, 9, scale=0.6)])
+    twist=[(5, 'wave', 'happy'), (6, 'shock', 'shock', {'ease': 'in'}), (7, 'flail', 'shock', {'y': FY + 30, 'scale': [0.7, 0.9], 'ease': 'in'}), (8, 'use-gadget', 'shock', {'y': FY + 96, 'scale': 0.8})],
+    fx=[POP('fx/bang-lines', 2, 2, 742, 260, 0.4), POP('fx/bang-lines', 4, 4, 742, 260, 0.4), POP('fx/bang-lines', 7, 7, 944, 190, 0.5)],
+    aset=[S('props/door-open', 820, FY, 9), S('props/lever-down', 944, 250, 9),
+          rig('knell', [(0, 'laugh', 'laugh'), (14, 'point', 'point'), (27, 'laugh', 'laugh')], f=9, x=790, loop=28, s=0.7),
+          S('props/trapdoor', 640, FY - 10, 9)],
+    after=dict(pose='use-gadget', face='worried', x=628, y=FY + 96, pose2='use-gadget', face2='shock', period=16, dy=6, drot=-3),
+    front=[POP('props/trapdoor', 6, 8, 640, FY - 10, 1.0, fade=False), S('props/ground-courtyard', 640, FY, 6)],
+    loop=[])
 
 gag('FAILDisguise_633',   # a moustache and a dress -> fool no one -> the board votes Dave out of the window
     place='boardroom',
@@ -1155,24 +1158,29 @@ gag('FAILGravgun_897',   # fires the gravity gun -> gravity flips -> Dave falls 
     front=[S('props/ceiling-fan', 620, 96, 9, loop=4, keys=[L(0, scale=[1, 1]), L(2, scale=[-0.2, 1]), L(3, scale=[1, 1])])],
     loop=stars(620, 40, r=50))
 
-gag('FAILShell_915',   # hides in a shell -> the guards use it as a football -> Dave is the ball
-    place='vault', zoom=1.2, focus=(620, 240),
+gag('FAILShell_915',   # hides in a shell -> the guards use it as a football -> Dave is the ball, juggled
+    place='vault',
     gadget=None,
     set=[],
-    behind=[rig('guard', [(1, 'stand', 'calm', {'flip': True, 'x': 860}), (5, 'walk-a', 'laugh', {'x': 760}), (7, 'walk-b', 'laugh', {'x': 720})], t=8)],
+    behind=[rig('guard', [(1, 'stand', 'calm', {'flip': True, 'x': 860}), (3, 'walk-a', 'laugh', {'x': 760}), (4, 'walk-b', 'laugh', {'x': 680}), (5, 'walk-b', 'angry', {'x': 640}),
+                          (6, 'laugh', 'laugh'), (8, 'alert', 'laugh')], t=8)],
     try_=[(1, 'crouch', 'smug', {'x': 480}), (3, 'crouch', 'wink')],
     twist=[],
     dave_to=3,
-    fx=[S('props/shell', 0, 0, 2, 8, scale=0.7, keys=[K(2, x=480, y=200, ease='in'), K(3, x=480, y=FY - 8, ease='hold'), K(4, x=520, y=FY - 8, ease='hold'), K(5, x=560, rot=0, ease='hold'),
-                                                      K(6, x=600, ease='hold'), K(7, x=640, rot=0, ease='out'), K(8, x=520, y=160, rot=-200)]),
-        S('fx/eyes-peek', 0, 0, 4, 6, scale=0.5, keys=[K(4, x=520, y=FY - 16, ease='hold'), K(5, x=560, ease='hold'), K(6, x=600)]), POP('fx/bang-lines', 7, 8, 640, 340, 0.7)],
+    # the shell drops over him and sneaks off, eyes peeping; the guard's boot meets it on the sting
+    fx=[S('props/shell', 0, 0, 2, 8, scale=0.7, keys=[K(2, x=480, y=200, ease='in'), K(3, x=480, y=FY - 8, ease='hold'), K(4, x=540, y=FY - 8, rot=0, ease='out'),
+                                                      K(5, x=590, y=250, rot=-90, ease='out'), K(6, x=570, y=130, rot=-250, ease='linear'), K(7, x=600, y=70, rot=-420, ease='in'), K(8, x=640, y=140, rot=-560)]),
+        S('fx/eyes-peek', 540, FY - 16, 4, 4, scale=0.5),
+        POP('fx/bang-lines', 5, 6, 600, 300, 1.1), POP('fx/dust', 5, 6, 620, FY - 20, 1.0), S('fx/speed-lines', 590, 330, 5, 7, rot=90, scale=[0.6, 0.8])],
     aset=[S('props/goal', 900, FY, 9, scale=0.9), S('props/goal', 360, FY, 9, scale=0.9),
-          rig('guard', [(0, 'walk-b', 'laugh', {'x': 440}), (12, 'stand', 'laugh'), (23, 'walk-b', 'laugh')], f=9, loop=24, s=0.8),
-          rig('guard', [(0, 'stand', 'laugh', {'x': 800, 'flip': True}), (12, 'walk-b', 'laugh'), (23, 'stand', 'laugh')], f=9, loop=24, s=0.8)],
-    after=S('props/shell', 0, 0, 9, loop=24, scale=0.6, keys=[L(0, x=500, y=330, rot=0, ease='out'), L(6, x=620, y=150, rot=200, ease='in'), L(12, x=740, y=330, rot=360, ease='out'),
-                                                            L(18, x=620, y=150, rot=160, ease='in'), L(23, x=500, y=330, rot=0)]),
-    front=[S('fx/eyes-peek', 0, 0, 9, loop=24, scale=0.45, keys=[L(0, x=500, y=318, ease='out'), L(6, x=620, y=140, ease='in'), L(12, x=740, y=318, ease='out'), L(18, x=620, y=140, ease='in'), L(23, x=500, y=318)])],
-    loop=[S('fx/speed-lines', 620, 200, 9, loop=12, scale=[0.6, 0.4], keys=[L(0, alpha=0.8, ease='hold'), L(6, alpha=0)])])
+          rig('guard', [(0, 'walk-b', 'laugh', {'x': 560}), (4, 'stand', 'laugh'), (11, 'walk-b', 'laugh')], f=9, loop=12, s=0.8),
+          rig('guard', [(0, 'stand', 'laugh', {'x': 800, 'flip': True}), (12, 'alert', 'laugh'), (23, 'stand', 'laugh')], f=9, loop=24, s=0.8)],
+    # kicked up off the guard's boot, over and over: Dave sits in the upturned shell like a ball
+    after=dict(pose='sit', face='dizzy', x=640, y=250, pose2='flail', face2='shock', period=12, dy=-40, drot=24, rot_=-12),
+    wear=[('props/shell.svg', 'waist', {'size': 0.62, 'turn': 180, 'dy': 4})],
+    front=[POP('fx/bang-lines', 9, 10, 600, 290, 0.6)],
+    loop=[S('fx/speed-lines', 0, 0, 9, loop=12, rot=90, scale=[0.4, 0.4], keys=[L(0, x=660, y=310, alpha=0.8, ease='out'), L(6, y=260, alpha=0), L(11, y=310, alpha=0)]),
+          blink('fx/bang-lines', 600, 300, period=12, on=2, scale=0.5)])
 
 gag('FAILPropane_918',   # a propane torch on the vault door -> whoosh -> eyebrows first, then the rest of Dave
     place='vault',
@@ -1463,7 +1471,7 @@ def stage(name, row, clip_frames, count, choices, burst):
     out.append({'parts': [p for p in (mapped(back, {'to': last}) if back else None, mapped(tries, m)) if p], 'to': last,
                 'pivot': [STAGE_W / 2, STAGE_H / 2], 'x': STAGE_W / 2, 'y': STAGE_H / 2, 'keys': jolt})
     if row.get('flash', True):
-        out.append(S('fx/flash-panel', 0, 0, a, a, scale=[STAGE_W / 640, STAGE_H / 390], alpha=0.4))
+        out.append(S('fx/flash-panel', 0, 0, a, a, scale=[STAGE_W / 640, STAGE_H / 390], alpha=row.get('flash_alpha', 0.4)))
     # the aftermath: the same picture (or where the twist sent him) pushed in on his face
     fx_, fy_ = face_of(row, count)
     sx, sy = m['x'] + (fx_ - m['pivot'][0]) * k, m['y'] + (fy_ - m['pivot'][1]) * k

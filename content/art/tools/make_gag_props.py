@@ -350,6 +350,11 @@ P('props/fridge.svg', (-100, -290, 200, 294),
 P('props/fridge-door.svg', (-40, -290, 60, 294), p('M-30-280L10-290L10 4L-30-6Z', '#dde2ea') + line('M-4-220L-4-170', METAL_SH, 8))
 P('props/cell-bars.svg', (-110, -250, 220, 254),
   ''.join(ln(f'M{x} -244L{x} 0', '#5a6278', 6) for x in range(-96, 100, 32)) + ln('M-104-244L104-244M-104-130L104-130', '#5a6278', 10))
+# the same bars with the middle pair bowed apart where Dave has pressed his face between them
+P('props/cell-bars-bent.svg', (-110, -250, 220, 254),
+  ''.join(ln(f'M{x} -244L{x} 0', '#5a6278', 6) for x in (-96, 96))
+  + ''.join(ln(f'M{x} -244L{x} -214C{x} -190 {x * 1.9} -186 {x * 1.9} -150C{x * 1.9} -114 {x} -110 {x} -86L{x} 0', '#5a6278', 6) for x in (-30, 30))
+  + ln('M-104-244L104-244', '#5a6278', 10) + ln('M-104-64L104-64', '#5a6278', 10))
 P('props/dave-pretzel.svg', (-100, -130, 200, 200),
   ln('M-60 50C-90 20-70-40-20-30C30-20 40 40 0 44C-40 48-30-20 20-30C70-40 90 20 60 50', SUIT, 26)
   + r(-84, 44, 36, 18, '#2a2a3a', rx=8, w=4) + r(48, 44, 36, 18, '#2a2a3a', rx=8, w=4) + c(-16, -2, 11, SKIN, w=4) + c(20, 6, 11, SKIN, w=4)
@@ -397,6 +402,19 @@ P('props/vent-fan.svg', (-80, -80, 160, 160),
   + c(0, 0, 12, METAL_SH, w=4))
 P('props/vent-duct.svg', (-130, -100, 260, 200),
   r(-120, -90, 240, 180, '#8b94a8', rx=6) + r(-80, -60, 160, 120, OL, rx=4, stroke=None) + ''.join(c(x, y, 5, '#5a6278', stroke=None) for x in (-104, 104) for y in (-74, 74)))
+# the duct's mouth in close-up, a hole just big enough for Dave's head: the back (the dark
+# inside) goes behind him, the rim (four bands round the hole, the sides bowed out where
+# his shoulders push) in front, so all of him but his head stays in the duct
+_rim_out = 'M-150-110L150-110C172-30 172 90 150 170L-150 170C-172 90-172-30-150-110Z'
+P('props/vent-mouth-back.svg', (-180, -120, 360, 300), p(_rim_out, '#8b94a8') + r(-70, -64, 140, 124, '#24242e', rx=6, stroke=None))
+P('props/vent-mouth-rim.svg', (-180, -120, 360, 300),
+  path('M-150-110L150-110L150-64L-150-64Z', '#8b94a8', stroke=None) + path('M-150 60L150 60L150 170L-150 170Z', '#8b94a8', stroke=None)
+  + path('M-150-110C-172-30-172 90-150 170L-70 170L-70-110Z', '#8b94a8', stroke=None)
+  + path('M150-110C172-30 172 90 150 170L70 170L70-110Z', '#8b94a8', stroke=None)
+  + p(_rim_out, 'none') + r(-70, -64, 140, 124, 'none', rx=6)
+  + ''.join(ln(f'M-120 {y}L120 {y}', '#6c7489', 6) for y in (96, 124, 152))
+  + ln('M-160-10C-166 20-166 50-160 80M160-10C166 20 166 50 160 80', '#6c7489', 2)
+  + ''.join(c(x, y, 6, '#5a6278', stroke=None) for x in (-128, 128) for y in (-88, 148)))
 P('props/roof-vent.svg', (-50, -130, 100, 134), r(-24, -100, 48, 100, METAL_SH) + p('M-44-100L44-100L30-124L-30-124Z', METAL))
 P('props/villain-desk.svg', (-130, -110, 260, 114),
   r(-120, -100, 240, 20, '#4a2a5a') + r(-110, -80, 60, 80, '#5a3a6a') + r(50, -80, 60, 80, '#5a3a6a') + r(-40, -82, 80, 40, '#3a1a4a')
@@ -500,6 +518,11 @@ P('fx/singe.svg', (-40, -20, 80, 40), p('M-30 0C-30-12-8-14-4-4C-2 6-26 10-30 0Z
   + c(-16, -2, 3, ORA, stroke=None) + c(18, -2, 3, ORA, stroke=None))
 P('fx/rain-cloud.svg', (-70, -40, 140, 80), c(-30, 4, 24, '#7a7a8a') + c(26, 6, 26, '#7a7a8a') + c(0, -12, 28, '#7a7a8a') + r(-50, 6, 100, 22, '#7a7a8a', stroke=None))
 P('fx/muscle.svg', (-30, -30, 60, 60), p('M-24 20C-30 0-20-20 0-22C4-10 14-10 20-18C30-10 28 10 20 20Z', '#f7c8a2', w=4) + line('M-4-6C2 0 10 0 14-6', OL, 3))
+# the courtyard's flagstones in front of the trapdoor, the colour of the story's ground, so
+# what has gone through the hole stays under it
+P('props/ground-courtyard.svg', (-420, -4, 840, 304),
+  rect(-420, 0, 840, 300, '#4a4f60', stroke=None) + line('M-420 0L420 0', '#3a3f50', 5)
+  + line('M-300 40L-220 40M-60 30L40 30M160 46L260 46M-180 90L-80 90M80 100L200 100', '#434859', 5))
 P('props/trapdoor.svg', (-90, -10, 180, 44), ellipse(0, 0, 70, 12, OL, stroke=None) + p('M-70 0L-76 26L-62 28L-56 2Z', WOOD, w=4) + p('M70 0L76 26L62 28L56 2Z', WOOD, w=4))
 P('bg/under-floor.svg', (-320, -6, 640, 180), r(-317, 0, 634, 174, '#2a1a24') + r(-317, 0, 634, 12, '#3a2430')
   + ''.join(line(f'M{x} {y}L{x + 60} {y}', '#3a2430', 5) for x in range(-300, 250, 110) for y in (40, 90)))
@@ -520,8 +543,8 @@ P('props/goal.svg', (-60, -190, 120, 194), ln('M-50 0L-50-180M50 0L50-180M-50-11
 # (a fail is otherwise staged on its choice screen's own picture): 640 x 390 in a gag's layout,
 # from (310, 14); its floor line is at y 358.
 PW, PH, PF = 640, 390, 358
-FLOORS = ('sky', 'courtyard')     # the places whose floor something sinks through
-ROOMS = ('sky', 'office')          # the places drawn whole (of the courtyard only its floor is left)
+FLOORS = ('sky',)     # the places whose floor something sinks through
+ROOMS = ('sky', 'office')          # the places drawn whole
 
 
 def room(name, wall, sh, floor, body='', sky=None):
@@ -548,9 +571,6 @@ def stars_(pts):
 room('sky', '', '#2a5a3a', '#2f5a3a', circle(560, 70, 34, '#f3ecc8', stroke=None) + circle(574, 60, 30, '#262c5c', stroke=None)
      + stars_(((60, 40), (160, 90), (250, 30), (380, 60), (460, 110), (90, 150), (600, 160)))
      + path('M420 358L420 210L440 190L460 210L460 358Z', '#2a2f5a', stroke=None) + path('M480 358L480 240L520 240L520 358Z', '#2a2f5a', stroke=None), sky=('#141a38', '#3c3f7a'))
-room('courtyard', '', '#3a3359', '#3a3359', stars_(((60, 40), (200, 30), (330, 60), (500, 28), (600, 70)))
-     + rect(6, 150, PW - 12, 210, '#4d4470', stroke=None) + ''.join(rect(10 + i * 70, 128, 40, 26, '#4d4470', w=4) for i in range(9))
-     + blocks('#3a3359', y0=190, h=42, w=90), sky=('#141a38', '#3c3f7a'))
 room('office', '#4a2a4a', '#3a1f3a', '#6a1f2a',
      ''.join(line(f'M{x} 6L{x} 358', '#55325a', 14) for x in range(40, 640, 60))
      + rect(400, 50, 160, 150, '#1b2450', w=5) + circle(500, 100, 20, '#f3ecc8', stroke=None) + path('M396 46L440 46L420 210L390 210Z', '#b0203a', w=4)
