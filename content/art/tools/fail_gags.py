@@ -418,7 +418,7 @@ gag('FAILTimed1_273',   # froze thinking -> the boiler blows -> steamed in a dum
     front=[S('props/steamer', 590, FY + 4, 9, scale=0.9), bob('props/steamer-lid', 600, FY - 170, period=28, dy=-6, s=0.7)],
     loop=rise('fx/smoke-puff', 590, 300, period=30, n=3, s=0.55, dx=-20, dy=-150) + smoke(800, 150, period=34, s=0.6))
 
-gag('FAILSpikes_277',   # spike shoes up a steam pipe -> a spike pierces it -> jet spins Dave into a laundry chute
+gag('FAILSpikes_277',   # spike shoes up a steam pipe -> a spike pierces it -> jet spins Dave into a laundry chute, head out
     place='boiler',
     gadget=('props/spike-shoes.svg', 'feet', {'size': 0.5, 'dy': -6, 't': 6}),
     set=[S('props/pipe', 720, FY), S('props/laundry-chute', 860, FY)],
@@ -428,7 +428,9 @@ gag('FAILSpikes_277',   # spike shoes up a steam pipe -> a spike pierces it -> j
     fx=[S('fx/steam-jet', 712, 300, 5, 8, flip=True, keys=[K(5, scale=[0.3, 0.6], ease='out'), K(6, scale=[1.1, 1]), K(8, scale=[1.2, 1.1])]),
         POP('fx/sparks', 5, 6, 712, 300, 0.5)],
     aset=[S('props/pipe', 720, FY, 9), S('props/laundry-chute', 860, FY, 9)],
-    after=dict(pose='flail', face='pain', x=852, y=FY - 236, rot_=180, pose2='walk-a', period=16, dy=2),
+    # landed in the chute the right way up, only his head and hands out, a sock for a hat
+    after=dict(pose='shock', face='dizzy', x=850, y=FY - 30, pose2='shock', face2='pain', period=16, dy=-6, drot=4),
+    wear=[('props/sock.svg', 'head', {'size': 0.9, 'turn': -75, 'dy': -4, 'dx': -6})],
     front=[S('props/laundry-chute-front', 860, FY, 9), S('props/sock', 520, FY - 8, 9, rot=70)],
     loop=[S('fx/steam-jet', 712, 300, 9, loop=12, flip=True, keys=[L(0, scale=[1, 1], ease='inout'), L(6, scale=[1.15, 1.2], ease='inout'), L(11, scale=[1, 1])])])
 
@@ -495,17 +497,17 @@ gag('FAILWarp_321',   # warps out -> rematerialises in the villain's fridge, bet
 
 gag('FAILMetalBend_344',   # pulls on the prison bars -> the bars bend Dave instead -> a pretzel
     shake=(5, 6),
-    place='prison',
+    place='prison', at=620, focus=(540, FY - 110), zoom=1.3,     # the cell's own bars are the bars
     gadget=None,
-    set=[S('props/cell-bars', 760, FY)],
+    set=[],
     try_=[(1, 'use-gadget', 'angry', {'x': 640}), (2, 'crouch', 'angry', {'x': 630}), (3, 'use-gadget', 'pain', {'x': 634}), (4, 'crouch', 'pain', {'x': 628})],
     twist=[(5, 'flail', 'shock', {'x': 560, 'y': 300, 'rot': -90, 'ease': 'out'}), (6, 'flail', 'shock', {'x': 520, 'y': 250, 'rot': -250}),
            (7, 'flail', 'pain', {'x': 520, 'y': 330, 'rot': -400, 'scale': 0.4}), (8, 'flail', 'pain', {'rot': -500, 'scale': 0.05, 'y': 300})],
     fx=[POP('fx/bang-lines', 5, 6, 700, 260, 0.8), POP('fx/dust', 8, 8, 540, FY - 40, 1.2)],
-    aset=[S('props/cell-bars', 760, FY, 9), S('fx/shadow', 540, FY, 9)],
+    aset=[S('fx/shadow', 540, FY, 9)],
     after=None,
     front=[bob('props/dave-pretzel', 540, FY - 70, period=24, dy=-4, ds=0.04)],
-    loop=stars(540, 176) + rise('fx/sweat', 590, 190, period=26, n=2, s=0.8, dx=14, dy=30))
+    loop=stars(540, 160) + rise('fx/sweat', 590, 190, period=26, n=2, s=0.8, dx=14, dy=30))
 
 gag('FAILWrongTrousers_355',   # techno trousers -> they walk off with him -> back into his cell, face in the bars, still walking
     place='cell',
@@ -1051,9 +1053,12 @@ gag('FAILTeleporter_836',   # steps into the teleporter -> head on backwards -> 
     twist=[(5, 'stand', 'worried', {'x': 640, 'scale': [0.8, 0.8], 'flip': True}), (6, 'walk-a', 'worried', {'x': 690}), (7, 'walk-b', 'shock', {'x': 740}), (8, 'shock', 'pain', {'x': 790})],
     fx=[S('props/teleport-beam', 440, FY, 2, 4, keys=[K(2, alpha=0.3), K(3, alpha=1), K(4, alpha=0.6)]), S('props/teleport-beam', 640, FY, 5, 6, keys=[K(5, alpha=1), K(6, alpha=0)]),
         POP('fx/sparks', 8, 8, 800, 200, 0.9)],
-    aset=[S('props/monitor-wall', 810, FY, 9), S('props/teleporter', 440, FY, 9), S('props/teleporter', 640, FY, 9)],
-    after=dict(pose='flail', face='pain', x=800, flip=True, pose2='walk-a', period=12, dy=0),
-    front=[S('props/monitor-cracked', 800, 202, 9, scale=[1.1, 1.1])],
+    # his face looks back the way he came while his feet walk him on into the wall: the screen
+    # he hit cracks behind his head
+    aset=[S('props/monitor-wall', 810, FY, 9), S('props/teleporter', 440, FY, 9), S('props/teleporter', 640, FY, 9),
+          S('props/monitor-cracked', 836, 196, 9, scale=[1.1, 1.1])],
+    after=dict(pose='flail', face='pain', x=790, flip=True, pose2='walk-a', period=12, dy=0, drot=-4, face2='dizzy'),
+    front=[],
     loop=[blink('fx/sparks', 760, 170, period=10, on=3, scale=0.4), blink('fx/sparks', 846, 236, f=13, period=12, on=3, scale=0.35)] + smoke(800, 160, period=30, s=0.4, rise=60))
 
 gag('FAILStretch_839',   # stretches his arms across the room -> they tie themselves in a knot round a pillar
@@ -1126,8 +1131,8 @@ gag('FAILPowerGlove_873',   # pulls on the power glove -> it has a mind of its o
            (7, 'flail', 'pain', {'x': 420, 'y': FY, 'rot': -360}), (8, 'sit', 'dizzy', {'rot': -360})],
     fx=[S('fx/speed-lines', 560, 270, 5, 7, rot=20, scale=[0.8, 0.6]), POP('fx/bang-lines', 7, 8, 420, 280, 1.0)],
     aset=[],
-    after=dict(pose='sit', face='dizzy', x=420, drot=3, period=24, dy=-2),
-    front=[S('props/cell-bars', 420, FY, 9), sway('props/power-glove', 590, 300, period=10, a=16, s=1.0), POP('fx/bang-lines', 9, 12, 590, 290, 1.0)],
+    after=dict(pose='sit', face='dizzy', x=420, drot=3, period=24, dy=-2, face2='worried'),
+    front=[S('props/cell-bars-bent', 444, FY + 20, 9, scale=[1, 0.85]), sway('props/power-glove', 590, 300, period=10, a=16, s=1.0), POP('fx/bang-lines', 9, 12, 590, 290, 1.0)],
     loop=stars(430, 190))
 
 gag('FAILClawpack_893',   # climbs with a claw pack -> the claws grab the villain's cat -> the cat wins
@@ -1320,6 +1325,7 @@ FACE_AT = (600, 190)            # where the aftermath wants Dave's face on the s
 FACE_H = 91                     # Dave's head, top to chin, at scale 1
 ZOOM = 1.7                      # the aftermath push-in: his head ~120 stage px at the stage's Dave scale
 STAGE_W, STAGE_H = 960, 540
+VEILS = ('fx/flash-panel.svg', 'fx/shaft-dark.svg')     # 640 x 390, the gag room's size
 ARENA = {'scale': 1.2, 'pivot': [630, 200], 'x': 470, 'y': 196}   # a battle's gag, on the whole stage
 
 
@@ -1458,6 +1464,11 @@ def stage(name, row, clip_frames, count, choices, burst):
         bg = next(t['piece'] for t in row['set'] if t.get('piece') in drop)
         back = [{'piece': bg, 'pivot': [320, 180], 'x': STAGE_W / 2, 'y': STAGE_H / 2, 'scale': 1.65}]   # its rounded corners off the stage
     last = count - 1
+    # a veil drawn over the gag room's frame (a flash, the lights going out) covers the whole
+    # stage instead, unshaken, over the try
+    veil = lambda t: t.get('piece') in VEILS and (t.get('x'), t.get('y')) == (310, 14) and span(t, clip_frames)[1] <= last
+    veils = [dict(t, x=-32, y=-42, scale=1.6) for t in flat if veil(t)]
+    flat = [t for t in flat if not veil(t)]
     tries = [c for c in (clipped(t, clip_frames, 1, last) for t in flat) if c]
     afters = [c for c in (clipped(t, clip_frames, count, clip_frames) for t in flat) if c]
     out = []
@@ -1470,6 +1481,7 @@ def stage(name, row, clip_frames, count, choices, burst):
         key['scale'] = 1 if i in (0, len(jolt) - 1) else 1.05
     out.append({'parts': [p for p in (mapped(back, {'to': last}) if back else None, mapped(tries, m)) if p], 'to': last,
                 'pivot': [STAGE_W / 2, STAGE_H / 2], 'x': STAGE_W / 2, 'y': STAGE_H / 2, 'keys': jolt})
+    out += veils
     if row.get('flash', True):
         out.append(S('fx/flash-panel', 0, 0, a, a, scale=[STAGE_W / 640, STAGE_H / 390], alpha=row.get('flash_alpha', 0.4)))
     # the aftermath: the same picture (or where the twist sent him) pushed in on his face
