@@ -657,8 +657,8 @@ gag('FAILEBBash_451',   # bashes the guard with a yo-yo -> it comes back up the 
         POP('fx/bang-lines', 6, 7, 500, 210, 0.6), POP('fx/stars', 7, 8, 470, 300, 0.6, fade=False)],
     aset=battle(True, f=9) + [hp(610, 50, empty=True, f=9), hp(770, 50, f=9), rig('guard', [(0, 'stand', 'calm', {'flip': True})], f=9, x=780, loop=24)],
     after=dict(pose='flail', face='dizzy', x=620, y=FY - 26, rot_=-90, pose2='slump', period=24, dy=0),
-    front=[S('props/yo-yo', 520, 340, 9, scale=0.6)],
-    loop=stars(456, 322, r=30))
+    front=[S('fx/shadow', 560, FY, 9, scale=1.3), S('props/yo-yo', 520, 340, 9, scale=0.6)],
+    loop=stars(450, 286, r=36))
 
 gag('FAILEBPSI_456',   # a PSI blast -> all he gets is a headache -> lies down and is carried off
     gadget=None,
@@ -687,7 +687,7 @@ gag('FAILEBDefend_452',   # defends -> the guard waits, has a sandwich -> then f
                               rig('guard', [(0, 'laugh', 'laugh', {'flip': True}), (12, 'stand', 'laugh'), (23, 'laugh', 'laugh')], f=9, x=720, loop=24)],
     after=dict(pose='stand', face='pain', x=500, s=[1.15, 0.26], period=16, dy=0, pose2='flail'),
     front=[S('props/sandwich', 690, 230, 9, scale=0.6, rot=-10)],
-    loop=stars(520, 300, r=44))
+    loop=stars(520, 300, r=40, s=0.35))
 
 # --- the gate, the front door, the boardroom
 def orbit(piece, cx, cy, r, f, t, turns=1.5, s=0.6, ry=0.45):
@@ -997,7 +997,7 @@ gag('FAILExpandingFoam_786',   # sprays expanding foam -> it keeps expanding -> 
     aset=[S('fx/shadow', 520, FY, 9, scale=1.3),
           rig('guard', [(0, 'laugh', 'laugh', {'flip': True}), (10, 'stand', 'laugh'), (19, 'laugh', 'laugh')], f=9, x=820, loop=20)],
     after=bob('fx/foam', 520, 280, period=40, dy=-3, ds=0.03, s=1.05),
-    front=[S('fx/foam', 530, 180, 9, scale=0.5), S('props/foam-can', 612, 214, 9, rot=30, scale=0.45),
+    front=[S('fx/foam', 530, 180, 9, scale=0.5), S('props/foam-can', 612, 214, 9, rot=30, scale=0.45), bob('dave/mouth-wavy', 528, 250, period=20, dy=-2, s=1.2),
            S('fx/eyes-peek', 526, 210, 9, loop=40, scale=0.9, keys=[L(0, scale=[0.9, 0.9], ease='hold'), L(36, scale=[0.9, 0.1], ease='hold'), L(38, scale=[0.9, 0.9])])],
     loop=rise('fx/bubble', 470, 200, period=30, n=3, s=0.1, dx=-20, dy=-80) + rise('fx/bubble', 600, 230, period=26, n=2, s=0.08, dx=20, dy=-70))
 
@@ -1117,10 +1117,10 @@ gag('FAILHack_867',   # hacks the prison door -> opens every cell at once -> the
        + [S('props/prisoner', 0, FY, f0, 8, scale=0.8, flip=True, keys=[K(f0, x=720), K(8, x=720 - (8 - f0) * 80)]) for f0 in (5, 6, 7)]
        + [POP('fx/dust', 7, 8, 500, FY - 20, 1.3)],
     aset=[S('props/hacking-kit', 640, FY - 24, 9, scale=0.5, rot=20)],
-    after=dict(pose='flail', face='dizzy', x=580, y=FY - 22, rot_=-90, s=[0.8, 0.6], pose2='slump', period=24, dy=0),
-    front=[S('fx/footprint', 450, FY - 22, 9, rot=80), S('fx/footprint', 500, FY - 30, 9, rot=100), S('fx/footprint', 540, FY - 24, 9, rot=86)]
+    after=dict(pose='flail', face='dizzy', x=500, y=FY - 22, rot_=-90, s=[0.8, 0.6], pose2='slump', period=24, dy=0, face2='pain'),
+    front=[S('fx/footprint', 390, FY - 22, 9, rot=80), S('fx/footprint', 430, FY - 30, 9, rot=100), S('fx/footprint', 470, FY - 24, 9, rot=86)]
           + [S('props/prisoner', 0, FY, 9, loop=p_, scale=0.8, flip=True, keys=[L(0, x=680, y=FY), L(p_ // 2, x=500, y=FY - 20), L(p_ - 1, x=300, y=FY)]) for p_ in (16, 22)],
-    loop=stars(400, 320, r=30) + rise('fx/dust', 560, FY - 20, period=16, n=2, s=0.6, dx=-60, dy=-10))
+    loop=stars(330, 296, r=30) + rise('fx/dust', 480, FY - 20, period=16, n=2, s=0.6, dx=-60, dy=-10))
 
 gag('FAILPowerGlove_873',   # pulls on the power glove -> it has a mind of its own -> throws him back in his cell
     place='prison',
