@@ -1100,11 +1100,11 @@ gag('FAILWizard_863',   # calls up a wizard -> turned into a newt -> newts canno
     try_=[(1, 'wave', 'smug', {'x': 600, 'flip': True}), (2, 'shock', 'happy', {'flip': False}), (3, 'point', 'happy'), (4, 'point', 'smug-point')],
     twist=[(5, 'shock', 'shock'), (6, 'shock', 'shock', {'scale': [0.4, 0.4], 'y': 340})],
     fx=[POP('fx/smoke-puff', 2, 3, 800, 250, 1.4), S('fx/sparkle', 0, 0, 4, 6, keys=[K(4, x=760, y=190), K(6, x=620, y=280)]), POP('fx/smoke-puff', 6, 8, 600, 320, 1.3, fade=False),
-        S('props/newt', 600, 356, 8, 8, scale=0.6)],
+        S('props/newt-dave', 600, 356, 8, 8, scale=0.6, flip=True)],
     aset=[S('props/prison-door', 420, FY, 9), sway('props/wizard', 800, FY, period=30, a=3, s=0.8)],
     after=None,
-    front=[S('props/newt', 0, 0, 9, loop=20, flip=True, keys=[L(0, x=530, y=344, rot=0, scale=1.1, ease='out'), L(6, x=520, y=300, rot=30, ease='in'), L(12, x=530, y=350, rot=0, ease='hold'), L(19, x=530)]),
-           S('dave/tie', 0, 0, 9, loop=20, scale=0.7, keys=[L(0, x=502, y=346, rot=10, ease='out'), L(6, x=494, y=294, rot=40, ease='in'), L(12, x=502, y=346, rot=10, ease='hold'), L(19, x=502)])],
+    # the newt hops at the door's handle, far out of reach
+    front=[S('props/newt-dave', 0, 0, 9, loop=20, flip=True, keys=[L(0, x=530, y=344, rot=0, scale=1.5, ease='out'), L(6, x=516, y=296, rot=30, ease='in'), L(12, x=530, y=348, rot=0, ease='hold'), L(19, x=530)])],
     loop=[blink('fx/sparkle', 856, 206, period=16, on=8, scale=0.6)] + rise('fx/sparkle', 840, 220, period=30, n=2, s=0.5, dx=20, dy=-60))
 
 gag('FAILHack_867',   # hacks the prison door -> opens every cell at once -> the prisoners trample Dave
