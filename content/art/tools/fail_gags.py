@@ -624,17 +624,19 @@ gag('FAILFFVIFight_402',   # swings his dirk at the captain -> parry and one swi
     front=[],
     loop=[blink('fx/sparkle', 930, 90, period=10, on=5, scale=0.6)] + smoke(440, 340, period=30, s=0.4, rise=40))
 
+LIFT = 60       # the pile-up sits up the grass, so Dave's face under the captain clears the buttons
 gag('FAILFFVIBlitz_412',   # a blitz combo -> trips over his own feet -> the captain sits on him until he gives up
+    zoom=1.2,
     gadget=None,
     set=battle() + [hp(610, 50), hp(770, 50)] + captain([(1, 'stand', 'calm', {'flip': True}), (5, 'stand', 'calm'), (7, 'walk-a', 'laugh', {'x': 760})], t=8),
     try_=[(1, 'crouch', 'angry', {'x': 420}), (2, 'run-a', 'angry', {'x': 480, 'ease': 'linear'}), (3, 'run-b', 'angry', {'x': 540, 'ease': 'linear'}), (4, 'run-a', 'angry', {'x': 600, 'ease': 'linear'})],
     twist=[(5, 'flail', 'shock', {'x': 620, 'rot': 40, 'ease': 'in'}), (6, 'flail', 'pain', {'x': 600, 'y': FY - 30, 'rot': 90, 'scale': [0.8, 0.7]}), (7, 'slump', 'pain', {'scale': 0.8})],
     fx=[S('fx/speed-lines', 480, 280, 2, 4, scale=[0.7, 0.6]), POP('fx/dust', 6, 8, 660, FY - 10, 1.0), POP('fx/stars', 6, 8, 700, 330, 0.6, fade=False)],
-    aset=battle(f=9) + [hp(610, 50, empty=True, f=9), hp(770, 50, f=9)],
-    after=dict(pose='slump', face='pain', x=580, y=FY - 34, rot_=90, period=24, dy=-2, face2='sad'),
-    front=[rig('guard', [(0, 'stand', 'calm', {'flip': True, 'scale': [0.95, 0.62]}), (12, 'stand', 'laugh'), (23, 'stand', 'calm')], f=9, x=650, y=FY - 56, s=0.95, loop=24),
-           S('props/captain-plume', 646, 216, 9, scale=0.8)],
-    loop=[sway('props/white-flag', 770, FY - 40, period=16, a=18, s=0.7)])
+    aset=battle(f=9) + [hp(610, 50, empty=True, f=9), hp(770, 50, f=9), S('fx/shadow', 600, FY - LIFT + 2, 9, scale=1.7)],
+    after=dict(pose='slump', face='pain', x=580, y=FY - 34 - LIFT, rot_=90, period=24, dy=-2, face2='sad'),
+    front=[rig('guard', [(0, 'stand', 'calm', {'flip': True, 'scale': [0.95, 0.62]}), (12, 'stand', 'laugh'), (23, 'stand', 'calm')], f=9, x=650, y=FY - 56 - LIFT, s=0.95, loop=24),
+           S('props/captain-plume', 646, 216 - LIFT, 9, scale=0.8)],
+    loop=[sway('props/white-flag', 770, FY - 40 - LIFT, period=16, a=18, s=0.7)])
 
 gag('FAILFFVIMagic_421',   # opens his spellbook -> it is a takeaway menu -> locked up (face between the bars), extra cheese
     gadget=('props/spellbook.svg', 'hand', {'size': 0.6, 't': 3, 'dy': -6}),
@@ -751,8 +753,9 @@ gag('FAILDisguise_633',   # a moustache and a dress -> fool no one -> the board 
     fx=[POP('fx/bang-lines', 5, 6, 400, 230, 0.8), POP('fx/sparks', 7, 8, 820, 250, 1.0), S('props/moustache', 0, 0, 1, 6, scale=0.7, keys=[K(1, x=584, y=240), K(2, x=604), K(3, x=624)])],
     aset=[S('props/window-broken', 820, 250, 9)],
     after=dict(pose='flail', face='shock', x=830, y=300, s=0.34, drot=30, dy=30, period=24),
+    wear=[('props/dress.svg', 'waist', {'size': 0.31, 'dy': 30}), ('props/wig.svg', 'head', {'size': 0.34, 'dy': 40})],   # at his far-off scale
     front=[S('props/board-member', 380, FY - 30, 9), S('props/board-member', 450, FY - 30, 9, flip=True),
-           S('props/board-member', 540, FY - 30, 9), S('props/dress', 0, 0, 9, scale=0.6, loop=24, keys=[L(0, x=640, y=FY - 50, rot=-10, ease='inout'), L(12, x=650, y=FY - 30, rot=10, ease='inout'), L(23, x=640, y=FY - 50, rot=-10)])],
+           S('props/board-member', 540, FY - 30, 9)],
     loop=[bob('props/moustache', 860, 220, period=18, dy=-20, drot=40, s=0.5)])
 
 # --- the boardroom's other doors, the engine room, the ramp, the records room
@@ -793,9 +796,9 @@ gag('FAILGravBubble_655',   # floats in a gravity bubble -> it pops on a pipe ->
     twist=[(5, 'shock', 'shock', {'x': 680, 'y': 250}), (6, 'flail', 'shock', {'y': 290, 'ease': 'in'}), (7, 'flail', 'shock', {'y': 350, 'ease': 'in'}), (8, 'slump', 'pain', {'y': FY, 'scale': [0.9, 0.66]})],
     fx=[S('fx/bubble', 0, 0, 1, 4, scale=0.8, keys=[K(1, x=490, y=260), K(2, x=550, y=220), K(4, x=650, y=180)]), POP('fx/pop', 5, 6, 690, 170, 1.0), POP('fx/dust', 8, 8, 680, FY - 10, 1.4)],
     aset=[S('props/pipe', 730, 120, 9), S('fx/bubble', 0, 0, 9, 12, scale=0.2, keys=[K(9, x=640, y=150, alpha=1), K(12, x=600, y=100, alpha=0)])],
-    after=dict(pose='slump', face='dizzy', x=680, y=FY - 34, rot_=90, period=30, dy=-3, s=0.8),
+    after=dict(pose='sit', face='dizzy', x=680, y=FY, rot_=-10, pose2='slump', period=30, dy=-3, drot=4, s=0.8),   # sat where he dropped, among the potatoes
     front=[S('props/potato', 560, FY - 14, 9), S('props/potato', 600, FY - 12, 9, rot=40), S('props/potato', 820, FY - 14, 9, rot=-20)],
-    loop=[S('props/potato', 0, FY - 14, 9, loop=40, keys=[L(0, x=640, rot=0, ease='out'), L(39, x=900, rot=720)])] + stars(740, 330, r=30))
+    loop=[S('props/potato', 0, FY - 14, 9, loop=40, keys=[L(0, x=640, rot=0, ease='out'), L(39, x=900, rot=720)])] + stars(692, 186, r=34))
 
 gag('FAILCharles_660',   # calls Charles -> on holiday, his answering machine laughs -> Dave glum on the line
     place='engine',
@@ -1325,6 +1328,7 @@ FACE_AT = (600, 190)            # where the aftermath wants Dave's face on the s
 FACE_H = 91                     # Dave's head, top to chin, at scale 1
 ZOOM = 1.7                      # the aftermath push-in: his head ~120 stage px at the stage's Dave scale
 STAGE_W, STAGE_H = 960, 540
+BUTTONS_TOP = 340               # the fail buttons' top edge (read from the template in main())
 VEILS = ('fx/flash-panel.svg', 'fx/shaft-dark.svg')     # 640 x 390, the gag room's size
 ARENA = {'scale': 1.2, 'pivot': [630, 200], 'x': 470, 'y': 196}   # a battle's gag, on the whole stage
 
@@ -1517,6 +1521,13 @@ def stage(name, row, clip_frames, count, choices, burst):
     X = min(max(FACE_AT[0], STAGE_W - z * (ext[2] - sx)), z * (sx - ext[0]))
     Y = min(max(FACE_AT[1], STAGE_H - z * (ext[3] - sy)), z * (sy - ext[1]))
     X, Y = row.get('face_at', (round(X, 1), round(Y, 1)))
+    if isinstance(a, dict) and 'pose' in a:
+        # his face must read over the buttons, not behind them (the chin about 0.44 of the head
+        # below the face point, the crown 0.56 above it; a little slack for a tilted head)
+        chin, crown = Y + 0.44 * head, Y - 0.56 * head
+        if chin > BUTTONS_TOP + 12 or crown < -12:
+            sys.exit(f'fail_gags.py: {name}: Dave\'s face is held at y {Y:.0f} (chin {chin:.0f}, crown {crown:.0f}): '
+                     f'keep his head between the stage\'s top and the buttons at {BUTTONS_TOP}')
     out.append({'parts': aparts, 'from': count, 'pivot': [round(sx, 1), round(sy, 1)], 'x': X, 'y': Y,
                 'loop': 48, 'keys': [L(0, scale=z, ease='inout'), L(24, scale=round(z * 1.03, 3), ease='inout'), L(47, scale=z)]})
     if row.get('burst', 'right' if X < 480 else 'left') == 'right':     # his face is on the left: the burst takes the other corner
@@ -1526,9 +1537,10 @@ def stage(name, row, clip_frames, count, choices, burst):
 
 
 def main():
-    global CAST
+    global CAST, BUTTONS_TOP
     CAST = contentio.load('cast.json')[0]['rigs']
     doc, nl = contentio.load('fails.json')
+    BUTTONS_TOP = min(b['rect'][1] for b in doc['templates']['FailScreen']['buttons'])
     choices = Choices()
     # the FAIL! burst over the whole-stage picture (the template's is drawn under a clip's art)
     burst = [t for t in doc['templates']['FailScreen']['art'] if t.get('piece') == 'ui/fail-burst.svg']
