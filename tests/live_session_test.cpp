@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -17,6 +18,7 @@
 #include "host/live.h"
 #include "platform/record.h"
 #include "platform/system.h"
+#include "support/failing_store.h"
 #include "record/keys.h"
 
 namespace corv {
@@ -127,9 +129,11 @@ std::string laserCaption(const fs::path& contentDir) {
 }
 const std::string kBeamEdited = "FAIL! The beam bounces back and Dave's eyebrows are gone for good.";
 
-// From the start to the laser's fail screen, held, with a focus change on the way.
-void toTheLaserFail(Session& s) {
+// From the start to the laser's fail screen, held, with a focus change on the way; `atStart`
+// runs on the first frame.
+void toTheLaserFail(Session& s, const std::function<void()>& atStart = {}) {
   s.start();
+  if (atStart) atStart();
   playAndTap(s, "playbutton");
   for (int i = 0; i < 10; ++i) s.step();
   s.focus(false);
@@ -188,6 +192,73 @@ TEST(LiveSession, AnEditedCaptionIsShownAtTheSameFrameLabelAndRecordAndTheReplay
   EXPECT_EQ(d.store.writes, writes + 1);
   EXPECT_EQ(d.store.readStored(std::string(kRecordName))->at("totalfails"), 2);
   EXPECT_TRUE(showsText(s, kBeamEdited));
+}
+
+// Whether progress can be saved is the device's to say, not the replay's, whose stores all get
+// through to its copy: the player is told once, when the device first refuses, and a reload
+// neither forgets it nor tells it again.
+TEST(LiveSession, AReloadKeepsWhetherProgressCanBeSavedAndTellsItNoMore) {
+  const fs::path dir = copyOfContent("cannot-save");
+  const fs::path notADir = dir / "a-file";
+  writeFile(notADir, "");
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<RecordStore>()> store;
+    bool cannotSave, toldAtStart, toldAtTheFail;
+  };
+  const Case cases[] = {
+      {"stores get through", [] { return std::make_unique<MemoryStore>(); }, false, false, false},
+      {"every store fails",
+       [] {
+         auto f = std::make_unique<FailingStore>();
+         f->failAll(true);
+         return f;
+       },
+       true, false, true},
+      // Known when the record is read, as play starts; told then, and gone by the fail screen.
+      {"a save directory that cannot be made", [&] { return makeSqliteStore((notADir / "save").string()); }, true, true,
+       false},
+  };
+  const std::string beam = laserCaption(dir);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(dir / "fails.json", readFile(fs::path(CORVANTILE_SOURCE_DIR) / "content" / "fails.json"));
+    auto store = c.store();
+    RecordingBrowser browser;
+    MemoryLog log;
+    NullTrace trace;
+    LoadResult loaded = loadContentFile(dir / "game.json");
+    ASSERT_TRUE(loaded.content);
+    LiveSession live(std::move(loaded.content),
+                     LiveSession::Setup{*store, browser, log, trace, "offline", 11, dir / "game.json"});
+    Session& s = live.session();
+    toTheLaserFail(s, [&] {
+      s.step();
+      EXPECT_EQ(s.notice() == Session::kCannotSave, c.toldAtStart);
+    });
+    ASSERT_TRUE(showsText(s, beam));
+    EXPECT_EQ(live.records().cannotSave(), c.cannotSave);
+    EXPECT_EQ(s.notice() == Session::kCannotSave, c.toldAtTheFail);
+
+    edit(dir / "fails.json", beam, kBeamEdited);
+    ASSERT_TRUE(live.reload().reloaded);
+    ASSERT_TRUE(showsText(s, kBeamEdited));
+    EXPECT_EQ(live.records().cannotSave(), c.cannotSave) << "the replay's stores got through to its copy";
+    EXPECT_EQ(s.notice() == Session::kCannotSave, c.toldAtTheFail) << "the notice goes on as it stood";
+
+    // Once said, never again: not after the notice's time, nor after another reload, nor at the
+    // next store the device refuses.
+    for (int i = 0; i < Session::kNoticeSeconds * s.content().frameRate; ++i) s.step();
+    edit(dir / "fails.json", kBeamEdited, beam);
+    ASSERT_TRUE(live.reload().reloaded);
+    EXPECT_EQ(live.records().cannotSave(), c.cannotSave);
+    EXPECT_TRUE(s.notice().empty());
+    ASSERT_TRUE(tapDrawn(s, "retry"));
+    playAndTap(s, "laser");
+    playUntilTappable(s, "retry");
+    EXPECT_EQ(live.records().cannotSave(), c.cannotSave);
+    EXPECT_TRUE(s.notice().empty());
+  }
 }
 
 TEST(LiveSession, ContentThatDoesNotLoadKeepsTheLastGoodPlayingUntilASaveThatLoads) {

@@ -25,6 +25,9 @@ struct ClipClass;
 struct Problem {
   std::string where;
   std::string message;
+  // The name a look-up did not find, when that is the problem: a file that could not be read may
+  // have defined it, and then the problem is only a follow-on of that file's.
+  std::string missing = {};
   std::string text() const { return where.empty() ? message : where + ": " + message; }
 };
 

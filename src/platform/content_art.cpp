@@ -155,7 +155,7 @@ bool ArtLoader::track(const json& o, const std::string& where, int32_t frames, A
     const std::string name = o["rig"].is_string() ? o["rig"].get<std::string>() : "";
     auto it = content_.rigs.find(name);
     if (it == content_.rigs.end()) {
-      problem(where + ".rig", "no rig named \"" + name + "\"");
+      problems_.push_back({where + ".rig", "no rig named \"" + name + "\"", name});
       return false;
     }
     t.rig = it->second.get();
