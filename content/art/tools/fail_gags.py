@@ -407,16 +407,16 @@ gag('FAILTimed1_273',   # froze thinking -> the boiler blows -> steamed in a dum
     shake=(7, 8),
     place='boiler',
     gadget=None,
-    set=[S('props/boiler', 780, FY, t=7, keys=shake(780, FY, 1, 7, 3))],
+    set=[],             # the room's own boiler (at 950) is the one that blows
     try_=[(1, 'think', 'think'), (3, 'think', 'think', {'ease': 'hold'}), (4, 'think', 'worried')],
     twist=[(5, 'shock', 'worried', {'x': 490}), (6, 'shock', 'shock', {'ease': 'hold'}), (7, 'flail', 'shock', {'x': 470, 'y': 360})],
-    fx=[POP('fx/smoke-puff', 2, 6, 746, 104, 0.5, dy=-30), POP('fx/smoke-puff', 4, 7, 810, 110, 0.6, dy=-30),
-        S('fx/boom', 780, 240, 7, 8, keys=[K(7, scale=0.5, ease='out'), K(8, scale=1.6, alpha=0.8)]),
-        POP('fx/smoke-puff', 8, 8, 600, 260, 2.2)],
-    aset=[S('props/boiler', 800, FY, 9, rot=-6), S('props/wall-crack', 790, 190, 9, scale=0.8)],
+    fx=[POP('fx/smoke-puff', 2, 6, 916, 104, 0.5, dy=-30), POP('fx/smoke-puff', 4, 7, 980, 110, 0.6, dy=-30),
+        S('fx/boom', 950, 220, 7, 8, keys=[K(7, scale=0.5, ease='out'), K(8, scale=1.6, alpha=0.8)]),
+        POP('fx/smoke-puff', 8, 8, 700, 260, 2.2)],
+    aset=[S('props/wall-crack', 950, 200, 9, scale=1.0)],
     after=dict(pose='sit', face='dizzy', x=580, y=FY - 14, pose2='slump', period=28, dy=-3),
     front=[S('props/steamer', 590, FY + 4, 9, scale=0.9), bob('props/steamer-lid', 600, FY - 170, period=28, dy=-6, s=0.7)],
-    loop=rise('fx/smoke-puff', 590, 300, period=30, n=3, s=0.55, dx=-20, dy=-150) + smoke(800, 150, period=34, s=0.6))
+    loop=rise('fx/smoke-puff', 590, 300, period=30, n=3, s=0.55, dx=-20, dy=-150) + smoke(940, 150, period=34, s=0.6))
 
 gag('FAILSpikes_277',   # spike shoes up a steam pipe -> a spike pierces it -> jet spins Dave into a laundry chute, head out
     place='boiler',
@@ -444,11 +444,11 @@ gag('FAILBoost_283',   # speed boost -> outruns the pressure into a wall -> the 
     twist=[(5, 'run-a', 'shock', {'x': 840, 'ease': 'linear'}), (6, 'shock', 'pain', {'x': 852, 'scale': [0.45, 0.86]}),
            (7, 'flail', 'pain', {'x': 820, 'scale': 0.8}), (8, 'slump', 'dizzy', {'x': 820})],
     fx=[S('fx/speed-lines', 560, 280, 3, 5, keys=[K(3, x=420), K(5, x=720)], scale=[0.8, 0.7]), POP('fx/sparks', 6, 7, 880, 250, 0.8),
-        S('fx/boom', 380, 250, 7, 8, keys=[K(7, scale=0.4, ease='out'), K(8, scale=1.2)])],
-    aset=[S('bg/wall', 910, FY, 9), S('props/wall-crack', 876, 250, 9, scale=0.6), S('props/boiler', 430, FY, 9, scale=0.6, rot=-10)],
+        S('fx/boom', 850, 170, 7, 8, keys=[K(7, scale=0.4, ease='out'), K(8, scale=1.4)])],      # the room's own boiler, right behind the wall
+    aset=[S('bg/wall', 910, FY, 9), S('props/wall-crack', 876, 250, 9, scale=0.6), S('props/wall-crack', 850, 150, 9, scale=0.9, rot=30)],
     after=dict(pose='sit', face='dizzy', x=800, drot=3, period=24, dy=-2),
-    front=[S('fx/smoke-puff', 430, 230, 9, scale=1.1)],
-    loop=stars(812, 186) + smoke(440, 200, period=26, s=0.7))
+    front=[],
+    loop=stars(812, 186) + smoke(860, 140, period=26, s=0.7) + smoke(930, 170, period=34, s=0.5))
 
 gag('FAILTimed2_311',   # froze in the hallway -> the guards close in from both sides -> tied up in a neat bow
     place='hall',
@@ -1034,18 +1034,18 @@ gag('FAILComputer_815',   # logs on -> a virus scan -> waits until the guards ar
     front=[],
     loop=[S('fx/sweat', 660, 0, 9, loop=24, keys=[L(0, y=200, alpha=1, ease='in'), L(20, y=240, alpha=0)]), blink('fx/sparkle', 784, 176, period=24, on=12, scale=0.5)])
 
-gag('FAILElevator_820',   # takes the lift -> the lift music is so bad -> gives himself up at the first floor
+gag('FAILElevator_820',   # walks into the room's own lift -> the lift music is so bad -> gives himself up at the first floor
     place='control',
     gadget=None,
-    set=[S('props/elevator', 640, FY)],
-    try_=[(1, 'stand', 'smug', {'x': 620}), (2, 'stand', 'calm'), (4, 'think', 'worried'), (5, 'shrug', 'pain'), (6, 'think', 'pain')],
+    set=[S('props/elevator', 940, FY)],              # over the room's lift doors
+    try_=[(1, 'walk-a', 'smug', {'x': 620}), (2, 'walk-b', 'smug', {'x': 800}), (3, 'stand', 'calm', {'x': 920}), (4, 'think', 'worried'), (5, 'shrug', 'pain'), (6, 'think', 'pain')],
     twist=[(7, 'shock', 'pain'), (8, 'cheer', 'sad')],
-    fx=[S('fx/note', 0, 0, 1, 8, keys=[K(1, x=580, y=180, scale=0.6), K(8, x=700, y=120, scale=1)]), S('fx/note-b', 0, 0, 3, 8, keys=[K(3, x=700, y=220, scale=0.6), K(8, x=560, y=150, scale=1)])],
-    aset=[S('props/elevator', 640, FY, 9), rig('guard', [(0, 'laugh', 'laugh', {'x': 840, 'flip': True}), (10, 'stand', 'laugh'), (19, 'laugh', 'laugh')], f=9, loop=20, s=0.8)],
-    after=dict(pose='cheer', face='sad', x=620, pose2='cheer', period=24, dy=-4, face2='pain'),
-    front=[S('props/white-flag', 576, 200, 9, rot=-20, scale=0.6)],
-    loop=rise('fx/note', 560, 160, period=30, n=2, s=0.9, dx=-60, dy=-40) + rise('fx/note-b', 700, 170, period=34, n=2, s=0.9, dx=60, dy=-50)
-         + [blink('fx/sparkle', 640, 116, period=12, on=6, scale=0.5)])
+    fx=[S('fx/note', 0, 0, 3, 8, keys=[K(3, x=880, y=180, scale=0.6), K(8, x=1000, y=120, scale=1)]), S('fx/note-b', 0, 0, 4, 8, keys=[K(4, x=1000, y=220, scale=0.6), K(8, x=860, y=150, scale=1)])],
+    aset=[S('props/elevator', 940, FY, 9), rig('guard', [(0, 'laugh', 'laugh', {'x': 740}), (10, 'stand', 'laugh'), (19, 'laugh', 'laugh')], f=9, loop=20, s=0.8)],
+    after=dict(pose='cheer', face='sad', x=920, pose2='cheer', period=24, dy=-4, face2='pain'),
+    front=[S('props/white-flag', 876, 200, 9, rot=-20, scale=0.6)],
+    loop=rise('fx/note', 860, 160, period=30, n=2, s=0.9, dx=-60, dy=-40) + rise('fx/note-b', 1000, 170, period=34, n=2, s=0.9, dx=60, dy=-50)
+         + [blink('fx/sparkle', 940, 116, period=12, on=6, scale=0.5)])
 
 # --- the monitor room, the prison, the vault, the wing, the last button
 gag('FAILTeleporter_836',   # steps into the teleporter -> head on backwards -> walks into the monitor wall
