@@ -806,7 +806,9 @@ gag('FAILCharles_660',   # calls Charles -> on holiday, his answering machine la
     set=[S('props/postcard', 820, 150, rot=6)],
     try_=[(1, 'use-gadget', 'smug'), (2, 'use-gadget', 'happy'), (3, 'think', 'happy'), (4, 'think', 'smug')],
     twist=[(5, 'think', 'shock'), (6, 'think', 'worried'), (7, 'think', 'angry'), (8, 'slump', 'sad')],
-    fx=[POP('props/answering-machine', 5, 6, 760, 330, 1.1, fade=False), POP('fx/laugh-lines', 6, 8, 770, 240, 1.1, fade=False)],
+    # the machine pops up where the sting can see it, laughing, and drops to where it sits
+    fx=[S('props/answering-machine', 0, 0, 5, 8, keys=[K(5, x=740, y=250, scale=0.5, ease='out'), K(6, y=236, scale=1.3, ease='in'), K(8, x=760, y=330, scale=1.4)]),
+        S('fx/laugh-lines', 0, 0, 5, 8, keys=[K(5, x=750, y=170, scale=0.5, ease='out'), K(6, y=150, scale=1.2, ease='in'), K(8, x=780, y=226, scale=1.3)])],
     aset=[S('props/postcard', 820, 150, 9, rot=6)],
     after=dict(pose='think', face='sad', pose2='slump', period=32, dy=-2),
     wear=[('props/phone.svg', 'hand', {'size': 0.42, 'turn': 90})],
@@ -947,9 +949,10 @@ gag('FAILBananaBomb_747',   # throws a banana bomb -> a fountain of bananas -> s
     set=[],
     try_=[(1, 'use-gadget', 'smug', {'x': 480}), (2, 'cheer', 'angry'), (3, 'point', 'smug'), (4, 'point', 'happy')],
     twist=[(5, 'shock', 'shock'), (6, 'walk-a', 'worried', {'x': 510}), (7, 'flail', 'shock', {'x': 530, 'y': 330, 'rot': -50}), (8, 'flail', 'shock', {'x': 540, 'y': 300, 'rot': -85})],
-    fx=[S('props/banana-bomb', 0, 0, 2, 4, scale=0.5, keys=[K(2, x=520, y=230, rot=0, ease='out'), K(3, x=640, y=150, rot=180, ease='in'), K(4, x=760, y=340, rot=360)]),
-        POP('fx/boom', 5, 6, 760, 320, 0.7)]
-       + [S('props/banana', 0, 0, 5, 8, keys=[K(5, x=760, y=320, rot=0, ease='out'), K(7, x=760 + dx, y=100 + abs(dx) // 2, rot=300, ease='in'), K(8, x=760 + dx * 1.3, y=240, rot=420)])
+    # it goes off in the air, over everyone's heads, on the sting
+    fx=[S('props/banana-bomb', 0, 0, 2, 4, scale=0.5, keys=[K(2, x=520, y=230, rot=0, ease='out'), K(3, x=640, y=140, rot=180, ease='in'), K(4, x=720, y=190, rot=300)]),
+        POP('fx/boom', 5, 6, 720, 190, 0.9)]
+       + [S('props/banana', 0, 0, 5, 8, keys=[K(5, x=720, y=190, rot=0, ease='out'), K(6, x=720 + dx // 2, y=90 + abs(dx) // 3, rot=200, ease='out'), K(7, x=720 + dx, y=60 + abs(dx) // 2, rot=300, ease='in'), K(8, x=720 + dx * 1.3, y=240, rot=420)])
           for dx in (-160, -80, 0, 90, 150)] + [S('props/banana-peel', 530, FY - 8, 6, 8, scale=0.8)],
     aset=[S('props/banana-peel', 530, FY - 8, 9, scale=0.8, rot=-10), S('props/banana-peel', 760, FY - 8, 9, scale=0.8, rot=10, flip=True),
           S('props/banana-peel', 860, FY - 8, 9, scale=0.7)],
@@ -1023,9 +1026,9 @@ gag('FAILComputer_815',   # logs on -> a virus scan -> waits until the guards ar
     place='control',
     gadget=None,
     set=[S('props/villain-desk', 760, FY, scale=[0.8, 0.8]), S('props/computer', 760, 212, scale=0.75)],
-    try_=[(1, 'sit', 'smug', {'x': 620}), (2, 'sit', 'happy'), (4, 'sit', 'think', {'ease': 'hold'}), (6, 'slump', 'think'), (8, 'sit', 'worried')],
+    try_=[(1, 'sit', 'smug', {'x': 620}), (2, 'sit', 'happy'), (4, 'sit', 'think', {'ease': 'hold'}), (5, 'sit', 'shock'), (6, 'slump', 'think'), (8, 'sit', 'worried')],
     twist=[],
-    fx=[S('props/hp-bar', 722, 204, 1, 8, keys=[K(1, scale=[0.1, 0.6]), K(8, scale=[0.16, 0.6])])],
+    fx=[S('props/hp-bar', 722, 204, 1, 8, keys=[K(1, scale=[0.1, 0.6]), K(8, scale=[0.16, 0.6])]), POP('fx/exclaim', 5, 7, 700, 120, 0.9)],   # the scan starts on the sting
     aset=[S('props/villain-desk', 760, FY, 9, scale=[0.8, 0.8]), S('props/computer', 760, 212, 9, scale=0.75),
           S('props/hp-bar', 722, 204, 9, loop=96, keys=[L(0, scale=[0.16, 0.6]), L(95, scale=[0.2, 0.6])]),
           rig('guard', [(0, 'stand', 'calm', {'x': 420}), (16, 'stand', 'laugh'), (31, 'stand', 'calm')], f=9, loop=32, s=0.8),
