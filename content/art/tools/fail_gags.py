@@ -825,7 +825,7 @@ gag('FAILMindControl_675',   # mind control on the ramp guard -> his mind is str
     fx=[S('fx/mind-waves', 0, 200, 2, 4, keys=[K(2, x=560, scale=0.6), K(4, x=700, scale=1)]), S('fx/mind-waves', 0, 200, 5, 6, flip=True, keys=[K(5, x=700, scale=1.1), K(6, x=560, scale=0.8)])],
     aset=[rig('guard', [(0, 'laugh', 'laugh', {'flip': True}), (8, 'stand', 'laugh'), (15, 'laugh', 'laugh')], f=9, x=800, loop=16)],
     after=dict(pose='shrug', face='dizzy', pose2='sneak', period=8, dy=8, face2='happy'),
-    wear=[('props/mind-helmet.svg', 'head', {'size': 0.62, 'dy': 36})],
+    wear=[('props/mind-helmet.svg', 'head', {'size': 0.62, 'dy': 36}), ('props/cockscomb.svg', 'head', {'size': 0.7, 'dy': 4})],
     front=[],
     loop=rise('props/feather', DX - 40, 240, period=30, n=4, s=2, dx=-70, dy=120) + rise('props/feather', DX + 50, 250, period=26, n=3, s=2, dx=60, dy=110) + [blink('fx/sparkle', DX - 30, 150, period=8, on=4, scale=0.5)])
 
@@ -1219,8 +1219,8 @@ gag('FAILUmbrella_923',   # glides down the vault shaft on an umbrella -> inside
         S('fx/speed-lines', 680, 200, 6, 8, rot=90, scale=[0.5, 0.6]), POP('fx/dust', 8, 8, 620, FY - 10, 1.5)],
     aset=[S('bg/wall', 420, FY, 9, scale=[1, 1.3]), S('bg/wall', 840, FY, 9, scale=[1, 1.3]), S('props/wall-crack', 620, FY + 2, 9, scale=[1.2, 0.3])],
     after=dict(pose='flail', face='dizzy', x=680, y=FY - 26, rot_=-90, pose2='slump', period=30, dy=0),
-    front=[S('props/umbrella-inside-out', 0, 0, 9, loop=60, scale=0.6, keys=[L(0, x=560, y=60, rot=-20, ease='inout'), L(30, x=660, y=140, rot=20, ease='inout'), L(59, x=560, y=60, rot=-20)])],
-    loop=stars(520, 320, r=30) + rise('fx/dust', 620, FY - 10, period=30, n=2, s=0.6, dx=40, dy=-30))
+    front=[S('props/umbrella-inside-out', 0, 0, 9, loop=60, scale=0.6, keys=[L(0, x=650, y=250, rot=-20, ease='inout'), L(30, x=730, y=276, rot=20, ease='inout'), L(59, x=650, y=250, rot=-20)])],   # fluttering down after him
+    loop=stars(526, 282, r=30) + rise('fx/dust', 620, FY - 10, period=30, n=2, s=0.6, dx=40, dy=-30))
 
 gag('FAILLLauncher_965',   # the laser cutter at the wing's lock -> a perfect circle round his own feet -> hanging on by the rim
     place='hangar',
