@@ -659,7 +659,7 @@ gag('FAILEBBash_451',   # bashes the guard with a yo-yo -> it comes back up the 
         POP('fx/bang-lines', 6, 7, 500, 210, 0.6), POP('fx/stars', 7, 8, 470, 300, 0.6, fade=False)],
     aset=battle(True, f=9) + [hp(610, 50, empty=True, f=9), hp(770, 50, f=9), rig('guard', [(0, 'stand', 'calm', {'flip': True})], f=9, x=780, loop=24)],
     after=dict(pose='flail', face='dizzy', x=620, y=FY - 26, rot_=-90, pose2='slump', period=24, dy=0),
-    front=[S('fx/shadow', 560, FY, 9, scale=1.3), S('props/yo-yo', 520, 340, 9, scale=0.6)],
+    front=[S('props/yo-yo', 520, 340, 9, scale=0.6)],
     loop=stars(450, 286, r=36))
 
 gag('FAILEBPSI_456',   # a PSI blast -> all he gets is a headache -> lies down and is carried off
