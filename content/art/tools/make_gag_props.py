@@ -357,6 +357,13 @@ P('props/cell-bars-bent.svg', (-110, -250, 220, 254),
 # a cockscomb, for a Dave who has been made to think he is a chicken
 P('props/cockscomb.svg', (-40, -44, 80, 50),
   p('M-30 0C-40-16-30-30-18-22C-20-40 2-44 4-26C10-42 32-36 24-16C36-18 40 0 28 4Z', RED, w=4) + p('M-22-6C-12-14 8-16 20-8', 'none', stroke='#b02a20', w=3))
+# the villain's answer at the front door, in a speech bubble (its tail down to the right, to him)
+_nt, _ntw = lettering.word('NO THANKS!', 0, -26, 20, OL, edge=0)
+_bw = _ntw / 2 + 18
+P('props/bubble-no-thanks.svg', (-_bw - 8, -50, 2 * _bw + 16, 96),
+  p(f'M{n(-_bw)}-40L{n(_bw)}-40Q{n(_bw + 8)}-40 {n(_bw + 8)}-32L{n(_bw + 8)} 10Q{n(_bw + 8)} 18 {n(_bw)} 18L{n(_bw - 30)} 18L{n(_bw - 12)} 38L{n(_bw - 56)} 18'
+    f'L{n(-_bw)} 18Q{n(-_bw - 8)} 18 {n(-_bw - 8)} 10L{n(-_bw - 8)}-32Q{n(-_bw - 8)}-40 {n(-_bw)}-40Z', WHITE, w=4)
+  + f'<g transform="translate({n(-_ntw / 2)} 0)">{_nt}</g>')
 P('props/dave-pretzel.svg', (-100, -130, 200, 200),
   ln('M-60 50C-90 20-70-40-20-30C30-20 40 40 0 44C-40 48-30-20 20-30C70-40 90 20 60 50', SUIT, 26)
   + r(-84, 44, 36, 18, '#2a2a3a', rx=8, w=4) + r(48, 44, 36, 18, '#2a2a3a', rx=8, w=4) + c(-16, -2, 11, SKIN, w=4) + c(20, 6, 11, SKIN, w=4)
