@@ -472,7 +472,8 @@ gag('FAILMetalFist_312',   # metal fist into the floor -> the floor holds -> the
     set=[],
     try_=[(1, 'use-gadget', 'smug'), (2, 'cheer', 'angry', {'ease': 'in'}), (4, 'crouch', 'angry', {'ease': 'in'})],
     twist=[(5, 'crouch', 'pain', {'scale': [0.86, 0.72]}), (6, 'use-gadget', 'pain', {'x': 506, 'scale': 0.8}), (7, 'use-gadget', 'pain', {'x': 494}), (8, 'use-gadget', 'shock', {'x': 500})],
-    fx=[POP('fx/sparks', 5, 6, 540, FY - 24, 0.6), POP('fx/bang-lines', 5, 7, 540, FY - 24, 0.6), S('fx/ring-lines', 540, 270, 6, 8, keys=[K(6, scale=0.6), K(7, scale=1.1), K(8, scale=0.8)])],
+    fx=[POP('fx/sparks', 5, 6, 540, FY - 24, 0.6), POP('fx/bang-lines', 5, 7, 540, FY - 24, 0.6), S('fx/ring-lines', 540, 270, 6, 8, keys=[K(6, scale=0.6), K(7, scale=1.1), K(8, scale=0.8)]),
+        POP('fx/boom', 5, 6, 610, 270, 0.9, grow=0.8), POP('fx/dust', 5, 7, 560, 310, 1.2, grow=0.8)],   # up over the buttons, where the punch lands unseen
     aset=[],
     after=dict(pose='use-gadget', face='pain', period=4, dy=0, drot=5, rot_=-2),
     front=[S('props/metal-fist', 548, 274, 9, loop=4, rot=-4, keys=[L(0, x=546, rot=-8, scale=0.55), L(2, x=552, rot=0), L(3, x=546, rot=-8)])],
