@@ -1203,8 +1203,8 @@ gag('FAILPropane_918',   # a propane torch on the vault door -> whoosh -> eyebro
     twist=[(5, 'shock', 'shock'), (6, 'run-a', 'shock', {'flip': True}), (7, 'run-b', 'shock'), (8, 'run-a', 'pain')],
     fx=[S('fx/flame', 0, 0, 2, 4, rot=90, keys=[K(2, x=700, y=272, scale=0.3), K(4, x=710, y=272, scale=0.45)]),
         S('fx/flame', 0, 0, 5, 8, keys=[K(5, x=700, y=260, scale=0.6, rot=-40, ease='out'), K(6, x=650, y=220, scale=1.0, rot=-10), K(8, x=640, y=FY, scale=1.3, rot=0)]),
-        S('fx/singe', 860, 250, 3, 8, scale=1.2)],
-    aset=[S('props/steel-door', 840, FY, 9), S('fx/singe', 860, 250, 9, scale=1.2), S('props/propane-torch', 760, FY - 20, 9, scale=0.5, rot=10)],
+        S('props/wall-crack', 856, 250, 4, 8, scale=0.55, rot=15)],        # scorched where the flame hit
+    aset=[S('props/steel-door', 840, FY, 9), S('props/wall-crack', 856, 250, 9, scale=0.55, rot=15), S('props/propane-torch', 760, FY - 20, 9, scale=0.5, rot=10)],
     after=dict(pose='run-a', face='shock', x=600, flip=True, pose2='run-b', period=8, dy=-4),
     front=[S('fx/flame', 600, FY, 9, loop=6, keys=[L(0, scale=[1.3, 1.3], alpha=1), L(3, scale=[1.1, 1.5], alpha=0.9), L(5, scale=[1.3, 1.3], alpha=1)]),
            S('fx/flame', 612, 200, 9, loop=8, keys=[L(0, scale=0.5), L(4, scale=0.7, rot=10), L(7, scale=0.5)])],
