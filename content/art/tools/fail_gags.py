@@ -1016,12 +1016,12 @@ gag('FAILBomb_792',   # rolls a bomb at the guards -> one kicks it back, Dave ca
     behind=[rig('guard', [(1, 'stand', 'calm', {'flip': True}), (3, 'alert', 'angry'), (4, 'walk-b', 'angry'), (5, 'stand', 'laugh')], t=8, x=800)],
     try_=[(1, 'crouch', 'smug', {'x': 480}), (2, 'crouch', 'smug'), (3, 'stand', 'smug')],
     twist=[(4, 'shock', 'shock'), (6, 'shock', 'shock', {'ease': 'hold'}), (7, 'use-gadget', 'worried'), (8, 'use-gadget', 'worried')],
-    fx=[S('props/bomb', 0, 0, 1, 7, scale=0.55, keys=[K(1, x=540, y=346, rot=0, ease='out'), K(3, x=740, y=346, rot=400, ease='hold'), K(4, ease='out'), K(5, x=640, y=150, rot=200, ease='in'), K(7, x=526, y=282, rot=0)]),
+    fx=[S('props/bomb', 0, 0, 1, 7, scale=0.55, keys=[K(1, x=540, y=346, rot=0, ease='out'), K(3, x=740, y=346, rot=400, ease='hold'), K(4, ease='out'), K(5, x=640, y=150, rot=200, ease='in'), K(7, x=540, y=296, rot=0)]),
         POP('fx/bang-lines', 4, 4, 750, 340, 0.6), S('fx/sparkle', 0, 0, 1, 3, scale=0.5, keys=[K(1, x=556, y=316), K(3, x=756, y=316)])],
     aset=[rig('guard', [(0, 'alert', 'alert', {'flip': True}), (12, 'alert', 'laugh'), (23, 'alert', 'alert')], f=9, x=820, loop=24)],
     after=dict(pose='use-gadget', face='worried', x=480, pose2='use-gadget', period=4, drot=2, dy=0),
-    front=[S('props/bomb', 532, 270, 9, scale=1.0, loop=4, keys=[L(0, rot=-3), L(2, rot=3), L(3, rot=-3)])],
-    loop=[S('fx/sparkle', 554, 206, 9, loop=4, keys=[L(0, scale=0.5, rot=0), L(2, scale=0.8, rot=45), L(3, scale=0.5, rot=0)]), blink('fx/sparks', 554, 206, period=6, on=2, scale=0.6)]
+    front=[S('props/bomb', 540, 296, 9, scale=1.0, loop=4, keys=[L(0, rot=-3), L(2, rot=3), L(3, rot=-3)])],
+    loop=[S('fx/sparkle', 562, 232, 9, loop=4, keys=[L(0, scale=0.5, rot=0), L(2, scale=0.8, rot=45), L(3, scale=0.5, rot=0)]), blink('fx/sparks', 562, 232, period=6, on=2, scale=0.6)]
          + rise('fx/sweat', 520, 210, period=16, n=2, s=0.8, dx=16, dy=30))
 
 gag('FAILComputer_815',   # logs on -> a virus scan -> waits until the guards arrive
