@@ -1206,6 +1206,7 @@ gag('FAILPropane_918',   # a propane torch on the vault door -> whoosh -> eyebro
         S('props/wall-crack', 856, 250, 4, 8, scale=0.55, rot=15)],        # scorched where the flame hit
     aset=[S('props/steel-door', 840, FY, 9), S('props/wall-crack', 856, 250, 9, scale=0.55, rot=15), S('props/propane-torch', 760, FY - 20, 9, scale=0.5, rot=10)],
     after=dict(pose='run-a', face='shock', x=600, flip=True, pose2='run-b', period=8, dy=-4),
+    wear=[('fx/singe.svg', 'face', {'size': 0.75, 'dy': -40, 'dx': -6})],     # the eyebrows went first
     front=[S('fx/flame', 600, FY, 9, loop=6, keys=[L(0, scale=[1.3, 1.3], alpha=1), L(3, scale=[1.1, 1.5], alpha=0.9), L(5, scale=[1.3, 1.3], alpha=1)]),
            S('fx/flame', 612, 200, 9, loop=8, keys=[L(0, scale=0.5), L(4, scale=0.7, rot=10), L(7, scale=0.5)])],
     loop=smoke(600, 120, period=20, s=0.7, rise=70, n=3))
