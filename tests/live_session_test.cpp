@@ -19,6 +19,7 @@
 #include "platform/record.h"
 #include "platform/system.h"
 #include "support/failing_store.h"
+#include "support/headless.h"
 #include "record/keys.h"
 
 namespace corv {
@@ -316,29 +317,6 @@ TEST(LiveSession, ContentThatDoesNotLoadKeepsTheLastGoodPlayingUntilASaveThatLoa
   EXPECT_EQ(live->reloads(), 3u);
 }
 
-// The state line the headless player printed last.
-json lastState(const std::string& command) {
-  std::FILE* p = popen(command.c_str(), "r");
-  EXPECT_TRUE(p) << command;
-  json state;
-  if (!p) return state;
-  std::string out;
-  char buf[65536];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  const int status = pclose(p);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << out.substr(0, 2000);
-  std::istringstream lines(out);
-  for (std::string l; std::getline(lines, l);)
-    if (l.find("\"event\":\"state\"") != std::string::npos) state = json::parse(l);
-  return state;
-}
-
-json numbers(const RecordValues& v) {
-  json o = json::object();
-  for (const auto& [k, x] : v) o[k] = x;
-  return o;
-}
-
 TEST(LiveSession, TheSessionWrittenAsAScriptReplaysInTheHeadlessPlayerToTheSameState) {
   struct Case {
     const char* what;
@@ -384,13 +362,13 @@ TEST(LiveSession, TheSessionWrittenAsAScriptReplaysInTheHeadlessPlayerToTheSameS
       EXPECT_NE(script.find("give --save-dir a copy"), std::string::npos);
       command += " --save-dir " + (dir / "save").string();
     }
-    const json state = lastState(command);
+    const json state = test::lastStateLine(command);
     ASSERT_TRUE(state.is_object()) << command;
     EXPECT_EQ(state["frame"], s.frame());
     EXPECT_EQ(state["root"]["frame"], s.stage().root().currentFrame().value);
     EXPECT_EQ(state["root"]["label"], rootLabel(s));
-    EXPECT_EQ(state["record"], numbers(s.game().state.ia->values()));
-    EXPECT_EQ(state["stored"], numbers(*d.store.readStored(std::string(kRecordName))));
+    EXPECT_EQ(state["record"], test::recordJson(s.game().state.ia->values()));
+    EXPECT_EQ(state["stored"], test::recordJson(*d.store.readStored(std::string(kRecordName))));
     EXPECT_EQ(state["intro"], json(s.game().state.intro));
     EXPECT_EQ(state["volume"], s.stage().volume());
     EXPECT_EQ(s.game().state.ia->get("totalfails"), (c.before ? 4 : 0) + 1);
@@ -436,7 +414,7 @@ TEST(LiveSession, AContentPathWithALineBreakOrBytesThatAreNotUtf8StaysInItsComme
     const std::string script = writeScript(log, 10, origin);
     EXPECT_EQ(script.find("\ntap root/creditsbutton"), std::string::npos);
     writeFile(dir / "s.script", script);
-    const json state = lastState(std::string(CORVANTILE_RUN) + " --seed 1 " + (dir / "s.script").string());
+    const json state = test::lastStateLine(std::string(CORVANTILE_RUN) + " --seed 1 " + (dir / "s.script").string());
     ASSERT_TRUE(state.is_object()) << script;
     EXPECT_EQ(state["frame"], 10);
     EXPECT_EQ(state["volume"], 0) << "the focus line was played";

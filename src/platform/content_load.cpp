@@ -6,6 +6,7 @@
 #include "platform/text_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -393,7 +394,7 @@ class Loader {
         c.children.push_back(std::move(p));
       });
       forEach(o, "buttons", s.where, [&](const json& it, const std::string& w) {
-        checkKeys(it, w, {"name", "from", "to", "text", "rect", "picture", "place"});
+        checkKeys(it, w, {"name", "from", "to", "text", "rect", "picture", "place", "labelSize"});
         ButtonDef b;
         b.where = w;
         if (!range(it, w, frames, b.from, b.to)) return;
@@ -408,6 +409,12 @@ class Loader {
           const std::string pl = it["place"].is_string() ? it["place"].get<std::string>() : "";
           if (pl == "left") b.pictureLeft = true;
           else if (pl != "above") problem(w + ".place", "place is \"above\" or \"left\"");
+        }
+        if (it.contains("labelSize")) {
+          const json& v = it["labelSize"];
+          if (!v.is_number() || v.get<double>() < kMinTextPx || v.get<double>() > kMaxLabelPx)
+            problem(w + ".labelSize", "labelSize is from 21 to 60 px");
+          else b.maxPx = std::floor(v.get<float>());
         }
         c.buttons.push_back(std::move(b));
       });
