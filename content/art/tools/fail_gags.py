@@ -679,6 +679,7 @@ gag('FAILEBPSI_456',   # a PSI blast -> all he gets is a headache -> lies down a
     loop=[blink('fx/throb', 550, FY - 196, period=10, on=5, scale=0.8)])
 
 gag('FAILEBDefend_452',   # defends -> the guard waits, has a sandwich -> then flattens Dave
+    zoom=1.7,
     gadget=None,
     set=battle(True) + [hp(610, 50), hp(770, 50)],
     behind=[rig('guard', [(1, 'stand', 'calm', {'flip': True, 'x': 760}), (6, 'stand', 'laugh'), (7, 'alert', 'angry', {'x': 640, 'y': 320}), (8, 'block', 'angry', {'x': 560, 'y': FY})], t=8)],
@@ -687,10 +688,10 @@ gag('FAILEBDefend_452',   # defends -> the guard waits, has a sandwich -> then f
     fx=[S('props/sandwich', 0, 0, 1, 6, keys=[K(1, x=740, y=250, scale=0.7), K(3, x=764, y=230, ease='hold'), K(4, x=740, y=256)]),
         POP('fx/crumbs', 3, 5, 780, 250, 0.7), POP('fx/bang-lines', 8, 8, 500, 330, 1.0), POP('fx/dust', 8, 8, 480, FY - 10, 1.3)],
     aset=battle(True, f=9) + [hp(610, 50, empty=True, f=9), hp(770, 50, f=9),
-                              rig('guard', [(0, 'laugh', 'laugh', {'flip': True}), (12, 'stand', 'laugh'), (23, 'laugh', 'laugh')], f=9, x=720, loop=24)],
-    after=dict(pose='stand', face='pain', x=500, s=[1.15, 0.26], period=16, dy=0, pose2='flail'),
-    front=[S('props/sandwich', 690, 230, 9, scale=0.6, rot=-10)],
-    loop=stars(520, 300, r=40, s=0.35))
+                              rig('guard', [(0, 'laugh', 'laugh', {'flip': True}), (12, 'stand', 'laugh'), (23, 'laugh', 'laugh')], f=9, x=650, loop=24)],   # over the pancake he made
+    after=dict(pose='stand', face='pain', x=500, s=[1.2, 0.4], period=16, dy=0, pose2='flail'),
+    front=[S('props/sandwich', 622, 236, 9, scale=0.6, rot=-10)],
+    loop=stars(520, 268, r=44, s=0.5))
 
 # --- the gate, the front door, the boardroom
 def orbit(piece, cx, cy, r, f, t, turns=1.5, s=0.6, ry=0.45):
