@@ -800,8 +800,8 @@ gag('FAILGravBubble_655',   # floats in a gravity bubble -> it pops on a pipe ->
     fx=[S('fx/bubble', 0, 0, 1, 4, scale=0.8, keys=[K(1, x=490, y=260), K(2, x=550, y=220), K(4, x=650, y=180)]), POP('fx/pop', 5, 6, 690, 170, 1.0), POP('fx/dust', 8, 8, 680, FY - 10, 1.4)],
     aset=[S('props/pipe', 730, 120, 9), S('fx/bubble', 0, 0, 9, 12, scale=0.2, keys=[K(9, x=640, y=150, alpha=1), K(12, x=600, y=100, alpha=0)])],
     after=dict(pose='sit', face='dizzy', x=680, y=FY, rot_=-10, pose2='slump', period=30, dy=-3, drot=4, s=0.8),   # sat where he dropped, among the potatoes
-    front=[S('props/potato', 560, FY - 14, 9), S('props/potato', 600, FY - 12, 9, rot=40), S('props/potato', 820, FY - 14, 9, rot=-20)],
-    loop=[S('props/potato', 0, FY - 14, 9, loop=40, keys=[L(0, x=640, rot=0, ease='out'), L(39, x=900, rot=720)])] + stars(692, 186, r=34))
+    front=[S('props/potato', 610, FY - 64, 9, rot=20), S('props/potato', 650, FY - 40, 9, rot=40), S('props/potato', 752, FY - 56, 9, rot=-20), S('props/potato', 720, FY - 30, 9, rot=70)],   # heaped round him
+    loop=[S('props/potato', 0, 0, 9, loop=40, keys=[L(0, x=700, y=FY - 150, rot=0, ease='in'), L(20, x=720, y=FY - 60, rot=360, ease='out'), L(39, x=900, y=FY - 40, rot=720)])] + stars(692, 186, r=34))
 
 gag('FAILCharles_660',   # calls Charles -> on holiday, his answering machine laughs -> Dave glum on the line
     place='engine',
