@@ -757,8 +757,9 @@ gag('FAILDisguise_633',   # a moustache and a dress -> fool no one -> the board 
     aset=[S('props/window-broken', 820, 250, 9)],
     after=dict(pose='flail', face='shock', x=830, y=300, s=0.34, drot=30, dy=30, period=24),
     wear=[('props/dress.svg', 'waist', {'size': 0.31, 'dy': 30}), ('props/wig.svg', 'head', {'size': 0.34, 'dy': 40})],   # at his far-off scale
+    # the board's hands still up from the vote, along the sill
     front=[S('props/board-member', 380, FY - 30, 9), S('props/board-member', 450, FY - 30, 9, flip=True),
-           S('props/board-member', 540, FY - 30, 9)],
+           S('props/board-member', 540, FY - 30, 9), S('props/board-member', 770, 322, 9, scale=0.4), S('props/board-member', 884, 326, 9, scale=0.4, flip=True)],
     loop=[bob('props/moustache', 860, 220, period=18, dy=-20, drot=40, s=0.5)])
 
 # --- the boardroom's other doors, the engine room, the ramp, the records room
