@@ -1536,8 +1536,10 @@ def stage(name, row, clip_frames, count, choices, burst):
         if chin > BUTTONS_TOP + 12 or crown < -12:
             sys.exit(f'fail_gags.py: {name}: Dave\'s face is held at y {Y:.0f} (chin {chin:.0f}, crown {crown:.0f}): '
                      f'keep his head between the stage\'s top and the buttons at {BUTTONS_TOP}')
+    # the camera drifts in a little up to the held frame and then stays: Dave's breath keeps the hold alive, and a
+    # still picture around him is painted once rather than every frame
     out.append({'parts': aparts, 'from': count, 'pivot': [round(sx, 1), round(sy, 1)], 'x': X, 'y': Y,
-                'loop': 48, 'keys': [L(0, scale=z, ease='inout'), L(24, scale=round(z * 1.03, 3), ease='inout'), L(47, scale=z)]})
+                'keys': [K(count, scale=z, ease='out'), K(clip_frames, scale=round(z * 1.03, 3))]})
     if row.get('burst', 'right' if X < 480 else 'left') == 'right':     # his face is on the left: the burst takes the other corner
         burst = [dict(t, x=STAGE_W - t['x']) for t in burst]
     out += burst
