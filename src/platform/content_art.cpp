@@ -3,10 +3,14 @@
 #include "platform/content_art.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/svg_check.h"
 
@@ -45,7 +49,83 @@ void checkKeys(const json& o, const std::string& where, std::initializer_list<st
   }
 }
 
+// A field of an object, looked up once; null when absent.
+const json* field(const json& o, const char* key) {
+  const auto it = o.find(key);
+  return it == o.end() ? nullptr : &*it;
+}
+
+// A piece's bytes as read and what the check found in them.
+struct Checked {
+  std::optional<std::string> bytes;
+  SvgCheck check;
+};
+
+Checked readAndCheck(const ArtFiles& files, const std::string& file) {
+  Checked c;
+  c.bytes = files.read ? files.read(file, kMaxPieceBytes + 1) : std::nullopt;
+  if (!c.bytes) return c;
+  if (files.headersOnly) c.check = checkSvg(std::string(svgHeader(*c.bytes)) + "</svg>");
+  else c.check = checkSvg(*c.bytes);
+  return c;
+}
+
 }  // namespace
+
+// One slot per file of the folder; whichever thread claims a slot first reads it.
+struct ArtLoader::Ahead {
+  enum : int { Free, Taken, Done };
+  struct Slot {
+    std::atomic<int> state{Free};
+    Checked result;
+  };
+  std::unique_ptr<Slot[]> slots;
+  std::unordered_map<std::string_view, size_t> index;
+  std::atomic<bool> stop{false};
+  std::thread worker;
+
+  bool claim(Slot& s) {
+    int expected = Free;
+    return s.state.compare_exchange_strong(expected, Taken, std::memory_order_acquire);
+  }
+  void finish(Slot& s) {
+    s.state.store(Done, std::memory_order_release);
+    s.state.notify_all();
+  }
+};
+
+ArtLoader::ArtLoader(Content& content, const ArtFiles* files, std::vector<Problem>& problems)
+    : content_(content), files_(files), problems_(problems) {}
+
+ArtLoader::~ArtLoader() {
+  if (ahead_ && ahead_->worker.joinable()) {
+    ahead_->stop = true;
+    ahead_->worker.join();
+  }
+}
+
+void ArtLoader::readAhead() {
+#ifndef __EMSCRIPTEN__  // the web build has no threads; each piece is read when it is named
+  if (ahead_ || !files_ || !files_->read || files_->all.empty()) return;
+  auto a = std::make_unique<Ahead>();
+  a->slots = std::make_unique<Ahead::Slot[]>(files_->all.size());
+  a->index.reserve(files_->all.size());
+  for (size_t i = 0; i < files_->all.size(); ++i) a->index.emplace(files_->all[i], i);
+  try {
+    a->worker = std::thread([a = a.get(), files = files_] {
+      for (size_t i = 0; i < files->all.size() && !a->stop.load(std::memory_order_relaxed); ++i) {
+        Ahead::Slot& s = a->slots[i];
+        if (!a->claim(s)) continue;
+        s.result = readAndCheck(*files, files->all[i]);
+        a->finish(s);
+      }
+    });
+  } catch (const std::system_error&) {
+    return;  // no second thread to be had: read on demand
+  }
+  ahead_ = std::move(a);
+#endif
+}
 
 std::optional<float> ArtLoader::number(const json& v, std::string_view where, std::string_view a, std::string_view b,
                                        std::string_view c) {
@@ -73,18 +153,26 @@ const ArtPiece* ArtLoader::piece(const json& v, const std::string& where) {
     return nullptr;
   }
   if (auto it = content_.pieceByFile.find(file); it != content_.pieceByFile.end()) return it->second;
-  std::optional<std::string> bytes = files_ && files_->read ? files_->read(file, kMaxPieceBytes + 1) : std::nullopt;
+  Checked got;
+  auto slot = ahead_ ? ahead_->index.find(file) : decltype(ahead_->index)::iterator{};
+  if (ahead_ && slot != ahead_->index.end()) {
+    Ahead::Slot& s = ahead_->slots[slot->second];
+    if (ahead_->claim(s)) {
+      s.result = readAndCheck(*files_, file);
+      ahead_->finish(s);
+    }
+    for (int st = s.state.load(std::memory_order_acquire); st != Ahead::Done; st = s.state.load(std::memory_order_acquire))
+      s.state.wait(st, std::memory_order_acquire);
+    got = std::move(s.result);
+  } else if (files_) {
+    got = readAndCheck(*files_, file);
+  }
+  std::optional<std::string>& bytes = got.bytes;
+  const SvgCheck& check = got.check;
   if (!bytes) {
     problem(where, "art/" + file + ": no such file in content/art/");
     content_.pieceByFile.emplace(file, nullptr);
     return nullptr;
-  }
-  SvgCheck check;
-  if (files_->headersOnly) {
-    const std::string closed = std::string(svgHeader(*bytes)) + "</svg>";
-    check = checkSvg(closed);
-  } else {
-    check = checkSvg(*bytes);
   }
   for (const auto& f : check.faults) problem(where, "art/" + file + ": " + f);
   if (!check.faults.empty()) {
@@ -114,15 +202,19 @@ bool ArtLoader::track(const json& o, const std::string& where, int32_t frames, A
              "loop", "step", "name", "swaps", "pose", "face"},
             problems_);
   t.where = where;
-  const int kinds = o.contains("piece") + o.contains("rig") + (o.contains("parts") && !o.contains("piece"));
+  const json* pieceField = field(o, "piece");
+  const json* rigField = field(o, "rig");
+  const json* partsField = field(o, "parts");
+  const int kinds = (pieceField != nullptr) + (rigField != nullptr) + (partsField && !pieceField);
   if (kinds != 1) {
     problem(where, "a track is one of \"piece\", \"parts\" or \"rig\"");
     return false;
   }
   // Frames of the clip it is shown on.
   auto frameOf = [&](const char* key, int32_t fallback) -> std::optional<int32_t> {
-    if (!o.contains(key)) return fallback;
-    const json& v = o[key];
+    const json* at = field(o, key);
+    if (!at) return fallback;
+    const json& v = *at;
     if (v.is_string() && v.get<std::string>() == "end") return frames;
     if (!v.is_number_integer() || v.get<int64_t>() < 1 || v.get<int64_t>() > frames) {
       problem(where + "." + key, "must be a frame from 1 to " + std::to_string(frames) + " or \"end\"");
@@ -144,19 +236,19 @@ bool ArtLoader::track(const json& o, const std::string& where, int32_t frames, A
     t.from = Frame{1};
     t.to = Frame{1};
   }
-  if (o.contains("piece")) {
+  if (pieceField) {
     t.kind = ArtTrack::Kind::Piece;
-    t.piece = piece(o["piece"], where);
+    t.piece = piece(*pieceField, where);
     if (!t.piece) return false;
     t.w = t.piece->width;
     t.h = t.piece->height;
-  } else if (o.contains("rig")) {
+  } else if (rigField) {
     t.kind = ArtTrack::Kind::Rig;
     if (defining || inRig) {
       problem(where + ".rig", "a rig cannot be placed inside a rig");
       return false;
     }
-    const std::string name = o["rig"].is_string() ? o["rig"].get<std::string>() : "";
+    const std::string name = rigField->is_string() ? rigField->get<std::string>() : "";
     auto it = content_.rigs.find(name);
     if (it == content_.rigs.end()) {
       problems_.push_back({where + ".rig", "no rig named \"" + name + "\"", name});
@@ -167,8 +259,9 @@ bool ArtLoader::track(const json& o, const std::string& where, int32_t frames, A
     t.kind = ArtTrack::Kind::Group;
   }
   auto pair = [&](const char* key, float& a, float& b) {
-    if (!o.contains(key)) return;
-    const json& v = o[key];
+    const json* at = field(o, key);
+    if (!at) return;
+    const json& v = *at;
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
       problem(where + "." + key, std::string(key) + " must be [a, b]");
       return;
@@ -182,17 +275,17 @@ bool ArtLoader::track(const json& o, const std::string& where, int32_t frames, A
 
   // The values a key or the track itself gives, over `into`.
   auto values = [&](const json& k, const std::string& w, ArtPose& into) {
-    if (k.contains("x")) if (auto v = number(k["x"], w, ".x")) into.x = *v;
-    if (k.contains("y")) if (auto v = number(k["y"], w, ".y")) into.y = *v;
-    if (k.contains("rot")) if (auto v = number(k["rot"], w, ".rot")) into.rot = *v;
-    if (k.contains("alpha")) {
-      if (auto v = number(k["alpha"], w, ".alpha")) {
+    if (const json* f = field(k, "x")) if (auto v = number(*f, w, ".x")) into.x = *v;
+    if (const json* f = field(k, "y")) if (auto v = number(*f, w, ".y")) into.y = *v;
+    if (const json* f = field(k, "rot")) if (auto v = number(*f, w, ".rot")) into.rot = *v;
+    if (const json* f = field(k, "alpha")) {
+      if (auto v = number(*f, w, ".alpha")) {
         if (*v < 0 || *v > 1) problem(w + ".alpha", "alpha is from 0 to 1");
         into.alpha = std::clamp(*v, 0.f, 1.f);
       }
     }
-    if (k.contains("scale")) {
-      const json& s = k["scale"];
+    if (const json* f = field(k, "scale")) {
+      const json& s = *f;
       if (s.is_number()) {
         if (auto v = number(s, w, ".scale")) into.sx = into.sy = *v;
       } else if (s.is_array() && s.size() == 2 && s[0].is_number() && s[1].is_number()) {
@@ -202,26 +295,26 @@ bool ArtLoader::track(const json& o, const std::string& where, int32_t frames, A
         problem(w + ".scale", "scale is a number or [sx, sy]");
       }
     }
-    if (k.contains("flip")) {
-      if (!k["flip"].is_boolean()) problem(w + ".flip", "flip is true or false");
-      else into.flip = k["flip"].get<bool>();
+    if (const json* f = field(k, "flip")) {
+      if (!f->is_boolean()) problem(w + ".flip", "flip is true or false");
+      else into.flip = f->get<bool>();
     }
   };
   values(o, where, t.base);
 
-  if (o.contains("loop")) {
-    if (!o["loop"].is_number_integer() || o["loop"].get<int64_t>() < 1 || o["loop"].get<int64_t>() > 100000)
+  if (const json* f = field(o, "loop")) {
+    if (!f->is_number_integer() || f->get<int64_t>() < 1 || f->get<int64_t>() > 100000)
       problem(where + ".loop", "loop is a number of ticks from 1 to 100000");
-    else t.loop = static_cast<int32_t>(o["loop"].get<int64_t>());
+    else t.loop = static_cast<int32_t>(f->get<int64_t>());
   }
-  if (o.contains("step")) {
-    if (!o["step"].is_number_integer() || o["step"].get<int64_t>() < 1 || o["step"].get<int64_t>() > 100)
+  if (const json* f = field(o, "step")) {
+    if (!f->is_number_integer() || f->get<int64_t>() < 1 || f->get<int64_t>() > 100)
       problem(where + ".step", "step is a whole number from 1 to 100");
-    else t.step = static_cast<int32_t>(o["step"].get<int64_t>());
+    else t.step = static_cast<int32_t>(f->get<int64_t>());
   }
-  if (o.contains("name")) {
-    if (!o["name"].is_string()) problem(where + ".name", "a name is a string");
-    else t.name = o["name"].get<std::string>();
+  if (const json* f = field(o, "name")) {
+    if (!f->is_string()) problem(where + ".name", "a name is a string");
+    else t.name = f->get<std::string>();
   }
   if (defining) {
     if (t.name.empty()) problem(where, "a rig's part needs a name");
@@ -249,29 +342,33 @@ bool ArtLoader::track(const json& o, const std::string& where, int32_t frames, A
   const Rig* rig = t.rig;
   int16_t pose = -1, face = -1;
   auto poseField = [&](const json& k, const std::string& w, int16_t& into) {
-    if (!k.contains("pose")) return;
+    const json* f = field(k, "pose");
+    if (!f) return;
     if (!rig) { problem(w + ".pose", "only a rig has poses"); return; }
-    const int16_t i = k["pose"].is_string() ? rig->pose(k["pose"].get<std::string>()) : int16_t(-1);
-    if (i < 0) problem(w + ".pose", "rig " + rig->name + " has no pose " + k["pose"].dump());
+    const int16_t i = f->is_string() ? rig->pose(f->get_ref<const std::string&>()) : int16_t(-1);
+    if (i < 0) problem(w + ".pose", "rig " + rig->name + " has no pose " + f->dump());
     else into = i;
   };
   auto faceField = [&](const json& k, const std::string& w, int16_t& into) {
-    if (!k.contains("face")) return;
+    const json* f = field(k, "face");
+    if (!f) return;
     if (!rig) { problem(w + ".face", "only a rig has faces"); return; }
-    const int16_t i = k["face"].is_string() ? rig->face(k["face"].get<std::string>()) : int16_t(-1);
-    if (i < 0) problem(w + ".face", "rig " + rig->name + " has no face " + k["face"].dump());
+    const int16_t i = f->is_string() ? rig->face(f->get_ref<const std::string&>()) : int16_t(-1);
+    if (i < 0) problem(w + ".face", "rig " + rig->name + " has no face " + f->dump());
     else into = i;
   };
   poseField(o, where, pose);
   faceField(o, where, face);
-  if (o.contains("keys")) {
-    const json& ks = o["keys"];
+  if (const json* keysField = field(o, "keys")) {
+    const json& ks = *keysField;
     if (!ks.is_array()) {
       problem(where + ".keys", "keys must be an array");
     } else {
       ArtPose prev = t.base;
+      t.keys.reserve(ks.size());
+      std::string w;  // one buffer for every key's place
       for (size_t i = 0; i < ks.size(); ++i) {
-        const std::string w = where + ".keys[" + std::to_string(i) + "]";
+        w.assign(where).append(".keys[").append(std::to_string(i)).append("]");
         const json& k = ks[i];
         if (!k.is_object()) {
           problem(w, "a key must be an object");
@@ -282,20 +379,20 @@ bool ArtLoader::track(const json& o, const std::string& where, int32_t frames, A
         ArtKey key;
         const char* clock = t.loop > 0 ? "tick" : "frame";
         const int64_t lo = t.loop > 0 ? 0 : 1, hi = t.loop > 0 ? t.loop - 1 : frames;
-        if (!k.contains(clock) || !k[clock].is_number_integer() || k[clock].get<int64_t>() < lo ||
-            k[clock].get<int64_t>() > hi) {
+        const json* at = field(k, clock);
+        if (!at || !at->is_number_integer() || at->get<int64_t>() < lo || at->get<int64_t>() > hi) {
           problem(w, std::string("a key needs \"") + clock + "\" from " + std::to_string(lo) + " to " + std::to_string(hi));
           continue;
         }
-        key.at = static_cast<int32_t>(k[clock].get<int64_t>());
+        key.at = static_cast<int32_t>(at->get<int64_t>());
         if (!t.keys.empty() && key.at <= t.keys.back().at) {
           problem(w, std::string("keys must be in order of ") + clock + ", each at its own");
           continue;
         }
         key.v = prev;
         values(k, w, key.v);
-        if (k.contains("ease")) {
-          auto e = k["ease"].is_string() ? easeNamed(k["ease"].get<std::string>()) : std::nullopt;
+        if (const json* f = field(k, "ease")) {
+          auto e = f->is_string() ? easeNamed(f->get_ref<const std::string&>()) : std::nullopt;
           if (!e) problem(w + ".ease", "ease is linear, in, out, inout or hold");
           else key.ease = *e;
         }

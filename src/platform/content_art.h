@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +17,15 @@ namespace corv {
 
 class ArtLoader {
  public:
-  ArtLoader(Content& content, const ArtFiles* files, std::vector<Problem>& problems)
-      : content_(content), files_(files), problems_(problems) {}
+  ArtLoader(Content& content, const ArtFiles* files, std::vector<Problem>& problems);
+  ~ArtLoader();
+  ArtLoader(const ArtLoader&) = delete;
+  ArtLoader& operator=(const ArtLoader&) = delete;
+
+  // Starts reading and checking every piece of the folder on a second thread, so the files are
+  // ready by the time the tracks name them. What a piece yields never depends on which thread read
+  // it, and every problem is still reported where the piece is first named.
+  void readAhead();
 
   void rig(const std::string& name, const nlohmann::json& body, const std::string& where);
   // The tracks of one source of a clip (its template's or its own), appended to `out`.
@@ -40,6 +48,8 @@ class ArtLoader {
   void checkCaptions();
   void wordsClear(const ClipClass& cls, float width, float height, float maxPx);
 
+  struct Ahead;
+  std::unique_ptr<Ahead> ahead_;
   Content& content_;
   const ArtFiles* files_;
   std::vector<Problem>& problems_;

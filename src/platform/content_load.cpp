@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +18,8 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -123,6 +126,152 @@ std::string lineCol(const std::string& text, size_t byte) {
 // frames a second, twenty times the story timeline.
 constexpr int32_t kMaxFrames = 100000;
 
+// One file read as JSON, or the one problem that kept it from being read. Nothing else is
+// touched, so files can be read on any thread and their problems reported in file order.
+struct Parsed {
+  std::optional<json> tree;
+  std::optional<Problem> problem;
+};
+
+// A file and, when its tracks are wanted and it reads, its art part.
+struct ParsedFile {
+  Parsed text, art;
+};
+
+Parsed failed(const SourceFile& f, std::string message) { return Parsed{std::nullopt, Problem{f.name, std::move(message)}}; }
+
+Parsed parseText(const SourceFile& f) {
+  if (f.text.size() > kMaxContentFileBytes) {
+    return failed(f, "the file is larger than " + std::to_string(kMaxContentFileBytes) + " bytes");
+  }
+  if (auto at = nestingPastLimit(f.text)) {
+    return failed(f, "nested more than " + std::to_string(kMaxContentNesting) + " arrays and objects deep at " + *at);
+  }
+  json j = json::parse(f.text, nullptr, false);
+  if (j.is_discarded()) {
+    std::string detail = "not valid JSON";
+    // Read again to find the place: the parser's exceptions give none for a number too large
+    // for a double, but its SAX interface hands every error over with where it stood.
+    struct Where : nlohmann::json_sax<json> {
+      size_t at = 0;
+      std::string token;
+      bool number = false;
+      bool null() override { return true; }
+      bool boolean(bool) override { return true; }
+      bool number_integer(number_integer_t) override { return true; }
+      bool number_unsigned(number_unsigned_t) override { return true; }
+      bool number_float(number_float_t, const string_t&) override { return true; }
+      bool string(string_t&) override { return true; }
+      bool binary(binary_t&) override { return true; }
+      bool start_object(std::size_t) override { return true; }
+      bool key(string_t&) override { return true; }
+      bool end_object() override { return true; }
+      bool start_array(std::size_t) override { return true; }
+      bool end_array() override { return true; }
+      bool parse_error(std::size_t position, const std::string& last, const nlohmann::detail::exception& e) override {
+        at = position;
+        token = last;
+        number = e.id == 406;  // out_of_range: a number past what a double holds
+        // What the parser expected, without its own place and prefix (it counts lines its own
+        // way) and without the bytes it last read, which may run over several lines.
+        const std::string what = e.what();
+        if (const auto dash = what.find(" - ", what.find("syntax error")); dash != std::string::npos) {
+          reason = what.substr(dash + 3);
+          const auto read = reason.find("; last read: '");
+          const auto end = reason.rfind('\'');
+          if (read != std::string::npos && end != std::string::npos && end >= read + 14)
+            reason.erase(read, end + 1 - read);
+        }
+        return false;
+      }
+      std::string reason;
+    } where;
+    json::sax_parse(f.text, &where, nlohmann::detail::input_format_t::json, true);
+    if (where.number) {
+      // The place is just past the number; its first byte is where an author looks.
+      const size_t start = where.at >= where.token.size() ? where.at - where.token.size() : 0;
+      detail = "not valid JSON at " + lineCol(f.text, start) + ": a number is out of range";
+    } else if (where.at > 0) {
+      detail = "not valid JSON at " + lineCol(f.text, where.at - 1);
+      if (!where.reason.empty()) detail += ": " + where.reason;
+    }
+    return failed(f, detail);
+  }
+  if (!j.is_object()) {
+    return failed(f, "the file must hold one JSON object");
+  }
+  return Parsed{std::move(j), std::nullopt};
+}
+
+ParsedFile parseFile(const SourceFile& f, ArtTracks tracks) {
+  ParsedFile p{parseText(f), {}};
+  if (p.text.tree && !f.art.empty() && tracks == ArtTracks::Read) p.art = parseText(SourceFile{f.name, f.art, {}});
+  return p;
+}
+
+// Reads the given files on two more threads, largest first, while the caller takes them in order;
+// whichever thread comes to a file first reads it, and what it yields is the same either way.
+class ParseAhead {
+ public:
+  ParseAhead(const std::vector<const SourceFile*>& files, ArtTracks tracks)
+      : files_(files), tracks_(tracks), slots_(std::make_unique<Slot[]>(files.size())) {
+#ifndef __EMSCRIPTEN__  // no threads on the web: each file is read when it is taken
+    if (files.size() < 2) return;
+    std::vector<size_t> order(files.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      return files[a]->text.size() + files[a]->art.size() > files[b]->text.size() + files[b]->art.size();
+    });
+    order_ = std::move(order);
+    try {
+      for (auto& w : workers_)
+        w = std::thread([this] {
+          for (size_t i : order_) {
+            if (stop_.load(std::memory_order_relaxed)) return;
+            run(slots_[i], i);
+          }
+        });
+    } catch (const std::system_error&) {
+    }
+#endif
+  }
+  ~ParseAhead() {
+    stop_ = true;
+    for (auto& w : workers_)
+      if (w.joinable()) w.join();
+  }
+  ParseAhead(const ParseAhead&) = delete;
+  ParseAhead& operator=(const ParseAhead&) = delete;
+
+  ParsedFile take(size_t i) {
+    Slot& s = slots_[i];
+    run(s, i);
+    for (int st = s.state.load(std::memory_order_acquire); st != Done; st = s.state.load(std::memory_order_acquire))
+      s.state.wait(st, std::memory_order_acquire);
+    return std::move(s.result);
+  }
+
+ private:
+  enum : int { Free, Taken, Done };
+  struct Slot {
+    std::atomic<int> state{Free};
+    ParsedFile result;
+  };
+  void run(Slot& s, size_t i) {
+    int expected = Free;
+    if (!s.state.compare_exchange_strong(expected, Taken, std::memory_order_acquire)) return;
+    s.result = parseFile(*files_[i], tracks_);
+    s.state.store(Done, std::memory_order_release);
+    s.state.notify_all();
+  }
+  const std::vector<const SourceFile*>& files_;
+  ArtTracks tracks_;
+  std::unique_ptr<Slot[]> slots_;
+  std::vector<size_t> order_;
+  std::atomic<bool> stop_{false};
+  std::thread workers_[2];
+};
+
 struct Source {  // one field list of a clip: from its template or from the clip itself
   const json* obj;
   std::string where;  // "content/fails.json: templates.FailScreen"
@@ -142,70 +291,9 @@ class Loader {
   }
 
   std::optional<json> parse(const SourceFile& f) {
-    if (f.text.size() > kMaxContentFileBytes) {
-      problem(f.name, "the file is larger than " + std::to_string(kMaxContentFileBytes) + " bytes");
-      return std::nullopt;
-    }
-    if (auto at = nestingPastLimit(f.text)) {
-      problem(f.name, "nested more than " + std::to_string(kMaxContentNesting) + " arrays and objects deep at " + *at);
-      return std::nullopt;
-    }
-    json j = json::parse(f.text, nullptr, false);
-    if (j.is_discarded()) {
-      std::string detail = "not valid JSON";
-      // Read again to find the place: the parser's exceptions give none for a number too large
-      // for a double, but its SAX interface hands every error over with where it stood.
-      struct Where : nlohmann::json_sax<json> {
-        size_t at = 0;
-        std::string token;
-        bool number = false;
-        bool null() override { return true; }
-        bool boolean(bool) override { return true; }
-        bool number_integer(number_integer_t) override { return true; }
-        bool number_unsigned(number_unsigned_t) override { return true; }
-        bool number_float(number_float_t, const string_t&) override { return true; }
-        bool string(string_t&) override { return true; }
-        bool binary(binary_t&) override { return true; }
-        bool start_object(std::size_t) override { return true; }
-        bool key(string_t&) override { return true; }
-        bool end_object() override { return true; }
-        bool start_array(std::size_t) override { return true; }
-        bool end_array() override { return true; }
-        bool parse_error(std::size_t position, const std::string& last, const nlohmann::detail::exception& e) override {
-          at = position;
-          token = last;
-          number = e.id == 406;  // out_of_range: a number past what a double holds
-          // What the parser expected, without its own place and prefix (it counts lines its own
-          // way) and without the bytes it last read, which may run over several lines.
-          const std::string what = e.what();
-          if (const auto dash = what.find(" - ", what.find("syntax error")); dash != std::string::npos) {
-            reason = what.substr(dash + 3);
-            const auto read = reason.find("; last read: '");
-            const auto end = reason.rfind('\'');
-            if (read != std::string::npos && end != std::string::npos && end >= read + 14)
-              reason.erase(read, end + 1 - read);
-          }
-          return false;
-        }
-        std::string reason;
-      } where;
-      json::sax_parse(f.text, &where, nlohmann::detail::input_format_t::json, true);
-      if (where.number) {
-        // The place is just past the number; its first byte is where an author looks.
-        const size_t start = where.at >= where.token.size() ? where.at - where.token.size() : 0;
-        detail = "not valid JSON at " + lineCol(f.text, start) + ": a number is out of range";
-      } else if (where.at > 0) {
-        detail = "not valid JSON at " + lineCol(f.text, where.at - 1);
-        if (!where.reason.empty()) detail += ": " + where.reason;
-      }
-      problem(f.name, detail);
-      return std::nullopt;
-    }
-    if (!j.is_object()) {
-      problem(f.name, "the file must hold one JSON object");
-      return std::nullopt;
-    }
-    return j;
+    Parsed r = parseText(f);
+    if (r.problem) problems.push_back(std::move(*r.problem));
+    return std::move(r.tree);
   }
 
   std::optional<int32_t> integer(const json& v, const std::string& where, const char* what) {
@@ -523,6 +611,7 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
   auto content = std::make_unique<Content>();
   ArtLoader art(*content, artFiles ? artFiles : &builtInArtFiles(), L.problems);
   L.art = &art;
+  if (tracks == ArtTracks::Read) art.readAhead();
   const SourceFile& topFile = files.front();
   content->topFile = topFile.name;
 
@@ -539,11 +628,13 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
   // rigs beside them, as they stand in the file the part was cut from.
   // The texts of files (or art parts) that could not be read as JSON objects.
   std::vector<std::string_view> unread;
-  auto parse = [&](const SourceFile& f) {
-    auto j = L.parse(f);
+  auto parse = [&](const SourceFile& f, ParsedFile read) {
+    if (read.text.problem) L.problems.push_back(std::move(*read.text.problem));
+    auto& j = read.text.tree;
     if (!j) unread.push_back(f.text);
-    if (!j || f.art.empty() || tracks == ArtTracks::Left) return j;
-    auto art = L.parse(SourceFile{f.name, f.art, {}});
+    if (!j || f.art.empty() || tracks == ArtTracks::Left) return std::move(j);
+    if (read.art.problem) L.problems.push_back(std::move(*read.art.problem));
+    auto& art = read.art.tree;
     if (!art) unread.push_back(f.art);
     if (!art) return j;
     for (const char* section : {"clips", "templates"}) {
@@ -552,9 +643,9 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
         (*j)[section][m.key()]["art"] = std::move(m.value());
     }
     if (art->contains("rigs")) (*j)["rigs"] = std::move((*art)["rigs"]);
-    return j;
+    return std::move(j);
   };
-  auto top = parse(topFile);
+  auto top = parse(topFile, parseFile(topFile, tracks));
   if (top) {
     const auto& t = *top;
     L.checkKeys(t, topFile.name, {"frameRate", "stage", "root", "include", "templates", "clips", "sounds", "rigs", "score"});
@@ -622,11 +713,17 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
   };
   if (top) collect(topFile, *top);
   std::set<std::string> found;
+  std::vector<const SourceFile*> included;
   for (size_t i = 1; i < files.size(); ++i) {
     const auto base = files[i].name.substr(files[i].name.rfind('/') + 1);
     if (!includes.count(base)) continue;
     found.insert(base);
-    if (auto j = parse(files[i])) collect(files[i], *j);
+    included.push_back(&files[i]);
+  }
+  {
+    ParseAhead ahead(included, tracks);
+    for (size_t i = 0; i < included.size(); ++i)
+      if (auto j = parse(*included[i], ahead.take(i))) collect(*included[i], *j);
   }
   for (const auto& inc : includes)
     if (!found.count(inc)) L.problem(topFile.name + ": include", "cannot read included file \"" + inc + "\"");
