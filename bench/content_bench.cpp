@@ -22,6 +22,11 @@ namespace corv::bench {
 namespace {
 
 std::atomic<size_t> gLive{0}, gPeak{0};
+// Counting every allocation through two shared atomics would slow the loader's helper threads
+// (they would queue on one cache line), so timed loads run uncounted and one more load, outside
+// the timing, is counted. Figures are differences within that load, so blocks that cross the
+// switch do not matter.
+std::atomic<bool> gCounting{false};
 
 void peakFromHere() { gPeak.store(gLive.load()); }
 size_t peak() { return gPeak.load(); }
@@ -73,14 +78,19 @@ void loadScaled(benchmark::State& state, int copies, ArtTracks tracks, const Art
   size_t bytes = 0, most = 0, kept = 0, classes = 0;
   for (const auto& f : files) bytes += f.text.size() + f.art.size();
   for (auto _ : state) {
-    peakFromHere();
-    const size_t before = gLive.load();
     auto r = loadContentTexts(files, "content", &art, tracks);
-    most = std::max(most, peak() - before);
-    kept = gLive.load() - before;
     if (!r.content) return state.SkipWithError("the scaled content has problems");
     classes = r.content->classes.size();
     benchmark::DoNotOptimize(r.content.get());
+  }
+  {
+    gCounting = true;
+    peakFromHere();
+    const size_t before = gLive.load();
+    auto r = loadContentTexts(files, "content", &art, tracks);
+    most = peak() - before;
+    kept = gLive.load() - before;
+    gCounting = false;
   }
   state.counters["classes"] = static_cast<double>(classes);
   state.counters["json_mb"] = static_cast<double>(bytes) / 1e6;
@@ -99,13 +109,18 @@ BENCHMARK(contentAt10TimesWithArt)->Unit(benchmark::kMillisecond)->Iterations(3)
 void contentFromDisk(benchmark::State& state) {
   size_t most = 0, kept = 0;
   for (auto _ : state) {
+    auto r = loadContentFile(CORVANTILE_SOURCE_DIR "/content/game.json");
+    if (!r.content) return state.SkipWithError("content/ has problems");
+    benchmark::DoNotOptimize(r.content.get());
+  }
+  {
+    gCounting = true;
     peakFromHere();
     const size_t before = gLive.load();
     auto r = loadContentFile(CORVANTILE_SOURCE_DIR "/content/game.json");
-    most = std::max(most, peak() - before);
+    most = peak() - before;
     kept = gLive.load() - before;
-    if (!r.content) return state.SkipWithError("content/ has problems");
-    benchmark::DoNotOptimize(r.content.get());
+    gCounting = false;
   }
   state.counters["peak_heap_mb"] = static_cast<double>(most) / 1e6;
   state.counters["kept_heap_mb"] = static_cast<double>(kept) / 1e6;
@@ -127,6 +142,7 @@ void contentAt100TimesPacked(benchmark::State& state) {
     play = packPlay(*r.content);
   }
   size_t most = 0, kept = 0, classes = 0;
+  gCounting = true;
   for (auto _ : state) {
     peakFromHere();
     const size_t before = gLive.load();
@@ -138,6 +154,7 @@ void contentAt100TimesPacked(benchmark::State& state) {
     benchmark::DoNotOptimize(u.content.get());
   }
   state.counters["classes"] = static_cast<double>(classes);
+  gCounting = false;
   state.counters["pack_mb"] = static_cast<double>(play.size()) / 1e6;
   state.counters["peak_heap_mb"] = static_cast<double>(most) / 1e6;
   state.counters["kept_heap_mb"] = static_cast<double>(kept) / 1e6;
@@ -154,6 +171,7 @@ BENCHMARK_MAIN();
 void* operator new(std::size_t n) {
   void* p = std::malloc(n ? n : 1);
   if (!p) throw std::bad_alloc();
+  if (!corv::bench::gCounting.load(std::memory_order_relaxed)) return p;
   const size_t live = corv::bench::gLive.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) + malloc_usable_size(p);
   size_t peak = corv::bench::gPeak.load(std::memory_order_relaxed);
   while (live > peak && !corv::bench::gPeak.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
@@ -162,7 +180,8 @@ void* operator new(std::size_t n) {
 }
 void operator delete(void* p) noexcept {
   if (!p) return;
-  corv::bench::gLive.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
+  if (corv::bench::gCounting.load(std::memory_order_relaxed))
+    corv::bench::gLive.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
   std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }

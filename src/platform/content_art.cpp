@@ -82,7 +82,7 @@ struct ArtLoader::Ahead {
   std::unique_ptr<Slot[]> slots;
   std::unordered_map<std::string_view, size_t> index;
   std::atomic<bool> stop{false};
-  std::thread worker;
+  std::thread workers[2];  // one from each end of the list, meeting in the middle
 
   bool claim(Slot& s) {
     int expected = Free;
@@ -98,10 +98,10 @@ ArtLoader::ArtLoader(Content& content, const ArtFiles* files, std::vector<Proble
     : content_(content), files_(files), problems_(problems) {}
 
 ArtLoader::~ArtLoader() {
-  if (ahead_ && ahead_->worker.joinable()) {
-    ahead_->stop = true;
-    ahead_->worker.join();
-  }
+  if (!ahead_) return;
+  ahead_->stop = true;
+  for (auto& w : ahead_->workers)
+    if (w.joinable()) w.join();
 }
 
 void ArtLoader::readAhead() {
@@ -111,17 +111,21 @@ void ArtLoader::readAhead() {
   a->slots = std::make_unique<Ahead::Slot[]>(files_->all.size());
   a->index.reserve(files_->all.size());
   for (size_t i = 0; i < files_->all.size(); ++i) a->index.emplace(files_->all[i], i);
-  try {
-    a->worker = std::thread([a = a.get(), files = files_] {
-      for (size_t i = 0; i < files->all.size() && !a->stop.load(std::memory_order_relaxed); ++i) {
-        Ahead::Slot& s = a->slots[i];
-        if (!a->claim(s)) continue;
-        s.result = readAndCheck(*files, files->all[i]);
-        a->finish(s);
-      }
-    });
-  } catch (const std::system_error&) {
-    return;  // no second thread to be had: read on demand
+  const size_t n = files_->all.size();
+  for (size_t w = 0; w < 2; ++w) {
+    try {
+      a->workers[w] = std::thread([a = a.get(), files = files_, n, backwards = w == 1] {
+        for (size_t k = 0; k < n && !a->stop.load(std::memory_order_relaxed); ++k) {
+          const size_t i = backwards ? n - 1 - k : k;
+          Ahead::Slot& s = a->slots[i];
+          if (!a->claim(s)) continue;
+          s.result = readAndCheck(*files, files->all[i]);
+          a->finish(s);
+        }
+      });
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the rest is read on demand
+    }
   }
   ahead_ = std::move(a);
 #endif
@@ -147,7 +151,7 @@ const ArtPiece* ArtLoader::piece(const json& v, const std::string& where) {
     problem(where, "a piece is the path of an SVG file below content/art/");
     return nullptr;
   }
-  const std::string file = v.get<std::string>();
+  const std::string& file = v.get_ref<const std::string&>();
   if (!safeArtPath(file)) {
     problem(where, "art/" + file + ": a piece is a path to an .svg file below content/art/ (letters, digits, - _ . /)");
     return nullptr;

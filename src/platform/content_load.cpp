@@ -272,6 +272,13 @@ class ParseAhead {
   std::thread workers_[2];
 };
 
+// A field of an object, or null when it has none; by reference, where value() would copy it.
+const json& fieldOr(const json& o, const char* key) {
+  static const json none;
+  const auto it = o.find(key);
+  return it == o.end() ? none : *it;
+}
+
 struct Source {  // one field list of a clip: from its template or from the clip itself
   const json* obj;
   std::string where;  // "content/fails.json: templates.FailScreen"
@@ -467,7 +474,7 @@ class Loader {
         checkKeys(it, w, {"from", "to", "text", "color"});
         CaptionDef d;
         if (!range(it, w, frames, d.from, d.to)) return;
-        if (auto t = string(it.value("text", json()), w + ".text", "text")) d.text = *t;
+        if (auto t = string(fieldOr(it, "text"), w + ".text", "text")) d.text = *t;
         if (it.contains("color")) d.color = color(it["color"], w + ".color");
         c.captions.push_back(std::move(d));
       });
@@ -476,12 +483,12 @@ class Loader {
         Placement p;
         p.where = w;
         if (!range(it, w, frames, p.from, p.to)) return;
-        auto cls = string(it.value("class", json()), w + ".class", "class");
+        auto cls = string(fieldOr(it, "class"), w + ".class", "class");
         if (!cls) return;
         p.className = *cls;
         if (it.contains("name"))
           if (auto n = string(it["name"], w + ".name", "name")) p.name = *n;
-        p.rect = rect(it.value("rect", json()), w + ".rect", whole);
+        p.rect = rect(fieldOr(it, "rect"), w + ".rect", whole);
         p.top = flag(it, "top", w);
         c.children.push_back(std::move(p));
       });
@@ -490,12 +497,12 @@ class Loader {
         ButtonDef b;
         b.where = w;
         if (!range(it, w, frames, b.from, b.to)) return;
-        auto n = string(it.value("name", json()), w + ".name", "name");
+        auto n = string(fieldOr(it, "name"), w + ".name", "name");
         if (!n) return;
         b.name = *n;
         b.text = it.contains("text") && it["text"].is_string() ? it["text"].get<std::string>() : b.name;
         if (!it.contains("rect")) problem(w, "a button needs a rect");
-        b.rect = rect(it.value("rect", json()), w + ".rect", Rect{0, 0, 80, 40});
+        b.rect = rect(fieldOr(it, "rect"), w + ".rect", Rect{0, 0, 80, 40});
         if (it.contains("picture") && art) b.picture = art->piece(it["picture"], w + ".picture");
         if (it.contains("place")) {
           const std::string pl = it["place"].is_string() ? it["place"].get<std::string>() : "";
@@ -515,12 +522,12 @@ class Loader {
         TextDef t;
         t.where = w;
         if (!range(it, w, frames, t.from, t.to)) return;
-        auto n = string(it.value("name", json()), w + ".name", "name");
+        auto n = string(fieldOr(it, "name"), w + ".name", "name");
         if (!n) return;
         t.name = *n;
         if (it.contains("text") && it["text"].is_string()) t.text = it["text"].get<std::string>();
         if (!it.contains("rect")) problem(w, "a text field needs a rect");
-        t.rect = rect(it.value("rect", json()), w + ".rect", Rect{0, 0, 80, 30});
+        t.rect = rect(fieldOr(it, "rect"), w + ".rect", Rect{0, 0, 80, 30});
         if (it.contains("size")) {
           if (!it["size"].is_number() || it["size"].get<double>() < kMinTextPx || it["size"].get<double>() > 200)
             problem(w + ".size", "size is a font size from 21 to 200 px");
@@ -530,8 +537,8 @@ class Loader {
       });
       forEach(o, "sounds", s.where, [&](const json& it, const std::string& w) {
         checkKeys(it, w, {"frame", "sound"});
-        auto f = frame(it.value("frame", json()), w + ".frame", "frame", frames);
-        auto n = string(it.value("sound", json()), w + ".sound", "sound");
+        auto f = frame(fieldOr(it, "frame"), w + ".frame", "frame", frames);
+        auto n = string(fieldOr(it, "sound"), w + ".sound", "sound");
         if (!f || !n) return;
         if (!content.sounds.count(*n)) notFound(w + ".sound", "no sound named \"" + *n + "\"", *n);
         c.sounds.push_back({*f, *n});
@@ -540,8 +547,8 @@ class Loader {
         checkKeys(it, w, {"frame", "do", "to"});
         Action a;
         a.where = w;
-        auto f = frame(it.value("frame", json()), w + ".frame", "frame", frames);
-        auto d = string(it.value("do", json()), w + ".do", "do");
+        auto f = frame(fieldOr(it, "frame"), w + ".frame", "frame", frames);
+        auto d = string(fieldOr(it, "do"), w + ".do", "do");
         if (!f || !d) return;
         a.frame = *f;
         if (*d == "stop") a.kind = Action::Kind::Stop;
