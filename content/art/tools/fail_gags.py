@@ -1562,7 +1562,9 @@ def main():
             print(f'fail_gags.py: no row for {name}')
             continue
         frames = clip.get('frames', doc['templates']['FailScreen']['frames'])
-        count = min(c['from'] for c in clip['captions'])
+        # the aftermath starts with the punchline, the caption that starts last (a long try may
+        # have its own line before it)
+        count = max(c['from'] for c in clip['captions'])
         art = build(GAGS[name], frames, count)
         for i, tr in enumerate(art):
             at = [k.get('tick', k.get('frame')) for k in tr.get('keys', [])]
