@@ -409,7 +409,7 @@ float covered(const std::vector<Rect>& boxes) {
 
 constexpr size_t kMaxDamage = 48;     // boxes a list names at most; more are merged
 constexpr float kWholeShare = 0.6f;   // past this share of the stage, everything is painted
-constexpr size_t kMostChanged = 32;   // items changed past which everything is painted
+constexpr size_t kMostChanged = 64;   // items changed past which everything is painted
 
 // The boxes where this list differs from the last one traced into the same storage: the items
 // that are not the same at the same place in the order (a common head and tail are skipped),
