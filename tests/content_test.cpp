@@ -82,6 +82,30 @@ TEST(Content, AFileThatIsNotJsonIsReportedWithoutItsFollowOns) {
     EXPECT_TRUE(has(q, e)) << "missing: " << e << "\nall: " << ::testing::PrintToString(q);
 }
 
+// Files are read on several threads at once, the largest first; what a load reports is still in
+// the order of the include list, and the same on every load.
+TEST(Content, ProblemsOfSeveralFilesComeInIncludeOrderEveryTime) {
+  const std::string top = R"({"frameRate": 24, "stage": {"width": 960, "height": 540}, "root": "R",
+    "include": ["a.json", "b.json", "c.json"]})";
+  // a.json is the largest and fails at its very end; c.json is large too and fails on its second line.
+  std::string a = "{\"clips\": {";
+  for (int i = 0; i < 4000; ++i) a += "\"P" + std::to_string(i) + "\": {\"frames\": 1}, ";
+  a += "\"Z\": {\"frames\": tru}}}";
+  const std::string b = R"({"clips": {"R": {"frames": 2, "labels": {"x": 9},
+    "art": [{"piece": "no/such.svg"}, {"piece": "no/such.svg", "frmo": 1}]}}})";
+  const std::string c = "{\"clips\": {\"C\": {\"frames\": 1}}" + std::string(100000, ' ') + "}\n]";
+  const std::vector<SourceFile> files = {{"c/game.json", top}, {"c/a.json", a}, {"c/b.json", b}, {"c/c.json", c}};
+  const auto p = problems(files);
+  ASSERT_EQ(p.size(), 5u) << ::testing::PrintToString(p);
+  EXPECT_EQ(p[0].rfind("c/a.json: not valid JSON at line 1, column ", 0), 0u) << p[0];
+  EXPECT_NE(p[0].find(": invalid literal"), std::string::npos) << p[0];
+  EXPECT_EQ(p[1], "c/c.json: not valid JSON at line 2, column 1: unexpected ']'; expected end of input");
+  EXPECT_EQ(p[2], "c/b.json: clips.R.labels.x: frame 9 is past the clip's 2 frames");
+  EXPECT_EQ(p[3], "c/b.json: clips.R.art[0]: art/no/such.svg: no such file in content/art/");
+  EXPECT_EQ(p[4], "c/b.json: clips.R.art[1]: unknown field \"frmo\"");
+  for (int k = 0; k < 20; ++k) ASSERT_EQ(problems(files), p) << "load " << k;
+}
+
 TEST(Content, JsonErrorsNameTheirLineColumnAndWhatWasExpected) {
   const std::pair<const char*, const char*> cases[] = {
       {"", "line 1, column 1: unexpected end of input; expected '[', '{', or a literal"},
