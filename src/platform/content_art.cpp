@@ -119,7 +119,15 @@ void ArtLoader::readAhead() {
           const size_t i = backwards ? n - 1 - k : k;
           Ahead::Slot& s = a->slots[i];
           if (!a->claim(s)) continue;
-          s.result = readAndCheck(*files, files->all[i]);
+          try {
+            s.result = readAndCheck(*files, files->all[i]);
+          } catch (...) {
+            // Out of memory: give the piece back; the loader's thread reads it and fails as it would have.
+            a->stop = true;
+            s.state.store(Ahead::Free, std::memory_order_release);
+            s.state.notify_all();
+            return;
+          }
           a->finish(s);
         }
       });
@@ -161,12 +169,16 @@ const ArtPiece* ArtLoader::piece(const json& v, const std::string& where) {
   auto slot = ahead_ ? ahead_->index.find(file) : decltype(ahead_->index)::iterator{};
   if (ahead_ && slot != ahead_->index.end()) {
     Ahead::Slot& s = ahead_->slots[slot->second];
-    if (ahead_->claim(s)) {
-      s.result = readAndCheck(*files_, file);
-      ahead_->finish(s);
+    for (;;) {
+      if (ahead_->claim(s)) {
+        s.result = readAndCheck(*files_, file);
+        ahead_->finish(s);
+        break;
+      }
+      const int st = s.state.load(std::memory_order_acquire);
+      if (st == Ahead::Done) break;
+      s.state.wait(st, std::memory_order_acquire);  // a helper has it, or gave it back
     }
-    for (int st = s.state.load(std::memory_order_acquire); st != Ahead::Done; st = s.state.load(std::memory_order_acquire))
-      s.state.wait(st, std::memory_order_acquire);
     got = std::move(s.result);
   } else if (files_) {
     got = readAndCheck(*files_, file);

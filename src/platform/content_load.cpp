@@ -228,7 +228,7 @@ class ParseAhead {
         w = std::thread([this] {
           for (size_t i : order_) {
             if (stop_.load(std::memory_order_relaxed)) return;
-            run(slots_[i], i);
+            help(i);
           }
         });
     } catch (const std::system_error&) {
@@ -245,9 +245,12 @@ class ParseAhead {
 
   ParsedFile take(size_t i) {
     Slot& s = slots_[i];
-    run(s, i);
-    for (int st = s.state.load(std::memory_order_acquire); st != Done; st = s.state.load(std::memory_order_acquire))
-      s.state.wait(st, std::memory_order_acquire);
+    for (;;) {
+      if (run(s, i)) break;
+      const int st = s.state.load(std::memory_order_acquire);
+      if (st == Done) break;
+      s.state.wait(st, std::memory_order_acquire);  // a helper has it, or gave it back
+    }
     return std::move(s.result);
   }
 
@@ -257,13 +260,33 @@ class ParseAhead {
     std::atomic<int> state{Free};
     ParsedFile result;
   };
-  void run(Slot& s, size_t i) {
+  bool run(Slot& s, size_t i) {
     int expected = Free;
-    if (!s.state.compare_exchange_strong(expected, Taken, std::memory_order_acquire)) return;
+    if (!s.state.compare_exchange_strong(expected, Taken, std::memory_order_acquire)) return false;
     s.result = parseFile(*files_[i], tracks_);
     s.state.store(Done, std::memory_order_release);
     s.state.notify_all();
+    return true;
   }
+#ifndef __EMSCRIPTEN__
+  // On a helper, a failure (out of memory) gives the file back for the loader's own thread to
+  // read, where it is raised as it always was.
+  void help(size_t i) {
+    Slot& s = slots_[i];
+    int expected = Free;
+    if (!s.state.compare_exchange_strong(expected, Taken, std::memory_order_acquire)) return;
+    try {
+      s.result = parseFile(*files_[i], tracks_);
+    } catch (...) {
+      stop_ = true;
+      s.state.store(Free, std::memory_order_release);
+      s.state.notify_all();
+      return;
+    }
+    s.state.store(Done, std::memory_order_release);
+    s.state.notify_all();
+  }
+#endif
   const std::vector<const SourceFile*>& files_;
   ArtTracks tracks_;
   std::unique_ptr<Slot[]> slots_;
