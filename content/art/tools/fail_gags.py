@@ -8,7 +8,9 @@ A row is laid out in a gag room of its own (x 310-960, floor y 372, Dave at scal
 puts it on the whole stage over the story's picture of the choice screen the option was chosen
 on, Dave where he stood there. A row may add: `zoom` and `focus` (the aftermath's push-in and
 the point it closes on), `at` (where Dave starts instead), `aplace` (the room the twist sends him
-to), `raw` with `x0`/`floor` (tracks drawn whole-stage by hand, and where Dave stands in them).
+to), `raw` with `x0`/`floor` (tracks drawn whole-stage by hand, and where Dave stands in them),
+`tzoom` (and `tzoom_x`: a push-in on the try about the stage's bottom edge, for business at the
+floor that the buttons would hide).
 Run: python3 content/art/tools/fail_gags.py
 """
 import json, math, os, re, sys
@@ -466,6 +468,7 @@ gag('FAILTimed2_311',   # froze in the hallway -> the guards close in from both 
     loop=rise('fx/sweat', DX + 44, FY - 168, period=24, n=2, s=0.8, dx=10, dy=30))
 
 gag('FAILMetalFist_312',   # metal fist into the floor -> the floor holds -> the arm rings like a bell
+    tzoom=1.45,
     shake=(5, 6),
     place='hall',
     gadget=('props/metal-fist.svg', 'hand', {'size': 0.55, 'turn': 90}),
@@ -655,13 +658,17 @@ gag('FAILEBBash_451',   # bashes the guard with a yo-yo -> it comes back up the 
     gadget=None,
     set=battle(True) + [hp(610, 50), hp(770, 50), rig('guard', [(1, 'stand', 'calm', {'flip': True})], t=8, x=780)],
     try_=[(1, 'use-gadget', 'smug', {'x': 460}), (2, 'crouch', 'angry'), (3, 'point', 'point'), (4, 'point', 'smug')],
-    twist=[(5, 'point', 'shock'), (6, 'shock', 'pain', {'rot': -30, 'ease': 'in'}), (7, 'flail', 'pain', {'rot': -80, 'x': 440}), (8, 'flail', 'dizzy', {'rot': -90, 'x': 430, 'scale': [0.8, 0.7]})],
+    twist=[(5, 'point', 'shock'), (6, 'shock', 'pain', {'rot': -30, 'ease': 'in'}), (7, 'flail', 'pain', {'rot': -70, 'x': 430, 'y': FY - 70, 'ease': 'out'}),
+           (8, 'flail', 'dizzy', {'rot': -80, 'x': 410, 'y': FY - 90})],
     fx=[S('props/yo-yo', 0, 0, 2, 6, keys=[K(2, x=500, y=290, ease='out'), K(4, x=740, y=250, rot=720, ease='in'), K(6, x=500, y=210, rot=0)], scale=0.7),
         POP('fx/bang-lines', 6, 7, 500, 210, 0.6), POP('fx/stars', 7, 8, 470, 300, 0.6, fade=False)],
     aset=battle(True, f=9) + [hp(610, 50, empty=True, f=9), hp(770, 50, f=9), rig('guard', [(0, 'stand', 'calm', {'flip': True})], f=9, x=780, loop=24)],
-    after=dict(pose='flail', face='dizzy', x=620, y=FY - 26, rot_=-90, pose2='slump', period=24, dy=0),
-    front=[S('props/yo-yo', 520, 340, 9, scale=0.6)],
-    loop=stars(450, 286, r=36))
+    # knocked back through the air, not lying on a floor the arena does not have
+    after=dict(pose='flail', face='dizzy', x=580, y=FY - 90, rot_=-80, pose2='slump', period=24, dy=-10, drot=-6),
+    front=[S('props/yo-yo', 0, 0, 9, loop=24, scale=0.6, keys=[L(0, x=760, y=250, rot=0, ease='inout'), L(12, x=770, y=260, rot=180, ease='inout'), L(23, x=760, y=250, rot=360)])],
+    loop=[S('fx/speed-lines', 0, 0, 9, loop=12, scale=[0.9, 0.7], keys=[L(0, x=680, y=250, alpha=1, ease='linear'), L(11, x=720, alpha=0.3)]),
+          S('fx/speed-lines', 0, 0, 15, loop=12, scale=[0.7, 0.5], keys=[L(0, x=670, y=300, alpha=1, ease='linear'), L(11, x=710, alpha=0.3)])]
+         + stars(430, 206, r=36))
 
 gag('FAILEBPSI_456',   # a PSI blast -> all he gets is a headache -> lies down and is carried off
     gadget=None,
@@ -764,6 +771,7 @@ gag('FAILDisguise_633',   # a moustache and a dress -> fool no one -> the board 
 
 # --- the boardroom's other doors, the engine room, the ramp, the records room
 gag('FAILTransD_637',   # a trans-dimensional door -> a dimension of angry geese -> pecked, one on his head
+    tzoom=1.45, at=300,
     place='boardroom',
     gadget=None,
     set=[S('props/transd-door', 820, FY, t=2), S('props/transd-door-open', 820, FY, 3)],
@@ -864,6 +872,7 @@ gag('FAILRemoteAccess_681',   # hacks the ramp by remote access -> password inco
     loop=stars(596, FY2 + 20, r=30, s=0.6) + [blink('fx/red-glow', 596, FY2 + 40, period=10, on=5, scale=0.4)])
 
 gag('FAILRecordsTimed_690',   # froze in the records room -> the cabinets close in -> filed under D
+    tzoom=1.45, at=330,
     place='records',
     gadget=None,
     set=[],
@@ -1118,6 +1127,7 @@ gag('FAILWizard_863',   # calls up a wizard -> turned into a newt -> newts canno
     loop=[blink('fx/sparkle', 856, 206, period=16, on=8, scale=0.6)] + rise('fx/sparkle', 840, 220, period=30, n=2, s=0.5, dx=20, dy=-60))
 
 gag('FAILHack_867',   # hacks the prison door -> opens every cell at once -> the prisoners trample Dave
+    tzoom=1.4,
     place='prison',
     gadget=('props/hacking-kit.svg', 'hand', {'size': 0.5, 't': 4}),
     set=[],
@@ -1126,10 +1136,11 @@ gag('FAILHack_867',   # hacks the prison door -> opens every cell at once -> the
     fx=[POP('fx/sparks', 4, 5, 620, 300, 0.6)]
        + [S('props/prisoner', 0, FY, f0, 8, scale=0.8, flip=True, keys=[K(f0, x=720), K(8, x=720 - (8 - f0) * 80)]) for f0 in (5, 6, 7)]
        + [POP('fx/dust', 7, 8, 500, FY - 20, 1.3)],
-    aset=[S('props/hacking-kit', 640, FY - 24, 9, scale=0.5, rot=20)],
+    # the prisoners run on behind him, so his face stays clear; their footprints are on him
+    aset=[S('props/hacking-kit', 640, FY - 24, 9, scale=0.5, rot=20)]
+         + [S('props/prisoner', 0, FY, 9, loop=p_, scale=0.8, flip=True, keys=[L(0, x=680, y=FY - 20), L(p_ // 2, x=500, y=FY - 40), L(p_ - 1, x=300, y=FY - 20)]) for p_ in (16, 22)],
     after=dict(pose='flail', face='dizzy', x=500, y=FY - 22, rot_=-90, s=[0.8, 0.6], pose2='slump', period=24, dy=0, face2='pain'),
-    front=[S('fx/footprint', 390, FY - 22, 9, rot=80), S('fx/footprint', 430, FY - 30, 9, rot=100), S('fx/footprint', 470, FY - 24, 9, rot=86)]
-          + [S('props/prisoner', 0, FY, 9, loop=p_, scale=0.8, flip=True, keys=[L(0, x=680, y=FY), L(p_ // 2, x=500, y=FY - 20), L(p_ - 1, x=300, y=FY)]) for p_ in (16, 22)],
+    front=[S('fx/footprint', 390, FY - 22, 9, rot=80), S('fx/footprint', 430, FY - 30, 9, rot=100), S('fx/footprint', 470, FY - 24, 9, rot=86)],
     loop=stars(330, 296, r=30) + rise('fx/dust', 480, FY - 20, period=16, n=2, s=0.6, dx=-60, dy=-10))
 
 gag('FAILPowerGlove_873',   # pulls on the power glove -> it has a mind of its own -> throws him back in his cell
@@ -1491,8 +1502,15 @@ def stage(name, row, clip_frames, count, choices, burst):
     jolt = shake(STAGE_W / 2, STAGE_H / 2, a, min(b, last), 10)
     for i, key in enumerate(jolt):          # pushed in a little while it shakes, so no edge shows
         key['scale'] = 1 if i in (0, len(jolt) - 1) else 1.05
-    out.append({'parts': [p for p in (mapped(back, {'to': last}) if back else None, mapped(tries, m)) if p], 'to': last,
-                'pivot': [STAGE_W / 2, STAGE_H / 2], 'x': STAGE_W / 2, 'y': STAGE_H / 2, 'keys': jolt})
+    shot = {'parts': [p for p in (mapped(back, {'to': last}) if back else None, mapped(tries, m)) if p], 'to': last,
+            'pivot': [STAGE_W / 2, STAGE_H / 2], 'x': STAGE_W / 2, 'y': STAGE_H / 2, 'keys': jolt}
+    if row.get('tzoom'):
+        # a try whose business is down at the floor: the camera pushes in about the stage's bottom
+        # edge, so the floor rises over the buttons and the picture still fills the stage
+        px = round(row.get('tzoom_x', m['x'] if pic else STAGE_W / 2), 1)
+        shot = {'parts': [shot], 'to': last, 'pivot': [px, STAGE_H], 'x': px, 'y': STAGE_H,
+                'keys': [K(1, scale=1, ease='out'), K(3, scale=row['tzoom'])]}
+    out.append(shot)
     out += veils
     if row.get('flash', True):
         out.append(S('fx/flash-panel', 0, 0, a, a, scale=[STAGE_W / 640, STAGE_H / 390], alpha=row.get('flash_alpha', 0.4)))
