@@ -738,7 +738,7 @@ gag('FAILC4_610',   # sticks C4 on the door, forgets to step back -> a very surp
     loop=smoke(660, 180, period=30, s=0.5, rise=60) + smoke(760, 190, period=38, s=0.4, rise=70))
 
 gag('FAILKnock_616',   # knocks politely -> the villain says no thanks and pulls a lever -> Dave clings to the trapdoor's rim
-    place='courtyard', burst='left', zoom=1.45,
+    place='courtyard', burst='right', zoom=1.1, face_at=(310, 262),   # the villain whole in the door, Dave up off the buttons
     gadget=None,
     set=[S('props/front-door', 820, FY, t=4), S('props/lever', 944, 250, t=6)],
     behind=[S('props/door-open', 820, FY, 5), S('props/lever-down', 944, 250, 7, 8),
@@ -751,7 +751,7 @@ gag('FAILKnock_616',   # knocks politely -> the villain says no thanks and pulls
           rig('knell', [(0, 'laugh', 'laugh'), (14, 'point', 'point'), (27, 'laugh', 'laugh')], f=9, x=790, loop=28, s=0.7),
           S('props/trapdoor', 640, FY - 10, 9)],
     after=dict(pose='use-gadget', face='worried', x=628, y=FY + 96, pose2='use-gadget', face2='shock', period=16, dy=6, drot=-3),
-    front=[POP('props/trapdoor', 6, 8, 640, FY - 10, 1.0, fade=False), S('props/ground-courtyard', 640, FY, 6)],
+    front=[POP('props/trapdoor', 6, 8, 640, FY - 10, 1.0, fade=False), S('props/ground-courtyard', 640, FY, 6, scale=[1.7, 1])],
     loop=[])
 
 gag('FAILDisguise_633',   # a moustache and a dress -> fool no one -> the board votes Dave out of the window
