@@ -732,9 +732,10 @@ gag('FAILC4_610',   # sticks C4 on the door, forgets to step back -> a very surp
     fx=[S('props/c4', 790, 250, 3, 5, scale=0.5, keys=[K(3, rot=0, ease='hold'), K(4, rot=-6), K(5, rot=6)]), blink('fx/sparkle', 812, 234, f=3, period=2, on=1, scale=0.4) | {'to': 5},
         S('fx/boom', 780, 250, 5, 8, keys=[K(5, scale=1.1, ease='out'), K(6, scale=1.6), K(8, scale=1.7, alpha=0.5)]),
         POP('fx/soot-cloud', 7, 8, 700, 270, 0.9, fade=False)],
-    aset=[S('props/wall-crack', 800, 246, 9, scale=0.75, rot=20)],
-    after=bob('fx/soot-cloud', 700, 270, period=36, dy=-6, ds=0.03, s=0.9),
-    front=[bob('dave/tie', 716, 350, period=36, dy=-6, s=1.1), bob('dave/mouth-o', 708, 300, period=36, dy=-6, s=1.3), S('fx/eyes-peek', 706, 240, 9, loop=48, keys=[L(0, scale=[1, 1], ease='hold'), L(44, scale=[1, 0.1], ease='hold'), L(46, scale=[1, 1])])],
+    # Dave himself, blown back into his own cloud of soot, smoking
+    aset=[S('props/wall-crack', 800, 246, 9, scale=0.75, rot=20), bob('fx/soot-cloud', 700, 250, period=36, dy=-6, ds=0.03, s=1.3)],
+    after=dict(pose='shock', face='shock', x=700, pose2='flail', period=36, dy=-3),
+    front=[bob('fx/soot-cloud', 700, 350, period=36, dy=-4, ds=0.03, s=0.8), bob('fx/soot-cloud', 640, 300, period=30, dy=-4, s=0.4)],
     loop=smoke(660, 180, period=30, s=0.5, rise=60) + smoke(760, 190, period=38, s=0.4, rise=70))
 
 gag('FAILKnock_616',   # knocks politely -> the villain says no thanks and pulls a lever -> Dave clings to the trapdoor's rim
@@ -1015,9 +1016,10 @@ gag('FAILExpandingFoam_786',   # sprays expanding foam -> it keeps expanding -> 
         S('fx/foam', 0, 0, 5, 8, keys=[K(5, x=520, y=330, scale=0.3, ease='out'), K(8, x=520, y=290, scale=0.95)])],
     aset=[S('fx/shadow', 520, FY, 9, scale=1.3),
           rig('guard', [(0, 'laugh', 'laugh', {'flip': True}), (10, 'stand', 'laugh'), (19, 'laugh', 'laugh')], f=9, x=820, loop=20)],
-    after=bob('fx/foam', 520, 280, period=40, dy=-3, ds=0.03, s=1.05),
-    front=[S('fx/foam', 530, 180, 9, scale=0.5), S('props/foam-can', 612, 214, 9, rot=30, scale=0.45), bob('dave/mouth-wavy', 528, 250, period=20, dy=-2, s=1.2),
-           S('fx/eyes-peek', 526, 210, 9, loop=40, scale=0.9, keys=[L(0, scale=[0.9, 0.9], ease='hold'), L(36, scale=[0.9, 0.1], ease='hold'), L(38, scale=[0.9, 0.9])])],
+    # set solid up to his chin: his own face peeks out of the top, a blob of foam for a hat
+    after=dict(pose='shock', face='worried', x=520, pose2='shock', face2='shock', period=40, dy=-3),
+    front=[bob('fx/foam', 520, 372, period=40, dy=-1, ds=0.02, s=1.0), S('fx/foam', 430, 330, 9, scale=0.45), S('fx/foam', 610, 336, 9, scale=0.5),
+           bob('fx/foam', 528, 150, period=40, dy=-3, s=0.3), S('props/foam-can', 612, 254, 9, rot=30, scale=0.45)],
     loop=rise('fx/bubble', 470, 200, period=30, n=3, s=0.1, dx=-20, dy=-80) + rise('fx/bubble', 600, 230, period=26, n=2, s=0.08, dx=20, dy=-70))
 
 gag('FAILBomb_792',   # rolls a bomb at the guards -> one kicks it back, Dave catches it -> oh dear
