@@ -373,6 +373,7 @@ def gag(clip, **row):
 
 # --- the boiler room, the hallway, the prison
 gag('FAILLaser_213',   # wrist laser -> the beam bounces off a mirrored helmet -> brows singed, smoking
+    tzoom=1.35,
     place='hall',
     gadget=('props/laser-watch.svg', 'hand', {'size': 0.45, 'turn': 90}),
     set=[S('fx/shadow', 790, FY, scale=0.9), rig('guard', [(1, 'stand', 'calm', {'flip': True})], t=8, x=790)],
@@ -406,6 +407,7 @@ gag('FAILThruster_233',   # boot thrusters -> full power the wrong way -> head f
     loop=drips('fx/crumbs', 470, 126, period=22, fall=230, n=2, gap=60) + smoke(500, 256, period=24, s=0.35, rise=-40, drift=20))
 
 gag('FAILTimed1_273',   # froze thinking -> the boiler blows -> steamed in a dumpling basket, lid on his head
+    tzoom=1.35,
     shake=(7, 8),
     place='boiler',
     gadget=None,
@@ -453,6 +455,7 @@ gag('FAILBoost_283',   # speed boost -> outruns the pressure into a wall -> the 
     loop=stars(812, 186) + smoke(860, 140, period=26, s=0.7) + smoke(930, 170, period=34, s=0.5))
 
 gag('FAILTimed2_311',   # froze in the hallway -> the guards close in from both sides -> tied up in a neat bow
+    tzoom=1.35,
     place='hall',
     gadget=None,
     set=[],
@@ -485,6 +488,7 @@ gag('FAILMetalFist_312',   # metal fist into the floor -> the floor holds -> the
           blink('fx/bang-lines', 548, 274, period=4, on=2, scale=0.8)] + rise('fx/note', 620, 230, period=30, n=3, s=1.2, dx=60, dy=-100))
 
 gag('FAILWarp_321',   # warps out -> rematerialises in the villain's fridge, between the milk and the leftovers
+    tzoom=1.35,
     place='hall',
     gadget=('props/warp-remote.svg', 'hand', {'size': 0.4, 'turn': 90, 't': 4}),
     set=[],
@@ -500,6 +504,7 @@ gag('FAILWarp_321',   # warps out -> rematerialises in the villain's fridge, bet
          + rise('fx/smoke-puff', 640, 180, period=30, n=2, s=0.3, dx=-30, dy=-40))
 
 gag('FAILMetalBend_344',   # pulls on the prison bars -> the bars bend Dave instead -> a pretzel
+    tzoom=1.35,
     shake=(5, 6),
     place='prison', at=620, focus=(540, FY - 110), zoom=1.3,     # the cell's own bars are the bars
     gadget=None,
@@ -514,6 +519,7 @@ gag('FAILMetalBend_344',   # pulls on the prison bars -> the bars bend Dave inst
     loop=stars(540, 160) + rise('fx/sweat', 590, 190, period=26, n=2, s=0.8, dx=14, dy=30))
 
 gag('FAILWrongTrousers_355',   # techno trousers -> they walk off with him -> back into his cell, face in the bars, still walking
+    tzoom=1.35,
     place='cell',
     gadget=('props/techno-trousers.svg', 'waist', {'size': 0.5, 'dy': 44}),
     set=[],
@@ -584,6 +590,7 @@ gag('FAILParachute_517',   # leaps with a parachute -> out comes a picnic blanke
     loop=[S('props/picnic-blanket', 0, 0, 9, loop=48, keys=[L(0, x=690, y=90, rot=-8, scale=0.7, ease='inout'), L(24, x=740, y=150, rot=10, ease='inout'), L(47, x=690, y=90, rot=-8)])])
 
 gag('FAILZPEnergy_590',   # zero-point pack -> it drains Dave's batteries -> and his will to live (a rain cloud of his own)
+    tzoom=1.35,
     place='courtyard', focus=(DX + 10, 200), zoom=1.5,
     gadget=('props/zero-point-pack.svg', 'back', {'size': 0.55}),
     set=[],
@@ -710,6 +717,7 @@ def orbit(piece, cx, cy, r, f, t, turns=1.5, s=0.6, ry=0.45):
 
 
 gag('FAILBallnChain_597',   # swings a ball and chain -> round once, twice -> chained to the gate
+    tzoom=1.35,
     place='courtyard',
     gadget=None,
     set=[S('props/gate', 780, FY)],
@@ -814,6 +822,7 @@ gag('FAILGravBubble_655',   # floats in a gravity bubble -> it pops on a pipe ->
     loop=[S('props/potato', 0, 0, 9, loop=40, keys=[L(0, x=700, y=FY - 150, rot=0, ease='in'), L(20, x=720, y=FY - 60, rot=360, ease='out'), L(39, x=900, y=FY - 40, rot=720)])] + stars(692, 186, r=34))
 
 gag('FAILCharles_660',   # calls Charles -> on holiday, his answering machine laughs -> Dave glum on the line
+    tzoom=1.35,
     place='engine',
     gadget=('props/phone.svg', 'hand', {'size': 0.42, 'turn': 90}),
     set=[S('props/postcard', 820, 150, rot=6)],
@@ -902,6 +911,7 @@ gag('FAILFalconKick_696',   # a falcon kick -> kicks the clerk's coffee -> it la
     loop=drips('fx/coffee-drip', 618, 196, period=18, fall=70, n=3, gap=20) + rise('fx/smoke-puff', 640, 180, period=30, n=2, s=0.3, dx=10, dy=-50))
 
 gag('FAILNinjaStar_692',   # throws a ninja star -> it boomerangs off a cabinet -> pins his sleeve to the wall
+    tzoom=1.35,
     place='records',
     gadget=None,
     set=[S('bg/wall', 400, FY), S('props/filing-cabinet', 860, FY)],
