@@ -1002,6 +1002,7 @@ gag('FAILSleepingGas_742',   # releases sleeping gas -> the villain wears a gas 
     loop=rise('fx/zzz', 440, 300, period=36, n=3, s=0.8, dx=30, dy=-110))
 
 gag('FAILJoyBuzzer_782',   # a handshake with a joy buzzer -> set to eleven -> Dave lights up like a tree
+    tzoom=1.35,
     shake=(4, 7),
     place='barracks',
     gadget=('props/joy-buzzer.svg', 'hand', {'size': 0.35, 't': 3}),
@@ -1033,6 +1034,7 @@ gag('FAILExpandingFoam_786',   # sprays expanding foam -> it keeps expanding -> 
     loop=rise('fx/bubble', 470, 200, period=30, n=3, s=0.1, dx=-20, dy=-80) + rise('fx/bubble', 600, 230, period=26, n=2, s=0.08, dx=20, dy=-70))
 
 gag('FAILBomb_792',   # rolls a bomb at the guards -> one kicks it back, Dave catches it -> oh dear
+    tzoom=1.35,
     place='barracks',
     gadget=None,
     set=[],
@@ -1048,6 +1050,7 @@ gag('FAILBomb_792',   # rolls a bomb at the guards -> one kicks it back, Dave ca
          + rise('fx/sweat', 520, 210, period=16, n=2, s=0.8, dx=16, dy=30))
 
 gag('FAILComputer_815',   # logs on -> a virus scan -> waits until the guards arrive
+    tzoom=1.35,
     place='control',
     gadget=None,
     set=[S('props/villain-desk', 760, FY, scale=[0.8, 0.8]), S('props/computer', 760, 212, scale=0.75)],
@@ -1077,6 +1080,7 @@ gag('FAILElevator_820',   # walks into the room's own lift -> the lift music is 
 
 # --- the monitor room, the prison, the vault, the wing, the last button
 gag('FAILTeleporter_836',   # steps into the teleporter -> head on backwards -> walks into the monitor wall
+    tzoom=1.35,
     place='monitor',
     gadget=None,
     set=[S('props/monitor-wall', 810, FY), S('props/teleporter', 440, FY), S('props/teleporter', 640, FY)],
@@ -1108,6 +1112,7 @@ gag('FAILStretch_839',   # stretches his arms across the room -> they tie themse
     loop=rise('fx/sweat', 520, 200, period=18, n=2, s=0.8, dx=-16, dy=30))
 
 gag('FAILPencil_842',   # draws a door with a magic pencil -> wrong wall -> it opens onto the shark tank
+    tzoom=1.35,
     place='monitor',
     gadget=('props/magic-pencil.svg', 'hand', {'size': 0.45, 'turn': 60, 't': 4}),
     set=[S('bg/wall', 760, FY, scale=[3, 1])],
@@ -1124,6 +1129,7 @@ gag('FAILPencil_842',   # draws a door with a magic pencil -> wrong wall -> it o
     loop=[blink('fx/sweat', 560, 190, period=12, on=8, scale=0.9)])
 
 gag('FAILWizard_863',   # calls up a wizard -> turned into a newt -> newts cannot open prison doors
+    tzoom=1.35,
     place='prison',
     gadget=None,
     set=[S('props/prison-door', 420, FY)],
@@ -1156,6 +1162,7 @@ gag('FAILHack_867',   # hacks the prison door -> opens every cell at once -> the
     loop=stars(330, 296, r=30) + rise('fx/dust', 480, FY - 20, period=16, n=2, s=0.6, dx=-60, dy=-10))
 
 gag('FAILPowerGlove_873',   # pulls on the power glove -> it has a mind of its own -> throws him back in his cell
+    tzoom=1.35,
     place='prison',
     gadget=('props/power-glove.svg', 'hand', {'size': 0.5, 't': 8}),
     set=[S('props/cell-bars', 420, FY)],
@@ -1290,6 +1297,7 @@ gag('FAILDEB_974',   # sends in DEB -> DEB takes one look at the villain, switch
 
 MB = 740        # the mystery button's pedestal
 gag('FAILUnknown_979',   # presses the button marked ??? -> the self-destruct, of his trousers only -> everyone saw
+    tzoom=1.35,
     shake=(32, 34),
     place='control',
     gadget=None,
