@@ -743,6 +743,8 @@ gag('FAILC4_610',   # sticks C4 on the door, forgets to step back -> a very surp
     # Dave himself, blown back into his own cloud of soot, smoking
     aset=[S('props/wall-crack', 800, 246, 9, scale=0.75, rot=20), bob('fx/soot-cloud', 700, 250, period=36, dy=-6, ds=0.03, s=1.3)],
     after=dict(pose='shock', face='shock', x=700, pose2='flail', period=36, dy=-3),
+    wear=[('fx/soot-cloud.svg', 'face', {'size': 0.07, 'dx': -36, 'dy': 22}), ('fx/soot-cloud.svg', 'face', {'size': 0.06, 'dx': 24, 'dy': 26}),
+          ('fx/soot-cloud.svg', 'head', {'size': 0.3, 'dy': 6})],     # smudged cheeks, singed hair
     front=[bob('fx/soot-cloud', 700, 350, period=36, dy=-4, ds=0.03, s=0.8), bob('fx/soot-cloud', 640, 300, period=30, dy=-4, s=0.4)],
     loop=smoke(660, 180, period=30, s=0.5, rise=60) + smoke(760, 190, period=38, s=0.4, rise=70))
 
