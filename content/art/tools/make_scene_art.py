@@ -133,13 +133,7 @@ P('office.svg', STAGE, room('#6a7a4a', '#56653a', '#4a4036', '#3a322a',
   + rect(640, 150, 150, 270, '#3a322a') + rect(650, 160, 130, 260, '#8c6a4a') + circle(760, 300, 9, YEL)
   + path('M715 190L700 230L718 230L706 262L736 218L718 218L728 190Z', YEL)))
 
-# the control room: a great window over the night, consoles below it
-P('control-room.svg', STAGE, room('#3a3f5a', '#2e3249', '#2e3040', '#24263a',
-  rect(140, 40, 680, 260, '#141a38') + ''.join(circle(x, y, 3, '#f6f2e9', stroke=None) for x, y in ((220, 80), (400, 140), (600, 70), (760, 200), (300, 230)))
-  + circle(700, 110, 30, '#f6f2e9', stroke=None) + line('M366 40L366 300M593 40L593 300', '#3a3f5a', 10) + rect(140, 40, 680, 260, 'none', w=6)
-  + rect(0, 320, 960, 100, '#4e5474') + ''.join(rect(x, 336, 70, 30, c, rx=4) for x, c in ((40, TEAL), (160, RED), (720, YEL), (840, TEAL)))
-  + ''.join(circle(x, 392, 9, c) for x, c in ((80, YEL), (120, RED), (780, TEAL), (880, RED))), planks=False))
-# the window broken open (the force gun)
+# the lab's big screen broken open (the force gun)
 P('window-broken.svg', (0, 0, 680, 260), rect(0, 0, 680, 260, '#141a38', stroke=None)
   + path('M0 0L120 0L60 80L140 130L30 200L0 260Z', '#8fb6e0', stroke=OL, w=4)
   + path('M680 0L560 0L640 90L570 160L680 230Z', '#8fb6e0', stroke=OL, w=4)

@@ -9,6 +9,7 @@ from contentio import load, save
 HERE = os.path.dirname(os.path.abspath(__file__))
 ART = contentio.ART
 FY = 420
+SY = 392       # the choice screens' floor, for a scene that opens on one
 _piv = {}
 
 
@@ -522,43 +523,45 @@ def spook(J):
 
 
 def forcegun(J):
-    A = [bg('control-room', 1, J), blink(80, 392, 1, J, n=20, s=0.8), blink(880, 392, 1, J, n=26, on=12, s=0.8)]
-    win = pc('window-broken', 165, J, x=140, y=40)
+    # in the Baron's lab where the choice was made: Dave, the Baron and his bodyguards where the
+    # screen had them; the blast sends them out through the lab's big screen
+    A = [bg('story/bg-lab.svg', 1, J)]
+    win = pc('window-broken', 165, J, x=300, y=80, scale=[0.53, 0.62])
     A += [win]
-    foes = [('guard', 520, 0.9), ('knell', 650, 0.85), ('guard', 790, 0.9)]
+    foes = [('guard', 480, 0.75), ('knell', 650, 0.7), ('guard', 820, 0.75)]
     for i, (r, x, s) in enumerate(foes):
         f0 = 160 + i * 3
         face0 = 'laugh'
-        A.append(rig(r, 1, f0, [K(1, x=x, y=FY, pose='laugh' if r == 'knell' else 'stand', face=face0, ease='inout'),
+        A.append(rig(r, 1, f0, [K(1, x=x, y=SY, pose='laugh' if r == 'knell' else 'stand', face=face0, flip=r == 'knell', ease='inout'),
                                 K(60, pose='scheme' if r == 'knell' else 'block', face='smug' if r == 'knell' else 'angry', ease='hold'),
                                 K(120, pose='shock', face='shock', ease='hold')] if r == 'knell' else
-                     [K(1, x=x, y=FY, pose='laugh', face='laugh', ease='inout'), K(60, pose='block', face='angry', ease='hold'), K(120, pose='alert', face='alert', ease='hold')], scale=s))
-        A.append(rig(r, f0 + 1, f0 + 60, [K(f0 + 1, x=x, y=FY, pose='shock' if r == 'knell' else 'knocked', face='shock' if r == 'knell' else 'dizzy', rot=0, scale=s, ease='out'),
-                                          K(f0 + 20, x=300 + i * 180, y=220, rot=200, scale=s * 0.5, ease='in'), K(f0 + 60, x=260 + i * 220, y=140, rot=720, scale=0.05)]))
-        A.append(pc('fx/star.svg', f0 + 56, f0 + 80, x=260 + i * 220, y=140, keys=[K(f0 + 56, scale=0.2, ease='out'), K(f0 + 62, scale=1.2, rot=45), K(f0 + 80, scale=0.1, rot=90)]))
-    A += [burst(165, 480, 170, 1.0, 'fx/sparks.svg', 14), burst(168, 300, 120, 0.7, 'fx/sparks.svg', 14)]
-    # the prototype disc sits on the console by the laser cannon that guards it
-    A += [pc('props/laser-cannon.svg', 1, J, x=480, y=290, scale=1.7), pc('props/disc.svg', 1, 399, x=720, y=300, scale=0.55),
-          pc('fx/star.svg', 260, 399, x=750, y=276, loop=24,
+                     [K(1, x=x, y=SY, pose='laugh', face='laugh', ease='inout'), K(60, pose='block', face='angry', ease='hold'), K(120, pose='alert', face='alert', ease='hold')], scale=s))
+        A.append(rig(r, f0 + 1, f0 + 60, [K(f0 + 1, x=x, y=SY, pose='shock' if r == 'knell' else 'knocked', face='shock' if r == 'knell' else 'dizzy', rot=0, scale=s, ease='out'),
+                                          K(f0 + 20, x=380 + i * 100, y=200, rot=200, scale=s * 0.5, ease='in'), K(f0 + 60, x=380 + i * 100, y=140, rot=720, scale=0.05)]))
+        A.append(pc('fx/star.svg', f0 + 56, f0 + 80, x=380 + i * 100, y=140, keys=[K(f0 + 56, scale=0.2, ease='out'), K(f0 + 62, scale=1.2, rot=45), K(f0 + 80, scale=0.1, rot=90)]))
+    A += [burst(165, 480, 170, 1.0, 'fx/sparks.svg', 14), burst(168, 600, 120, 0.7, 'fx/sparks.svg', 14)]
+    # the prototype disc the Baron had on him drops where he stood, and glints there
+    A += [pc('props/disc.svg', 164, 399, x=700, scale=0.55, keys=[K(164, y=250, rot=0, ease='in'), K(176, y=376, rot=180, ease='out'), K(180, y=370, ease='in'), K(184, y=376, rot=180)]),
+          pc('fx/star.svg', 260, 399, x=730, y=352, loop=24,
                                                                           keys=[T(0, scale=0.2, rot=0, ease='out'), T(12, scale=1, rot=45, ease='in'), T(23, scale=0.2, rot=90)])]
-    A += [pc('force-gun', 60, 300, keys=[K(60, x=180, y=300, scale=0.2, ease='out'), K(64, scale=1.1), K(68, scale=1, ease='hold')] + jitter(100, 150, 180, 300, 2)
-             + [K(150, x=180, y=300, ease='out'), K(156, x=160, ease='inout'), K(166, x=180, ease='hold'), K(280, x=180, ease='in'), K(300, x=180, y=300, alpha=0)]),
+    A += [pc('force-gun', 1, 300, scale=0.8, keys=[K(1, x=196, y=300, ease='hold')] + jitter(60, 100, 196, 300, 1, 4) + jitter(100, 150, 196, 300, 2)
+             + [K(150, x=196, y=300, ease='out'), K(156, x=176, ease='inout'), K(166, x=196, ease='hold'), K(280, x=196, ease='in'), K(300, x=196, y=300, alpha=0)]),
           pc('fx/sparks.svg', 90, 150, x=300, y=286, scale=0.4, loop=6, keys=[T(0, rot=0, ease='hold'), T(3, rot=45, ease='hold')])]
     for i in range(4):
         f = 150 + i * 5
         A.append(pc('force-wave', f, f + 18, y=290, keys=[K(f, x=300, scale=0.5, alpha=1, ease='out'), K(f + 18, x=720, scale=1.6, alpha=0)]))
-    A += [dave(1, 300, walk(1, 50, -80, 120, 6) + [K(56, pose='stand', face='smug', ease='hold'), K(64, pose='use-gadget', face='smug', ease='hold'),
+    A += [dave(1, 300, [K(1, x=150, y=SY, pose='use-gadget', face='smug', ease='hold'), K(40, pose='use-gadget', face='smug', ease='hold'),
                                                    K(120, pose='use-gadget', face='angry', ease='hold'), K(150, pose='use-gadget', face='shock', ease='hold'),
                                                    K(160, pose='crouch', face='shock', ease='hold'), K(200, pose='stand', face='happy', ease='hold'),
-                                                   K(260, pose='cheer', face='cheer', ease='hold')])]
-    A += [dave(301, J, walk(301, 370, 120, 700, 6) + [K(380, pose='crouch', face='happy', ease='out'), K(392, pose='cheer', face='cheer', ease='hold'),
-                                                      K(400, pose='cheer', face='cheer', ease='hold')]),
-          pc('props/disc.svg', 400, J, x=720, loop=24, keys=[T(0, y=150, rot=-8, ease='inout'), T(12, y=138, rot=8, ease='inout'), T(23, y=150, rot=-8)], scale=0.8),
-          pc('fx/star.svg', 400, J, x=780, y=120, loop=20, keys=[T(0, scale=0.3, rot=0, ease='out'), T(10, scale=1.1, rot=45, ease='in'), T(19, scale=0.3, rot=90)]),
-          pc('fx/star.svg', 410, J, x=660, y=110, loop=26, keys=[T(0, scale=0.3, rot=0, ease='out'), T(13, scale=0.9, rot=45, ease='in'), T(25, scale=0.3, rot=90)])]
+                                                   K(260, pose='cheer', face='cheer', ease='hold')], scale=0.8)]
+    A += [dave(301, J, walk(301, 370, 150, 700, 6, y=SY) + [K(380, pose='crouch', face='happy', ease='out'), K(392, pose='cheer', face='cheer', ease='hold'),
+                                                      K(400, pose='cheer', face='cheer', ease='hold')], scale=0.8),
+          pc('props/disc.svg', 400, J, x=716, loop=24, keys=[T(0, y=176, rot=-8, ease='inout'), T(12, y=166, rot=8, ease='inout'), T(23, y=176, rot=-8)], scale=0.7),
+          pc('fx/star.svg', 400, J, x=770, y=150, loop=20, keys=[T(0, scale=0.3, rot=0, ease='out'), T(10, scale=1.1, rot=45, ease='in'), T(19, scale=0.3, rot=90)]),
+          pc('fx/star.svg', 410, J, x=664, y=140, loop=26, keys=[T(0, scale=0.3, rot=0, ease='out'), T(13, scale=0.9, rot=45, ease='in'), T(25, scale=0.3, rot=90)])]
     # the body of the cheer keeps bouncing while the prototype is held high
-    A.insert(len(A) - 3, dave(401, J, [T(0, pose='cheer', face='cheer', y=FY, ease='inout'), T(12, pose='stand', face='happy', y=FY - 8, ease='inout'), T(23, pose='cheer', face='cheer', y=FY)],
-                              x=700, loop=24))
+    A.insert(len(A) - 3, dave(401, J, [T(0, pose='cheer', face='cheer', y=SY, ease='inout'), T(12, pose='stand', face='happy', y=SY - 6, ease='inout'), T(23, pose='cheer', face='cheer', y=SY)],
+                              x=700, loop=24, scale=0.8))
     # the first cheer track ends where the loop begins
     for t in A:
         if t.get('rig') == 'dave' and t.get('from') == 301:
@@ -824,7 +827,7 @@ CAPTIONS = {
                        (150, 379, 'BOO! The clerks flee screaming.'),
                        (380, 'end', 'Dave slips through to the power room.')],
     'ForceGunScene_751': [(1, 149, 'Dave levels the force gun at the Baron and his bodyguards\u2026'),
-                          (150, 379, 'WHAM! The force gun blows them all out of the window.'),
+                          (150, 379, 'WHAM! The force gun blows them all out through the big screen.'),
                           (380, 'end', 'The prototype is Dave\'s!')],
     'WaitScene_793': [(1, 89, 'Dave waits\u2026 and waits\u2026 and waits\u2026'),
                       (90, 'end', 'The guard gets peckish and wanders off for a sandwich.')],
