@@ -155,15 +155,6 @@ vent = (rect(0, 0, 960, 540, '#5a6070', stroke=None)
         + ''.join(circle(x, y, 4, '#9aa0b2', stroke=None) for x, y in ((380, 420), (520, 460), (700, 440), (250, 480))))
 P('vent.svg', STAGE, vent)
 
-# the prison cell: bars, a bunk, a door with a gap under it
-P('prison-cell.svg', STAGE, room('#5c6275', '#4e5466', '#4a4d58', '#3b3e48',
-  ''.join(line(f'M0 {y}L960 {y}', '#4e5466', 4) for y in (100, 200, 300))
-  + rect(80, 80, 160, 110, '#2b2e3a') + ''.join(line(f'M{x} 80L{x} 190', '#9aa3b3', 8) for x in (112, 144, 176, 208))
-  + rect(60, 320, 260, 40, '#8c5a3a') + rect(60, 300, 260, 24, '#d8d0c0') + rect(80, 360, 20, 60, '#6e4430') + rect(280, 360, 20, 60, '#6e4430')))
-P('cell-door.svg', (-90, -280, 180, 272), rect(-80, -270, 160, 258, '#6c7489') + rect(-80, -270, 40, 258, '#5a6278', stroke=None)
-  + rect(-80, -270, 160, 258, 'none') + rect(-50, -240, 100, 60, '#2b2e3a') + ''.join(line(f'M{x} -240L{x} -180', '#9aa3b3', 7) for x in (-26, 0, 26))
-  + rect(44, -150, 22, 30, YEL))
-
 # the vault: a steel room with its great round door
 P('vault.svg', STAGE, room('#5e5a4a', '#4c493c', '#44413a', '#36342e',
   ''.join(rect(x, 0, 30, FY, '#4c493c', stroke=None) for x in (40, 890))

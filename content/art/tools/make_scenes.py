@@ -612,19 +612,25 @@ def vent(J):
 
 
 def paperizor(J):
-    A = [bg('prison-cell'), blink(400, 60, 1, J, n=30, on=20, s=0.8)]
-    A += [dave(1, 56, [K(1, x=420, y=FY, pose='stand', face='smug', ease='hold'), K(16, pose='use-gadget', face='smug', ease='hold'), K(36, pose='shock', face='shock', ease='hold'),
-                       K(44, scale=[1, 1], ease='in'), K(52, scale=[1.4, 0.06], ease='hold')]),
-          pc('props/gadget-box.svg', 16, 44, x=480, y=320, scale=0.6), burst(36, 430, 300, 0.8, 'fx/sparks.svg', 14)] + puffs(44, 420, 410, 3)
-    # flat Dave slides to the door and under it
-    A += [pc('paper-dave', 53, 270, keys=[K(53, x=420, y=FY - 4, rot=0, scale=[1.2, 1.5], ease='out'), K(60, scale=1.5, ease='inout'), K(120, x=420, ease='inout'),
+    # in the cell the choice was made in, Dave where he stood, the paperizor in his hand; flat,
+    # he slides out between the bars and pops up on the near side of them
+    A = [bg('story/bg-cell.svg'), pc('fx/drip.svg', 1, J, x=300, scale=1.2, loop=48, keys=[T(0, y=150, alpha=1, ease='in'), T(30, y=380, alpha=1, ease='hold'), T(31, alpha=0)])]
+    A += [dave(1, 56, [K(1, x=430, y=SY, pose='think', face='smug', ease='hold'), K(16, pose='use-gadget', face='smug', ease='hold'), K(36, pose='shock', face='shock', ease='hold'),
+                       K(44, scale=[0.8, 0.8], ease='in'), K(52, scale=[1.12, 0.05], ease='hold')], scale=0.8),
+          pc('props/gadget-box.svg', 1, 44, scale=0.5, keys=[K(1, x=470, y=318, ease='inout'), K(16, x=478, y=312, ease='hold')]),
+          burst(36, 440, 310, 0.7, 'fx/sparks.svg', 14)] + puffs(44, 430, 390, 3, 0.6)
+    A += [pc('paper-dave', 53, 270, keys=[K(53, x=430, y=SY - 4, rot=0, scale=[0.96, 1.2], ease='out'), K(60, scale=1.2, ease='inout'), K(120, x=430, ease='inout'),
                                           K(200, x=640, ease='linear'), K(250, x=800)]),
-          pc('cell-door', 1, J, x=640, y=FY), stars(60, 110, 430, 360, 0.6), pc('fx/speed-lines.svg', 200, 250, x=760, y=400, scale=[0.4, 0.3], alpha=0.7)]
-    A += [dave(271, J, [K(271, x=800, y=FY, pose='stand', face='dizzy', scale=[1.4, 0.06], ease='out'), K(276, scale=[0.85, 1.2], ease='inout'),
-                        K(280, scale=[1.05, 0.95], ease='inout'), K(284, scale=[1, 1], ease='hold'), K(310, pose='shrug', face='happy', ease='hold'),
-                        K(340, pose='cheer', face='cheer', ease='hold'), K(360, pose='stand', face='wink', ease='hold')] + walk(380, 440, 800, 1040, 6)[1:])] + puffs(271, 800, 410, 2, 0.5)
-    A += [steam(840, 420, 300, 380, 40, 0.4, 40)]
+          prop_bars(), stars(60, 110, 440, 340, 0.5), pc('fx/speed-lines.svg', 200, 250, x=760, y=380, scale=[0.4, 0.3], alpha=0.7)]
+    A += [dave(271, J, [K(271, x=800, y=SY, pose='stand', face='dizzy', scale=[1.12, 0.05], ease='out'), K(276, scale=[0.68, 0.96], ease='inout'),
+                        K(280, scale=[0.84, 0.76], ease='inout'), K(284, scale=[0.8, 0.8], ease='hold'), K(310, pose='shrug', face='happy', ease='hold'),
+                        K(340, pose='cheer', face='cheer', ease='hold'), K(360, pose='stand', face='wink', ease='hold')] + walk(380, 440, 800, 1040, 6)[1:])] + puffs(271, 800, 390, 2, 0.4)
     return A
+
+
+def prop_bars():
+    """The cell's bars, as its choice screen draws them, in front of the flattened Dave."""
+    return pc('story/bars-front.svg', 1, 'end', x=560, y=80, pivot=[0, 0], scale=[1.33, 1.0])
 
 
 def shrinkgrow(J):
@@ -834,7 +840,7 @@ CAPTIONS = {
     'VentScene_821': [(1, 87, 'Dave crawls through the dusty vent. His nose starts to tickle\u2026'),
                       (88, 'end', 'ACHOO! He sneezes as quietly as he can.')],
     'PaperizorScene_874': [(1, 51, 'Dave zaps himself with the paperizor\u2026'),
-                           (52, 270, 'Flat as a sheet of paper, Dave slides out under the cell door\u2026'),
+                           (52, 270, 'Flat as a sheet of paper, Dave slides out between the bars\u2026'),
                            (271, 'end', '\u2026and pops back into shape on the other side.')],
     'ShrinkGrowScene_898': [(1, 139, 'Dave swallows the shrink-n-grow pill\u2026'),
                             (140, 459, 'He shrinks small enough to walk into the keyhole\u2026'),
