@@ -155,18 +155,13 @@ vent = (rect(0, 0, 960, 540, '#5a6070', stroke=None)
         + ''.join(circle(x, y, 4, '#9aa0b2', stroke=None) for x, y in ((380, 420), (520, 460), (700, 440), (250, 480))))
 P('vent.svg', STAGE, vent)
 
-# the vault: a steel room with its great round door
-P('vault.svg', STAGE, room('#5e5a4a', '#4c493c', '#44413a', '#36342e',
-  ''.join(rect(x, 0, 30, FY, '#4c493c', stroke=None) for x in (40, 890))
-  + ''.join(circle(x, y, 5, '#3a382e', stroke=None) for x in range(80, 900, 120) for y in (40, 380)), planks=False))
-P('vault-door.svg', (-170, -170, 340, 340), circle(0, 0, 160, '#8b8f9c') + circle(0, 0, 124, '#a9adb8') + circle(0, 0, 124, 'none', stroke='#6c707c', w=8)
-  + ''.join(circle(math.cos(math.radians(a)) * 142, math.sin(math.radians(a)) * 142, 7, '#6c707c', stroke=None) for a in range(0, 360, 30))
-  + line('M-70 0L70 0M0-70L0 70', '#6c707c', 16) + circle(0, 0, 24, '#c9a24a')
-  + circle(0, 60, 12, OL, stroke=None) + path('M-8 62L8 62L12 98L-12 98Z', OL, stroke=None))
+# the vault door burst open from inside (the shrink-n-grow pill)
 P('vault-door-burst.svg', (-200, -200, 400, 400), circle(0, 0, 160, '#8b8f9c')
   + path('M0-130L30-80L90-100L80-40L130 0L80 40L100 100L30 80L0 130L-30 80L-100 96L-80 40L-130 0L-84-36L-96-100L-34-82Z', '#2a261e')
   + ''.join(circle(math.cos(math.radians(a)) * 142, math.sin(math.radians(a)) * 142, 7, '#6c707c', stroke=None) for a in range(0, 360, 30))
   + path('M150-190L190-150L170-120L130-150Z', '#a9adb8') + path('M-160 150L-120 190L-150 196L-190 170Z', '#a9adb8'))
+# a keyhole low on the vault door, for the shrunk Dave to walk into
+P('keyhole.svg', (-16, -16, 32, 58), circle(0, 0, 12, OL, stroke=None) + path('M-8 2L8 2L12 38L-12 38Z', OL, stroke=None))
 P('gold.svg', (-110, -70, 220, 80), path('M-100 0L-70-40L-30-24L0-60L40-30L70-44L100 0Z', YEL)
   + ''.join(rect(x, -22, 40, 18, '#e0a820', rx=3) for x in (-80, -30, 20, 60)))
 

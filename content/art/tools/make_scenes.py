@@ -634,25 +634,32 @@ def prop_bars():
 
 
 def shrinkgrow(J):
-    A = [bg('vault'), blink(80, 40, 1, J, n=30, s=0.8), blink(880, 40, 1, J, n=36, on=20, s=0.8),
-         ]
-    door = pc('vault-door', 1, 459, x=480, y=240, keys=[K(1, x=480, ease='hold')] + jitter(370, 400, 480, 240, 2) + jitter(400, 459, 480, 240, 5))
-    A += [door, pc('vault-door-burst', 460, J, x=480, y=240, keys=pop(460, 1.0)), pc('gold', 460, J, x=480, y=FY - 10, scale=1.5)]
-    A += [dave(1, 200, walk(1, 60, -80, 240, 6) + [K(66, pose='think', face='think', ease='hold'), K(110, pose='use-gadget', face='smug', ease='hold'),
-                                                   K(140, pose='shock', face='shock', ease='hold'), K(150, scale=1, ease='out'), K(156, scale=0.6, ease='hold'),
-                                                   K(160, scale=0.64, ease='out'), K(166, scale=0.3, ease='hold'), K(170, scale=0.34, ease='out'),
-                                                   K(176, scale=0.15, pose='stand', face='dizzy', ease='hold'), K(190, face='happy')])]
-    A += [burst(140, 260, 330, 0.6, 'fx/sparks.svg', 14), burst(156, 240, 400, 0.3, 'fx/smoke-puff.svg', 10), burst(166, 240, 410, 0.2, 'fx/smoke-puff.svg', 10)]
-    A += [dave(201, 360, walk(201, 300, 240, 470, 4) + hop(320, 340, 470, FY, 480, 336, 60)[1:] + [K(350, alpha=1, ease='linear'), K(360, alpha=0)], scale=0.15)]
-    A += [mark('fx/exclaim.svg', 380, 480, 60, 24, 0.8), sweat(380, 459, 600, 120, 20)]
-    A += [burst(460, 480, 240, 1.6)] + puffs(460, 480, 300, 4, 1.2, 40) + puffs(470, 400, 400, 3, 0.8, 30)
-    A += [dave(460, 600, [K(460, x=480, y=FY, pose='cheer', face='cheer', scale=0.3, ease='out'), K(470, scale=1.5, ease='inout'), K(478, scale=1.35, ease='hold'),
-                          K(540, pose='stand', face='happy', ease='inout'), K(560, scale=1.35, ease='out'), K(572, scale=0.9, ease='inout'), K(580, scale=1)])]
-    A += [burst(560, 480, 380, 0.6, 'fx/smoke-puff.svg', 20)]
-    A += [dave(601, 760, [T(0, pose='cheer', face='cheer', y=FY, ease='inout'), T(12, pose='stand', face='happy', y=FY - 14, ease='inout'), T(23, pose='cheer', face='cheer', y=FY)],
-               x=480, loop=24)]
-    A += [dave(761, J, walk(761, 960, 480, 1060, 8, face='smug'))]
-    for i, (x, y) in enumerate(((400, 380), (560, 370), (480, 350))):
+    # at the vault door the choice was made at, Dave where he stood, the pill in his hand; the door
+    # (its wheel and ruby as the screen drew them) has a keyhole low down for him to walk into
+    DX, VX, VY = 230, 620, 220
+    A = [bg('story/bg-vault.svg'), blink(860, 110, 1, J, n=30, p='story/alarm.svg')]
+    wheel = pc('story/wheel.svg', 1, 459, scale=1.3, keys=[K(1, x=VX, y=VY, rot=0, ease='inout'), K(120, rot=20, ease='inout'), K(240, rot=0, ease='hold')]
+               + jitter(370, 400, VX, VY, 2) + jitter(400, 459, VX, VY, 5))
+    A += [pc('keyhole', 1, 459, x=VX, y=318), wheel,
+          pc('story/ruby.svg', 1, 459, x=VX, y=VY, loop=36, keys=[T(0, scale=1.0, ease='inout'), T(18, scale=1.25, ease='inout'), T(35, scale=1.0)])]
+    A += [pc('vault-door-burst', 460, J, x=VX, y=VY, keys=pop(460, 1.0)), pc('gold', 460, J, x=VX, y=SY - 16, scale=1.3)]
+    A += [pc('cards/shrink-pill.svg', 1, 140, scale=0.4, keys=[K(1, x=DX + 46, y=300, ease='hold'), K(110, x=DX + 46, y=300, ease='inout'), K(130, x=DX + 12, y=244, scale=0.25, alpha=1, ease='hold'), K(134, alpha=0)])]
+    A += [dave(1, 200, [K(1, x=DX, y=SY, pose='use-gadget', face='think', ease='hold'), K(40, pose='use-gadget', face='smug', ease='hold'),
+                        K(70, pose='think', face='think', ease='hold'), K(100, pose='use-gadget', face='smug', ease='hold'),
+                        K(140, pose='shock', face='shock', ease='hold'), K(150, scale=0.8, ease='out'), K(156, scale=0.48, ease='hold'),
+                        K(160, scale=0.51, ease='out'), K(166, scale=0.24, ease='hold'), K(170, scale=0.27, ease='out'),
+                        K(176, scale=0.12, pose='stand', face='dizzy', ease='hold'), K(190, face='happy')], scale=0.8)]
+    A += [burst(140, DX + 20, 310, 0.5, 'fx/sparks.svg', 14), burst(156, DX, 372, 0.3, 'fx/smoke-puff.svg', 10), burst(166, DX, 382, 0.2, 'fx/smoke-puff.svg', 10)]
+    A += [dave(201, 360, walk(201, 300, DX, VX - 10, 4, y=SY) + hop(320, 340, VX - 10, SY, VX, 350, 50)[1:] + [K(350, alpha=1, ease='linear'), K(360, alpha=0)], scale=0.12)]
+    A += [mark('fx/exclaim.svg', 380, VX, 40, 24, 0.8), sweat(380, 459, VX + 120, 120, 20)]
+    A += [burst(460, VX, VY, 1.6)] + puffs(460, VX, 300, 4, 1.2, 40) + puffs(470, VX - 80, 380, 3, 0.8, 30)
+    A += [dave(460, 600, [K(460, x=VX, y=SY, pose='cheer', face='cheer', scale=0.24, ease='out'), K(470, scale=1.2, ease='inout'), K(478, scale=1.08, ease='hold'),
+                          K(540, pose='stand', face='happy', ease='inout'), K(560, scale=1.08, ease='out'), K(572, scale=0.72, ease='inout'), K(580, scale=0.8)])]
+    A += [burst(560, VX, 360, 0.6, 'fx/smoke-puff.svg', 20)]
+    A += [dave(601, 760, [T(0, pose='cheer', face='cheer', y=SY, ease='inout'), T(12, pose='stand', face='happy', y=SY - 12, ease='inout'), T(23, pose='cheer', face='cheer', y=SY)],
+               x=VX, loop=24, scale=0.8)]
+    A += [dave(761, J, walk(761, 960, VX, 1060, 8, face='smug', y=SY), scale=0.8)]
+    for i, (x, y) in enumerate(((VX - 80, 360), (VX + 80, 350), (VX, 330))):
         A.append(pc('fx/star.svg', 470 + i * 7, J, x=x, y=y, loop=22 + i * 4, keys=[T(0, scale=0.2, rot=0, ease='out'), T(10, scale=0.8, rot=45, ease='in'), T(21, scale=0.2, rot=90)]))
     return A
 
