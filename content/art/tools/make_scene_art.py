@@ -94,6 +94,10 @@ P('prison-wall.svg', STAGE, sky('#1a2030', '#45506b')
   + ''.join(line(f'M{x} 440L{x + 10} 428L{x + 20} 440', '#2d382b', 4) for x in range(30, 960, 90)))
 
 # the shaft: dark depths, a ledge each side, the hangar doors at the far side
+# the vent room's right-hand window open on the night, the moon in it, behind its bars (the glider)
+P('vent-window-night.svg', (0, 0, 120, 90), rect(0, 0, 120, 90, '#1d2433', stroke=None) + circle(70, 40, 24, '#f6f2e9', stroke=None)
+  + circle(80, 34, 20, '#1d2433', stroke=None) + circle(22, 20, 2, '#f6f2e9', stroke=None) + circle(104, 70, 2, '#f6f2e9', stroke=None)
+  + ''.join(line(f'M{x} 10L{x} 80', w=4) for x in (15, 45, 75, 105)) + rect(0, 0, 120, 90, 'none'))
 P('shaft.svg', STAGE, sky('#0f1326', '#22264a')
   + rect(-10, 300, 200, 250, '#4a4f60') + rect(-10, 300, 200, 18, '#656b7d')
   + rect(760, 300, 210, 250, '#4a4f60') + rect(760, 300, 210, 18, '#656b7d')

@@ -332,14 +332,17 @@ def rocket(J):
 
 
 def glider(J):
-    # the top of the shaft (the moon gag sits at the left): the glider opens, a run, a jump
-    A = [bg('tower-roof', 1, 170), blink(760, 238, 1, 170, n=36),
-         pc('glider', 30, 170, keys=[K(30, x=480, y=180, scale=[0.1, 0.4], ease='out'), K(36, scale=[1.1, 1.05], ease='inout'), K(40, scale=[1, 1], ease='hold'),
-                                      K(100, x=480, y=180, ease='in'), K(150, x=900, y=170, ease='out'), K(170, x=1100, y=100)]),
-         dave(1, 170, [K(1, x=480, y=FY, pose='think', face='think', ease='hold'), K(26, pose='crouch', face='smug', ease='out'),
-                       K(36, pose='cheer', face='happy', ease='hold')] + walk(100, 150, 480, 900, 6, ('run-a', 'run-b'), 'cheer')[1:]
-              + [K(150, y=FY, ease='out'), K(170, x=1100, y=340)]),
-         shadow(1, 150, 480, keys=[K(100, x=480), K(150, x=900)])]
+    # the vent room the choice was made in, the glider in Dave's hand (just clear of the moon gag
+    # at the left, the moon out of the far window): it opens over him and he jumps out over the shaft
+    A = [bg('story/bg-vents.svg', 1, 170), pc('vent-window-night', 1, 170, x=720, y=100), blink(480, 100, 1, 170, n=36, p='story/alarm.svg'),
+         pc('glider', 30, 170, keys=[K(30, x=290, y=200, scale=[0.08, 0.32], ease='out'), K(36, scale=[0.88, 0.84], ease='inout'), K(40, scale=[0.8, 0.8], ease='hold'),
+                                      K(110, x=290, y=200, ease='in'), K(130, x=310, y=180, ease='out'), K(170, x=580, y=120)]),
+         dave(1, 170, [K(1, x=290, y=SY, pose='use-gadget', face='think', ease='hold'), K(26, pose='crouch', face='smug', ease='out'),
+                       K(36, pose='cheer', face='happy', ease='hold'), K(70, pose='cheer', face='worried', ease='hold'), K(90, pose='cheer', face='smug', ease='hold'),
+                       K(110, y=SY, pose='crouch', face='smug', scale=[0.88, 0.72], ease='out'), K(118, scale=0.8, pose='cheer', face='happy', ease='out'),
+                       K(130, x=310, y=372, ease='out'), K(170, x=580, y=312)], scale=0.8),
+         shadow(1, 118, 290, SY, 0.8),
+         pc('cards/glider.svg', 1, 30, scale=0.45, keys=[K(1, x=336, y=300, ease='hold'), K(24, x=336, y=300, ease='in'), K(30, x=330, y=200, scale=0.2, alpha=0.4)])]
     # across the shaft: a long slow glide, the searchlight sweeping under him
     ride = group(171, 640, [group(171, 640, [pc('glider', 171, 640, x=0, y=-100), dave(171, 640, [
         K(171, pose='cheer', face='shock', ease='inout'), K(200, pose='cheer', face='smug', ease='hold'), K(330, pose='cheer', face='worried', ease='hold'),
@@ -824,7 +827,7 @@ CAPTIONS = {
                             (60, 140, 'WHOOSH! The rocket blasts Dave up and over the prison wall. His eyebrows stay behind.'),
                             (141, 189, 'Down he comes on the inside of the wall\u2026'),
                             (190, 'end', '\u2026and his eyebrows drift down after him.')],
-    'GliderScene_478': [(1, 170, 'Dave unfolds the glider at the top of the shaft and takes a run-up\u2026'),
+    'GliderScene_478': [(1, 170, 'Dave unfolds the glider at the edge of the shaft and jumps\u2026'),
                         (171, 640, 'He glides silently across the shaft\u2026'),
                         (641, 'end', '\u2026and lands by the hangar doors.')],
     'VaccuumScene_621': [(1, 149, 'Dave switches on the vacuum and points it at the steel door\u2026'),
