@@ -305,19 +305,21 @@ def chair(J):
 
 
 def rocket(J):
-    A = [bg('prison-wall', 1, 140), blink(575, 60, 1, 140, n=30), pc('bg/searchlight.svg', 1, 140, x=575, y=60, alpha=0.5, loop=96,
-                                                                    keys=[T(0, rot=160, ease='inout'), T(48, rot=200, ease='inout'), T(95, rot=160)])]
-    A += [pc('rocket', 1, 59, y=270, scale=1.6, rot=0, keys=[K(1, x=150, ease='hold')] + jitter(36, 58, 150, 270, 3)),
-          pc('fx/sparks.svg', 1, 59, x=150, y=440, scale=0.4, loop=6, keys=[T(0, rot=0, ease='hold'), T(3, rot=45, ease='hold')]),
-          dave(1, 59, [K(1, x=170, y=FY, pose='stand', face='smug', ease='inout'), K(20, pose='think', face='worried', ease='hold'),
-                       K(36, pose='shock', face='worried', ease='hold')]),
+    # in the prison block the choice was made in, Dave where he stood, the rocket stood up beside him;
+    # it blasts him straight up and out through the high window over him
+    A = [bg('story/bg-prison.svg', 1, 140), blink(480, 125, 1, 140, n=30, p='story/alarm.svg')]
+    A += [pc('rocket', 1, 59, y=272, scale=1.28, rot=0, keys=[K(1, x=440, ease='hold')] + jitter(36, 58, 440, 272, 3)),
+          pc('fx/sparks.svg', 1, 59, x=440, y=404, scale=0.35, loop=6, keys=[T(0, rot=0, ease='hold'), T(3, rot=45, ease='hold')]),
+          shadow(1, 59, 484, SY, 0.8),
+          dave(1, 59, [K(1, x=480, y=SY, pose='stand', face='smug', ease='inout'), K(20, pose='think', face='worried', ease='hold'),
+                       K(36, pose='shock', face='worried', ease='hold')], scale=0.8),
           group(60, 100, [pc('rocket', 60, 100, x=-20, y=-150, scale=1.6), pc('flame', 60, 100, x=-20, y=-60, scale=1.5, loop=4, keys=[T(0, scale=[1, 1.3], ease='hold'), T(2, scale=[0.9, 1])]),
-                          dave(60, 100, [K(60, pose='cheer', face='shock')])], keys=[K(60, x=170, y=FY, ease='in'), K(100, x=560, y=-320)]),
-          burst(60, 160, 400, 1.0)] + puffs(60, 160, 410, 4, 1.0, 36) + [steam(150, 420, 90, 140, 36, 0.9)]
+                          dave(60, 100, [K(60, pose='cheer', face='shock')])], scale=0.8, keys=[K(60, x=480, y=SY, ease='in'), K(100, x=480, y=-360)]),
+          burst(60, 470, 380, 0.8), burst(78, 480, 124, 0.9, 'fx/sparks.svg', 12)] + puffs(60, 470, 390, 4, 0.8, 36) + [steam(470, 392, 90, 140, 36, 0.7)]
     # his eyebrows hang in the air where he stood, then drift down
-    A += [pc('brows-left', 60, 140, keys=[K(60, x=186, y=216, rot=0, ease='hold'), K(84, ease='inout'), K(92, rot=-10, ease='inout'),
-                                          K(104, x=200, y=260, rot=10, ease='inout'), K(118, x=180, y=320, rot=-10, ease='inout'), K(140, x=196, y=400, rot=0)]),
-          mark('fx/question.svg', 76, 230, 190, 24, 0.8)]
+    A += [pc('brows-left', 60, 140, scale=0.8, keys=[K(60, x=493, y=229, rot=0, ease='hold'), K(84, ease='inout'), K(92, rot=-10, ease='inout'),
+                                          K(104, x=505, y=265, rot=10, ease='inout'), K(118, x=489, y=313, rot=-10, ease='inout'), K(140, x=502, y=378, rot=0)]),
+          mark('fx/question.svg', 76, 540, 210, 24, 0.7)]
     # over the wall: down on the inside, and the brows follow him
     A += [bg('prison-wall', 141, J, pivot=[480, 270], x=480, y=270, flip=True), blink(385, 60, 141, J, n=30),
           shadow(141, J, 760, keys=[K(141, scale=0.2), K(170, scale=1)]),
@@ -824,8 +826,8 @@ CAPTIONS = {
                        (56, 270, 'WHOOSH! The chair fires Dave down through the floor, into a chute\u2026'),
                        (271, 'end', '\u2026and out into the boiler room. Bump!')],
     'RocketJumpScene_356': [(1, 59, 'Dave lights the rocket and braces himself\u2026'),
-                            (60, 140, 'WHOOSH! The rocket blasts Dave up and over the prison wall. His eyebrows stay behind.'),
-                            (141, 189, 'Down he comes on the inside of the wall\u2026'),
+                            (60, 140, 'WHOOSH! The rocket blasts Dave up and out of the high window. His eyebrows stay behind.'),
+                            (141, 189, 'Down he comes on the far side of the wall\u2026'),
                             (190, 'end', '\u2026and his eyebrows drift down after him.')],
     'GliderScene_478': [(1, 170, 'Dave unfolds the glider at the edge of the shaft and jumps\u2026'),
                         (171, 640, 'He glides silently across the shaft\u2026'),
