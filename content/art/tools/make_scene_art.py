@@ -128,15 +128,6 @@ teeth = ''.join(f'L{n(math.cos(math.radians(a - 7)) * 96)} {n(math.sin(math.radi
 P('gear.svg', (-100, -100, 200, 200), path('M76 0' + teeth + 'Z', '#c9a24a') + circle(0, 0, 50, '#a8842e') + circle(0, 0, 18, '#2a2f36')
   + line('M-40 0L-22 0M22 0L40 0M0-40L0-22M0 22L0 40', '#8c6a20', 6))
 
-# the records office (melt, spook): shelves of files, a door to the next room
-P('office.svg', STAGE, room('#6a7a4a', '#56653a', '#4a4036', '#3a322a',
-  ''.join(rect(x, 120, 200, 280, '#8c6a4a') + ''.join(rect(x + 12 + i * 36, y, 28, 56, c, stroke=None)
-          for i, c in enumerate(('#e8dcc0', '#f0412f', '#3ba6ff', '#e8dcc0', '#ffd23f')) for y in (140, 220, 300))
-          + ''.join(line(f'M{x} {y + 64}L{x + 200} {y + 64}', '#5a4030', 6) for y in (140, 220, 300))
-          for x in (40, 300))
-  + rect(640, 150, 150, 270, '#3a322a') + rect(650, 160, 130, 260, '#8c6a4a') + circle(760, 300, 9, YEL)
-  + path('M715 190L700 230L718 230L706 262L736 218L718 218L728 190Z', YEL)))
-
 # the lab's big screen broken open (the force gun)
 P('window-broken.svg', (0, 0, 680, 260), rect(0, 0, 680, 260, '#141a38', stroke=None)
   + path('M0 0L120 0L60 80L140 130L30 200L0 260Z', '#8fb6e0', stroke=OL, w=4)
@@ -214,6 +205,10 @@ P('robo.svg', (-80, -160, 160, 164), line('M-30-40L-40 0M30-40L40 0', OL, 10) + 
   + line('M10-126L10-150', OL, 6) + circle(10, -150, 8, RED) + circle(24, -92, 16, '#f6f2e9') + circle(28, -92, 7, OL, stroke=None))
 
 # a sheet ghost costume for the spook, dropped over Dave (joint: the floor)
+# a wall shelf for the records room, high over the cabinets, with a golden trinket at its end (spook)
+P('records-shelf.svg', (0, 0, 200, 60), rect(0, 44, 200, 12, '#8c6a4a')
+  + ''.join(rect(x, 44 - h, 16, h, c) for x, h, c in ((10, 36, '#f0412f'), (28, 30, '#3ba6ff'), (46, 38, '#e8dcc0'), (64, 28, '#35e0c0'), (82, 34, '#f0412f'), (100, 32, '#e8dcc0')))
+  + path('M150 44L144 26L156 30L164 16L172 30L184 26L178 44Z', YEL))
 P('ghost-sheet.svg', (-80, -250, 160, 254), path('M-60 0C-70-100-70-200 0-240C70-200 70-100 60 0L40-14L20 0L0-14L-20 0L-40-14Z', '#f6f2e9')
   + ellipse(-18, -170, 12, 18, OL, stroke=None) + ellipse(24, -170, 12, 18, OL, stroke=None) + ellipse(4, -118, 18, 24, OL, stroke=None))
 
@@ -256,11 +251,6 @@ P('guard-puddle.svg', (-120, -70, 240, 80), path('M-110 4C-110-20-60-30-30-26C-1
   + ellipse(6, -26, 30, 12, '#e8b08a') + circle(-4, -30, 6, '#f6f2e9', w=3) + circle(16, -30, 6, '#f6f2e9', w=3)
   + circle(-4, -30, 2.5, OL, stroke=None) + circle(16, -30, 2.5, OL, stroke=None)
   + path('M-20-40C-20-66 34-66 34-40Z', '#56652c') + circle(7, -52, 5, RED, w=2.5))
-
-# a filing desk for the clerks (in front of their legs)
-P('clerk-desk.svg', (-130, -134, 260, 138), rect(-120, -96, 240, 22, '#8c6a4a') + rect(-110, -74, 220, 74, '#6e5038')
-  + rect(-90, -60, 80, 24, '#5a4030', rx=4) + rect(10, -60, 80, 24, '#5a4030', rx=4)
-  + rect(-100, -112, 50, 16, '#e8dcc0', w=3))
 
 # the sticky hand's cord: a line from the joint up, stretched by the clip
 P('cord.svg', (-6, -104, 12, 108), line('M0 0L0-100', '#f0412f', 6))

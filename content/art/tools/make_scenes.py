@@ -505,25 +505,26 @@ def bonemelt_flat(J):
 
 
 def spook(J):
-    # the office turned round, so the shelf with the child's glint is at the right, the door at the left
-    A = [bg('office', 1, J, pivot=[480, 270], x=480, y=270, flip=True), blink(245, 210, 1, J, n=30, on=16, p='fx/star.svg', s=0.5)]
-    clerks = ((440, 1), (610, 1.15))
-    for i, (x, s) in enumerate(clerks):
+    # in the records room the choice was made in: the clerks behind their counter, Dave under a
+    # sheet where he stood; a wall shelf over the cabinets holds what glints for the hidden gag
+    A = [bg('story/bg-records.svg', 1, J), pc('records-shelf', 1, J, x=740, y=80),
+         blink(907, 110, 1, J, n=30, on=16, p='fx/star.svg', s=0.5)]
+    clerks = ((560, 0), (680, 1))     # both clear of the gag's card at the right
+    for x, i in clerks:
         A.append(rig('guard', 1, 150, [K(1, pose='stand', face='calm', ease='inout'), K(40 + i * 20, pose='laugh', face='laugh', ease='inout'),
-                                       K(100 + i * 10, pose='stand', face='calm', ease='hold'), K(140, pose='stand', face='calm')], x=x, y=FY, scale=0.95))
-        A.append(rig('guard', 151, 240, [K(151, x=x, y=FY, pose='alert', face='alert', ease='out'), K(154, y=FY - 50, ease='in'), K(160, y=FY, pose='alert', face='alert', ease='hold'),
-                                         K(168, x=x, ease='hold')] + walk(170, 240, x, 1150 + i * 100, 4)[1:], scale=0.95))
-        A.append(pc('clerk-desk', 1, J, x=x, y=FY, scale=[1, 0.8]))
-    A += [mark('fx/exclaim.svg', 152, 440, 180, 24), mark('fx/exclaim.svg', 154, 610, 180, 24), burst(150, 330, 260, 0.8, 'fx/impact.svg', 10)]
-    A += [pc('props/folder.svg', 156, 320, keys=[K(156, x=440, y=290, rot=0, ease='out'), K(180, x=480, y=120, rot=200, ease='inout'), K(320, x=520, y=400, rot=380)]),
-          pc('props/folder.svg', 158, 330, scale=0.8, keys=[K(158, x=600, y=290, rot=0, ease='out'), K(190, x=560, y=100, rot=-160, ease='inout'), K(330, x=660, y=400, rot=-360)])]
+                                       K(100 + i * 10, pose='stand', face='calm', ease='hold'), K(140, pose='stand', face='calm')], x=x, y=SY, scale=0.7))
+        A.append(rig('guard', 151, 240, [K(151, x=x, y=SY, pose='alert', face='alert', ease='out'), K(154, y=SY - 40, ease='in'), K(160, y=SY, pose='alert', face='alert', ease='hold'),
+                                         K(168, x=x, ease='hold')] + walk(170, 240, x, 1150 + i * 100, 4)[1:], scale=0.7))
+    A += [pc('story/counter.svg', 1, J, x=520, y=396, scale=[1, 0.55])]
+    A += [mark('fx/exclaim.svg', 152, 560, 210, 24), mark('fx/exclaim.svg', 154, 680, 210, 24), burst(150, 470, 270, 0.8, 'fx/impact.svg', 10)]
+    A += [pc('props/folder.svg', 156, 320, keys=[K(156, x=560, y=300, rot=0, ease='out'), K(180, x=600, y=120, rot=200, ease='inout'), K(320, x=640, y=390, rot=380)]),
+          pc('props/folder.svg', 158, 330, scale=0.8, keys=[K(158, x=680, y=300, rot=0, ease='out'), K(190, x=640, y=100, rot=-160, ease='inout'), K(330, x=740, y=390, rot=-360)])]
     # Dave in a sheet: glide in, BOO!, off with the sheet
     A.append({'parts': [pc('ghost-sheet', 1, 320, loop=30, keys=[T(0, y=-6, ease='inout'), T(15, y=6, ease='inout'), T(29, y=-6)])], 'from': 1, 'to': 320,
-             'keys': [K(1, x=-100, y=FY, scale=1, ease='inout'), K(110, x=330, scale=1, ease='hold'), K(140, scale=[1.05, 0.9], ease='out'),
-                      K(150, scale=[1.3, 1.35], ease='inout'), K(158, scale=1.15, ease='hold'), K(300, y=FY, ease='in'), K(320, y=FY - 240, alpha=0)]})
-    A += [dave(300, J, [K(300, x=330, y=FY, pose='stand', face='smug', ease='hold'), K(330, pose='stand', face='wink', ease='hold'), K(350, pose='point', face='smug-point', ease='hold')]
-               + walk(380, 420, 330, 245, 6, end='walk-a', flip=True)[1:] + [K(420, alpha=1, ease='linear'), K(440, alpha=0)]),
-          steam(245, 360, 440, J, 40, 0.5, 60)]
+             'keys': [K(1, x=250, y=SY, scale=0.8, ease='inout'), K(110, x=420, scale=0.8, ease='hold'), K(140, scale=[0.84, 0.72], ease='out'),
+                      K(150, scale=[1.04, 1.08], ease='inout'), K(158, scale=0.92, ease='hold'), K(300, y=SY, ease='in'), K(320, y=SY - 200, alpha=0)]})
+    A += [dave(300, J, [K(300, x=420, y=SY, pose='stand', face='smug', ease='hold'), K(330, pose='stand', face='wink', ease='hold'), K(350, pose='point', face='smug-point', ease='hold')]
+               + walk(380, 440, 420, -80, 6, end='walk-a', flip=True)[1:], scale=0.8)]
     return A
 
 
