@@ -581,6 +581,10 @@ def wait(J):
     A += [rig('guard', 1, 185, [K(1, x=770, y=FY, pose='stand', face='calm', ease='hold'), K(30, pose='laugh', face='calm', ease='inout'), K(44, pose='stand', face='calm', ease='hold'),
                                 K(80, pose='stand', face='calm', ease='hold'), K(100, pose='alert', face='alert', ease='hold'), K(108, flip=True, pose='stand', face='calm')]
           + walk(112, 170, 770, 1100, 6, end='walk-a')[1:])]
+    # his wobbly moustache, as on the side door's choice screen: it rides his face as he turns and goes
+    tache = [K(1, x=780, y=FY - 176, ease='hold'), K(108, x=760, ease='hold')] + [K(f, x=round(760 + 330 * (f - 112) / 58, 1)) for f in range(112, 170, 6)] + [K(170, x=1090)]
+    A += [group(1, 185, [pc('story/moustache.svg', 1, 185, x=0, y=0, loop=16, keys=[T(0, rot=-6, scale=[0.95, 0.95], ease='inout'),
+                                                                                  T(8, rot=6, scale=[1.03, 0.84], ease='inout'), T(15, rot=-6, scale=[0.95, 0.95])])], keys=tache)]
     A += [mark('fx/question.svg', 86, 800, 170, 20), pc('thought', 90, 150, y=120, keys=[K(90, x=850)] + pop(90, 1.1) + [K(112, x=850), K(150, x=1066)]),
           pc('sandwich', 94, 150, y=108, keys=[K(94, x=852)] + pop(94, 1.0) + [K(112, x=852), K(150, x=1068)]),
           pc('fx/sweat.svg', 20, 110, loop=30, keys=[T(0, x=240, y=190, alpha=1, ease='in'), T(18, x=236, y=214, alpha=1, ease='hold'), T(19, alpha=0)])]
