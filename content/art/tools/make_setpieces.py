@@ -375,7 +375,10 @@ def power_room(doc):
          pc('fx/note.svg', **{'from': noise, 'to': noise + 35}, pivot=[24, 30], x=560, scale=0.8,
             keys=[{'frame': noise, 'y': 200, 'rot': -10}, {'frame': noise + 35, 'y': 120, 'rot': 20}]),
          pc('fx/question.svg', **{'from': noise + 10, 'to': noise + 35}, pivot=[20, 30], x=SW_LEFT_X + 30, y=150, loop=8, keys=bob(8, 6, 150)),
-         pc('story/dark.svg', **{'from': off}, size=[960, 540], keys=[{'frame': off, 'alpha': 0}, {'frame': off + 20, 'alpha': 0.75}]),
+         # the lights go with the power, and again as it is sent to the east wing; calling for
+         # help changes nothing, so the room stays lit for it
+         pc('story/dark.svg', **{'from': off, 'to': nohelp - 1}, size=[960, 540], keys=[{'frame': off, 'alpha': 0}, {'frame': off + 20, 'alpha': 0.75}]),
+         pc('story/dark.svg', **{'from': reroute}, size=[960, 540], keys=[{'frame': reroute, 'alpha': 0}, {'frame': reroute + 30, 'alpha': 0.75}]),
          pc('fx/sweat.svg', **{'from': off + 20, 'to': nohelp - 1}, pivot=[12, 16], x=SW_RIGHT_X + 40, y=230, loop=16, keys=bob(16, 8, 230))]
     # the switches' plates stay on the wall, at the conduits' ends, between the moments to choose
     for ch in p.get('children', [])[:1]:
