@@ -94,6 +94,10 @@ P('prison-wall.svg', STAGE, sky('#1a2030', '#45506b')
   + ''.join(line(f'M{x} 440L{x + 10} 428L{x + 20} 440', '#2d382b', 4) for x in range(30, 960, 90)))
 
 # the shaft: dark depths, a ledge each side, the hangar doors at the far side
+# the vent room's right-hand window open on the night, the moon in it, behind its bars (the glider)
+P('vent-window-night.svg', (0, 0, 120, 90), rect(0, 0, 120, 90, '#1d2433', stroke=None) + circle(70, 40, 24, '#f6f2e9', stroke=None)
+  + circle(80, 34, 20, '#1d2433', stroke=None) + circle(22, 20, 2, '#f6f2e9', stroke=None) + circle(104, 70, 2, '#f6f2e9', stroke=None)
+  + ''.join(line(f'M{x} 10L{x} 80', w=4) for x in (15, 45, 75, 105)) + rect(0, 0, 120, 90, 'none'))
 P('shaft.svg', STAGE, sky('#0f1326', '#22264a')
   + rect(-10, 300, 200, 250, '#4a4f60') + rect(-10, 300, 200, 18, '#656b7d')
   + rect(760, 300, 210, 250, '#4a4f60') + rect(760, 300, 210, 18, '#656b7d')
@@ -124,22 +128,7 @@ teeth = ''.join(f'L{n(math.cos(math.radians(a - 7)) * 96)} {n(math.sin(math.radi
 P('gear.svg', (-100, -100, 200, 200), path('M76 0' + teeth + 'Z', '#c9a24a') + circle(0, 0, 50, '#a8842e') + circle(0, 0, 18, '#2a2f36')
   + line('M-40 0L-22 0M22 0L40 0M0-40L0-22M0 22L0 40', '#8c6a20', 6))
 
-# the records office (melt, spook): shelves of files, a door to the next room
-P('office.svg', STAGE, room('#6a7a4a', '#56653a', '#4a4036', '#3a322a',
-  ''.join(rect(x, 120, 200, 280, '#8c6a4a') + ''.join(rect(x + 12 + i * 36, y, 28, 56, c, stroke=None)
-          for i, c in enumerate(('#e8dcc0', '#f0412f', '#3ba6ff', '#e8dcc0', '#ffd23f')) for y in (140, 220, 300))
-          + ''.join(line(f'M{x} {y + 64}L{x + 200} {y + 64}', '#5a4030', 6) for y in (140, 220, 300))
-          for x in (40, 300))
-  + rect(640, 150, 150, 270, '#3a322a') + rect(650, 160, 130, 260, '#8c6a4a') + circle(760, 300, 9, YEL)
-  + path('M715 190L700 230L718 230L706 262L736 218L718 218L728 190Z', YEL)))
-
-# the control room: a great window over the night, consoles below it
-P('control-room.svg', STAGE, room('#3a3f5a', '#2e3249', '#2e3040', '#24263a',
-  rect(140, 40, 680, 260, '#141a38') + ''.join(circle(x, y, 3, '#f6f2e9', stroke=None) for x, y in ((220, 80), (400, 140), (600, 70), (760, 200), (300, 230)))
-  + circle(700, 110, 30, '#f6f2e9', stroke=None) + line('M366 40L366 300M593 40L593 300', '#3a3f5a', 10) + rect(140, 40, 680, 260, 'none', w=6)
-  + rect(0, 320, 960, 100, '#4e5474') + ''.join(rect(x, 336, 70, 30, c, rx=4) for x, c in ((40, TEAL), (160, RED), (720, YEL), (840, TEAL)))
-  + ''.join(circle(x, 392, 9, c) for x, c in ((80, YEL), (120, RED), (780, TEAL), (880, RED))), planks=False))
-# the window broken open (the force gun)
+# the lab's big screen broken open (the force gun)
 P('window-broken.svg', (0, 0, 680, 260), rect(0, 0, 680, 260, '#141a38', stroke=None)
   + path('M0 0L120 0L60 80L140 130L30 200L0 260Z', '#8fb6e0', stroke=OL, w=4)
   + path('M680 0L560 0L640 90L570 160L680 230Z', '#8fb6e0', stroke=OL, w=4)
@@ -161,27 +150,13 @@ vent = (rect(0, 0, 960, 540, '#5a6070', stroke=None)
         + ''.join(circle(x, y, 4, '#9aa0b2', stroke=None) for x, y in ((380, 420), (520, 460), (700, 440), (250, 480))))
 P('vent.svg', STAGE, vent)
 
-# the prison cell: bars, a bunk, a door with a gap under it
-P('prison-cell.svg', STAGE, room('#5c6275', '#4e5466', '#4a4d58', '#3b3e48',
-  ''.join(line(f'M0 {y}L960 {y}', '#4e5466', 4) for y in (100, 200, 300))
-  + rect(80, 80, 160, 110, '#2b2e3a') + ''.join(line(f'M{x} 80L{x} 190', '#9aa3b3', 8) for x in (112, 144, 176, 208))
-  + rect(60, 320, 260, 40, '#8c5a3a') + rect(60, 300, 260, 24, '#d8d0c0') + rect(80, 360, 20, 60, '#6e4430') + rect(280, 360, 20, 60, '#6e4430')))
-P('cell-door.svg', (-90, -280, 180, 272), rect(-80, -270, 160, 258, '#6c7489') + rect(-80, -270, 40, 258, '#5a6278', stroke=None)
-  + rect(-80, -270, 160, 258, 'none') + rect(-50, -240, 100, 60, '#2b2e3a') + ''.join(line(f'M{x} -240L{x} -180', '#9aa3b3', 7) for x in (-26, 0, 26))
-  + rect(44, -150, 22, 30, YEL))
-
-# the vault: a steel room with its great round door
-P('vault.svg', STAGE, room('#5e5a4a', '#4c493c', '#44413a', '#36342e',
-  ''.join(rect(x, 0, 30, FY, '#4c493c', stroke=None) for x in (40, 890))
-  + ''.join(circle(x, y, 5, '#3a382e', stroke=None) for x in range(80, 900, 120) for y in (40, 380)), planks=False))
-P('vault-door.svg', (-170, -170, 340, 340), circle(0, 0, 160, '#8b8f9c') + circle(0, 0, 124, '#a9adb8') + circle(0, 0, 124, 'none', stroke='#6c707c', w=8)
-  + ''.join(circle(math.cos(math.radians(a)) * 142, math.sin(math.radians(a)) * 142, 7, '#6c707c', stroke=None) for a in range(0, 360, 30))
-  + line('M-70 0L70 0M0-70L0 70', '#6c707c', 16) + circle(0, 0, 24, '#c9a24a')
-  + circle(0, 60, 12, OL, stroke=None) + path('M-8 62L8 62L12 98L-12 98Z', OL, stroke=None))
+# the vault door burst open from inside (the shrink-n-grow pill)
 P('vault-door-burst.svg', (-200, -200, 400, 400), circle(0, 0, 160, '#8b8f9c')
   + path('M0-130L30-80L90-100L80-40L130 0L80 40L100 100L30 80L0 130L-30 80L-100 96L-80 40L-130 0L-84-36L-96-100L-34-82Z', '#2a261e')
   + ''.join(circle(math.cos(math.radians(a)) * 142, math.sin(math.radians(a)) * 142, 7, '#6c707c', stroke=None) for a in range(0, 360, 30))
   + path('M150-190L190-150L170-120L130-150Z', '#a9adb8') + path('M-160 150L-120 190L-150 196L-190 170Z', '#a9adb8'))
+# a keyhole low on the vault door, for the shrunk Dave to walk into
+P('keyhole.svg', (-16, -16, 32, 58), circle(0, 0, 12, OL, stroke=None) + path('M-8 2L8 2L12 38L-12 38Z', OL, stroke=None))
 P('gold.svg', (-110, -70, 220, 80), path('M-100 0L-70-40L-30-24L0-60L40-30L70-44L100 0Z', YEL)
   + ''.join(rect(x, -22, 40, 18, '#e0a820', rx=3) for x in (-80, -30, 20, 60)))
 
@@ -230,6 +205,10 @@ P('robo.svg', (-80, -160, 160, 164), line('M-30-40L-40 0M30-40L40 0', OL, 10) + 
   + line('M10-126L10-150', OL, 6) + circle(10, -150, 8, RED) + circle(24, -92, 16, '#f6f2e9') + circle(28, -92, 7, OL, stroke=None))
 
 # a sheet ghost costume for the spook, dropped over Dave (joint: the floor)
+# a wall shelf for the records room, high over the cabinets, with a golden trinket at its end (spook)
+P('records-shelf.svg', (0, 0, 200, 60), rect(0, 44, 200, 12, '#8c6a4a')
+  + ''.join(rect(x, 44 - h, 16, h, c) for x, h, c in ((10, 36, '#f0412f'), (28, 30, '#3ba6ff'), (46, 38, '#e8dcc0'), (64, 28, '#35e0c0'), (82, 34, '#f0412f'), (100, 32, '#e8dcc0')))
+  + path('M150 44L144 26L156 30L164 16L172 30L184 26L178 44Z', YEL))
 P('ghost-sheet.svg', (-80, -250, 160, 254), path('M-60 0C-70-100-70-200 0-240C70-200 70-100 60 0L40-14L20 0L0-14L-20 0L-40-14Z', '#f6f2e9')
   + ellipse(-18, -170, 12, 18, OL, stroke=None) + ellipse(24, -170, 12, 18, OL, stroke=None) + ellipse(4, -118, 18, 24, OL, stroke=None))
 
@@ -272,11 +251,6 @@ P('guard-puddle.svg', (-120, -70, 240, 80), path('M-110 4C-110-20-60-30-30-26C-1
   + ellipse(6, -26, 30, 12, '#e8b08a') + circle(-4, -30, 6, '#f6f2e9', w=3) + circle(16, -30, 6, '#f6f2e9', w=3)
   + circle(-4, -30, 2.5, OL, stroke=None) + circle(16, -30, 2.5, OL, stroke=None)
   + path('M-20-40C-20-66 34-66 34-40Z', '#56652c') + circle(7, -52, 5, RED, w=2.5))
-
-# a filing desk for the clerks (in front of their legs)
-P('clerk-desk.svg', (-130, -134, 260, 138), rect(-120, -96, 240, 22, '#8c6a4a') + rect(-110, -74, 220, 74, '#6e5038')
-  + rect(-90, -60, 80, 24, '#5a4030', rx=4) + rect(10, -60, 80, 24, '#5a4030', rx=4)
-  + rect(-100, -112, 50, 16, '#e8dcc0', w=3))
 
 # the sticky hand's cord: a line from the joint up, stretched by the clip
 P('cord.svg', (-6, -104, 12, 108), line('M0 0L0-100', '#f0412f', 6))

@@ -9,6 +9,7 @@ from contentio import load, save
 HERE = os.path.dirname(os.path.abspath(__file__))
 ART = contentio.ART
 FY = 420
+SY = 392       # the choice screens' floor, for a scene that opens on one
 _piv = {}
 
 
@@ -304,19 +305,21 @@ def chair(J):
 
 
 def rocket(J):
-    A = [bg('prison-wall', 1, 140), blink(575, 60, 1, 140, n=30), pc('bg/searchlight.svg', 1, 140, x=575, y=60, alpha=0.5, loop=96,
-                                                                    keys=[T(0, rot=160, ease='inout'), T(48, rot=200, ease='inout'), T(95, rot=160)])]
-    A += [pc('rocket', 1, 59, y=270, scale=1.6, rot=0, keys=[K(1, x=150, ease='hold')] + jitter(36, 58, 150, 270, 3)),
-          pc('fx/sparks.svg', 1, 59, x=150, y=440, scale=0.4, loop=6, keys=[T(0, rot=0, ease='hold'), T(3, rot=45, ease='hold')]),
-          dave(1, 59, [K(1, x=170, y=FY, pose='stand', face='smug', ease='inout'), K(20, pose='think', face='worried', ease='hold'),
-                       K(36, pose='shock', face='worried', ease='hold')]),
+    # in the prison block the choice was made in, Dave where he stood, the rocket stood up beside him;
+    # it blasts him straight up and out through the high window over him
+    A = [bg('story/bg-prison.svg', 1, 140), blink(480, 125, 1, 140, n=30, p='story/alarm.svg')]
+    A += [pc('rocket', 1, 59, y=272, scale=1.28, rot=0, keys=[K(1, x=440, ease='hold')] + jitter(36, 58, 440, 272, 3)),
+          pc('fx/sparks.svg', 1, 59, x=440, y=404, scale=0.35, loop=6, keys=[T(0, rot=0, ease='hold'), T(3, rot=45, ease='hold')]),
+          shadow(1, 59, 484, SY, 0.8),
+          dave(1, 59, [K(1, x=480, y=SY, pose='stand', face='smug', ease='inout'), K(20, pose='think', face='worried', ease='hold'),
+                       K(36, pose='shock', face='worried', ease='hold')], scale=0.8),
           group(60, 100, [pc('rocket', 60, 100, x=-20, y=-150, scale=1.6), pc('flame', 60, 100, x=-20, y=-60, scale=1.5, loop=4, keys=[T(0, scale=[1, 1.3], ease='hold'), T(2, scale=[0.9, 1])]),
-                          dave(60, 100, [K(60, pose='cheer', face='shock')])], keys=[K(60, x=170, y=FY, ease='in'), K(100, x=560, y=-320)]),
-          burst(60, 160, 400, 1.0)] + puffs(60, 160, 410, 4, 1.0, 36) + [steam(150, 420, 90, 140, 36, 0.9)]
+                          dave(60, 100, [K(60, pose='cheer', face='shock')])], scale=0.8, keys=[K(60, x=480, y=SY, ease='in'), K(100, x=480, y=-360)]),
+          burst(60, 470, 380, 0.8), burst(78, 480, 124, 0.9, 'fx/sparks.svg', 12)] + puffs(60, 470, 390, 4, 0.8, 36) + [steam(470, 392, 90, 140, 36, 0.7)]
     # his eyebrows hang in the air where he stood, then drift down
-    A += [pc('brows-left', 60, 140, keys=[K(60, x=186, y=216, rot=0, ease='hold'), K(84, ease='inout'), K(92, rot=-10, ease='inout'),
-                                          K(104, x=200, y=260, rot=10, ease='inout'), K(118, x=180, y=320, rot=-10, ease='inout'), K(140, x=196, y=400, rot=0)]),
-          mark('fx/question.svg', 76, 230, 190, 24, 0.8)]
+    A += [pc('brows-left', 60, 140, scale=0.8, keys=[K(60, x=493, y=229, rot=0, ease='hold'), K(84, ease='inout'), K(92, rot=-10, ease='inout'),
+                                          K(104, x=505, y=265, rot=10, ease='inout'), K(118, x=489, y=313, rot=-10, ease='inout'), K(140, x=502, y=378, rot=0)]),
+          mark('fx/question.svg', 76, 540, 210, 24, 0.7)]
     # over the wall: down on the inside, and the brows follow him
     A += [bg('prison-wall', 141, J, pivot=[480, 270], x=480, y=270, flip=True), blink(385, 60, 141, J, n=30),
           shadow(141, J, 760, keys=[K(141, scale=0.2), K(170, scale=1)]),
@@ -331,14 +334,17 @@ def rocket(J):
 
 
 def glider(J):
-    # the top of the shaft (the moon gag sits at the left): the glider opens, a run, a jump
-    A = [bg('tower-roof', 1, 170), blink(760, 238, 1, 170, n=36),
-         pc('glider', 30, 170, keys=[K(30, x=480, y=180, scale=[0.1, 0.4], ease='out'), K(36, scale=[1.1, 1.05], ease='inout'), K(40, scale=[1, 1], ease='hold'),
-                                      K(100, x=480, y=180, ease='in'), K(150, x=900, y=170, ease='out'), K(170, x=1100, y=100)]),
-         dave(1, 170, [K(1, x=480, y=FY, pose='think', face='think', ease='hold'), K(26, pose='crouch', face='smug', ease='out'),
-                       K(36, pose='cheer', face='happy', ease='hold')] + walk(100, 150, 480, 900, 6, ('run-a', 'run-b'), 'cheer')[1:]
-              + [K(150, y=FY, ease='out'), K(170, x=1100, y=340)]),
-         shadow(1, 150, 480, keys=[K(100, x=480), K(150, x=900)])]
+    # the vent room the choice was made in, the glider in Dave's hand (just clear of the moon gag
+    # at the left, the moon out of the far window): it opens over him and he jumps out over the shaft
+    A = [bg('story/bg-vents.svg', 1, 170), pc('vent-window-night', 1, 170, x=720, y=100), blink(480, 100, 1, 170, n=36, p='story/alarm.svg'),
+         pc('glider', 30, 170, keys=[K(30, x=290, y=200, scale=[0.08, 0.32], ease='out'), K(36, scale=[0.88, 0.84], ease='inout'), K(40, scale=[0.8, 0.8], ease='hold'),
+                                      K(110, x=290, y=200, ease='in'), K(130, x=310, y=180, ease='out'), K(170, x=580, y=120)]),
+         dave(1, 170, [K(1, x=290, y=SY, pose='use-gadget', face='think', ease='hold'), K(26, pose='crouch', face='smug', ease='out'),
+                       K(36, pose='cheer', face='happy', ease='hold'), K(70, pose='cheer', face='worried', ease='hold'), K(90, pose='cheer', face='smug', ease='hold'),
+                       K(110, y=SY, pose='crouch', face='smug', scale=[0.88, 0.72], ease='out'), K(118, scale=0.8, pose='cheer', face='happy', ease='out'),
+                       K(130, x=310, y=372, ease='out'), K(170, x=580, y=312)], scale=0.8),
+         shadow(1, 118, 290, SY, 0.8),
+         pc('cards/glider.svg', 1, 30, scale=0.45, keys=[K(1, x=336, y=300, ease='hold'), K(24, x=336, y=300, ease='in'), K(30, x=330, y=200, scale=0.2, alpha=0.4)])]
     # across the shaft: a long slow glide, the searchlight sweeping under him
     ride = group(171, 640, [group(171, 640, [pc('glider', 171, 640, x=0, y=-100), dave(171, 640, [
         K(171, pose='cheer', face='shock', ease='inout'), K(200, pose='cheer', face='smug', ease='hold'), K(330, pose='cheer', face='worried', ease='hold'),
@@ -499,66 +505,69 @@ def bonemelt_flat(J):
 
 
 def spook(J):
-    # the office turned round, so the shelf with the child's glint is at the right, the door at the left
-    A = [bg('office', 1, J, pivot=[480, 270], x=480, y=270, flip=True), blink(245, 210, 1, J, n=30, on=16, p='fx/star.svg', s=0.5)]
-    clerks = ((440, 1), (610, 1.15))
-    for i, (x, s) in enumerate(clerks):
+    # in the records room the choice was made in: the clerks behind their counter, Dave under a
+    # sheet where he stood; a wall shelf over the cabinets holds what glints for the hidden gag
+    A = [bg('story/bg-records.svg', 1, J), pc('records-shelf', 1, J, x=740, y=80),
+         blink(907, 110, 1, J, n=30, on=16, p='fx/star.svg', s=0.5)]
+    clerks = ((560, 0), (680, 1))     # both clear of the gag's card at the right
+    for x, i in clerks:
         A.append(rig('guard', 1, 150, [K(1, pose='stand', face='calm', ease='inout'), K(40 + i * 20, pose='laugh', face='laugh', ease='inout'),
-                                       K(100 + i * 10, pose='stand', face='calm', ease='hold'), K(140, pose='stand', face='calm')], x=x, y=FY, scale=0.95))
-        A.append(rig('guard', 151, 240, [K(151, x=x, y=FY, pose='alert', face='alert', ease='out'), K(154, y=FY - 50, ease='in'), K(160, y=FY, pose='alert', face='alert', ease='hold'),
-                                         K(168, x=x, ease='hold')] + walk(170, 240, x, 1150 + i * 100, 4)[1:], scale=0.95))
-        A.append(pc('clerk-desk', 1, J, x=x, y=FY, scale=[1, 0.8]))
-    A += [mark('fx/exclaim.svg', 152, 440, 180, 24), mark('fx/exclaim.svg', 154, 610, 180, 24), burst(150, 330, 260, 0.8, 'fx/impact.svg', 10)]
-    A += [pc('props/folder.svg', 156, 320, keys=[K(156, x=440, y=290, rot=0, ease='out'), K(180, x=480, y=120, rot=200, ease='inout'), K(320, x=520, y=400, rot=380)]),
-          pc('props/folder.svg', 158, 330, scale=0.8, keys=[K(158, x=600, y=290, rot=0, ease='out'), K(190, x=560, y=100, rot=-160, ease='inout'), K(330, x=660, y=400, rot=-360)])]
+                                       K(100 + i * 10, pose='stand', face='calm', ease='hold'), K(140, pose='stand', face='calm')], x=x, y=SY, scale=0.7))
+        A.append(rig('guard', 151, 240, [K(151, x=x, y=SY, pose='alert', face='alert', ease='out'), K(154, y=SY - 40, ease='in'), K(160, y=SY, pose='alert', face='alert', ease='hold'),
+                                         K(168, x=x, ease='hold')] + walk(170, 240, x, 1150 + i * 100, 4)[1:], scale=0.7))
+    A += [pc('story/counter.svg', 1, J, x=520, y=396, scale=[1, 0.55])]
+    A += [mark('fx/exclaim.svg', 152, 560, 210, 24), mark('fx/exclaim.svg', 154, 680, 210, 24), burst(150, 470, 270, 0.8, 'fx/impact.svg', 10)]
+    A += [pc('props/folder.svg', 156, 320, keys=[K(156, x=560, y=300, rot=0, ease='out'), K(180, x=600, y=120, rot=200, ease='inout'), K(320, x=640, y=390, rot=380)]),
+          pc('props/folder.svg', 158, 330, scale=0.8, keys=[K(158, x=680, y=300, rot=0, ease='out'), K(190, x=640, y=100, rot=-160, ease='inout'), K(330, x=740, y=390, rot=-360)])]
     # Dave in a sheet: glide in, BOO!, off with the sheet
     A.append({'parts': [pc('ghost-sheet', 1, 320, loop=30, keys=[T(0, y=-6, ease='inout'), T(15, y=6, ease='inout'), T(29, y=-6)])], 'from': 1, 'to': 320,
-             'keys': [K(1, x=-100, y=FY, scale=1, ease='inout'), K(110, x=330, scale=1, ease='hold'), K(140, scale=[1.05, 0.9], ease='out'),
-                      K(150, scale=[1.3, 1.35], ease='inout'), K(158, scale=1.15, ease='hold'), K(300, y=FY, ease='in'), K(320, y=FY - 240, alpha=0)]})
-    A += [dave(300, J, [K(300, x=330, y=FY, pose='stand', face='smug', ease='hold'), K(330, pose='stand', face='wink', ease='hold'), K(350, pose='point', face='smug-point', ease='hold')]
-               + walk(380, 420, 330, 245, 6, end='walk-a', flip=True)[1:] + [K(420, alpha=1, ease='linear'), K(440, alpha=0)]),
-          steam(245, 360, 440, J, 40, 0.5, 60)]
+             'keys': [K(1, x=250, y=SY, scale=0.8, ease='inout'), K(110, x=420, scale=0.8, ease='hold'), K(140, scale=[0.84, 0.72], ease='out'),
+                      K(150, scale=[1.04, 1.08], ease='inout'), K(158, scale=0.92, ease='hold'), K(300, y=SY, ease='in'), K(320, y=SY - 200, alpha=0)]})
+    A += [dave(300, J, [K(300, x=420, y=SY, pose='stand', face='smug', ease='hold'), K(330, pose='stand', face='wink', ease='hold'), K(350, pose='point', face='smug-point', ease='hold')]
+               + walk(380, 440, 420, -80, 6, end='walk-a', flip=True)[1:], scale=0.8)]
     return A
 
 
 def forcegun(J):
-    A = [bg('control-room', 1, J), blink(80, 392, 1, J, n=20, s=0.8), blink(880, 392, 1, J, n=26, on=12, s=0.8)]
-    win = pc('window-broken', 165, J, x=140, y=40)
+    # in the Baron's lab where the choice was made: Dave, the Baron and his bodyguards where the
+    # screen had them; the blast sends them out through the lab's big screen
+    A = [bg('story/bg-lab.svg', 1, J)]
+    win = pc('window-broken', 165, J, x=300, y=80, scale=[0.53, 0.62])
     A += [win]
-    foes = [('guard', 520, 0.9), ('knell', 650, 0.85), ('guard', 790, 0.9)]
+    foes = [('guard', 480, 0.75), ('knell', 650, 0.7), ('guard', 820, 0.75)]
     for i, (r, x, s) in enumerate(foes):
         f0 = 160 + i * 3
         face0 = 'laugh'
-        A.append(rig(r, 1, f0, [K(1, x=x, y=FY, pose='laugh' if r == 'knell' else 'stand', face=face0, ease='inout'),
+        A.append(rig(r, 1, f0, [K(1, x=x, y=SY, pose='laugh' if r == 'knell' else 'stand', face=face0, flip=r == 'knell', ease='inout'),
                                 K(60, pose='scheme' if r == 'knell' else 'block', face='smug' if r == 'knell' else 'angry', ease='hold'),
                                 K(120, pose='shock', face='shock', ease='hold')] if r == 'knell' else
-                     [K(1, x=x, y=FY, pose='laugh', face='laugh', ease='inout'), K(60, pose='block', face='angry', ease='hold'), K(120, pose='alert', face='alert', ease='hold')], scale=s))
-        A.append(rig(r, f0 + 1, f0 + 60, [K(f0 + 1, x=x, y=FY, pose='shock' if r == 'knell' else 'knocked', face='shock' if r == 'knell' else 'dizzy', rot=0, scale=s, ease='out'),
-                                          K(f0 + 20, x=300 + i * 180, y=220, rot=200, scale=s * 0.5, ease='in'), K(f0 + 60, x=260 + i * 220, y=140, rot=720, scale=0.05)]))
-        A.append(pc('fx/star.svg', f0 + 56, f0 + 80, x=260 + i * 220, y=140, keys=[K(f0 + 56, scale=0.2, ease='out'), K(f0 + 62, scale=1.2, rot=45), K(f0 + 80, scale=0.1, rot=90)]))
-    A += [burst(165, 480, 170, 1.0, 'fx/sparks.svg', 14), burst(168, 300, 120, 0.7, 'fx/sparks.svg', 14)]
-    # the prototype disc sits on the console by the laser cannon that guards it
-    A += [pc('props/laser-cannon.svg', 1, J, x=480, y=290, scale=1.7), pc('props/disc.svg', 1, 399, x=720, y=300, scale=0.55),
-          pc('fx/star.svg', 260, 399, x=750, y=276, loop=24,
+                     [K(1, x=x, y=SY, pose='laugh', face='laugh', ease='inout'), K(60, pose='block', face='angry', ease='hold'), K(120, pose='alert', face='alert', ease='hold')], scale=s))
+        A.append(rig(r, f0 + 1, f0 + 60, [K(f0 + 1, x=x, y=SY, pose='shock' if r == 'knell' else 'knocked', face='shock' if r == 'knell' else 'dizzy', rot=0, scale=s, ease='out'),
+                                          K(f0 + 20, x=380 + i * 100, y=200, rot=200, scale=s * 0.5, ease='in'), K(f0 + 60, x=380 + i * 100, y=140, rot=720, scale=0.05)]))
+        A.append(pc('fx/star.svg', f0 + 56, f0 + 80, x=380 + i * 100, y=140, keys=[K(f0 + 56, scale=0.2, ease='out'), K(f0 + 62, scale=1.2, rot=45), K(f0 + 80, scale=0.1, rot=90)]))
+    A += [burst(165, 480, 170, 1.0, 'fx/sparks.svg', 14), burst(168, 600, 120, 0.7, 'fx/sparks.svg', 14)]
+    # the prototype disc the Baron had on him drops where he stood, and glints there
+    A += [pc('props/disc.svg', 164, 399, x=700, scale=0.55, keys=[K(164, y=250, rot=0, ease='in'), K(176, y=376, rot=180, ease='out'), K(180, y=370, ease='in'), K(184, y=376, rot=180)]),
+          pc('fx/star.svg', 260, 399, x=730, y=352, loop=24,
                                                                           keys=[T(0, scale=0.2, rot=0, ease='out'), T(12, scale=1, rot=45, ease='in'), T(23, scale=0.2, rot=90)])]
-    A += [pc('force-gun', 60, 300, keys=[K(60, x=180, y=300, scale=0.2, ease='out'), K(64, scale=1.1), K(68, scale=1, ease='hold')] + jitter(100, 150, 180, 300, 2)
-             + [K(150, x=180, y=300, ease='out'), K(156, x=160, ease='inout'), K(166, x=180, ease='hold'), K(280, x=180, ease='in'), K(300, x=180, y=300, alpha=0)]),
+    A += [pc('force-gun', 1, 300, scale=0.8, keys=[K(1, x=196, y=300, ease='hold')] + jitter(60, 100, 196, 300, 1, 4) + jitter(100, 150, 196, 300, 2)
+             + [K(150, x=196, y=300, ease='out'), K(156, x=176, ease='inout'), K(166, x=196, ease='hold'), K(280, x=196, ease='in'), K(300, x=196, y=300, alpha=0)]),
           pc('fx/sparks.svg', 90, 150, x=300, y=286, scale=0.4, loop=6, keys=[T(0, rot=0, ease='hold'), T(3, rot=45, ease='hold')])]
     for i in range(4):
         f = 150 + i * 5
         A.append(pc('force-wave', f, f + 18, y=290, keys=[K(f, x=300, scale=0.5, alpha=1, ease='out'), K(f + 18, x=720, scale=1.6, alpha=0)]))
-    A += [dave(1, 300, walk(1, 50, -80, 120, 6) + [K(56, pose='stand', face='smug', ease='hold'), K(64, pose='use-gadget', face='smug', ease='hold'),
+    A += [dave(1, 300, [K(1, x=150, y=SY, pose='use-gadget', face='smug', ease='hold'), K(40, pose='use-gadget', face='smug', ease='hold'),
                                                    K(120, pose='use-gadget', face='angry', ease='hold'), K(150, pose='use-gadget', face='shock', ease='hold'),
                                                    K(160, pose='crouch', face='shock', ease='hold'), K(200, pose='stand', face='happy', ease='hold'),
-                                                   K(260, pose='cheer', face='cheer', ease='hold')])]
-    A += [dave(301, J, walk(301, 370, 120, 700, 6) + [K(380, pose='crouch', face='happy', ease='out'), K(392, pose='cheer', face='cheer', ease='hold'),
-                                                      K(400, pose='cheer', face='cheer', ease='hold')]),
-          pc('props/disc.svg', 400, J, x=720, loop=24, keys=[T(0, y=150, rot=-8, ease='inout'), T(12, y=138, rot=8, ease='inout'), T(23, y=150, rot=-8)], scale=0.8),
-          pc('fx/star.svg', 400, J, x=780, y=120, loop=20, keys=[T(0, scale=0.3, rot=0, ease='out'), T(10, scale=1.1, rot=45, ease='in'), T(19, scale=0.3, rot=90)]),
-          pc('fx/star.svg', 410, J, x=660, y=110, loop=26, keys=[T(0, scale=0.3, rot=0, ease='out'), T(13, scale=0.9, rot=45, ease='in'), T(25, scale=0.3, rot=90)])]
+                                                   K(260, pose='cheer', face='cheer', ease='hold')], scale=0.8)]
+    A += [dave(301, J, walk(301, 370, 150, 700, 6, y=SY) + [K(380, pose='crouch', face='happy', ease='out'), K(392, pose='cheer', face='cheer', ease='hold'),
+                                                      K(400, pose='cheer', face='cheer', ease='hold')], scale=0.8),
+          pc('props/disc.svg', 400, J, x=716, loop=24, keys=[T(0, y=176, rot=-8, ease='inout'), T(12, y=166, rot=8, ease='inout'), T(23, y=176, rot=-8)], scale=0.7),
+          pc('fx/star.svg', 400, J, x=770, y=150, loop=20, keys=[T(0, scale=0.3, rot=0, ease='out'), T(10, scale=1.1, rot=45, ease='in'), T(19, scale=0.3, rot=90)]),
+          pc('fx/star.svg', 410, J, x=664, y=140, loop=26, keys=[T(0, scale=0.3, rot=0, ease='out'), T(13, scale=0.9, rot=45, ease='in'), T(25, scale=0.3, rot=90)])]
     # the body of the cheer keeps bouncing while the prototype is held high
-    A.insert(len(A) - 3, dave(401, J, [T(0, pose='cheer', face='cheer', y=FY, ease='inout'), T(12, pose='stand', face='happy', y=FY - 8, ease='inout'), T(23, pose='cheer', face='cheer', y=FY)],
-                              x=700, loop=24))
+    A.insert(len(A) - 3, dave(401, J, [T(0, pose='cheer', face='cheer', y=SY, ease='inout'), T(12, pose='stand', face='happy', y=SY - 6, ease='inout'), T(23, pose='cheer', face='cheer', y=SY)],
+                              x=700, loop=24, scale=0.8))
     # the first cheer track ends where the loop begins
     for t in A:
         if t.get('rig') == 'dave' and t.get('from') == 301:
@@ -572,6 +581,10 @@ def wait(J):
     A += [rig('guard', 1, 185, [K(1, x=770, y=FY, pose='stand', face='calm', ease='hold'), K(30, pose='laugh', face='calm', ease='inout'), K(44, pose='stand', face='calm', ease='hold'),
                                 K(80, pose='stand', face='calm', ease='hold'), K(100, pose='alert', face='alert', ease='hold'), K(108, flip=True, pose='stand', face='calm')]
           + walk(112, 170, 770, 1100, 6, end='walk-a')[1:])]
+    # his wobbly moustache, as on the side door's choice screen: it rides his face as he turns and goes
+    tache = [K(1, x=780, y=FY - 176, ease='hold'), K(108, x=760, ease='hold')] + [K(f, x=round(760 + 330 * (f - 112) / 58, 1)) for f in range(112, 170, 6)] + [K(170, x=1090)]
+    A += [group(1, 185, [pc('story/moustache.svg', 1, 185, x=0, y=0, loop=16, keys=[T(0, rot=-6, scale=[0.95, 0.95], ease='inout'),
+                                                                                  T(8, rot=6, scale=[1.03, 0.84], ease='inout'), T(15, rot=-6, scale=[0.95, 0.95])])], keys=tache)]
     A += [mark('fx/question.svg', 86, 800, 170, 20), pc('thought', 90, 150, y=120, keys=[K(90, x=850)] + pop(90, 1.1) + [K(112, x=850), K(150, x=1066)]),
           pc('sandwich', 94, 150, y=108, keys=[K(94, x=852)] + pop(94, 1.0) + [K(112, x=852), K(150, x=1068)]),
           pc('fx/sweat.svg', 20, 110, loop=30, keys=[T(0, x=240, y=190, alpha=1, ease='in'), T(18, x=236, y=214, alpha=1, ease='hold'), T(19, alpha=0)])]
@@ -609,41 +622,54 @@ def vent(J):
 
 
 def paperizor(J):
-    A = [bg('prison-cell'), blink(400, 60, 1, J, n=30, on=20, s=0.8)]
-    A += [dave(1, 56, [K(1, x=420, y=FY, pose='stand', face='smug', ease='hold'), K(16, pose='use-gadget', face='smug', ease='hold'), K(36, pose='shock', face='shock', ease='hold'),
-                       K(44, scale=[1, 1], ease='in'), K(52, scale=[1.4, 0.06], ease='hold')]),
-          pc('props/gadget-box.svg', 16, 44, x=480, y=320, scale=0.6), burst(36, 430, 300, 0.8, 'fx/sparks.svg', 14)] + puffs(44, 420, 410, 3)
-    # flat Dave slides to the door and under it
-    A += [pc('paper-dave', 53, 270, keys=[K(53, x=420, y=FY - 4, rot=0, scale=[1.2, 1.5], ease='out'), K(60, scale=1.5, ease='inout'), K(120, x=420, ease='inout'),
+    # in the cell the choice was made in, Dave where he stood, the paperizor in his hand; flat,
+    # he slides out between the bars and pops up on the near side of them
+    A = [bg('story/bg-cell.svg'), pc('fx/drip.svg', 1, J, x=300, scale=1.2, loop=48, keys=[T(0, y=150, alpha=1, ease='in'), T(30, y=380, alpha=1, ease='hold'), T(31, alpha=0)])]
+    A += [dave(1, 56, [K(1, x=430, y=SY, pose='think', face='smug', ease='hold'), K(16, pose='use-gadget', face='smug', ease='hold'), K(36, pose='shock', face='shock', ease='hold'),
+                       K(44, scale=[0.8, 0.8], ease='in'), K(52, scale=[1.12, 0.05], ease='hold')], scale=0.8),
+          pc('props/gadget-box.svg', 1, 44, scale=0.5, keys=[K(1, x=470, y=318, ease='inout'), K(16, x=478, y=312, ease='hold')]),
+          burst(36, 440, 310, 0.7, 'fx/sparks.svg', 14)] + puffs(44, 430, 390, 3, 0.6)
+    A += [pc('paper-dave', 53, 270, keys=[K(53, x=430, y=SY - 4, rot=0, scale=[0.96, 1.2], ease='out'), K(60, scale=1.2, ease='inout'), K(120, x=430, ease='inout'),
                                           K(200, x=640, ease='linear'), K(250, x=800)]),
-          pc('cell-door', 1, J, x=640, y=FY), stars(60, 110, 430, 360, 0.6), pc('fx/speed-lines.svg', 200, 250, x=760, y=400, scale=[0.4, 0.3], alpha=0.7)]
-    A += [dave(271, J, [K(271, x=800, y=FY, pose='stand', face='dizzy', scale=[1.4, 0.06], ease='out'), K(276, scale=[0.85, 1.2], ease='inout'),
-                        K(280, scale=[1.05, 0.95], ease='inout'), K(284, scale=[1, 1], ease='hold'), K(310, pose='shrug', face='happy', ease='hold'),
-                        K(340, pose='cheer', face='cheer', ease='hold'), K(360, pose='stand', face='wink', ease='hold')] + walk(380, 440, 800, 1040, 6)[1:])] + puffs(271, 800, 410, 2, 0.5)
-    A += [steam(840, 420, 300, 380, 40, 0.4, 40)]
+          prop_bars(), stars(60, 110, 440, 340, 0.5), pc('fx/speed-lines.svg', 200, 250, x=760, y=380, scale=[0.4, 0.3], alpha=0.7)]
+    A += [dave(271, J, [K(271, x=800, y=SY, pose='stand', face='dizzy', scale=[1.12, 0.05], ease='out'), K(276, scale=[0.68, 0.96], ease='inout'),
+                        K(280, scale=[0.84, 0.76], ease='inout'), K(284, scale=[0.8, 0.8], ease='hold'), K(310, pose='shrug', face='happy', ease='hold'),
+                        K(340, pose='cheer', face='cheer', ease='hold'), K(360, pose='stand', face='wink', ease='hold')] + walk(380, 440, 800, 1040, 6)[1:])] + puffs(271, 800, 390, 2, 0.4)
     return A
 
 
+def prop_bars():
+    """The cell's bars, as its choice screen draws them, in front of the flattened Dave."""
+    return pc('story/bars-front.svg', 1, 'end', x=560, y=80, pivot=[0, 0], scale=[1.33, 1.0])
+
+
 def shrinkgrow(J):
-    A = [bg('vault'), blink(80, 40, 1, J, n=30, s=0.8), blink(880, 40, 1, J, n=36, on=20, s=0.8),
-         ]
-    door = pc('vault-door', 1, 459, x=480, y=240, keys=[K(1, x=480, ease='hold')] + jitter(370, 400, 480, 240, 2) + jitter(400, 459, 480, 240, 5))
-    A += [door, pc('vault-door-burst', 460, J, x=480, y=240, keys=pop(460, 1.0)), pc('gold', 460, J, x=480, y=FY - 10, scale=1.5)]
-    A += [dave(1, 200, walk(1, 60, -80, 240, 6) + [K(66, pose='think', face='think', ease='hold'), K(110, pose='use-gadget', face='smug', ease='hold'),
-                                                   K(140, pose='shock', face='shock', ease='hold'), K(150, scale=1, ease='out'), K(156, scale=0.6, ease='hold'),
-                                                   K(160, scale=0.64, ease='out'), K(166, scale=0.3, ease='hold'), K(170, scale=0.34, ease='out'),
-                                                   K(176, scale=0.15, pose='stand', face='dizzy', ease='hold'), K(190, face='happy')])]
-    A += [burst(140, 260, 330, 0.6, 'fx/sparks.svg', 14), burst(156, 240, 400, 0.3, 'fx/smoke-puff.svg', 10), burst(166, 240, 410, 0.2, 'fx/smoke-puff.svg', 10)]
-    A += [dave(201, 360, walk(201, 300, 240, 470, 4) + hop(320, 340, 470, FY, 480, 336, 60)[1:] + [K(350, alpha=1, ease='linear'), K(360, alpha=0)], scale=0.15)]
-    A += [mark('fx/exclaim.svg', 380, 480, 60, 24, 0.8), sweat(380, 459, 600, 120, 20)]
-    A += [burst(460, 480, 240, 1.6)] + puffs(460, 480, 300, 4, 1.2, 40) + puffs(470, 400, 400, 3, 0.8, 30)
-    A += [dave(460, 600, [K(460, x=480, y=FY, pose='cheer', face='cheer', scale=0.3, ease='out'), K(470, scale=1.5, ease='inout'), K(478, scale=1.35, ease='hold'),
-                          K(540, pose='stand', face='happy', ease='inout'), K(560, scale=1.35, ease='out'), K(572, scale=0.9, ease='inout'), K(580, scale=1)])]
-    A += [burst(560, 480, 380, 0.6, 'fx/smoke-puff.svg', 20)]
-    A += [dave(601, 760, [T(0, pose='cheer', face='cheer', y=FY, ease='inout'), T(12, pose='stand', face='happy', y=FY - 14, ease='inout'), T(23, pose='cheer', face='cheer', y=FY)],
-               x=480, loop=24)]
-    A += [dave(761, J, walk(761, 960, 480, 1060, 8, face='smug'))]
-    for i, (x, y) in enumerate(((400, 380), (560, 370), (480, 350))):
+    # at the vault door the choice was made at, Dave where he stood, the pill in his hand; the door
+    # (its wheel and ruby as the screen drew them) has a keyhole low down for him to walk into
+    DX, VX, VY = 230, 620, 220
+    A = [bg('story/bg-vault.svg'), blink(860, 110, 1, J, n=30, p='story/alarm.svg')]
+    wheel = pc('story/wheel.svg', 1, 459, scale=1.3, keys=[K(1, x=VX, y=VY, rot=0, ease='inout'), K(120, rot=20, ease='inout'), K(240, rot=0, ease='hold')]
+               + jitter(370, 400, VX, VY, 2) + jitter(400, 459, VX, VY, 5))
+    A += [pc('keyhole', 1, 459, x=VX, y=318), wheel,
+          pc('story/ruby.svg', 1, 459, x=VX, y=VY, loop=36, keys=[T(0, scale=1.0, ease='inout'), T(18, scale=1.25, ease='inout'), T(35, scale=1.0)])]
+    A += [pc('vault-door-burst', 460, J, x=VX, y=VY, keys=pop(460, 1.0)), pc('gold', 460, J, x=VX, y=SY - 16, scale=1.3)]
+    A += [pc('cards/shrink-pill.svg', 1, 140, scale=0.4, keys=[K(1, x=DX + 46, y=300, ease='hold'), K(110, x=DX + 46, y=300, ease='inout'), K(130, x=DX + 12, y=244, scale=0.25, alpha=1, ease='hold'), K(134, alpha=0)])]
+    A += [dave(1, 200, [K(1, x=DX, y=SY, pose='use-gadget', face='think', ease='hold'), K(40, pose='use-gadget', face='smug', ease='hold'),
+                        K(70, pose='think', face='think', ease='hold'), K(100, pose='use-gadget', face='smug', ease='hold'),
+                        K(140, pose='shock', face='shock', ease='hold'), K(150, scale=0.8, ease='out'), K(156, scale=0.48, ease='hold'),
+                        K(160, scale=0.51, ease='out'), K(166, scale=0.24, ease='hold'), K(170, scale=0.27, ease='out'),
+                        K(176, scale=0.12, pose='stand', face='dizzy', ease='hold'), K(190, face='happy')], scale=0.8)]
+    A += [burst(140, DX + 20, 310, 0.5, 'fx/sparks.svg', 14), burst(156, DX, 372, 0.3, 'fx/smoke-puff.svg', 10), burst(166, DX, 382, 0.2, 'fx/smoke-puff.svg', 10)]
+    A += [dave(201, 360, walk(201, 300, DX, VX - 10, 4, y=SY) + hop(320, 340, VX - 10, SY, VX, 350, 50)[1:] + [K(350, alpha=1, ease='linear'), K(360, alpha=0)], scale=0.12)]
+    A += [mark('fx/exclaim.svg', 380, VX, 40, 24, 0.8), sweat(380, 459, VX + 120, 120, 20)]
+    A += [burst(460, VX, VY, 1.6)] + puffs(460, VX, 300, 4, 1.2, 40) + puffs(470, VX - 80, 380, 3, 0.8, 30)
+    A += [dave(460, 600, [K(460, x=VX, y=SY, pose='cheer', face='cheer', scale=0.24, ease='out'), K(470, scale=1.2, ease='inout'), K(478, scale=1.08, ease='hold'),
+                          K(540, pose='stand', face='happy', ease='inout'), K(560, scale=1.08, ease='out'), K(572, scale=0.72, ease='inout'), K(580, scale=0.8)])]
+    A += [burst(560, VX, 360, 0.6, 'fx/smoke-puff.svg', 20)]
+    A += [dave(601, 760, [T(0, pose='cheer', face='cheer', y=SY, ease='inout'), T(12, pose='stand', face='happy', y=SY - 12, ease='inout'), T(23, pose='cheer', face='cheer', y=SY)],
+               x=VX, loop=24, scale=0.8)]
+    A += [dave(761, J, walk(761, 960, VX, 1060, 8, face='smug', y=SY), scale=0.8)]
+    for i, (x, y) in enumerate(((VX - 80, 360), (VX + 80, 350), (VX, 330))):
         A.append(pc('fx/star.svg', 470 + i * 7, J, x=x, y=y, loop=22 + i * 4, keys=[T(0, scale=0.2, rot=0, ease='out'), T(10, scale=0.8, rot=45, ease='in'), T(21, scale=0.2, rot=90)]))
     return A
 
@@ -805,10 +831,10 @@ CAPTIONS = {
                        (56, 270, 'WHOOSH! The chair fires Dave down through the floor, into a chute\u2026'),
                        (271, 'end', '\u2026and out into the boiler room. Bump!')],
     'RocketJumpScene_356': [(1, 59, 'Dave lights the rocket and braces himself\u2026'),
-                            (60, 140, 'WHOOSH! The rocket blasts Dave up and over the prison wall. His eyebrows stay behind.'),
-                            (141, 189, 'Down he comes on the inside of the wall\u2026'),
+                            (60, 140, 'WHOOSH! The rocket blasts Dave up and out of the high window. His eyebrows stay behind.'),
+                            (141, 189, 'Down he comes on the far side of the wall\u2026'),
                             (190, 'end', '\u2026and his eyebrows drift down after him.')],
-    'GliderScene_478': [(1, 170, 'Dave unfolds the glider at the top of the shaft and takes a run-up\u2026'),
+    'GliderScene_478': [(1, 170, 'Dave unfolds the glider at the edge of the shaft and jumps\u2026'),
                         (171, 640, 'He glides silently across the shaft\u2026'),
                         (641, 'end', '\u2026and lands by the hangar doors.')],
     'VaccuumScene_621': [(1, 149, 'Dave switches on the vacuum and points it at the steel door\u2026'),
@@ -824,14 +850,14 @@ CAPTIONS = {
                        (150, 379, 'BOO! The clerks flee screaming.'),
                        (380, 'end', 'Dave slips through to the power room.')],
     'ForceGunScene_751': [(1, 149, 'Dave levels the force gun at the Baron and his bodyguards\u2026'),
-                          (150, 379, 'WHAM! The force gun blows them all out of the window.'),
+                          (150, 379, 'WHAM! The force gun blows them all out through the big screen.'),
                           (380, 'end', 'The prototype is Dave\'s!')],
     'WaitScene_793': [(1, 89, 'Dave waits\u2026 and waits\u2026 and waits\u2026'),
                       (90, 'end', 'The guard gets peckish and wanders off for a sandwich.')],
     'VentScene_821': [(1, 87, 'Dave crawls through the dusty vent. His nose starts to tickle\u2026'),
                       (88, 'end', 'ACHOO! He sneezes as quietly as he can.')],
     'PaperizorScene_874': [(1, 51, 'Dave zaps himself with the paperizor\u2026'),
-                           (52, 270, 'Flat as a sheet of paper, Dave slides out under the cell door\u2026'),
+                           (52, 270, 'Flat as a sheet of paper, Dave slides out between the bars\u2026'),
                            (271, 'end', '\u2026and pops back into shape on the other side.')],
     'ShrinkGrowScene_898': [(1, 139, 'Dave swallows the shrink-n-grow pill\u2026'),
                             (140, 459, 'He shrinks small enough to walk into the keyhole\u2026'),

@@ -313,12 +313,19 @@ def keypad(doc):
                                   sparkle(212, 18, ticks=12, s=0.45)]
 
 
+# Where Dave stands to pull a switch: just inside the plates at either side of the room.
+SW_LEFT_X, SW_RIGHT_X = 300, 650
+
+
 def power_room(doc):
     c = doc['clips']
     p = c['MEPowerScene_699']
     labels = p.get('labels', {})
     off = labels.get('poweroff', 503)
     noise = labels.get('animalnoise', 240)
+    loopb = labels.get('loopb', 276)
+    nohelp = labels.get('nohelp', 569)
+    reroute = labels.get('powerreroute', 653)
     a = [pc('bg/power-room.svg'),
          # the core hums: its window brightens and dims
          pc('props/power-core.svg', x=546, y=204, loop=20,
@@ -329,20 +336,50 @@ def power_room(doc):
             keys=[{'tick': 0, 'rot': -50, 'ease': 'inout'}, {'tick': 15, 'rot': 40, 'ease': 'inout'}, {'tick': 29, 'rot': -50}]),
          pc('fx/zap.svg', pivot=[40, 70], x=520, y=196, scale=0.5, loop=9, keys=blink(9, 3)),
          pc('fx/zap.svg', pivot=[40, 70], x=668, y=200, scale=0.5, loop=11, keys=blink(11, 6)),
-         pc('fx/shadow.svg', pivot=[60, 12], x=420, y=400),
-         rig('dave', step=2, keys=[{'frame': 1, 'x': 420, 'y': 400, 'scale': 0.85, 'pose': 'crouch', 'face': 'shock'},
-                                   {'frame': 12, 'pose': 'stand', 'face': 'calm', 'ease': 'inout'},
-                                   {'frame': 20, 'pose': 'think', 'face': 'think', 'ease': 'inout'},
-                                   {'frame': noise, 'pose': 'shock', 'face': 'shock', 'ease': 'inout'},
-                                   {'frame': noise + 20, 'pose': 'shrug', 'face': 'worried', 'ease': 'inout'},
-                                   {'frame': labels.get('loopb', 276), 'pose': 'think', 'face': 'think', 'ease': 'inout'},
-                                   {'frame': off, 'pose': 'shock', 'face': 'shock', 'ease': 'inout'},
-                                   {'frame': off + 30, 'pose': 'slump', 'face': 'sad', 'ease': 'inout'}]),
+         # Dave is the choices clip's while it is up (he goes to the switch he pulls); here he
+         # drops in, and each outcome finds him at the switch that led to it
+         pc('fx/shadow.svg', to=19, pivot=[60, 12], x=420, y=400),
+         rig('dave', to=19, step=2, keys=[{'frame': 1, 'x': 420, 'y': 400, 'scale': 0.85, 'pose': 'crouch', 'face': 'shock'},
+                                          {'frame': 12, 'pose': 'stand', 'face': 'calm', 'ease': 'inout'},
+                                          {'frame': 19, 'pose': 'think', 'face': 'think'}]),
+         # the animal noises: he backs off the middle-left switch and comes back to think again
+         pc('fx/shadow.svg', **{'from': noise, 'to': loopb - 1}, pivot=[60, 12], y=400,
+            keys=[{'frame': noise, 'x': SW_LEFT_X, 'ease': 'hold'}, {'frame': noise + 22, 'x': SW_LEFT_X}, {'frame': loopb - 1, 'x': 420}]),
+         rig('dave', **{'from': noise, 'to': loopb - 1}, step=2,
+             keys=[{'frame': noise, 'x': SW_LEFT_X, 'y': 400, 'scale': 0.85, 'flip': True, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'},
+                   {'frame': noise + 12, 'pose': 'shrug', 'face': 'worried', 'ease': 'hold'}]
+             + [{**k, 'flip': False} if k['frame'] == noise + 22 else ({**k, 'pose': 'think', 'face': 'think'} if k['frame'] == loopb - 1 else k)
+                for k in walk(noise + 22, loopb - 1, SW_LEFT_X, 420, 4)]),
+         # the power off: down from the top-right switch as the lights go, his jetpack with them
+         pc('fx/shadow.svg', **{'from': off, 'to': nohelp - 1}, pivot=[60, 12], x=SW_RIGHT_X, y=400),
+         rig('dave', **{'from': off, 'to': nohelp - 1}, step=2,
+             keys=[{'frame': off, 'x': SW_RIGHT_X, 'y': 350, 'scale': 0.85, 'pose': 'cheer', 'face': 'shock', 'ease': 'in'},
+                   {'frame': off + 6, 'y': 400, 'pose': 'crouch', 'face': 'shock', 'scale': [0.95, 0.75], 'ease': 'out'},
+                   {'frame': off + 10, 'pose': 'shock', 'face': 'shock', 'scale': 0.85, 'ease': 'inout'},
+                   {'frame': off + 30, 'pose': 'slump', 'face': 'sad', 'ease': 'inout'}]),
+         # the call for help: by the bottom-right switch, calling out, waiting
+         pc('fx/shadow.svg', **{'from': nohelp, 'to': reroute - 1}, pivot=[60, 12], x=SW_RIGHT_X, y=400),
+         rig('dave', **{'from': nohelp, 'to': reroute - 1}, step=2,
+             keys=[{'frame': nohelp, 'x': SW_RIGHT_X, 'y': 400, 'scale': 0.85, 'pose': 'crouch', 'face': 'worried', 'ease': 'inout'},
+                   {'frame': nohelp + 8, 'pose': 'point', 'face': 'shock', 'flip': True, 'ease': 'hold'},
+                   {'frame': nohelp + 30, 'pose': 'stand', 'face': 'worried', 'ease': 'hold'},
+                   {'frame': nohelp + 50, 'pose': 'shrug', 'face': 'worried', 'ease': 'hold'},
+                   {'frame': nohelp + 70, 'pose': 'slump', 'face': 'sad'}]),
+         # the reroute: at the middle-right switch he pulled, pleased with himself
+         pc('fx/shadow.svg', **{'from': reroute}, pivot=[60, 12], x=SW_RIGHT_X, y=400),
+         rig('dave', **{'from': reroute}, step=2,
+             keys=[{'frame': reroute, 'x': SW_RIGHT_X, 'y': 400, 'scale': 0.85, 'pose': 'point', 'face': 'smug', 'ease': 'hold'},
+                   {'frame': reroute + 12, 'pose': 'cheer', 'face': 'cheer', 'ease': 'inout'},
+                   {'frame': reroute + 30, 'pose': 'stand', 'face': 'happy', 'ease': 'hold'},
+                   {'frame': reroute + 50, 'pose': 'cheer', 'face': 'cheer'}]),
          pc('fx/note.svg', **{'from': noise, 'to': noise + 35}, pivot=[24, 30], x=560, scale=0.8,
             keys=[{'frame': noise, 'y': 200, 'rot': -10}, {'frame': noise + 35, 'y': 120, 'rot': 20}]),
-         pc('fx/question.svg', **{'from': noise + 10, 'to': noise + 35}, pivot=[20, 30], x=440, y=150, loop=8, keys=bob(8, 6, 150)),
-         pc('story/dark.svg', **{'from': off}, size=[960, 540], keys=[{'frame': off, 'alpha': 0}, {'frame': off + 20, 'alpha': 0.75}]),
-         pc('fx/sweat.svg', **{'from': off + 20}, pivot=[12, 16], x=460, y=230, loop=16, keys=bob(16, 8, 230))]
+         pc('fx/question.svg', **{'from': noise + 10, 'to': noise + 35}, pivot=[20, 30], x=SW_LEFT_X + 30, y=150, loop=8, keys=bob(8, 6, 150)),
+         # the lights go with the power, and again as it is sent to the east wing; calling for
+         # help changes nothing, so the room stays lit for it
+         pc('story/dark.svg', **{'from': off, 'to': nohelp - 1}, size=[960, 540], keys=[{'frame': off, 'alpha': 0}, {'frame': off + 20, 'alpha': 0.75}]),
+         pc('story/dark.svg', **{'from': reroute}, size=[960, 540], keys=[{'frame': reroute, 'alpha': 0}, {'frame': reroute + 30, 'alpha': 0.75}]),
+         pc('fx/sweat.svg', **{'from': off + 20, 'to': nohelp - 1}, pivot=[12, 16], x=SW_RIGHT_X + 40, y=230, loop=16, keys=bob(16, 8, 230))]
     # the switches' plates stay on the wall, at the conduits' ends, between the moments to choose
     for ch in p.get('children', [])[:1]:
         ox, oy = ch['rect'][0], ch['rect'][1]
@@ -366,6 +403,30 @@ def power_room(doc):
         a.append(pc('props/switch-plate.svg', size=[w + 20, h + 20], x=x - 10, y=y - 10))
         b['picture'] = 'props/toggle-switch.svg'
         b['place'] = 'left'
+    # Dave, in the clip's own place (its top at the stage's y 140): thinking while the choice is
+    # open, then off to the switch he pulls, reaching it on the frame before the spark
+    fy = 400 - 140
+    a.append(pc('fx/shadow.svg', to=1, pivot=[60, 12], x=420, y=fy))
+    a.append(rig('dave', to=1, x=420, y=fy, scale=0.85, step=2, loop=120,
+                 keys=[{'tick': 0, 'pose': 'think', 'face': 'think', 'ease': 'hold'}, {'tick': 60, 'pose': 'stand', 'face': 'calm', 'ease': 'hold'},
+                       {'tick': 84, 'pose': 'think', 'face': 'worried', 'ease': 'hold'}]))
+    goes = {'frontright': (SW_RIGHT_X, 'crouch'), 'middleright': (SW_RIGHT_X, 'point'), 'topright': (SW_RIGHT_X, 'cheer'), 'middleleft': (SW_LEFT_X, 'point')}
+    order = sorted(m.get('labels', {}).items(), key=lambda kv: kv[1])
+    for i, (lab, f0) in enumerate(order):
+        f1 = order[i + 1][1] - 1 if i + 1 < len(order) else m['frames']
+        x1, reach = goes.get(lab, (420, 'point'))
+        arrive = f0 + (f1 - f0) * 6 // 10
+        ks = [{**k, 'flip': x1 < 420} if k['frame'] == f0 else k for k in walk(f0, arrive, 420, x1, 2, ('run-a', 'run-b'))]
+        ks[0].update(y=fy, scale=0.85, face='smug')
+        ks[-1].update(pose=reach, face='smug')
+        if reach == 'cheer':        # the top switch is over his head: a hop up to it
+            ks[-1].update(ease='out')
+            ks.append({'frame': min(f1, arrive + 2), 'y': fy - 40, 'face': 'happy', 'ease': 'in'})
+            ks.append({'frame': f1, 'y': fy - 36})
+        else:
+            ks.append({'frame': f1, 'pose': reach, 'face': 'happy'})
+        a.append(pc('fx/shadow.svg', **{'from': f0, 'to': f1}, pivot=[60, 12], y=fy, keys=[{'frame': f0, 'x': 420}, {'frame': arrive, 'x': x1}]))
+        a.append(rig('dave', **{'from': f0, 'to': f1}, step=2, keys=ks))
     for i, (lab, frame) in enumerate(sorted(m.get('labels', {}).items(), key=lambda kv: kv[1])):
         x, y = spots.get(lab, (480, 150))
         a.append(pc('fx/zap.svg', **{'from': frame, 'to': frame + 8}, pivot=[40, 70], x=x, y=y, scale=0.5, loop=4 + i % 3, keys=blink(4 + i % 3, 2)))

@@ -91,6 +91,9 @@ logo += f'<g transform="translate({n(-w / 2)} {n(-LH / 2)})">{letters}</g>'
 # the lens sits inside the O, the second letter
 ox = -w / 2 + (0.85 + 0.18) * LH + 0.45 * LH
 logo += f'<g transform="translate({n(ox)} 0)">{lens}</g>'
+# drawn a little smaller, up and to the right of its pivot, so on the title the ribbon's left end
+# clears Dave's head on the ledge below it and its right end stays where it was
+logo = f'<g transform="translate(50 -20) scale(0.88)">{logo}</g>'
 P('title/logo.svg', (-410, -80, 820, 160), logo)
 
 # --- icons for buttons: bold, one idea each, 80 x 80, centred
