@@ -7,7 +7,7 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { browserForSite, pageAt, root, serve, site, unavailable, write } from "./web_setup.mjs";
+import { browserForSite, pageAt, root, serve, site, tapWhenLive, unavailable, write } from "./web_setup.mjs";
 
 const SAMPLES = 300;  // paints per screen, after the warm-up
 const PHONE = { width: 844, height: 390, dpr: 2 };
@@ -26,7 +26,8 @@ try {
   const button = (n) => until(`window.corvantile.display().items.find((i) => i.kind === "button" && i.path.endsWith("/${n}") && i.handlers.length) || null`);
   await page.waitForTimeout(800);
   lists.splash = await page.evaluate(() => window.corvantile.display());
-  await page.evaluate((h) => window.corvantile.tapHandle(h), (await button("close")).handle);
+  // The house ad's close, where the page shows one (without an ad network it goes to the title).
+  await tapWhenLive(page, "close", 5000);
   const play = await button("playbutton");
   await page.waitForTimeout(500);
   lists.title = await page.evaluate(() => window.corvantile.display());

@@ -7,11 +7,12 @@
 //
 // Art pieces are the SVG files in art/: each is fetched and decoded once, then rasterised into a
 // bitmap per drawn size in device pixels: a piece that holds its size gets a bitmap of exactly
-// that size, copied pixel for pixel; one whose size moves is drawn from sizes rounded up to steps,
-// so it reuses a few. The bitmaps are kept under a memory bound, least recently drawn first out.
-// A piece not decoded yet is skipped (or drawn from another size of it while the one it needs is
-// made); onChange is called when something new is ready, so the page can paint again without
-// waiting for a frame.
+// that size, copied pixel for pixel; one whose size moves is drawn from a larger bitmap it has, or
+// one of a size rounded up to a step, so it reuses a few. Bitmaps, and the PNGs that bitmaps let
+// go are kept as (decoded again when their size comes back, never rasterised again), stay under
+// one memory bound, least recently drawn first out. A piece not decoded yet is skipped (or drawn
+// from another size of it while the one it needs is made); onChange is called when something new
+// is ready, so the page can paint again without waiting for a frame.
 "use strict";
 
 (() => {
@@ -410,7 +411,7 @@
       const best = larger(p, w, h, false);
       if (best && best.bitmap) return best.bitmap;
       // A moving piece passes through sizes: while a new one would not fit, the nearest will do.
-      if (!best && tight(2 * 4 * stepped(w) * stepped(h))) {
+      if (!best && tight(4 * stepped(w) * stepped(h))) {
         const near = standIn(p, w);
         if (near) return near;
       }
@@ -419,7 +420,7 @@
     // A larger bitmap ready now, when the piece's own size would not fit.
     function largerIfTight(file, w, h) {
       const p = pieces.get(file);
-      if (!p || p.state !== "ready" || !tight(2 * 4 * Math.ceil(w) * Math.ceil(h))) return null;
+      if (!p || p.state !== "ready" || !tight(4 * Math.ceil(w) * Math.ceil(h))) return null;
       const best = larger(p, w, h, true);
       return best && best.bitmap;
     }

@@ -171,6 +171,32 @@ test("bitmaps stay within the painter's memory bound, the least recently drawn g
   await context.close();
 });
 
+test("a bitmap let go comes back from its packed copy, pixel for pixel, and is never rasterised again", async () => {
+  // Room for two of the backdrop's sizes (2.1, 1.7 and 1.3 MB), not all three.
+  const limit = 4 << 20;
+  const { page, context } = await painterPage({ memoryBytes: limit });
+  const { f1 } = lists({ f1: "Demo@1" });
+  const sky = f1.items.find((i) => i.kind === "art" && i.piece === "bg/sky.svg");
+  assert.ok(sky, "the fixture has its backdrop");
+  const at = (scale) => ({ width: 960, height: 540, items: [{ ...sky, m: [scale, 0, 0, scale, 0, 0] }] });
+  const shown = {};
+  for (const round of [0, 1])
+    for (const scale of [1, 0.9, 0.8]) {
+      // Twice: a piece held still is drawn from a bitmap of its own size.
+      for (let i = 0; i < 2; ++i) await page.evaluate((l) => window.paintTest.paintSettled(l), at(scale));
+      const picture = await page.evaluate(() => document.getElementById("stage").toDataURL("image/png"));
+      if (round === 0) shown[scale] = picture;
+      else assert.equal(picture, shown[scale], `the backdrop at ${scale} looks as it did`);
+    }
+  const s = await page.evaluate(() => window.paintTest.stats());
+  assert.equal(s.rasterised, 3, "each size rasterised once");
+  assert.equal(s.again, 0);
+  assert.ok(s.evicted > 0 && s.unpacked > 0, `sizes let go and decoded again (${s.evicted}, ${s.unpacked})`);
+  assert.ok(s.peakBytes <= limit, `${s.peakBytes} bytes held at most, packed copies too`);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
 test("a piece held at one size gets a bitmap of that size; a piece whose size moves keeps to a few steps", async () => {
   const { page, context } = await painterPage();
   const { f1 } = lists({ f1: "Demo@1" });
