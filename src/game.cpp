@@ -33,6 +33,12 @@ void Game::log(const std::string& text) {
   services_.trace.emit("log", {{"text", text}});
 }
 
+void Game::logValue(std::string_view key) {
+  const std::optional<double> v = record().get(key);
+  services_.log.line(std::string(key) + (v ? " is " + plainNumber(*v) : " is not set"));
+  services_.trace.emit("log", {{"text", debugValue(v)}});
+}
+
 void Game::openUrl(std::string_view url) {
   services_.trace.emit("open", {{"url", std::string(url)}});
   services_.browser.open(std::string(url));

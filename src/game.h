@@ -78,6 +78,9 @@ class Game {
   void setRecordOpener(RecordOpener open) { openRecord_ = open; }
   // A debug line: the development log only, never the player.
   void log(const std::string& text);
+  // A debug line of a record value. The trace carries the value as debugValue writes it, which
+  // scripts compare; the development log names the key and says plainly when it holds nothing.
+  void logValue(std::string_view key);
   // Opens a page in a new browser window.
   void openUrl(std::string_view url);
 

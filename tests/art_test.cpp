@@ -256,6 +256,54 @@ TEST(ArtLayout, ARowOfButtonsSharesOneFontSize) {
   EXPECT_LT(b[0].fontPx, kMaxButtonPx);
   EXPECT_EQ(b[2].fontPx, kMaxButtonPx);  // alone in its row
   EXPECT_EQ(b[1].lines.size(), 2u);
+
+  // A row whose labels ask for a larger size takes the least any of them asks for, as far as
+  // every label still fits.
+  const auto big = layoutOf(R"([{"name": "a", "from": 1, "to": 2, "text": "GO", "labelSize": 50, "rect": [40, 400, 200, 80]},
+                                {"name": "b", "from": 1, "to": 2, "text": "UP", "labelSize": 44, "rect": [260, 400, 200, 80]},
+                                {"name": "c", "from": 1, "to": 2, "text": "Long words to wrap", "labelSize": 60, "rect": [40, 200, 200, 80]},
+                                {"name": "d", "from": 1, "to": 2, "text": "DOWN", "rect": [260, 200, 200, 80]}])");
+  ASSERT_NE(big.content, nullptr) << big.problems[0].text();
+  const auto& g = big.content->find("C")->buttons;
+  EXPECT_EQ(g[0].fontPx, 44);
+  EXPECT_EQ(g[1].fontPx, 44);
+  EXPECT_EQ(g[2].fontPx, g[3].fontPx);
+  EXPECT_LE(g[2].fontPx, kMaxButtonPx);  // d asks for nothing more than the usual
+}
+
+// Cards side by side (captions drawn inside them) share one font size: the smallest any of them
+// needs for any caption it may show, here a long one B shows only on frame 2. A card in another
+// row, or in the same place on other frames, keeps its own.
+TEST(ArtLayout, ARowOfCardsSharesOneFontSizeForEveryCaptionTheyMayShow) {
+  const std::string text = R"({"frameRate": 24, "stage": {"width": 960, "height": 540}, "root": "C",
+    "clips": {
+      "C": {"frames": 2, "children": [
+        {"class": "A", "from": 1, "to": 1, "rect": [16, 200, 176, 60]},
+        {"class": "B", "from": 1, "to": 1, "rect": [204, 200, 176, 60]},
+        {"class": "A", "from": 1, "to": 1, "rect": [16, 300, 176, 60]},
+        {"class": "A", "from": 2, "to": 2, "rect": [392, 200, 176, 60]}]},
+      "A": {"frames": 1, "band": "inside", "caption": "Short"},
+      "B": {"frames": 2, "band": "inside", "caption": "Tiny",
+            "captions": [{"from": 2, "to": 2, "text": "A caption long enough to wrap"}]}}})";
+  const auto r = loadContentTexts({{"content/game.json", text}}, "content");
+  ASSERT_NE(r.content, nullptr) << r.problems[0].text();
+  const auto& ch = r.content->find("C")->children;
+  EXPECT_EQ(ch[0].fitPx, kMinTextPx);  // two lines in 52 px: only the smallest size holds them
+  EXPECT_EQ(ch[1].fitPx, kMinTextPx);
+  EXPECT_EQ(ch[2].fitPx, 0);  // alone in its row
+  EXPECT_EQ(ch[3].fitPx, 0);  // the same top, but not on the same frames
+
+  // The display list draws what the loader chose, and each card alone at its own size.
+  DisplayList dl;
+  buildClassPicture(*r.content, *r.content->find("C"), Frame{1}, 0, dl);
+  std::vector<std::pair<std::string, float>> bands;
+  for (const auto& it : dl.items)
+    if (it.kind == DisplayItem::Kind::Band) bands.emplace_back(std::string(it.text), it.fontPx);
+  ASSERT_EQ(bands.size(), 3u);
+  EXPECT_EQ(bands[0], (std::pair<std::string, float>{"Short", kMinTextPx}));
+  EXPECT_EQ(bands[1], (std::pair<std::string, float>{"Tiny", kMinTextPx}));
+  EXPECT_EQ(bands[2].first, "Short");
+  EXPECT_GT(bands[2].second, kMinTextPx);
 }
 
 TEST(ArtLayout, SizesAndFitsAreContentFaults) {
@@ -272,6 +320,8 @@ TEST(ArtLayout, SizesAndFitsAreContentFaults) {
        "", "buttons of one row are one size: b is 180 wide, a 200"},
       {"a label too long", R"([{"name": "a", "from": 1, "to": 2, "text": "Supercalifragilistic expialidocious gadget deluxe", "rect": [0, 0, 80, 80]}])",
        "", "\"Supercalifragilistic expialidocious gadget deluxe\" does not fit its button at 21 px in two lines"},
+      {"a label size too large", R"([{"name": "a", "from": 1, "to": 2, "labelSize": 61, "rect": [0, 0, 200, 80]}])", "",
+       "labelSize is from 21 to 60 px"},
       {"a caption too long", "[]", std::string(60, 'w') + " " + std::string(60, 'w') + " " + std::string(60, 'w') + " " + std::string(60, 'w'),
        nullptr},
   };

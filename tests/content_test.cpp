@@ -2,6 +2,7 @@
 // malformed JSON included, and the headless player refuses such content with status 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,50 @@ TEST(Content, ReportsEveryFaultWithItsPlace) {
       "c/game.json: include: cannot read included file \"absent.json\"",
   };
   for (const auto& e : expected) EXPECT_TRUE(has(p, e)) << "missing: " << e << "\nall: " << ::testing::PrintToString(p);
+}
+
+// An author saves a file with a syntax error: its error comes with its place and what the parser
+// expected, and the names only that file defines are not listed again as missing elsewhere; a
+// name no unreadable file mentions is still a problem, as are the other files' own faults.
+TEST(Content, AFileThatIsNotJsonIsReportedWithoutItsFollowOns) {
+  const std::string top = R"({"frameRate": 24, "stage": {"width": 960, "height": 540}, "root": "R",
+    "include": ["a.json", "b.json"]})";
+  const std::string a = R"({"clips": {"A": {"template": "T", "frames": 2, "labels": {"x": 9},
+    "children": [{"class": "B", "from": 1, "to": 2}, {"class": "Nowhere", "from": 1, "to": 2}],
+    "sounds": [{"frame": 1, "sound": "boom"}]}},
+    "score": [{"clip": "B", "sound": "boom"}]})";
+  const std::string b = "{\"templates\": {\"T\": {\"frames\": 2}},\n"
+                        " \"clips\": {\"R\": {\"frames\": 3},\n"
+                        "  \"B\": {\"frames\": 2,}},\n"
+                        " \"sounds\": {\"boom\": {\"frames\": 2}}}";
+  auto p = problems({{"c/game.json", top}, {"c/a.json", a}, {"c/b.json", b}});
+  std::sort(p.begin(), p.end());
+  EXPECT_EQ(p, (std::vector<std::string>{
+                   "c/a.json: clips.A.children[1].class: no clip class \"Nowhere\"",
+                   "c/a.json: clips.A.labels.x: frame 9 is past the clip's 2 frames",
+                   "c/b.json: not valid JSON at line 3, column 21: unexpected '}'; expected string literal",
+               }));
+
+  // The same names are missing, and said so, once the file reads but no longer defines them.
+  const std::string emptied = R"({"clips": {"Other": {"frames": 1}}})";
+  const auto q = problems({{"c/game.json", top}, {"c/a.json", a}, {"c/b.json", emptied}});
+  for (const char* e : {"no clip class \"B\"", "no template named \"T\"", "no sound named \"boom\"",
+                        "no clip class \"R\" for the root", "score[0].clip: no clip class \"B\""})
+    EXPECT_TRUE(has(q, e)) << "missing: " << e << "\nall: " << ::testing::PrintToString(q);
+}
+
+TEST(Content, JsonErrorsNameTheirLineColumnAndWhatWasExpected) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "line 1, column 1: unexpected end of input; expected '[', '{', or a literal"},
+      {"{\"clips\": {\n  \"A\": {\"frames\": tru}}}", "line 2, column 22: invalid literal"},
+      {"{\"clips\": {}}\n}", "line 2, column 1: unexpected '}'; expected end of input"},
+      {"{\"clips\": {\"A\": \"x}}", "line 1, column 21: invalid string: missing closing quote"},
+  };
+  for (const auto& [text, says] : cases) {
+    const auto p = problems({{"c/game.json", text}});
+    ASSERT_EQ(p.size(), 1u) << ::testing::PrintToString(p);
+    EXPECT_EQ(p[0], std::string("c/game.json: not valid JSON at ") + says);
+  }
 }
 
 TEST(Content, NumbersOutOfRangeAndFieldsOfTheWrongTypeAreProblemsWithTheirPlace) {

@@ -9,7 +9,8 @@ if(NOT X11_FOUND OR NOT X11_Xtst_FOUND OR NOT ZLIB_FOUND)
 endif()
 file(GLOB CORVANTILE_DESKTOP_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/desktop/*.cpp)
 add_executable(corvantile_desktop_tests ${CORVANTILE_DESKTOP_TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/support/harness.cpp
-               ${CMAKE_CURRENT_SOURCE_DIR}/support/device.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/record_check.cpp)
+               ${CMAKE_CURRENT_SOURCE_DIR}/support/device.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/record_check.cpp
+               ${CMAKE_CURRENT_SOURCE_DIR}/support/headless.cpp)
 target_include_directories(corvantile_desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/desktop)
 target_link_libraries(corvantile_desktop_tests PRIVATE corvantile_native corvantile_desktop_ui GTest::gtest_main
                       X11::X11 X11::Xtst ZLIB::ZLIB)

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -17,6 +18,8 @@
 #include "host/live.h"
 #include "platform/record.h"
 #include "platform/system.h"
+#include "support/failing_store.h"
+#include "support/headless.h"
 #include "record/keys.h"
 
 namespace corv {
@@ -127,9 +130,11 @@ std::string laserCaption(const fs::path& contentDir) {
 }
 const std::string kBeamEdited = "FAIL! The beam bounces back and Dave's eyebrows are gone for good.";
 
-// From the start to the laser's fail screen, held, with a focus change on the way.
-void toTheLaserFail(Session& s) {
+// From the start to the laser's fail screen, held, with a focus change on the way; `atStart`
+// runs on the first frame.
+void toTheLaserFail(Session& s, const std::function<void()>& atStart = {}) {
   s.start();
+  if (atStart) atStart();
   playAndTap(s, "playbutton");
   for (int i = 0; i < 10; ++i) s.step();
   s.focus(false);
@@ -190,6 +195,73 @@ TEST(LiveSession, AnEditedCaptionIsShownAtTheSameFrameLabelAndRecordAndTheReplay
   EXPECT_TRUE(showsText(s, kBeamEdited));
 }
 
+// Whether progress can be saved is the device's to say, not the replay's, whose stores all get
+// through to its copy: the player is told once, when the device first refuses, and a reload
+// neither forgets it nor tells it again.
+TEST(LiveSession, AReloadKeepsWhetherProgressCanBeSavedAndTellsItNoMore) {
+  const fs::path dir = copyOfContent("cannot-save");
+  const fs::path notADir = dir / "a-file";
+  writeFile(notADir, "");
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<RecordStore>()> store;
+    bool cannotSave, toldAtStart, toldAtTheFail;
+  };
+  const Case cases[] = {
+      {"stores get through", [] { return std::make_unique<MemoryStore>(); }, false, false, false},
+      {"every store fails",
+       [] {
+         auto f = std::make_unique<FailingStore>();
+         f->failAll(true);
+         return f;
+       },
+       true, false, true},
+      // Known when the record is read, as play starts; told then, and gone by the fail screen.
+      {"a save directory that cannot be made", [&] { return makeSqliteStore((notADir / "save").string()); }, true, true,
+       false},
+  };
+  const std::string beam = laserCaption(dir);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(dir / "fails.json", readFile(fs::path(CORVANTILE_SOURCE_DIR) / "content" / "fails.json"));
+    auto store = c.store();
+    RecordingBrowser browser;
+    MemoryLog log;
+    NullTrace trace;
+    LoadResult loaded = loadContentFile(dir / "game.json");
+    ASSERT_TRUE(loaded.content);
+    LiveSession live(std::move(loaded.content),
+                     LiveSession::Setup{*store, browser, log, trace, "offline", 11, dir / "game.json"});
+    Session& s = live.session();
+    toTheLaserFail(s, [&] {
+      s.step();
+      EXPECT_EQ(s.notice() == Session::kCannotSave, c.toldAtStart);
+    });
+    ASSERT_TRUE(showsText(s, beam));
+    EXPECT_EQ(live.records().cannotSave(), c.cannotSave);
+    EXPECT_EQ(s.notice() == Session::kCannotSave, c.toldAtTheFail);
+
+    edit(dir / "fails.json", beam, kBeamEdited);
+    ASSERT_TRUE(live.reload().reloaded);
+    ASSERT_TRUE(showsText(s, kBeamEdited));
+    EXPECT_EQ(live.records().cannotSave(), c.cannotSave) << "the replay's stores got through to its copy";
+    EXPECT_EQ(s.notice() == Session::kCannotSave, c.toldAtTheFail) << "the notice goes on as it stood";
+
+    // Once said, never again: not after the notice's time, nor after another reload, nor at the
+    // next store the device refuses.
+    for (int i = 0; i < Session::kNoticeSeconds * s.content().frameRate; ++i) s.step();
+    edit(dir / "fails.json", kBeamEdited, beam);
+    ASSERT_TRUE(live.reload().reloaded);
+    EXPECT_EQ(live.records().cannotSave(), c.cannotSave);
+    EXPECT_TRUE(s.notice().empty());
+    ASSERT_TRUE(tapDrawn(s, "retry"));
+    playAndTap(s, "laser");
+    playUntilTappable(s, "retry");
+    EXPECT_EQ(live.records().cannotSave(), c.cannotSave);
+    EXPECT_TRUE(s.notice().empty());
+  }
+}
+
 TEST(LiveSession, ContentThatDoesNotLoadKeepsTheLastGoodPlayingUntilASaveThatLoads) {
   const fs::path dir = copyOfContent("broken");
   Devices d;
@@ -245,29 +317,6 @@ TEST(LiveSession, ContentThatDoesNotLoadKeepsTheLastGoodPlayingUntilASaveThatLoa
   EXPECT_EQ(live->reloads(), 3u);
 }
 
-// The state line the headless player printed last.
-json lastState(const std::string& command) {
-  std::FILE* p = popen(command.c_str(), "r");
-  EXPECT_TRUE(p) << command;
-  json state;
-  if (!p) return state;
-  std::string out;
-  char buf[65536];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  const int status = pclose(p);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << out.substr(0, 2000);
-  std::istringstream lines(out);
-  for (std::string l; std::getline(lines, l);)
-    if (l.find("\"event\":\"state\"") != std::string::npos) state = json::parse(l);
-  return state;
-}
-
-json numbers(const RecordValues& v) {
-  json o = json::object();
-  for (const auto& [k, x] : v) o[k] = x;
-  return o;
-}
-
 TEST(LiveSession, TheSessionWrittenAsAScriptReplaysInTheHeadlessPlayerToTheSameState) {
   struct Case {
     const char* what;
@@ -313,13 +362,13 @@ TEST(LiveSession, TheSessionWrittenAsAScriptReplaysInTheHeadlessPlayerToTheSameS
       EXPECT_NE(script.find("give --save-dir a copy"), std::string::npos);
       command += " --save-dir " + (dir / "save").string();
     }
-    const json state = lastState(command);
+    const json state = test::lastStateLine(command);
     ASSERT_TRUE(state.is_object()) << command;
     EXPECT_EQ(state["frame"], s.frame());
     EXPECT_EQ(state["root"]["frame"], s.stage().root().currentFrame().value);
     EXPECT_EQ(state["root"]["label"], rootLabel(s));
-    EXPECT_EQ(state["record"], numbers(s.game().state.ia->values()));
-    EXPECT_EQ(state["stored"], numbers(*d.store.readStored(std::string(kRecordName))));
+    EXPECT_EQ(state["record"], test::recordJson(s.game().state.ia->values()));
+    EXPECT_EQ(state["stored"], test::recordJson(*d.store.readStored(std::string(kRecordName))));
     EXPECT_EQ(state["intro"], json(s.game().state.intro));
     EXPECT_EQ(state["volume"], s.stage().volume());
     EXPECT_EQ(s.game().state.ia->get("totalfails"), (c.before ? 4 : 0) + 1);
@@ -365,7 +414,7 @@ TEST(LiveSession, AContentPathWithALineBreakOrBytesThatAreNotUtf8StaysInItsComme
     const std::string script = writeScript(log, 10, origin);
     EXPECT_EQ(script.find("\ntap root/creditsbutton"), std::string::npos);
     writeFile(dir / "s.script", script);
-    const json state = lastState(std::string(CORVANTILE_RUN) + " --seed 1 " + (dir / "s.script").string());
+    const json state = test::lastStateLine(std::string(CORVANTILE_RUN) + " --seed 1 " + (dir / "s.script").string());
     ASSERT_TRUE(state.is_object()) << script;
     EXPECT_EQ(state["frame"], 10);
     EXPECT_EQ(state["volume"], 0) << "the focus line was played";

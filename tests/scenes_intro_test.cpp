@@ -95,11 +95,11 @@ TEST(SceneClips, TheVacuumSceneWritesCodelearnThenGoronokOnItsFrame40) {
   struct Case {
     const char* name;
     RecordValues set;
-    std::vector<std::string> lines;
+    std::vector<std::string> lines, devLog;
   } cases[] = {
-      {"quest not begun", {}, {"undefined", "undefined"}},
-      {"code learned", {{"codelearn", 1}}, {"1", "undefined"}},
-      {"door opened", {{"codelearn", 1}, {"goronok", 1}}, {"1", "1"}},
+      {"quest not begun", {}, {"undefined", "undefined"}, {"codelearn is not set", "goronok is not set"}},
+      {"code learned", {{"codelearn", 1}}, {"1", "undefined"}, {"codelearn is 1", "goronok is not set"}},
+      {"door opened", {{"codelearn", 1}, {"goronok", 1}}, {"1", "1"}, {"codelearn is 1", "goronok is 1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,6 +111,7 @@ TEST(SceneClips, TheVacuumSceneWritesCodelearnThenGoronokOnItsFrame40) {
     const Clip* scene = onStage(r, "VaccuumScene_621");
     ASSERT_NE(scene, nullptr);
     r.trace.clear();
+    r.log.lines.clear();
     r.frames(38);
     EXPECT_EQ(scene->currentFrame(), Frame{39});
     EXPECT_TRUE(r.trace.of("log").empty());
@@ -118,6 +119,7 @@ TEST(SceneClips, TheVacuumSceneWritesCodelearnThenGoronokOnItsFrame40) {
     std::vector<std::string> lines;
     for (const auto& e : r.trace.of("log")) lines.push_back(e["text"]);
     EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(r.log.lines, c.devLog);
   }
 }
 

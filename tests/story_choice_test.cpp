@@ -172,11 +172,11 @@ TEST(StoryFrames, TheMonitorRoomWritesGoronkeyThenPolicefree) {
   struct Case {
     const char* name;
     RecordValues set;
-    std::vector<std::string> lines;
+    std::vector<std::string> lines, devLog;
   } cases[] = {
-      {"neither written", {}, {"undefined", "undefined"}},
-      {"both written", {{"goronkey", 1}, {"policefree", 0}}, {"1", "0"}},
-      {"only policefree", {{"policefree", 1}}, {"undefined", "1"}},
+      {"neither written", {}, {"undefined", "undefined"}, {"goronkey is not set", "policefree is not set"}},
+      {"both written", {{"goronkey", 1}, {"policefree", 0}}, {"1", "0"}, {"goronkey is 1", "policefree is 0"}},
+      {"only policefree", {{"policefree", 1}}, {"undefined", "1"}, {"goronkey is not set", "policefree is 1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -184,8 +184,10 @@ TEST(StoryFrames, TheMonitorRoomWritesGoronkeyThenPolicefree) {
     r.toTitle();
     for (const auto& [k, v] : c.set) r.record().set(k, v);
     r.trace.clear();
+    r.log.lines.clear();
     r.jump("monitorroom");
     EXPECT_EQ(logLines(r), c.lines);
+    EXPECT_EQ(r.log.lines, c.devLog);
     EXPECT_FALSE(r.root().isPlaying());
     EXPECT_EQ(r.handlersOf("compvent"), std::vector<std::string>{"compventClicked"});
   }

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +71,11 @@ class Terminal {
     return seen_.find(text, from);
   }
   size_t size() const { return seen_.size(); }
+  // As a player dragging the window's edge: the program is told by SIGWINCH.
+  void resize(unsigned short rows, unsigned short cols) {
+    winsize ws{rows, cols, 0, 0};
+    ASSERT_EQ(ioctl(fd_, TIOCSWINSZ, &ws), 0);
+  }
   void signal(int sig) { kill(pid_, sig); }
   const std::string& seen() const { return seen_; }
   // The exit status, or -1 when it did not exit in time.
@@ -187,6 +193,41 @@ TEST(TerminalMode, EachKindOfLineIsAnsweredAndTheScreenIsRedrawnInPlace) {
   const auto stored = makeSqliteStore(save)->readStored("Corvantile");
   ASSERT_TRUE(stored.has_value());
   EXPECT_EQ(stored->at("totalfails"), 0);
+}
+
+// A resized terminal has lost what it showed: the whole screen is written again at once, even
+// while paused, when nothing else would redraw it, and laid out for the new width (a narrow
+// terminal gets the short prompt, a wide one the prompt with its keys).
+TEST(TerminalMode, AResizedTerminalIsRedrawnWholeAtOnce) {
+  const std::string save = ::testing::TempDir() + "tty-resize";
+  std::filesystem::remove_all(save);
+  Terminal t(save);
+  ASSERT_TRUE(t.started());
+  ASSERT_NE(t.waitFor("] Play"), std::string::npos) << t.seen();
+  t.type("p\r");
+  ASSERT_NE(t.waitFor("Paused: p to go on"), std::string::npos) << t.seen();
+  const std::string keys = "Number and Enter to tap; p pauses";
+  struct Case {
+    const char* name;
+    unsigned short rows, cols;
+    bool longPrompt;
+  } cases[] = {
+      {"narrower", 40, 20, false},
+      {"shorter only", 30, 20, false},
+      {"wider again", 30, 100, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t from = t.size();
+    t.resize(c.rows, c.cols);
+    const size_t cleared = t.waitFor("\x1b[H\x1b[2J", from, 10);
+    ASSERT_NE(cleared, std::string::npos) << t.seen().substr(from);
+    ASSERT_NE(t.waitFor("Paused: p to go on", cleared, 10), std::string::npos) << t.seen().substr(cleared);
+    ASSERT_NE(t.waitFor("] Play", cleared, 10), std::string::npos) << t.seen().substr(cleared);
+    EXPECT_EQ(t.seen().find(keys, cleared) != std::string::npos, c.longPrompt) << t.seen().substr(cleared);
+  }
+  t.type("q\r");
+  EXPECT_EQ(t.exitStatus(20), 0);
 }
 
 // One h hurries through a scene with nothing to choose and lets go by itself at the next choice.

@@ -6,6 +6,7 @@
 // would fight the game for keys.
 #include <errno.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -36,6 +37,42 @@ void writeOut(const std::string& s) {
   std::fputs(s.c_str(), stdout);
   std::fflush(stdout);
 }
+
+// A resized terminal has rewrapped or cut what it showed, and the game may be waiting on a still
+// screen, so SIGWINCH redraws it whole at once. The handler only notes the signal; the wait for
+// input (poll, never restarted) ends at once and the loop redraws on its next turn, while a
+// write to the terminal or the record's file is restarted rather than cut short.
+volatile sig_atomic_t gResized = 0;
+
+void onResize(int) { gResized = 1; }
+
+class ResizeSignal {
+ public:
+  explicit ResizeSignal(bool wanted) {
+    if (!wanted) return;
+    struct sigaction action {};
+    action.sa_handler = onResize;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    gResized = 0;
+    active_ = sigaction(SIGWINCH, &action, &saved_) == 0;
+  }
+  ~ResizeSignal() {
+    if (active_) sigaction(SIGWINCH, &saved_, nullptr);
+  }
+  ResizeSignal(const ResizeSignal&) = delete;
+  ResizeSignal& operator=(const ResizeSignal&) = delete;
+  // Whether the terminal was resized since the last call.
+  bool take() {
+    if (!gResized) return false;
+    gResized = 0;
+    return true;
+  }
+
+ private:
+  struct sigaction saved_ {};
+  bool active_ = false;
+};
 
 // Keys one at a time, unechoed, for a terminal the game draws on; put back as it was at the end.
 class RawInput {
@@ -160,6 +197,9 @@ class Output {
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
+  // The next show clears the terminal and writes every line again.
+  void redrawAll() { drawn_.clear(); }
+
   void show(const TextView& view, const std::string& typed, bool prompt) {
     if (inPlace_) return redraw(view, typed, prompt);
     const auto lines = changedLines(printed_ ? &*printed_ : nullptr, view);
@@ -196,7 +236,7 @@ class TerminalPlay {
  public:
   TerminalPlay(Session& session, SystemBrowser& browser, bool inPlace)
       : session_(session), browser_(browser), raw_(inPlace && isatty(STDIN_FILENO)),
-        input_(raw_.active()), output_(inPlace, raw_.active()), pacer_(session, nowNs()) {}
+        input_(raw_.active()), output_(inPlace, raw_.active()), resize_(inPlace), pacer_(session, nowNs()) {}
 
   // Said once and kept on the screen.
   void notice(const std::string& text) {
@@ -285,12 +325,14 @@ class TerminalPlay {
   }
 
   void show() {
-    if (!dirty_ && openedSeen_ == browser_.opened.size()) return;
+    const bool resized = resize_.take();
+    if (resized) output_.redrawAll();
+    if (!dirty_ && !resized && openedSeen_ == browser_.opened.size()) return;
     view_.update(readTextScreen(session_));
     for (; openedSeen_ < browser_.opened.size(); ++openedSeen_) view_.links.push_back(browser_.opened[openedSeen_]);
     view_.paused = pacer_.paused();
     view_.hurrying = pacer_.hurrying();
-    if (view_ != drawn_ || input_.typed() != typedShown_ || first_ || said_) {
+    if (view_ != drawn_ || input_.typed() != typedShown_ || first_ || said_ || resized) {
       output_.show(view_, input_.typed(), /*prompt=*/true);
       drawn_ = view_;
       typedShown_ = input_.typed();
@@ -312,6 +354,7 @@ class TerminalPlay {
   RawInput raw_;
   LineInput input_;
   Output output_;
+  ResizeSignal resize_;
   Pacer pacer_;
   TextView view_, drawn_;
   std::string typedShown_;

@@ -21,7 +21,14 @@ class LiveSession::Gate {
   Gate(RecordStore& records, Browser& browser, DevLog& log, TraceSink& trace)
       : store(records, log), pages(browser), lines(log), events(trace) {}
 
-  void replaying(bool on) { store.replaying = pages.replaying = lines.replaying = events.replaying = on; }
+  void replaying(bool on) {
+    // The replay's stores land on the copy and all get through, which says nothing of the
+    // device: whether progress can be saved stays as the session knew it, so the player is told
+    // neither again nor never.
+    if (on) refusedBefore_ = store.cannotSave();
+    else if (refusedBefore_) store.refuse();
+    store.replaying = pages.replaying = lines.replaying = events.replaying = on;
+  }
 
   class Store final : public RecordStore {
    public:
@@ -33,6 +40,7 @@ class LiveSession::Gate {
     bool replaying = false;
     // A replay starts from the record as it was when the session began.
     void rewind() { copy_ = start_; }
+    void refuse() { refuseStores(); }
     std::optional<RecordValues> readStored(const std::string& name) override {
       if (!replaying) return real_.readStored(name);
       auto it = copy_.find(name);
@@ -49,6 +57,9 @@ class LiveSession::Gate {
           return it->second.values;
         }
       Record& r = real_.open(name);
+      // A device the real store found at opening it cannot write: the session says so at once,
+      // as it would on the real store, not at the first store that fails.
+      if (real_.cannotSave()) refuseStores();
       start_.try_emplace(name, Held{r.values(), r.pending()});
       copy_.try_emplace(name, Held{r.values(), r.pending()});
       if (r.pending()) storeAfterLoad();
@@ -104,6 +115,9 @@ class LiveSession::Gate {
   Pages pages;
   Lines lines;
   Events events;
+
+ private:
+  bool refusedBefore_ = false;
 };
 
 LiveSession::LiveSession(std::unique_ptr<Content> content, Setup setup)

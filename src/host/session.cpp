@@ -86,23 +86,6 @@ void Session::display(DisplayList& out) const {
 }
 
 namespace {
-bool anyLive(const Clip& c) {
-  if (!c.attached()) return false;
-  for (const auto& b : c.buttons())
-    if (!b.handlers.empty()) return true;
-  for (const auto& child : c.children())
-    if (anyLive(*child)) return true;
-  return false;
-}
-}  // namespace
-
-bool Session::anyTappable() const {
-  if (ads_->showing()) return true;
-  const Clip* root = stage_->rootOrNull();
-  return root && anyLive(*root);
-}
-
-namespace {
 
 // The clips whose buttons are bonuses: play goes on by itself while they are on screen, so a
 // tap on them is never what play waits for.
@@ -114,14 +97,16 @@ constexpr std::string_view kBonusClips[] = {
     "CreditsPrototypeMusic2_1000", "CreditsTankMusic1_542", "CreditsTankMusic2_574",  // music links
 };
 
-bool anyWaiting(const Clip& c) {
+// Whether a shown clip has a button that answers a tap; with skipBonus, the bonus clips' buttons
+// do not count.
+bool anyLive(const Clip& c, bool skipBonus) {
   if (!c.attached()) return false;
-  const bool bonus = std::find(std::begin(kBonusClips), std::end(kBonusClips), c.cls().name) != std::end(kBonusClips);
+  const bool bonus = skipBonus && std::find(std::begin(kBonusClips), std::end(kBonusClips), c.cls().name) != std::end(kBonusClips);
   if (!bonus)
     for (const auto& b : c.buttons())
       if (!b.handlers.empty()) return true;
   for (const auto& child : c.children())
-    if (anyWaiting(*child)) return true;
+    if (anyLive(*child, skipBonus)) return true;
   return false;
 }
 
@@ -129,10 +114,16 @@ bool anyWaiting(const Clip& c) {
 
 std::span<const std::string_view> Session::bonusClips() { return kBonusClips; }
 
+bool Session::anyTappable() const {
+  if (ads_->showing()) return true;
+  const Clip* root = stage_->rootOrNull();
+  return root && anyLive(*root, false);
+}
+
 bool Session::waitsForPlayer() const {
   if (ads_->showing()) return true;
   const Clip* root = stage_->rootOrNull();
-  return root && anyWaiting(*root);
+  return root && anyLive(*root, true);
 }
 
 void Session::focus(bool gained) {

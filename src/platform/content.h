@@ -25,6 +25,9 @@ struct ClipClass;
 struct Problem {
   std::string where;
   std::string message;
+  // The name a look-up did not find, when that is the problem: a file that could not be read may
+  // have defined it, and then the problem is only a follow-on of that file's.
+  std::string missing = {};
   std::string text() const { return where.empty() ? message : where + ": " + message; }
 };
 
@@ -35,6 +38,9 @@ struct Placement {  // a child clip on frames [from, to] of its parent
   Frame from, to;
   Rect rect;
   bool top = false;  // drawn above everything (the medal banner)
+  // Laid out by the loader: the largest font size a caption inside this child may take, the
+  // one size its whole row of cards shares (0 when it stands alone and fits by itself).
+  float fitPx = 0;
   std::string where;
   bool covers(Frame f) const { return from <= f && f <= to; }
 };
@@ -47,6 +53,7 @@ struct ButtonDef {
   std::string where;
   const ArtPiece* picture = nullptr;
   bool pictureLeft = false;  // beside its label instead of above it
+  float maxPx = kMaxButtonPx;  // the largest size its label may take (content's labelSize)
   // Laid out by the loader, in the button's own coordinates: one font size for its whole row.
   float fontPx = kCaptionPx;
   std::vector<TextLine> lines;

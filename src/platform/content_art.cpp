@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "platform/svg_check.h"
 
@@ -155,7 +157,7 @@ bool ArtLoader::track(const json& o, const std::string& where, int32_t frames, A
     const std::string name = o["rig"].is_string() ? o["rig"].get<std::string>() : "";
     auto it = content_.rigs.find(name);
     if (it == content_.rigs.end()) {
-      problem(where + ".rig", "no rig named \"" + name + "\"");
+      problems_.push_back({where + ".rig", "no rig named \"" + name + "\"", name});
       return false;
     }
     t.rig = it->second.get();
@@ -439,27 +441,44 @@ void ArtLoader::tracks(const json& arr, const std::string& where, int32_t frames
 
 namespace {
 
-// Buttons shown together (one top, one height, frames that meet) form a row; each row is listed
-// as its members, in the order of the class's buttons.
-std::vector<std::vector<size_t>> buttonRows(const std::vector<ButtonDef>& buttons) {
-  const size_t n = buttons.size();
+// Things shown together (one top, one height, frames that meet) form a row; each row is listed
+// as its members, in the order of the list. `member` leaves out what takes no part.
+template <class T, class Member>
+std::vector<std::vector<size_t>> rowsOf(const std::vector<T>& xs, Member member) {
+  const size_t n = xs.size();
   std::vector<size_t> row(n);
   for (size_t i = 0; i < n; ++i) row[i] = i;
   std::function<size_t(size_t)> find = [&](size_t i) { return row[i] == i ? i : row[i] = find(row[i]); };
   for (size_t i = 0; i < n; ++i)
     for (size_t j = i + 1; j < n; ++j) {
-      const auto& a = buttons[i];
-      const auto& b = buttons[j];
-      if (a.rect.y == b.rect.y && a.rect.h == b.rect.h && a.from <= b.to && b.from <= a.to) row[find(j)] = find(i);
+      const auto& a = xs[i];
+      const auto& b = xs[j];
+      if (member(a) && member(b) && a.rect.y == b.rect.y && a.rect.h == b.rect.h && a.from <= b.to && b.from <= a.to)
+        row[find(j)] = find(i);
     }
   std::vector<std::vector<size_t>> rows;
   for (size_t i = 0; i < n; ++i) {
-    if (find(i) != i) continue;
+    if (find(i) != i || !member(xs[i])) continue;
     auto& members = rows.emplace_back();
     for (size_t j = 0; j < n; ++j)
       if (find(j) == i) members.push_back(j);
   }
   return rows;
+}
+
+// Every text a card may show inside itself: its caption and its timed ones.
+template <class F>
+void eachCardText(const ClipClass& cls, F f) {
+  if (!cls.caption.empty()) f(cls.caption);
+  for (const auto& c : cls.captions)
+    if (!c.text.empty()) f(c.text);
+}
+
+bool isCard(const Placement& p) {
+  if (!p.cls || p.cls->band != Band::Inside) return false;
+  bool any = false;
+  eachCardText(*p.cls, [&](const std::string&) { any = true; });
+  return any;
 }
 
 // A button's label beside or below its picture, inside a margin.
@@ -495,14 +514,16 @@ void ArtLoader::layout() {
                                        "; a button is at least 76 × 76");
       placeLabelAndPicture(b);
     }
-    for (const auto& members : buttonRows(c.buttons)) layoutRow(c, members);
+    for (const auto& members : rowsOf(c.buttons, [](const ButtonDef&) { return true; })) layoutRow(c, members);
+    for (const auto& members : rowsOf(c.children, isCard)) fitCardRow(c, members);
     for (const auto& t : c.texts)
       if (t.size < kMinTextPx) problem(t.where + ".size", "text is at least 21 px");
   }
   checkCaptions();
 }
 
-// A row shares one size and one font size: the largest at which every label of the row fits.
+// A row shares one size and one font size: the largest at which every label of the row fits,
+// up to the least that any of them asks for.
 void ArtLoader::layoutRow(ClipClass& c, const std::vector<size_t>& members) {
   const auto& first = c.buttons[members.front()];
   for (size_t j : members)
@@ -511,7 +532,9 @@ void ArtLoader::layoutRow(ClipClass& c, const std::vector<size_t>& members) {
                                                 std::to_string(static_cast<int>(c.buttons[j].rect.w)) + " wide, " +
                                                 first.name + " " + std::to_string(static_cast<int>(first.rect.w)));
   float chosen = 0;
-  for (float px = kMaxButtonPx; px >= kMinTextPx; px -= 1) {
+  float most = kMaxLabelPx;
+  for (size_t j : members) most = std::min(most, c.buttons[j].maxPx);
+  for (float px = most; px >= kMinTextPx; px -= 1) {
     const bool all = std::all_of(members.begin(), members.end(), [&](size_t j) {
       const auto& b = c.buttons[j];
       const uint32_t maxLines = labelLines(b, px);
@@ -538,27 +561,42 @@ void ArtLoader::layoutRow(ClipClass& c, const std::vector<size_t>& members) {
   }
 }
 
+// Cards side by side read as one set only in one size: each caption inside a card of the row
+// (whichever it shows, earned or not, now or later) takes the smallest size any of them needs.
+void ArtLoader::fitCardRow(ClipClass& c, const std::vector<size_t>& members) {
+  if (members.size() < 2) return;
+  float px = kMaxButtonPx;
+  for (size_t j : members) {
+    const Placement& p = c.children[j];
+    eachCardText(*p.cls, [&](const std::string& text) {
+      const float f = fitInBox(text, p.rect.w - 2 * kCardPadX, p.rect.h - 2 * kCardPadY);
+      px = std::min(px, f > 0 ? f : kMinTextPx);  // one that fits at none is the caption check's to report
+    });
+  }
+  for (size_t j : members) c.children[j].fitPx = px;
+}
+
 // Captions fit where their clip is placed: the root on the stage, the others in their placements.
 void ArtLoader::checkCaptions() {
-  std::map<const ClipClass*, std::set<std::pair<float, float>>> sizes;
-  if (const ClipClass* root = content_.find(content_.rootName)) sizes[root].insert({content_.width, content_.height});
+  struct Placed {  // a size a class is drawn at, and the largest font size its row lets it take
+    float w, h, maxPx;
+    bool operator<(const Placed& o) const { return std::tie(w, h, maxPx) < std::tie(o.w, o.h, o.maxPx); }
+  };
+  std::map<const ClipClass*, std::set<Placed>> sizes;
+  if (const ClipClass* root = content_.find(content_.rootName))
+    sizes[root].insert({content_.width, content_.height, kMaxButtonPx});
   for (const auto& cp : content_.classes)
     for (const auto& p : cp->children)
-      if (p.cls) sizes[p.cls].insert({p.rect.w, p.rect.h});
+      if (p.cls) sizes[p.cls].insert({p.rect.w, p.rect.h, p.fitPx > 0 ? p.fitPx : kMaxButtonPx});
   for (const auto& entry : sizes) {
     const ClipClass* cls = entry.first;
     const auto& set = entry.second;
     const std::string where = cls->file + ": clips." + cls->name;
     auto check = [&](const std::string& text, const std::string& w) {
       if (text.empty()) return;
-      for (const auto& [bw, bh] : set) {
+      for (const auto& [bw, bh, maxPx] : set) {
         if (cls->band == Band::Inside) {
-          bool ok = false;
-          for (float px = kMaxButtonPx; px >= kMinTextPx && !ok; px -= 1) {
-            const auto lines = static_cast<uint32_t>((bh - 8) / (px * kLineHeight));
-            ok = lines >= 1 && fits(text, px, bw - 16, lines);
-          }
-          if (!ok)
+          if (fitInBox(text, bw - 2 * kCardPadX, bh - 2 * kCardPadY, maxPx) == 0)
             problem(w, "the caption \"" + text + "\" does not fit inside the clip's " + std::to_string(int(bw)) + " × " +
                            std::to_string(int(bh)) + " at 21 px");
         } else if (!fits(text, kCaptionPx, bw - 2 * kBandMargin, kBandLines)) {
@@ -571,7 +609,7 @@ void ArtLoader::checkCaptions() {
     for (size_t i = 0; i < cls->captions.size(); ++i)
       check(cls->captions[i].text, where + ".captions[" + std::to_string(i) + "]");
     if (cls->band == Band::Inside)
-      for (const auto& [bw, bh] : set) wordsClear(*cls, bw, bh);
+      for (const auto& [bw, bh, maxPx] : set) wordsClear(*cls, bw, bh, maxPx);
   }
 }
 
@@ -579,18 +617,14 @@ void ArtLoader::checkCaptions() {
 // the words makes them unreadable, so it is refused with its place, as the display's check
 // refuses a cover over a button. What fills the card is its backdrop, and a piece drawn faint
 // (a gleam) lets the words show through: neither is a cover.
-void ArtLoader::wordsClear(const ClipClass& cls, float bw, float bh) {
+void ArtLoader::wordsClear(const ClipClass& cls, float bw, float bh, float maxPx) {
   constexpr float kLightAlpha = 0.6f;
-  const Rect box{8, 4, std::max(0.f, bw - 16), std::max(0.f, bh - 8)};
+  const Rect box{kCardPadX, kCardPadY, std::max(0.f, bw - 2 * kCardPadX), std::max(0.f, bh - 2 * kCardPadY)};
   // The box of each line as the painter sets them: the block centred in the box, each line
   // centred across it.
   auto words = [&](const std::string& text) {
-    float px = kMinTextPx;
-    for (float p = kMaxButtonPx; p >= kMinTextPx; p -= 1) {
-      const auto maxLines = static_cast<uint32_t>(box.h / (p * kLineHeight));
-      px = p;
-      if (maxLines >= 1 && fits(text, p, box.w, maxLines)) break;
-    }
+    const float fit = fitInBox(text, box.w, box.h, maxPx);
+    const float px = fit > 0 ? fit : kMinTextPx;
     std::vector<TextLine> lines;
     wrapText(text, px, box.w, lines);
     const float lh = px * kLineHeight;

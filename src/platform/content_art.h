@@ -34,8 +34,9 @@ class ArtLoader {
              Rig* defining);
   std::optional<float> number(const nlohmann::json& v, const std::string& where);
   void layoutRow(ClipClass& c, const std::vector<size_t>& members);
+  void fitCardRow(ClipClass& c, const std::vector<size_t>& members);
   void checkCaptions();
-  void wordsClear(const ClipClass& cls, float width, float height);
+  void wordsClear(const ClipClass& cls, float width, float height, float maxPx);
 
   Content& content_;
   const ArtFiles* files_;

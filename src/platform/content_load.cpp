@@ -6,6 +6,7 @@
 #include "platform/text_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -131,6 +132,10 @@ class Loader {
   void problem(std::string where, std::string message) {
     problems.push_back({std::move(where), std::move(message)});
   }
+  // A look-up that found nothing (see Problem::missing).
+  void notFound(std::string where, std::string message, std::string name) {
+    problems.push_back({std::move(where), std::move(message), std::move(name)});
+  }
 
   std::optional<json> parse(const SourceFile& f) {
     if (f.text.size() > kMaxContentFileBytes) {
@@ -166,16 +171,28 @@ class Loader {
           at = position;
           token = last;
           number = e.id == 406;  // out_of_range: a number past what a double holds
+          // What the parser expected, without its own place and prefix (it counts lines its own
+          // way) and without the bytes it last read, which may run over several lines.
+          const std::string what = e.what();
+          if (const auto dash = what.find(" - ", what.find("syntax error")); dash != std::string::npos) {
+            reason = what.substr(dash + 3);
+            const auto read = reason.find("; last read: '");
+            const auto end = reason.rfind('\'');
+            if (read != std::string::npos && end != std::string::npos && end >= read + 14)
+              reason.erase(read, end + 1 - read);
+          }
           return false;
         }
+        std::string reason;
       } where;
-      json::sax_parse(f.text, &where, nlohmann::detail::input_format_t::json, false);
+      json::sax_parse(f.text, &where, nlohmann::detail::input_format_t::json, true);
       if (where.number) {
         // The place is just past the number; its first byte is where an author looks.
         const size_t start = where.at >= where.token.size() ? where.at - where.token.size() : 0;
         detail = "not valid JSON at " + lineCol(f.text, start) + ": a number is out of range";
       } else if (where.at > 0) {
         detail = "not valid JSON at " + lineCol(f.text, where.at - 1);
+        if (!where.reason.empty()) detail += ": " + where.reason;
       }
       problem(f.name, detail);
       return std::nullopt;
@@ -377,7 +394,7 @@ class Loader {
         c.children.push_back(std::move(p));
       });
       forEach(o, "buttons", s.where, [&](const json& it, const std::string& w) {
-        checkKeys(it, w, {"name", "from", "to", "text", "rect", "picture", "place"});
+        checkKeys(it, w, {"name", "from", "to", "text", "rect", "picture", "place", "labelSize"});
         ButtonDef b;
         b.where = w;
         if (!range(it, w, frames, b.from, b.to)) return;
@@ -392,6 +409,12 @@ class Loader {
           const std::string pl = it["place"].is_string() ? it["place"].get<std::string>() : "";
           if (pl == "left") b.pictureLeft = true;
           else if (pl != "above") problem(w + ".place", "place is \"above\" or \"left\"");
+        }
+        if (it.contains("labelSize")) {
+          const json& v = it["labelSize"];
+          if (!v.is_number() || v.get<double>() < kMinTextPx || v.get<double>() > kMaxLabelPx)
+            problem(w + ".labelSize", "labelSize is from 21 to 60 px");
+          else b.maxPx = std::floor(v.get<float>());
         }
         c.buttons.push_back(std::move(b));
       });
@@ -418,7 +441,7 @@ class Loader {
         auto f = frame(it.value("frame", json()), w + ".frame", "frame", frames);
         auto n = string(it.value("sound", json()), w + ".sound", "sound");
         if (!f || !n) return;
-        if (!content.sounds.count(*n)) problem(w + ".sound", "no sound named \"" + *n + "\"");
+        if (!content.sounds.count(*n)) notFound(w + ".sound", "no sound named \"" + *n + "\"", *n);
         c.sounds.push_back({*f, *n});
       });
       forEach(o, "actions", s.where, [&](const json& it, const std::string& w) {
@@ -510,10 +533,14 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
 
   // A file and its art part, put back together: the tracks into their clips and templates, the
   // rigs beside them, as they stand in the file the part was cut from.
+  // The texts of files (or art parts) that could not be read as JSON objects.
+  std::vector<std::string_view> unread;
   auto parse = [&](const SourceFile& f) {
     auto j = L.parse(f);
+    if (!j) unread.push_back(f.text);
     if (!j || f.art.empty() || tracks == ArtTracks::Left) return j;
     auto art = L.parse(SourceFile{f.name, f.art, {}});
+    if (!art) unread.push_back(f.art);
     if (!art) return j;
     for (const char* section : {"clips", "templates"}) {
       if (!art->contains(section)) continue;
@@ -611,7 +638,7 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
     if (d.body.contains("template")) {
       auto tn = L.string(d.body["template"], where + ".template", "template");
       auto it = tn ? templates.find(*tn) : templates.end();
-      if (tn && it == templates.end()) L.problem(where + ".template", "no template named \"" + *tn + "\"");
+      if (tn && it == templates.end()) L.notFound(where + ".template", "no template named \"" + *tn + "\"", *tn);
       if (it != templates.end()) {
         if (it->second.body.contains("template"))
           L.problem(it->second.file + ": templates." + it->first, "a template cannot use another template");
@@ -628,7 +655,7 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
   for (auto& cls : content->classes) {
     for (auto& p : cls->children) {
       p.cls = content->find(p.className);
-      if (!p.cls) L.problem(p.where + ".class", "no clip class \"" + p.className + "\"");
+      if (!p.cls) L.notFound(p.where + ".class", "no clip class \"" + p.className + "\"", p.className);
     }
   }
   // A class that contains itself, directly or through others, would be created without end.
@@ -647,11 +674,22 @@ LoadResult loadContentTexts(const std::vector<SourceFile>& files, const std::str
 
   resolveScore(*content, scoreBounds, L.problems);
   if (top && !content->rootName.empty() && !content->find(content->rootName))
-    L.problem(topFile.name + ": root", "no clip class \"" + content->rootName + "\" for the root");
+    L.notFound(topFile.name + ": root", "no clip class \"" + content->rootName + "\" for the root", content->rootName);
 
   checkGlyphs(*content, L.problems);
   if (L.problems.empty()) art.layout();
-  if (tracks == ArtTracks::Read) result.warnings = art.unused();
+  if (tracks == ArtTracks::Read && unread.empty()) result.warnings = art.unused();
+  // A name that a file which could not be read spells out may well be defined there: not finding
+  // it is that file's fault, already reported, and a list of its follow-ons would bury it.
+  // Names no such file mentions stay problems of their own.
+  auto followOn = [&](const Problem& p) {
+    if (p.missing.empty()) return false;
+    const std::string quoted = "\"" + p.missing + "\"";
+    for (std::string_view text : unread)
+      if (text.find(quoted) != std::string_view::npos) return true;
+    return false;
+  };
+  if (!unread.empty()) std::erase_if(L.problems, followOn);
   result.problems = std::move(L.problems);
   if (result.problems.empty()) result.content = std::move(content);
   return result;

@@ -283,12 +283,12 @@ void io(S& s, CaptionDef& c) {
 }
 template <class S>
 void io(S& s, Placement& p) {
-  io(s, p.className), io(s, p.name), io(s, p.from), io(s, p.to), io(s, p.rect), io(s, p.top);
+  io(s, p.className), io(s, p.name), io(s, p.from), io(s, p.to), io(s, p.rect), io(s, p.top), io(s, p.fitPx);
 }
 template <class S>
 void io(S& s, ButtonDef& b) {
   io(s, b.name), io(s, b.from), io(s, b.to), io(s, b.text), io(s, b.rect), io(s, b.picture), io(s, b.pictureLeft);
-  io(s, b.fontPx), io(s, b.lines), io(s, b.labelBox), io(s, b.pictureBox);
+  io(s, b.maxPx), io(s, b.fontPx), io(s, b.lines), io(s, b.labelBox), io(s, b.pictureBox);
   if constexpr (S::reading)
     for (const auto& l : b.lines)
       if (l.offset > b.text.size() || l.length > b.text.size() - l.offset) return s.fail("a button's line runs past its text");

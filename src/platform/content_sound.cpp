@@ -281,10 +281,10 @@ void resolveScore(Content& content, const std::vector<json>& bounds, std::vector
     ScoreEntry& s = content.score[i];
     s.cls = content.find(s.clip);
     auto snd = content.sounds.find(s.sound);
-    if (snd == content.sounds.end()) problems.push_back({s.where + ".sound", "no sound named \"" + s.sound + "\""});
+    if (snd == content.sounds.end()) problems.push_back({s.where + ".sound", "no sound named \"" + s.sound + "\"", s.sound});
     else s.def = &snd->second;
     if (!s.cls) {
-      problems.push_back({s.where + ".clip", "no clip class \"" + s.clip + "\""});
+      problems.push_back({s.where + ".clip", "no clip class \"" + s.clip + "\"", s.clip});
       continue;
     }
     auto frameOf = [&](const json& v, const char* key) -> Frame {

@@ -76,6 +76,7 @@ struct Node {
   Frame frame;
   uint32_t held;
   bool playing;
+  float fitPx = 0;  // its placement's cap on the size of a caption inside it (0: none)
 };
 
 // The frame a child placed at `from` reaches by the parent's `frame` if it played from its
@@ -94,18 +95,15 @@ struct Builder {
 
   std::vector<DisplayItem>& out(bool top) { return top ? dl.topScratch : dl.items; }
 
-  // Lays out `text` in a box `w` wide (and `h` high when the size must fit it), cached by the
-  // text's storage, which the content owns for as long as the list is used.
-  const DisplayList::CachedText& cached(std::string_view text, float w, float h, bool fitBox) {
+  // Lays out `text` in a box `w` wide (and `h` high when the size must fit it, at most maxPx),
+  // cached by the text's storage, which the content owns for as long as the list is used.
+  const DisplayList::CachedText& cached(std::string_view text, float w, float h, bool fitBox, float maxPx = kMaxButtonPx) {
     for (const auto& c : dl.textCache)
-      if (c.data == text.data() && c.size == text.size() && c.w == w && c.h == h) return c;
-    DisplayList::CachedText c{text.data(), text.size(), w, h, kCaptionPx, {}};
+      if (c.data == text.data() && c.size == text.size() && c.w == w && c.h == h && c.maxPx == maxPx) return c;
+    DisplayList::CachedText c{text.data(), text.size(), w, h, maxPx, kCaptionPx, {}};
     if (fitBox) {
-      for (float px = kMaxButtonPx; px >= kMinTextPx; px -= 1) {
-        const auto maxLines = static_cast<uint32_t>(h / (px * kLineHeight));
-        c.px = px;
-        if (maxLines >= 1 && fits(text, px, w, maxLines)) break;
-      }
+      const float px = fitInBox(text, w, h, maxPx);
+      c.px = px > 0 ? px : kMinTextPx;
     }
     wrapText(text, c.px, w, c.lines);
     dl.textCache.push_back(std::move(c));
@@ -175,8 +173,8 @@ struct Builder {
     if (n.clip) {
       for (const auto& k : n.clip->children()) {
         const Placement& p = cls.children[k->placement()];
-        node(Node{&k->cls(), k.get(), k->currentFrame(), k->heldTicks(), k->isPlaying()}, local(p.rect), depth + 1,
-             top || p.top);
+        node(Node{&k->cls(), k.get(), k->currentFrame(), k->heldTicks(), k->isPlaying(), p.fitPx}, local(p.rect),
+             depth + 1, top || p.top);
       }
       for (size_t i = 0; i < n.clip->buttons().size(); ++i) {
         const auto& b = n.clip->buttons()[i];
@@ -191,8 +189,8 @@ struct Builder {
       for (uint32_t i : span.children) {
         const Placement& p = cls.children[i];
         if (!p.cls) continue;
-        node(Node{p.cls, nullptr, childFrame(*p.cls, p.from, n.frame), n.held, false}, local(p.rect), depth + 1,
-             top || p.top);
+        node(Node{p.cls, nullptr, childFrame(*p.cls, p.from, n.frame), n.held, false, p.fitPx}, local(p.rect),
+             depth + 1, top || p.top);
       }
       for (uint32_t i : span.buttons) button(n, cls.buttons[i], i, nullptr, local(cls.buttons[i].rect), depth + 1, top);
       for (uint32_t i : span.texts) field(n, cls.texts[i], i, cls.texts[i].text, local(cls.texts[i].rect), depth + 1, top);
@@ -291,8 +289,9 @@ struct Builder {
     b.depth = depth;
     b.text = caption;
     if (cls.band == Band::Inside) {
-      const Rect box{area.x + 8, area.y + 4, std::max(0.f, area.w - 16), std::max(0.f, area.h - 8)};
-      const auto& c = cached(caption, box.w, box.h, true);
+      const Rect box{area.x + kCardPadX, area.y + kCardPadY, std::max(0.f, area.w - 2 * kCardPadX),
+                     std::max(0.f, area.h - 2 * kCardPadY)};
+      const auto& c = cached(caption, box.w, box.h, true, n.fitPx > 0 ? n.fitPx : kMaxButtonPx);
       b.fontPx = c.px;
       b.rect = box;
       b.textBox = box;

@@ -146,6 +146,7 @@ struct DisplayList {
     const char* data;
     size_t size;
     float w, h;
+    float maxPx;  // the largest size it could take
     float px;
     std::vector<TextLine> lines;
   };

@@ -114,6 +114,14 @@ bool fits(std::string_view s, float px, float maxWidth, uint32_t maxLines) {
   return std::all_of(lines.begin(), lines.end(), [&](const TextLine& l) { return l.width <= maxWidth + 0.01f; });
 }
 
+float fitInBox(std::string_view s, float w, float h, float maxPx) {
+  for (float px = maxPx; px >= kMinTextPx; px -= 1) {
+    const auto maxLines = static_cast<uint32_t>(h / (px * kLineHeight));
+    if (maxLines >= 1 && fits(s, px, w, maxLines)) return px;
+  }
+  return 0;
+}
+
 MissingGlyph firstMissingGlyph(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
     const size_t at = i;

@@ -57,8 +57,8 @@ void bindSceneClips(Binder& b, Game& g) {
                           [target = b.label(kStoryTimeline, s.target)](Clip& self) { self.root().gotoAndPlay(target); });
   // What the hidden sequence has set so far, for whoever is tracing the door-code quest.
   b.clip("VaccuumScene_621").onFrame(Frame{40}, [&g](Clip&) {
-    g.log(debugValue(g.record().get(key::codelearn)));
-    g.log(debugValue(g.record().get(key::goronok)));
+    g.logValue(key::codelearn);
+    g.logValue(key::goronok);
   });
 }
 

@@ -76,8 +76,8 @@ void bindChoiceScreens(Binder& b, Game& g, ClassBinder& timeline, const StoryFra
       // Timed screens let play run on towards their timed-out fail screen.
       if (!s.timed()) self.stop();
       if (monitorRoom) {
-        g.log(debugValue(g.record().get(key::goronkey)));
-        g.log(debugValue(g.record().get(key::policefree)));
+        g.logValue(key::goronkey);
+        g.logValue(key::policefree);
       }
       openOptions(self, s);
     };

@@ -19,6 +19,7 @@
 
 #include "platform/record.h"
 #include "record/keys.h"
+#include "support/headless.h"
 #include "xscreen.h"
 
 namespace corv {
@@ -624,23 +625,7 @@ json replayedState(const fs::path& script, const std::string& saveDir) {
   if (a == std::string::npos || b == std::string::npos) return {};
   const std::string command = std::string(CORVANTILE_RUN) + " " + text.substr(a + lead.size(), b - a - lead.size()) +
                               " --save-dir " + saveDir + " " + script.string();
-  std::FILE* p = popen(command.c_str(), "r");
-  if (!p) return {};
-  std::string out;
-  char buf[65536];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  EXPECT_EQ(pclose(p), 0) << command << "\n" << out.substr(0, 2000);
-  json state;
-  std::istringstream lines(out);
-  for (std::string l; std::getline(lines, l);)
-    if (l.find("\"event\":\"state\"") != std::string::npos) state = json::parse(l);
-  return state;
-}
-
-json numbers(const RecordValues& v) {
-  json o = json::object();
-  for (const auto& [k, x] : v) o[k] = x;
-  return o;
+  return test::lastStateLine(command);
 }
 
 TEST_F(DesktopWindow, WhatThePlayerDidIsWrittenAsAScriptThatReplaysToTheSameFrameLabelAndRecord) {
@@ -688,10 +673,10 @@ TEST_F(DesktopWindow, WhatThePlayerDidIsWrittenAsAScriptThatReplaysToTheSameFram
     EXPECT_EQ(state["frame"], paused["frame"]);
     EXPECT_EQ(state["root"]["label"], rootLabel(paused));
     EXPECT_EQ(state["root"]["frame"], paused["items"][0]["frame"]);
-    EXPECT_EQ(state["stored"], numbers(*storedThen));
+    EXPECT_EQ(state["stored"], test::recordJson(*storedThen));
     const auto storedAtClose = storedRecord(game.save());
     ASSERT_TRUE(storedAtClose);
-    EXPECT_EQ(state["record"], numbers(*storedAtClose));
+    EXPECT_EQ(state["record"], test::recordJson(*storedAtClose));
     EXPECT_EQ(state["record"]["totalfails"], 1);
     EXPECT_EQ(state["volume"], paused["volume"]);
   } catch (const std::runtime_error&) {

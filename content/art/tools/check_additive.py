@@ -8,7 +8,7 @@ import json, os, subprocess, sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO_CONTENT = os.path.normpath(os.path.join(HERE, '..', '..'))
 CONTENT = REPO_CONTENT
-ART_FIELDS = ('art', 'picture', 'place', 'band', 'rigs')
+ART_FIELDS = ('art', 'picture', 'place', 'labelSize', 'band', 'rigs')
 
 
 def strip(o):

@@ -63,10 +63,13 @@ def write_piece(name, text, script):
             f.write(name + '\n')
 
 
+HELPERS = ('contentio.py', 'svgkit.py')     # they write for the script that called them
+
+
 def _caller():
     for fr in inspect.stack()[1:]:
         f = os.path.basename(fr.filename)
-        if f != 'contentio.py':
+        if f not in HELPERS:
             return f
     return '?'
 
@@ -103,7 +106,7 @@ def tidy(doc, art_last=()):
             else:
                 c = _place(c, 'art', ('frames', 'template'))
             if 'buttons' in c:
-                c['buttons'] = [_place(_place(b, 'place', ('to',)), 'picture', ('to',)) for b in c['buttons']]
+                c['buttons'] = [_place(_place(_place(b, 'labelSize', ('to',)), 'place', ('to',)), 'picture', ('to',)) for b in c['buttons']]
             doc[section][name] = c
     return doc
 

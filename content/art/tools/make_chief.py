@@ -3,21 +3,16 @@ Big-shouldered and old: a bald dome with grey tufts, a walrus moustache that hid
 until he barks, heavy brows, a brown suit and a red tie. He mostly stands behind his desk, so his
 legs are short and plain. Faces left (towards Dave) unflipped. Poses and faces are written here.
 Run: python3 content/art/tools/make_chief.py"""
-import contentio
 from svgkit import *
 
 S = 'make_chief.py'
+RIG = Rig('chief', S)
+P, part = RIG.piece, RIG.part
 SUIT, SUIT_SH, SUIT_B = '#6a4a36', '#553a2a', '#5a3e2d'
 SHIRT, TIE = '#f3efe6', '#c8302c'
 SKIN, SKIN_SH = '#e2ad8c', '#c78f6f'
 GREY, GREY_SH = '#c9c6c0', '#a7a39c'
 MUG = '#3f7fbf'
-pieces = {}
-
-
-def P(name, box, body):
-    pieces[name] = write_piece('chief/' + name + '.svg', box, body, S)
-
 
 P('torso', (-66, -124, 132, 136),
   path('M-54 6C-62-40-60-92-44-112C-20-122 22-122 46-112C62-92 62-40 54 6Z', SUIT)
@@ -68,22 +63,8 @@ limbs('front', SUIT)
 limbs('back', SUIT_B)
 
 
-def part(name, piece, x, y, **kw):
-    """A part with its joint at x, y of its parent (written about the parent's joint; the content
-    wants it in the parent piece's own drawn coordinates, whose origin is its top-left)."""
-    pv = pieces[piece]
-    t = {'name': name, 'piece': f'chief/{piece}.svg', 'pivot': pv, 'x': x, 'y': y}
-    t.update(kw)
-    for c in t.get('parts', []):
-        c['x'] = round(c['x'] + pv[0], 1)
-        c['y'] = round(c['y'] + pv[1], 1)
-    return t
-
-
 def arm(side, x, y, rot):
-    return part(f'arm-{side}', f'arm-{side}', x, y, rot=rot, parts=[
-        part(f'forearm-{side}', f'forearm-{side}', 0, 38, rot=-rot / 2, parts=[
-            part(f'hand-{side}', f'hand-{side}', 0, 34, swaps={k: f'chief/hand-{side}-{k}.svg' for k in ('mug', 'point')})])])
+    return RIG.arm(side, x, y, rot, 38, 34, ('mug', 'point'))
 
 
 parts = [
@@ -95,10 +76,10 @@ parts = [
         arm('back', 44, -98, -12),
         part('torso', 'torso', 0, 0),
         part('head', 'head', -2, -110, parts=[
-            part('eyes', 'eyes', -4, -44, swaps={k: f'chief/eyes-{k}.svg' for k in ('wide', 'closed', 'happy')}, loop=96,
+            part('eyes', 'eyes', -4, -44, swaps=RIG.swaps('eyes', ('wide', 'closed', 'happy')), loop=96,
                  keys=[{'tick': 0, 'ease': 'hold'}, {'tick': 90, 'swap': 'closed', 'ease': 'hold'}, {'tick': 93}]),  # the blink
-            part('brows', 'brows', -4, -56, swaps={k: f'chief/brows-{k}.svg' for k in ('angry', 'up')}),
-            part('mouth', 'mouth', -6, -12, swaps={k: f'chief/mouth-{k}.svg' for k in ('talk', 'bark', 'smile')}),
+            part('brows', 'brows', -4, -56, swaps=RIG.swaps('brows', ('angry', 'up'))),
+            part('mouth', 'mouth', -6, -12, swaps=RIG.swaps('mouth', ('talk', 'bark', 'smile'))),
             part('moustache', 'moustache', -6, -18),
         ]),
         arm('front', -40, -96, 12),
@@ -127,7 +108,4 @@ FACES = {
     'point': {'hand-front': 'point', 'brows': 'angry', 'mouth': 'talk'},
 }
 
-cast, nl = contentio.load('cast.json')
-cast['rigs']['chief'] = {'parts': parts, 'poses': POSES, 'faces': FACES}
-contentio.save('cast.json', cast, nl)
-print(len(pieces), 'pieces')
+RIG.save('chief', parts, POSES, FACES)

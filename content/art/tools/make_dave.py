@@ -1,10 +1,11 @@
 """Agent Dave's cut-out pieces, and the parts of the "dave" rig in content/cast.json.
 Each piece is drawn with its joint at the origin, so the pivot always matches the joint.
 Run from anywhere: python3 content/art/tools/make_dave.py (poses and faces in cast.json are kept)."""
-import contentio
 from svgkit import *
 
 S = 'make_dave.py'
+RIG = Rig('dave', S)
+P, part = RIG.piece, RIG.part
 SUIT, SUIT_SH = '#3c4266', '#2e3352'
 SUIT_B, SUIT_B_SH = '#2f3453', '#262a45'      # far limbs, a step darker for depth
 SHIRT = '#f6f2e9'
@@ -15,12 +16,6 @@ HAIR, HAIR_SH = '#4b3327', '#35231b'
 SHOE = '#30303f'
 GADGET = '#35e0c0'
 GREY = '#c9cfd9'
-
-pieces = {}
-
-
-def P(name, box, body):
-    pieces[name] = write_piece('dave/' + name + '.svg', box, body, S)
 
 
 # --- torso: joint at the middle of the hips; jacket hem hides the tops of the thighs
@@ -136,7 +131,7 @@ HK = 1.2
 
 def hands(side, sk):
     def P(name, box, body):
-        pieces[name] = write_piece('dave/' + name + '.svg', box, f'<g transform="scale({HK})">{body}</g>', S)
+        RIG.piece(name, box, f'<g transform="scale({HK})">{body}</g>')
     P(f'hand-{side}', HBOX, path('M-9 2C-12 10-10 22 0 24C10 25 14 16 12 6C10 0 4-2-2-1Z', sk)
       + path('M9 8C15 6 18 10 15 14C13 16 10 16 8 15Z', sk) + line('M-6 12L4 13', OL, 3))
     P(f'hand-{side}-open', HBOX, path('M-8 2L-10 18C-10 24-6 26-2 24L0 30C2 33 6 32 6 29L7 24L12 28C15 30 18 27 16 24L11 18L18 16C21 14 20 10 16 10L10 10C10 2 6-2-2-1Z', sk))
@@ -160,22 +155,6 @@ leg_set('back', SUIT_B, SUIT_B_SH)
 
 
 # --- the rig's parts. Rig origin: the floor between his feet. Parts in back-to-front order.
-def part(name, piece, x, y, **kw):
-    """A part with its joint at x, y of its parent. Written here about the parent's joint; the
-    content wants it in the parent piece's own drawn coordinates, whose origin is its top-left."""
-    pv = pieces[piece]
-    t = {'name': name, 'piece': f'dave/{piece}.svg', 'pivot': pv, 'x': x, 'y': y}
-    t.update(kw)
-    for c in t.get('parts', []):
-        c['x'] = round(c['x'] + pv[0], 1)
-        c['y'] = round(c['y'] + pv[1], 1)
-    return t
-
-
-def swaps(prefix, names):
-    return {k: f'dave/{v}.svg' for k, v in names.items()}
-
-
 parts = [
     part('thigh-back', 'thigh-back', 10, -74, rot=-4, parts=[part('shin-back', 'shin-back', 0, 34, rot=4)]),
     part('thigh-front', 'thigh-front', -9, -74, rot=3, parts=[part('shin-front', 'shin-front', 0, 34, rot=-3)]),
@@ -185,30 +164,23 @@ parts = [
         part('arm-back', 'arm-back', 24, -62, rot=-10, parts=[
             part('forearm-back', 'forearm-back', 0, 28, rot=-6, parts=[
                 part('hand-back', 'hand-back', 0, 24,
-                     swaps={'open': 'dave/hand-back-open.svg', 'point': 'dave/hand-back-point.svg'})])]),
+                     swaps=RIG.swaps('hand-back', ('open', 'point')))])]),
         part('torso', 'torso', 0, 0),
         part('tie', 'tie', 13, -66, loop=36,
              keys=[{'tick': 0, 'rot': -2, 'ease': 'inout'}, {'tick': 18, 'rot': 3, 'ease': 'inout'}, {'tick': 35, 'rot': -2}]),
         part('head', 'head', 4, -68, loop=48,
              keys=[{'tick': 0, 'y': -68, 'ease': 'inout'}, {'tick': 24, 'y': -66.5, 'ease': 'inout'}, {'tick': 47, 'y': -68}],
              parts=[
-                part('eyes', 'eyes', 16, -44, swaps={k: f'dave/eyes-{k}.svg' for k in ('wide', 'happy', 'closed', 'half', 'dizzy', 'wink')}, loop=72,
+                part('eyes', 'eyes', 16, -44, swaps=RIG.swaps('eyes', ('wide', 'happy', 'closed', 'half', 'dizzy', 'wink')), loop=72,
                      keys=[{'tick': 0, 'ease': 'hold'}, {'tick': 66, 'swap': 'closed', 'ease': 'hold'}, {'tick': 70}]),  # the blink
-                part('brows', 'brows', 16, -64, swaps={k: f'dave/brows-{k}.svg' for k in ('up', 'angry', 'worried', 'smug')}),
-                part('mouth', 'mouth', 20, -18, swaps={k: f'dave/mouth-{k}.svg' for k in ('grin', 'o', 'smirk', 'wavy', 'grit', 'frown')}),
+                part('brows', 'brows', 16, -64, swaps=RIG.swaps('brows', ('up', 'angry', 'worried', 'smug'))),
+                part('mouth', 'mouth', 20, -18, swaps=RIG.swaps('mouth', ('grin', 'o', 'smirk', 'wavy', 'grit', 'frown'))),
              ]),
         part('arm-front', 'arm-front', -6, -60, rot=8, parts=[
             part('forearm-front', 'forearm-front', 0, 28, rot=-8, parts=[
                 part('hand-front', 'hand-front', 0, 24,
-                     swaps={'open': 'dave/hand-front-open.svg', 'point': 'dave/hand-front-point.svg'})])]),
+                     swaps=RIG.swaps('hand-front', ('open', 'point')))])]),
      ]},
 ]
 
-cast, nl = contentio.load('cast.json')
-rig = cast['rigs'].setdefault('dave', {})
-rig['parts'] = parts
-rig.setdefault('poses', {'stand': {}})
-rig.setdefault('faces', {'calm': {}})
-cast['rigs']['dave'] = {'parts': rig['parts'], 'poses': rig['poses'], 'faces': rig['faces']}
-contentio.save('cast.json', cast, nl)
-print(len(pieces), 'pieces')
+RIG.save('dave', parts)

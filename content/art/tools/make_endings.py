@@ -15,6 +15,10 @@ GRASS, GRASS_SH = '#5cb85c', '#3f8f46'
 GROUND = 350
 
 
+# The results card's two counts: each number's box, after its label.
+RESULT_X, RESULT_ROWS = 246, (8, 60)
+
+
 def P(name, box, body):
     return write_piece(name, box, body, S)
 
@@ -155,6 +159,11 @@ def pieces():
     # fails gets its FAIL! burst from make_setpieces.py)
     s = rect(2, 2, 456, 196, '#14301f', rx=14, stroke='#ffd23f', w=5)
     s += rect(30, 70, 30, 38, '#fff7e0', rx=4, w=3) + rect(38, 64, 30, 38, '#ffe14d', rx=4, w=3)
+    # what each count is, beside its number (the game writes the numbers in the boxes after them)
+    for label, y in (('IN ALL', 23), ('DIFFERENT', 75)):
+        s += word(label, 90, y, 18, '#fff3b0', edge=3)[0]
+    for y in RESULT_ROWS:
+        s += rect(RESULT_X, y, 444 - RESULT_X, 48, '#0c2014', rx=10, stroke='#2c6b45', w=3)
     P('endings/results-card.svg', (0, 0, 460, 200), s)
     # the music panel's frame and the note on each track's button
     s = rect(2, 2, 436, 148, '#223a2a', rx=14, stroke='#ffd23f', w=4)
@@ -462,8 +471,10 @@ def write_content():
             if b['name'] in icons:
                 b['picture'] = icons[b['name']]
                 b['place'] = 'left'
-    for t in c['CreditsResults_551']['texts']:
-        t['rect'] = [90, t['rect'][1], 354, 48]
+    for t, y in zip(c['CreditsResults_551']['texts'], RESULT_ROWS):
+        t['rect'] = [RESULT_X, y, 444 - RESULT_X, 48]
+    # the card names its counts itself; its own words only say what they count
+    c['CreditsResults_551']['caption'] = "Dave's fails on the way"
     contentio.save('endings.json', d, nl)
     d, nl = contentio.load('credits_music.json')
     for clip in d['clips'].values():

@@ -35,6 +35,12 @@ def pieces():
     s += path('M-2-12C-10-22-2-28 6-20L8-12', '#ffffff')
     s += line('M30-12L30 14', OL, 4)
     P('gags/glove.svg', (-18, -28, 52, 46), s)
+    # the peel card's inset: the cannon's mouth against the night sky, where the peel teeters
+    s = rect(-58, -40, 116, 80, '#1d2447', rx=8, stroke=None) + circle(-40, -26, 2, '#fff7e0', stroke=None) + circle(-22, 22, 1.6, '#fff7e0', stroke=None)
+    s += path('M60 28.8L6-19.2L-14 3.2L40 51.2Z', '#f0412f') + line('M20.1-8L-1.1 16', '#ffd23f', 7)
+    s += ellipse(-4, -8, 17, 10, '#f0412f', rot=-48) + ellipse(-4, -8, 11, 5.5, '#2a2230', stroke=None, rot=-48)
+    s += rect(-58, -40, 116, 80, 'none', rx=8)
+    P('gags/cannon-rim.svg', (-60, -42, 120, 84), s)
     P('gags/beam.svg', (-2, -14, 44, 28), mm.e_beam(c))
     for ch, col in zip('MULAN', ('#f0412f', '#3ba6ff', '#5cc46a', '#ffd23f', '#ff7aa8')):
         s = rect(-34, -34, 68, 68, col, rx=8)
@@ -60,7 +66,20 @@ def write_content():
                       ('LOLROFLMEDALSSS_868', 'gags/book.svg'), ('ScoutBEEHH_545', 'gags/bee.svg')):
         c[clip]['buttons'][0]['picture'] = pic
     # butterfingers: a glove reaches in, grabs, the peel squirts up and away
+    # The card waits on its first frame for the whole cannon shot and what follows, so its inset
+    # keeps that shot's clock (its ticks held): the fuse fizzes, the cannon kicks at the BOOM and
+    # smokes after it, and the peel is still teetering on the rim once Dave has flown.
+    boom = 36
+    after = lambda a0, a1, t: {'parts': [t], 'loop': 2000, 'to': 1,
+                                'keys': [{'tick': 0, 'alpha': a0, 'ease': 'hold'}, {'tick': boom, 'alpha': a1, 'ease': 'hold'}]}
     c['Butterfingers_518']['art'] = [
+        {'piece': 'gags/cannon-rim.svg', 'pivot': [60, 42], 'x': 165, 'y': 44, 'loop': 2000, 'to': 1,
+         'keys': [{'tick': 0, 'rot': 0, 'scale': 1, 'ease': 'hold'}, {'tick': boom, 'rot': -5, 'scale': [1.06, 0.94], 'ease': 'out'}, {'tick': boom + 6, 'rot': 0, 'scale': 1}]},
+        {'piece': 'gags/cannon-rim.svg', 'from': 2, 'pivot': [60, 42], 'x': 165, 'y': 44},
+        after(1, 0, {'piece': 'fx/sparks.svg', 'pivot': [60, 60], 'x': 212, 'y': 76, 'scale': 0.3, 'loop': 6,
+                     'keys': [{'tick': 0, 'rot': 0, 'ease': 'hold'}, {'tick': 3, 'rot': 40, 'ease': 'hold'}]}),
+        after(0, 1, {'piece': 'fx/smoke-puff.svg', 'pivot': [60, 48], 'x': 160, 'loop': 30,
+                     'keys': [{'tick': 0, 'y': 38, 'scale': 0.2, 'alpha': 0.9}, {'tick': 29, 'y': 4, 'scale': 0.5, 'alpha': 0}]}),
         {'piece': 'gags/glove.svg', 'from': 2, 'pivot': [18, 28], 'y': 44,
          'keys': [{'frame': 2, 'x': 250, 'rot': 0, 'ease': 'out'}, {'frame': 8, 'x': 140, 'ease': 'inout'}, {'frame': 10, 'x': 132, 'rot': -10, 'ease': 'out'},
                   {'frame': 12, 'x': 150, 'rot': 20, 'ease': 'in'}, {'frame': 18, 'x': 170, 'rot': 30}]},
@@ -116,17 +135,20 @@ def write_content():
         {'piece': 'fx/smoke-puff.svg', 'from': 17, 'pivot': [60, 48], 'x': 145, 'y': 44,
          'keys': [{'frame': 17, 'scale': 0.2, 'alpha': 1, 'ease': 'out'}, {'frame': 31, 'scale': 0.6, 'alpha': 0}]},
     ]
-    # the letter puzzle: M-U-L-A-N pop up in a row and bounce
+    # the letter puzzle: M-U-L-A-N pop up in a row and bounce, then hop off one by one into a
+    # little row of toy blocks on the floor at the side, out of the middle of the scene it was found in
     art = []
     for i, ch in enumerate('mulan'):
         f = 6 + 4 * i
         art.append({'piece': f'gags/block-{ch}.svg', 'from': f, 'pivot': [38, 38], 'x': 300 + 90 * i, 'y': 150,
-                    'keys': pop(f) + [{'frame': f + 6, 'y': 150, 'ease': 'out'}, {'frame': 40 + i * 2, 'y': 150, 'ease': 'out'},
-                                      {'frame': 46 + i * 2, 'y': 118, 'rot': -8 if i % 2 else 8, 'ease': 'in'}, {'frame': 52 + i * 2, 'y': 150, 'rot': 0, 'scale': [1.1, 0.9], 'ease': 'out'},
-                                      {'frame': 56 + i * 2, 'scale': 1}]})
-    art.append({'piece': 'fx/star.svg', 'from': 26, 'pivot': [22, 22], 'x': 260, 'y': 90, 'loop': 20,
+                    'keys': pop(f) + [{'frame': f + 6, 'y': 150, 'ease': 'out'}, {'frame': 34 + i * 2, 'y': 150, 'ease': 'out'},
+                                      {'frame': 38 + i * 2, 'y': 118, 'rot': -8 if i % 2 else 8, 'ease': 'in'}, {'frame': 42 + i * 2, 'y': 150, 'rot': 0, 'scale': [1.1, 0.9], 'ease': 'out'},
+                                      {'frame': 44 + i * 2, 'scale': 1, 'ease': 'out'}, {'frame': 50 + i * 2, 'x': 200 + 40 * i, 'y': 60, 'scale': 0.8, 'ease': 'in'},
+                                      {'frame': 56 + i * 2, 'x': 30 + 34 * i, 'y': 268, 'scale': [0.5, 0.36], 'rot': 0, 'ease': 'out'},
+                                      {'frame': 58 + i * 2, 'scale': 0.42}]})
+    art.append({'piece': 'fx/star.svg', 'from': 26, 'to': 58, 'pivot': [22, 22], 'x': 260, 'y': 90, 'loop': 20,
                 'keys': [{'tick': 0, 'scale': 0.2, 'rot': 0, 'ease': 'out'}, {'tick': 8, 'scale': 1.1, 'rot': 90, 'ease': 'in'}, {'tick': 19, 'scale': 0.2, 'rot': 180}]})
-    art.append({'piece': 'fx/star.svg', 'from': 30, 'pivot': [22, 22], 'x': 700, 'y': 100, 'loop': 20,
+    art.append({'piece': 'fx/star.svg', 'from': 30, 'to': 58, 'pivot': [22, 22], 'x': 700, 'y': 100, 'loop': 20,
                 'keys': [{'tick': 0, 'scale': 0.2, 'rot': 0, 'ease': 'out'}, {'tick': 10, 'scale': 1.1, 'rot': 90, 'ease': 'in'}, {'tick': 19, 'scale': 0.2, 'rot': 180}]})
     c['MedalMulan_693']['art'] = art
     for b in c['MedalMulan_693']['buttons']:

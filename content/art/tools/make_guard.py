@@ -1,20 +1,15 @@
 """A fortress guard's cut-out pieces and the parts of the "guard" rig in content/cast.json.
 Wide and square: a barrel of a body, short thick legs, a small face under a big helmet, a baton.
 Run: python3 content/art/tools/make_guard.py (poses and faces in cast.json are kept)."""
-import contentio
 from svgkit import *
 
 S = 'make_guard.py'
+RIG = Rig('guard', S)
+P, part = RIG.piece, RIG.part
 UNI, UNI_SH, UNI_B = '#6b7a4a', '#566240', '#59663d'
 HELM, HELM_SH = '#3f4a2e', '#323b24'
 SKIN, SKIN_SH = '#d9a07a', '#bf8562'
 GLOVE, BOOT, RED, GOLD = '#2b2b36', '#24242e', '#f0412f', '#ffd23f'
-pieces = {}
-
-
-def P(name, box, body):
-    pieces[name] = write_piece('guard/' + name + '.svg', box, body, S)
-
 
 P('torso', (-62, -114, 124, 126),
   path('M-48 6C-56-30-56-80-44-100C-20-110 24-110 46-100C58-80 58-30 50 6Z', UNI)
@@ -62,22 +57,8 @@ limbs('front', UNI)
 limbs('back', UNI_B)
 
 
-def part(name, piece, x, y, **kw):
-    """A part with its joint at x, y of its parent. Written here about the parent's joint; the
-    content wants it in the parent piece's own drawn coordinates, whose origin is its top-left."""
-    pv = pieces[piece]
-    t = {'name': name, 'piece': f'guard/{piece}.svg', 'pivot': pv, 'x': x, 'y': y}
-    t.update(kw)
-    for c in t.get('parts', []):
-        c['x'] = round(c['x'] + pv[0], 1)
-        c['y'] = round(c['y'] + pv[1], 1)
-    return t
-
-
 def arm(side, x, y, rot):
-    return part(f'arm-{side}', f'arm-{side}', x, y, rot=rot, parts=[
-        part(f'forearm-{side}', f'forearm-{side}', 0, 36, rot=-rot / 2, parts=[
-            part(f'hand-{side}', f'hand-{side}', 0, 32, swaps={'baton': f'guard/hand-{side}-baton.svg'})])])
+    return RIG.arm(side, x, y, rot, 36, 32, ('baton',))
 
 
 parts = [
@@ -89,17 +70,13 @@ parts = [
         arm('back', 40, -86, -14),
         part('torso', 'torso', 0, 0),
         part('head', 'head', 6, -100, parts=[
-            part('eyes', 'eyes', 8, -18, swaps={k: f'guard/eyes-{k}.svg' for k in ('wide', 'dizzy', 'closed')}, loop=80,
+            part('eyes', 'eyes', 8, -18, swaps=RIG.swaps('eyes', ('wide', 'dizzy', 'closed')), loop=80,
                      keys=[{'tick': 0, 'ease': 'hold'}, {'tick': 74, 'swap': 'closed', 'ease': 'hold'}, {'tick': 77}]),  # the blink
-            part('brows', 'brows', 8, -25, swaps={k: f'guard/brows-{k}.svg' for k in ('angry', 'up')}),
-            part('mouth', 'mouth', 10, -6, swaps={k: f'guard/mouth-{k}.svg' for k in ('o', 'grit', 'laugh', 'wavy')}),
+            part('brows', 'brows', 8, -25, swaps=RIG.swaps('brows', ('angry', 'up'))),
+            part('mouth', 'mouth', 10, -6, swaps=RIG.swaps('mouth', ('o', 'grit', 'laugh', 'wavy'))),
         ]),
         arm('front', -34, -84, 14),
      ]},
 ]
 
-cast, nl = contentio.load('cast.json')
-rig = cast['rigs'].get('guard', {})
-cast['rigs']['guard'] = {'parts': parts, 'poses': rig.get('poses', {'stand': {}}), 'faces': rig.get('faces', {'calm': {}})}
-contentio.save('cast.json', cast, nl)
-print(len(pieces), 'pieces')
+RIG.save('guard', parts)

@@ -2,10 +2,11 @@
 Tall and thin where Dave is short and round: long coat with a high collar, stilt legs, a
 hooked nose, a monocle. Joints at the origin, as with Dave.
 Run: python3 content/art/tools/make_knell.py (poses and faces in cast.json are kept)."""
-import contentio
 from svgkit import *
 
 S = 'make_knell.py'
+RIG = Rig('knell', S)
+P, part = RIG.piece, RIG.part
 COAT, COAT_SH = '#5b2a6e', '#451f55'
 COAT_B, COAT_B_SH = '#4a2259', '#3a1a47'
 LINING = '#c0304f'
@@ -13,12 +14,6 @@ SKIN, SKIN_SH, SKIN_B = '#e9d6c6', '#cdb3a0', '#d9c2b0'
 HAIR, HAIR_SH = '#2a2238', '#1f1a2c'
 GOLD, TEAL = '#ffd23f', '#35e0c0'
 TROUSER, TROUSER_B = '#2e2a3e', '#25212f'
-pieces = {}
-
-
-def P(name, box, body):
-    pieces[name] = write_piece('knell/' + name + '.svg', box, body, S)
-
 
 # --- torso: a long coat from the shoulders to below the knees' height of the thighs
 P('torso', (-40, -134, 84, 210),
@@ -88,22 +83,8 @@ limbs('front', COAT, COAT_SH, TROUSER, '#f6f2e9')
 limbs('back', COAT_B, COAT_B_SH, TROUSER_B, '#ddd8cc')
 
 
-def part(name, piece, x, y, **kw):
-    """A part with its joint at x, y of its parent. Written here about the parent's joint; the
-    content wants it in the parent piece's own drawn coordinates, whose origin is its top-left."""
-    pv = pieces[piece]
-    t = {'name': name, 'piece': f'knell/{piece}.svg', 'pivot': pv, 'x': x, 'y': y}
-    t.update(kw)
-    for c in t.get('parts', []):
-        c['x'] = round(c['x'] + pv[0], 1)
-        c['y'] = round(c['y'] + pv[1], 1)
-    return t
-
-
 def arm(side, x, y, rot):
-    return part(f'arm-{side}', f'arm-{side}', x, y, rot=rot, parts=[
-        part(f'forearm-{side}', f'forearm-{side}', 0, 48, rot=-rot / 2, parts=[
-            part(f'hand-{side}', f'hand-{side}', 0, 44, swaps={'point': f'knell/hand-{side}-point.svg'})])])
+    return RIG.arm(side, x, y, rot, 48, 44, ('point',))
 
 
 parts = [
@@ -115,11 +96,11 @@ parts = [
         arm('back', 18, -90, -6),
         part('torso', 'torso', 0, 0),
         part('head', 'head', 2, -114, parts=[
-            part('eyes', 'eyes', 10, -50, swaps={k: f'knell/eyes-{k}.svg' for k in ('wide', 'half', 'closed', 'squint')}, loop=90,
+            part('eyes', 'eyes', 10, -50, swaps=RIG.swaps('eyes', ('wide', 'half', 'closed', 'squint')), loop=90,
                      keys=[{'tick': 0, 'ease': 'hold'}, {'tick': 84, 'swap': 'closed', 'ease': 'hold'}, {'tick': 88}]),  # the blink
             part('monocle', 'monocle', 22, -50),
-            part('brows', 'brows', 10, -62, swaps={k: f'knell/brows-{k}.svg' for k in ('up', 'angry')}),
-            part('mouth', 'mouth', 20, -14, swaps={k: f'knell/mouth-{k}.svg' for k in ('grin', 'laugh', 'o', 'grit')}),
+            part('brows', 'brows', 10, -62, swaps=RIG.swaps('brows', ('up', 'angry'))),
+            part('mouth', 'mouth', 20, -14, swaps=RIG.swaps('mouth', ('grin', 'laugh', 'o', 'grit'))),
             part('mustache', 'mustache', 26, -24, loop=64,
                  keys=[{'tick': 0, 'rot': 0, 'ease': 'hold'}, {'tick': 52, 'rot': -8, 'ease': 'hold'}, {'tick': 55, 'rot': 6, 'ease': 'hold'}, {'tick': 58, 'rot': 0}]),
         ]),
@@ -127,8 +108,4 @@ parts = [
      ]},
 ]
 
-cast, nl = contentio.load('cast.json')
-rig = cast['rigs'].get('knell', {})
-cast['rigs']['knell'] = {'parts': parts, 'poses': rig.get('poses', {'stand': {}}), 'faces': rig.get('faces', {'calm': {}})}
-contentio.save('cast.json', cast, nl)
-print(len(pieces), 'pieces')
+RIG.save('knell', parts)

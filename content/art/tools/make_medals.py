@@ -2,7 +2,7 @@
 earned), the ribbon and board of the medals screen, and the art tracks of the medal icons,
 the medals screen and the medal banner in content/medals.json.
 Run: python3 content/art/tools/make_medals.py"""
-import json, os
+import json, math, os
 from svgkit import *
 import contentio
 
@@ -14,9 +14,15 @@ COL = {
     'white': '#fff7e0', 'orange': '#ff9f1c', 'purple': '#8a5cd6', 'brown': '#8a5a3c', 'skin': '#f6c89f',
     'steel': '#b8c2cc', 'dark': '#2a2a33', 'pink': '#ff7aa8', 'yellow': '#ffe14d', 'teal': '#3cc8b4',
 }
-LOCK = {k: '#8c8c96' for k in COL}
-LOCK.update({'dark': '#55555f', 'white': '#a6a6b0', 'steel': '#9c9ca6', 'brown': '#6c6c76', 'red': '#74747e',
-             'purple': '#6c6c76', 'blue': '#7c7c86'})
+# Not earned: the emblem only as a shape in shadow, so the slot reads as empty until won.
+LOCK = {k: '#5a5274' for k in COL}
+LOCK.update({'dark': '#433c5c', 'white': '#6a6186', 'steel': '#625a7e', 'yellow': '#6a6186', 'gold': '#6a6186'})
+
+# Where the tiles stand: five to a shelf, two shelves a page; each medal stands on its shelf
+# above the tile, its plaque.
+TILE_W, TILE_H = 176, 66
+ROWS = (220, 366)
+COLS = [16 + 188 * i for i in range(5)]
 
 
 def P(name, box, body):
@@ -250,6 +256,7 @@ LOCKED = {
 EARNED = {'MedalRPE_98': 'Practice Gear Rescue'}
 
 R = 36  # the medal's radius
+SIGN_PIVOT = []
 
 
 def medal(key, emb, lit):
@@ -258,17 +265,21 @@ def medal(key, emb, lit):
         s = circle(0, 0, R, GOLD)
         s += circle(0, 0, R - 7, GOLD_SH, stroke=None)
         s += circle(0, 0, R - 9, '#fff0c2', w=3)
-    else:
-        s = circle(0, 0, R, '#6c6c76')
-        s += circle(0, 0, R - 9, '#7c7c86', w=3)
+    else:   # an empty, sunken slot
+        s = circle(0, 0, R, '#2c2640')
+        s += circle(0, 0, R - 8, '#3a3352', stroke='#4a4266', w=3)
     s += emb(c)
     if lit:
         s += path('M-24-22A33 33 0 0 1-6-32', 'none', stroke='#ffffff', w=4)
-    else:
-        s += rect(10, 10, 24, 20, '#c9c9d0', rx=4)
-        s += path('M14 10L14 4C14-4 30-4 30 4L30 10', 'none', w=8) + path('M14 10L14 4C14-4 30-4 30 4L30 10', 'none', stroke='#c9c9d0', w=3)
-        s += circle(22, 19, 3, OL, stroke=None)
+    else:   # a padlock, bright enough to read at phone size
+        s += rect(8, 8, 28, 22, '#d9d4e6', rx=5)
+        s += path('M13 8L13 2C13-7 31-7 31 2L31 8', 'none', w=9) + path('M13 8L13 2C13-7 31-7 31 2L31 8', 'none', stroke='#d9d4e6', w=4)
+        s += circle(22, 17, 3.5, OL, stroke=None) + rect(20.5, 18, 3, 7, OL, stroke=None)
     P(f'medals/{key}{"" if lit else "-locked"}.svg', (-R - 3, -R - 3, 2 * R + 6, 2 * R + 6), s)
+
+
+def pennant(x, y, w, h, col):
+    return path(f'M{x} {y}L{x + w} {y}L{x + w / 2} {y + h}Z', col, w=3)
 
 
 def pieces():
@@ -284,19 +295,60 @@ def pieces():
         P(f'medals/ribbon-{col[1:]}.svg', (-86, -22, 172, 44), s)
     P('medals/ribbon-grey.svg', (-86, -22, 172, 44),
       path('M-84 -14L-60-20L60-20L84-14L76 0L84 14L60 20L-60 20L-84 14L-76 0Z', '#55555f'))
-    # the trophy board behind the icons
-    s = rect(0, 0, 960, 540, '#3b2f52', stroke=None)
-    s += rect(0, 0, 960, 540, 'url(#wall)', stroke=None)
-    for y in (140, 284):
-        s += rect(8, y + 138, 944, 8, '#8a5a3c')          # a shelf under each row
-    for i in range(5):
-        for y in (140, 284):
-            x = 16 + 188 * i
-            s += path(f'M{x + 14} {y + 80}L{x + 14} {y + 30}C{x + 14} {y - 6} {x + 162} {y - 6} {x + 162} {y + 30}L{x + 162} {y + 80}Z', '#2e2442', stroke=None)
-    defs = ('<defs><linearGradient id="wall" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#4a3a68"/>'
-            '<stop offset="1" stop-color="#2b2140"/></linearGradient></defs>')
+    # the trophy room behind the icons: striped wallpaper, bunting along the top, an arched
+    # velvet niche over each tile and a shelf each medal stands on
+    s = rect(0, 0, 960, 540, 'url(#wall)', stroke=None)
+    for x in range(0, 960, 64):
+        s += rect(x + 32, 0, 32, 540, '#000000', stroke=None).replace('/>', ' fill-opacity="0.08"/>')
+    s += path('M-10 8C150 40 330 40 480 14C630 40 810 40 970 8', 'none', stroke='#c9a227', w=4)
+    cols = ['#f0412f', '#ffd23f', '#3ba6ff', '#5cc46a', '#ff9f1c', '#8a5cd6']
+    for i, x in enumerate(range(8, 960, 44)):
+        # on the string: two sags, meeting at the middle
+        u = (x % 480) / 480
+        yy = 8 + 26 * 4 * u * (1 - u) + (6 if x < 480 else 6)
+        s += pennant(x, yy - 4, 30, 30, cols[i % len(cols)])
+    for y in ROWS:
+        for x in COLS:
+            a, b = x + 22, x + 154
+            top = y - 88
+            s += path(f'M{a} {y}L{a} {top + 44}C{a} {top - 10} {b} {top - 10} {b} {top + 44}L{b} {y}Z', 'url(#niche)', stroke='#c9a227', w=3)
+        s += rect(4, y - 8, 952, 12, '#a8714a', rx=3)       # the shelf's top
+        s += rect(4, y + 2, 952, 10, '#7a4e33', stroke=None)   # its front edge, under the plaques
+        s += rect(4, y - 8, 952, 20, 'none', rx=3)
+    defs = ('<defs><linearGradient id="wall" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#4a3a70"/>'
+            '<stop offset="1" stop-color="#221a38"/></linearGradient>'
+            '<linearGradient id="niche" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#1f1830"/>'
+            '<stop offset="1" stop-color="#3a2d58"/></linearGradient></defs>')
     P('medals/board.svg', (0, 0, 960, 540), defs + s)
-    P('medals/counter-bar.svg', (0, 0, 928, 56), rect(2, 2, 924, 52, '#2a2140', rx=12) + star(454, 28, 14, GOLD, w=3))
+    # each tile's plaque: brass once won (dark words on it), slate until then (light words)
+    P('medals/plaque-won.svg', (0, 0, TILE_W, TILE_H),
+      '<defs><linearGradient id="b" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#ffe07a"/>'
+      '<stop offset="1" stop-color="#e0b23a"/></linearGradient></defs>'
+      + rect(2, 2, TILE_W - 4, TILE_H - 4, 'url(#b)', rx=10)
+      + rect(7, 7, TILE_W - 14, TILE_H - 14, 'none', rx=7, stroke='#fff3c4', w=2))
+    P('medals/plaque-locked.svg', (0, 0, TILE_W, TILE_H),
+      rect(2, 2, TILE_W - 4, TILE_H - 4, '#3b3550', rx=10)
+      + rect(7, 7, TILE_W - 14, TILE_H - 14, 'none', rx=7, stroke='#575070', w=2))
+    # the light a won medal stands in: its niche lit from within, kept inside the niche's arch
+    # (and below the header's buttons)
+    a, b = 26, 150
+    P('medals/niche-lit.svg', (a, -82, b - a, 82),
+      '<defs><radialGradient id="g" cx="0.5" cy="0.55" r="0.6"><stop offset="0" stop-color="#fff3b0"/>'
+      '<stop offset="0.55" stop-color="#ffd23f" stop-opacity="0.7"/><stop offset="1" stop-color="#ffd23f" stop-opacity="0"/></radialGradient></defs>'
+      + path(f'M{a} 0L{a} -40C{a} -90 {b} -90 {b} -40L{b} 0Z', 'url(#g)', stroke=None))
+    # the page's sign, in the cartoon's own lettering
+    from lettering import word
+    tilt = [-6, 4, -3, 5, -4, 6]
+    wd = word('MEDALS', 0, 0, 44, '#ffd23f', edge=6, tilt=tilt, drop=5)[1]
+    SIGN_PIVOT[:] = P('medals/sign.svg', (-wd / 2 - 12, -34, wd + 24, 74),
+                      word('MEDALS', -wd / 2, -22, 44, '#ffd23f', edge=6, tilt=tilt, drop=5)[0])
+    # the scoreboard under the shelves: a dark plank, a brass window behind each count, a red
+    # cross for the fails between them
+    sb = rect(2, 2, 924, 52, '#2a2140', rx=12) + rect(2, 2, 924, 52, 'none', rx=12, stroke='#c9a227', w=3)
+    for x in (6, 462):
+        sb += rect(x, 4, 94, 48, '#15111f', rx=8, stroke='#e0a82e', w=4)
+    sb += circle(406, 28, 20, '#f0412f') + path('M398 20L414 36M414 20L398 36', 'none', stroke='#fff7e0', w=6)
+    P('medals/counter-bar.svg', (0, 0, 928, 56), sb)
     t = path('M-40-50L40-50C40-10 24 8 0 8C-24 8-40-10-40-50Z', GOLD)
     t += path('M-40-40C-62-40-62-8-30-4M40-40C62-40 62-8 30-4', 'none', w=9) + path('M-40-40C-62-40-62-8-30-4M40-40C62-40 62-8 30-4', 'none', stroke=GOLD, w=4)
     t += rect(-10, 8, 20, 20, GOLD_SH) + rect(-32, 28, 64, 18, '#8a5a3c', rx=3)
@@ -318,30 +370,35 @@ def ribbon_of(col):
 
 
 def icon_art(key, clip, col):
-    """The icon stands in a rect 176 x 60 (its caption); its medal hangs above, 80 px high."""
+    """The icon stands in a rect TILE_W x TILE_H, its plaque (with its caption); its medal stands
+    on the shelf above it, 80 px high; a won one in a light that breathes."""
     lit_to = 'end'
-    art = [
-        {'piece': 'medals/ribbon-grey.svg', 'from': 1, 'to': 1, 'pivot': [86, 22], 'x': 88, 'y': -38, 'scale': [0.98, 0.8]},
-        {'piece': f'medals/{key}-locked.svg', 'from': 1, 'to': 1, 'pivot': [39, 39], 'x': 88, 'y': -40, 'scale': 0.98},
-        {'piece': ribbon_of(col), 'from': 2, 'to': lit_to, 'pivot': [86, 22], 'x': 88, 'y': -38, 'scale': [1, 0.8],
-         'loop': 48, 'keys': [{'tick': 0, 'scale': [1, 0.8], 'ease': 'inout'}, {'tick': 24, 'scale': [1, 0.86], 'ease': 'inout'},
-                              {'tick': 47, 'scale': [1, 0.8]}]},
-        {'piece': f'medals/{key}.svg', 'from': 2, 'to': lit_to, 'pivot': [39, 39], 'x': 88, 'y': -40, 'loop': 72,
-         'keys': [{'tick': 0, 'rot': -4, 'ease': 'inout'}, {'tick': 36, 'rot': 4, 'ease': 'inout'}, {'tick': 71, 'rot': -4}]},
-        {'piece': 'medals/spark.svg', 'from': 2, 'to': lit_to, 'pivot': [12, 12], 'x': 118, 'y': -66, 'loop': 60,
-         'keys': [{'tick': 0, 'scale': 0.2, 'rot': 0, 'ease': 'out'}, {'tick': 6, 'scale': 1.1, 'rot': 45, 'ease': 'in'},
-                  {'tick': 14, 'scale': 0.1, 'rot': 90, 'ease': 'hold'}, {'tick': 59, 'scale': 0.1}]},
-    ]
+    mx, my = TILE_W / 2, -40
+    plaque_locked = {'piece': 'medals/plaque-locked.svg', 'from': 1, 'to': 1}
+    plaque_won = {'piece': 'medals/plaque-won.svg', 'from': 2, 'to': lit_to}
+    glow = {'piece': 'medals/niche-lit.svg', 'from': 2, 'to': lit_to, 'pivot': [-26, 82], 'loop': 48,
+            'keys': [{'tick': 0, 'alpha': 0.4, 'ease': 'inout'}, {'tick': 24, 'alpha': 0.6, 'ease': 'inout'}, {'tick': 47, 'alpha': 0.4}]}
+    ribbon_locked = {'piece': 'medals/ribbon-grey.svg', 'from': 1, 'to': 1, 'pivot': [86, 22], 'x': mx, 'y': my + 2, 'scale': [0.98, 0.8]}
+    locked = {'piece': f'medals/{key}-locked.svg', 'from': 1, 'to': 1, 'pivot': [39, 39], 'x': mx, 'y': my, 'scale': 0.98}
+    ribbon = {'piece': ribbon_of(col), 'from': 2, 'to': lit_to, 'pivot': [86, 22], 'x': mx, 'y': my + 2, 'scale': [1, 0.8],
+              'loop': 48, 'keys': [{'tick': 0, 'scale': [1, 0.8], 'ease': 'inout'}, {'tick': 24, 'scale': [1, 0.86], 'ease': 'inout'},
+                                   {'tick': 47, 'scale': [1, 0.8]}]}
+    won = {'piece': f'medals/{key}.svg', 'from': 2, 'to': lit_to, 'pivot': [39, 39], 'x': mx, 'y': my, 'loop': 72,
+           'keys': [{'tick': 0, 'rot': -4, 'ease': 'inout'}, {'tick': 36, 'rot': 4, 'ease': 'inout'}, {'tick': 71, 'rot': -4}]}
+    spark = {'piece': 'medals/spark.svg', 'from': 2, 'to': lit_to, 'pivot': [12, 12], 'x': mx + 30, 'y': my - 26, 'loop': 60,
+             'keys': [{'tick': 0, 'scale': 0.2, 'rot': 0, 'ease': 'out'}, {'tick': 6, 'scale': 1.1, 'rot': 45, 'ease': 'in'},
+                      {'tick': 14, 'scale': 0.1, 'rot': 90, 'ease': 'hold'}, {'tick': 59, 'scale': 0.1}]}
+    art = [plaque_locked, plaque_won, glow, ribbon_locked, locked, ribbon, won, spark]
     if clip == 'MedalBragh_91':   # the moon fires on its loop, frames 2 to 24
-        art.insert(4, {'piece': 'medals/lazer.svg', 'from': 2, 'to': 'end', 'pivot': [2, 14], 'x': 92, 'y': -34,
+        art.insert(art.index(spark), {'piece': 'medals/lazer.svg', 'from': 2, 'to': 'end', 'pivot': [2, 14], 'x': mx + 4, 'y': my + 6,
                        'keys': [{'frame': 2, 'scale': [0.1, 0.4], 'alpha': 0, 'ease': 'out'}, {'frame': 8, 'scale': [0.4, 0.6], 'alpha': 1, 'ease': 'out'},
                                 {'frame': 15, 'scale': [1.2, 0.9], 'ease': 'out'}, {'frame': 22, 'scale': [1.9, 1.2]}, {'frame': 24, 'scale': [1.9, 0.3], 'alpha': 0.4}]})
         # it winds up by widening, not growing down into the tile's words
-        art[3]['keys'] = [{'frame': 2, 'scale': 1, 'rot': 0, 'ease': 'out'}, {'frame': 9, 'scale': [1.04, 0.98], 'rot': -4, 'ease': 'out'},
-                          {'frame': 16, 'scale': [1.08, 0.96], 'rot': -7, 'ease': 'out'}, {'frame': 22, 'scale': [1.12, 0.94], 'rot': -8}, {'frame': 24, 'scale': 1, 'rot': 0}]
-        del art[3]['loop']
-        # where the shot lands: a spark in the tile's corner, clear of its words
-        art.append({'piece': 'medals/spark.svg', 'from': 14, 'to': 24, 'pivot': [12, 12], 'x': 168, 'y': 4,
+        won['keys'] = [{'frame': 2, 'scale': 1, 'rot': 0, 'ease': 'out'}, {'frame': 9, 'scale': [1.04, 0.98], 'rot': -4, 'ease': 'out'},
+                       {'frame': 16, 'scale': [1.08, 0.96], 'rot': -7, 'ease': 'out'}, {'frame': 22, 'scale': [1.12, 0.94], 'rot': -8}, {'frame': 24, 'scale': 1, 'rot': 0}]
+        del won['loop']
+        # where the shot lands: a spark in the tile's lower corner, clear of its words
+        art.append({'piece': 'medals/spark.svg', 'from': 14, 'to': 24, 'pivot': [12, 12], 'x': 166, 'y': 52,
                     'keys': [{'frame': 14, 'scale': 0.15, 'rot': 0, 'ease': 'out'}, {'frame': 18, 'scale': 0.55, 'rot': 45, 'ease': 'in'},
                              {'frame': 24, 'scale': 0.2, 'rot': 90}]})
     return art
@@ -382,6 +439,59 @@ def two_lines(name):
     return ' '.join(w[:best]) + '\n' + ' '.join(w[best:])
 
 
+def _advances():
+    """The caption font's advance widths (font units per em), as the library measures text."""
+    src = os.path.join(contentio.HERE, '..', '..', '..', 'src', 'platform', 'font_metrics.h')
+    text = open(src, encoding='utf-8').read()
+    import re
+    em = int(re.search(r'kUnitsPerEm = (\d+)', text).group(1))
+    fallback = int(re.search(r'kFallbackAdvance = (\d+)', text).group(1))
+    table = {int(c, 16): int(w) for c, w in re.findall(r'\{0x([0-9a-f]+), (\d+)\}', text)}
+    return lambda t, px: sum(table.get(ord(ch), fallback) for ch in t) * px / em
+
+
+WIDTH = _advances()
+BOX_W, BOX_H = TILE_W - 16, TILE_H - 8   # a tile's words stand 8 px in from its sides, 4 from top and bottom
+
+
+def greedy(words, px):
+    """The lines the library's wrap makes (a no-break space holds its words together)."""
+    lines = [[]]
+    for w in words:
+        if lines[-1] and WIDTH(' '.join(lines[-1] + [w]), px) > BOX_W:
+            lines.append([])
+        lines[-1].append(w)
+    return lines
+
+
+def fit_px(text):
+    """The size the library gives a tile's caption alone."""
+    for px in range(30, 20, -1):
+        lines = greedy(text.split(' '), px)
+        if len(lines) <= int(BOX_H / (px * 1.2)) and all(WIDTH(' '.join(l), px) <= BOX_W + 0.01 for l in lines):
+            return px
+    return 21
+
+
+def tile_lines(text, px):
+    """A tile's words at the size of its row, PX: where the wrap would leave a lone word on the
+    second line and two lines of even width fit, each line's words are held together by
+    no-break spaces (a newline would reach the terminal's list of medals too)."""
+    flat = ' '.join(text.split())
+    w = flat.split(' ')
+    lines = greedy(w, px)
+    if len(lines) != 2 or len(lines[1]) > 1:
+        return flat
+    best = min(range(1, len(w)), key=lambda i: max(WIDTH(' '.join(w[:i]), px), WIDTH(' '.join(w[i:]), px)))
+    if best == len(lines[0]) or max(WIDTH(' '.join(w[:best]), px), WIDTH(' '.join(w[best:]), px)) > BOX_W:
+        return flat
+    return '\u00a0'.join(w[:best]) + ' ' + '\u00a0'.join(w[best:])
+
+
+def texts_of(c):
+    return [c['caption']] + [x['text'] for x in c.get('captions', [])]
+
+
 def write_content():
     d, nl = contentio.load('medals.json')
     clips = d['clips']
@@ -393,17 +503,31 @@ def write_content():
             c['captions'][0]['text'] = EARNED[clip]
     clips['MedalsScreen_85']['art'] = [
         {'piece': 'medals/board.svg'},
+        # the sign between the buttons, in the gap each page leaves
+        {'piece': 'medals/sign.svg', 'to': 1, 'pivot': SIGN_PIVOT, 'x': 480, 'y': 96, 'loop': 96,
+         'keys': [{'tick': 0, 'rot': -1.5, 'ease': 'inout'}, {'tick': 48, 'rot': 1.5, 'ease': 'inout'}, {'tick': 95, 'rot': -1.5}]},
+        {'piece': 'medals/sign.svg', 'from': 2, 'pivot': SIGN_PIVOT, 'x': 372, 'y': 96, 'loop': 96,
+         'keys': [{'tick': 0, 'rot': -1.5, 'ease': 'inout'}, {'tick': 48, 'rot': 1.5, 'ease': 'inout'}, {'tick': 95, 'rot': -1.5}]},
         {'piece': 'medals/counter-bar.svg', 'to': 1, 'x': 16, 'y': 430},
-        {'piece': 'medals/trophy.svg', 'from': 2, 'pivot': [64, 104], 'x': 856, 'y': 420, 'loop': 96,
+        # the last slot of page 2 holds the big cup, on the shelf
+        {'piece': 'medals/trophy.svg', 'from': 2, 'pivot': [64, 104], 'x': 856, 'y': 438, 'loop': 96,
          'keys': [{'tick': 0, 'rot': -3, 'ease': 'inout'}, {'tick': 48, 'rot': 3, 'ease': 'inout'}, {'tick': 95, 'rot': -3}]},
-        {'piece': 'medals/spark.svg', 'x': 470, 'y': 458, 'to': 1, 'loop': 90, 'pivot': [12, 12],
-         'keys': [{'tick': 0, 'scale': 0.2, 'ease': 'out'}, {'tick': 8, 'scale': 1.6, 'rot': 45, 'ease': 'in'}, {'tick': 18, 'scale': 0.1, 'rot': 90, 'ease': 'hold'}, {'tick': 89, 'scale': 0.1}]},
-        {'piece': 'medals/spark.svg', 'from': 2, 'x': 884, 'y': 336, 'loop': 70, 'pivot': [12, 12],
+        {'piece': 'medals/spark.svg', 'x': 422, 'y': 440, 'to': 1, 'loop': 90, 'pivot': [12, 12],
+         'keys': [{'tick': 0, 'scale': 0.2, 'ease': 'out'}, {'tick': 8, 'scale': 1.2, 'rot': 45, 'ease': 'in'}, {'tick': 18, 'scale': 0.1, 'rot': 90, 'ease': 'hold'}, {'tick': 89, 'scale': 0.1}]},
+        {'piece': 'medals/spark.svg', 'from': 2, 'x': 890, 'y': 350, 'loop': 70, 'pivot': [12, 12],
          'keys': [{'tick': 0, 'scale': 0.2, 'ease': 'out'}, {'tick': 8, 'scale': 1.4, 'rot': 45, 'ease': 'in'}, {'tick': 18, 'scale': 0.1, 'rot': 90, 'ease': 'hold'}, {'tick': 69, 'scale': 0.1}]},
     ]
+    rows = {}
     for i, ch in enumerate(clips['MedalsScreen_85']['children']):
-        x = ch['rect'][0]
-        ch['rect'] = [x, 220 if i % 10 < 5 else 364, 176, 60]
+        ch['rect'] = [COLS[i % 5], ROWS[(i % 10) // 5], TILE_W, TILE_H]
+        rows.setdefault((ch['from'], ch['rect'][1]), []).append(clips[ch['class']])
+    # a row of tiles takes one size, the smallest any of its words need (the library's rule)
+    for row in rows.values():
+        px = min(fit_px(' '.join(t.split())) for c in row for t in texts_of(c))
+        for c in row:
+            c['caption'] = tile_lines(c['caption'], px)
+            for cap in c.get('captions', []):
+                cap['text'] = tile_lines(cap['text'], px)
     for b in clips['MedalsScreen_85']['buttons']:
         pic = {'rightarrow': 'medals/arrow-right.svg', 'leftarrow': 'medals/arrow-left.svg'}.get(b['name'])
         if pic:
@@ -412,7 +536,7 @@ def write_content():
     clips['MedalBanner']['art'] = banner_art()
     # the banner's words: the medal's name alone, in two short lines that sit between its medals
     for cap, (_, clip, _, _, _) in zip(clips['MedalBanner']['captions'], MEDALS):
-        cap['text'] = two_lines(clips[clip]['captions'][0]['text'])
+        cap['text'] = two_lines(' '.join(clips[clip]['captions'][0]['text'].split()))
     contentio.save('medals.json', d, nl)
 
 

@@ -110,33 +110,11 @@ P('hangar.svg', STAGE, room('#4e5669', '#3e4557', '#5c6275', '#4a4f60',
   + circle(480, 40, 10, RED), planks=False)
   + ''.join(path(f'M{x} 540L{x + 40} {FY + 2}L{x + 80} {FY + 2}L{x + 40} 540Z', YEL, stroke=None) for x in range(0, 960, 200)))
 
-# a fortress corridor with a steel doorway (the vacuum, the wait)
-P('corridor.svg', STAGE, room('#4a5a6e', '#3c4a5c', '#5a5a66', '#46464f',
-  ''.join(rect(x, 0, 24, FY, '#3c4a5c', stroke=None) for x in range(0, 960, 200))
-  + rect(0, 40, 960, 20, '#3c4a5c', stroke=None) + line('M0 300L960 300', '#3c4a5c', 6)
-  + rect(690, 170, 160, 250, '#2b2a3a') + rect(60, 120, 140, 90, '#27384a') + rect(72, 132, 116, 66, '#3fd0a0', stroke=None)
-  + ''.join(line(f'M84 {y}L{x} {y}', '#1f5d4f', 5) for x, y in ((150, 148), (170, 166), (130, 184)))))
-
-# the boardroom: wood panels, a long window, a portrait frame
-P('boardroom.svg', STAGE, room('#6b3a4a', '#58303d', '#3e2a30', '#2f2025',
-  ''.join(rect(x, 190, 160, 200, '#58303d', rx=6) for x in range(20, 960, 190))
-  + rect(250, 30, 460, 130, '#1d2440') + line('M403 30L403 160M556 30L556 160', '#6b3a4a', 8)
-  + ''.join(circle(x, y, 3, '#f6f2e9', stroke=None) for x, y in ((300, 70), (470, 100), (620, 60), (680, 120)))
-  + rect(240, 24, 480, 142, 'none', stroke='#c9a24a', w=8)))
-
 # the boardroom's chair back and table front (in front of the seated henchmen)
 P('board-chair.svg', (-50, -160, 100, 164), rect(-40, -150, 80, 120, '#2f2025', rx=20) + rect(-30, -140, 60, 90, '#8c3a4f', rx=16, stroke=None)
   + rect(-6, -30, 12, 30, '#1b1b24', stroke=None))
 P('board-table.svg', (-380, -10, 760, 120), rect(-370, 0, 740, 26, '#8c5a3a') + rect(-350, 26, 700, 80, '#6e4430')
   + ''.join(rect(x, 40, 120, 50, '#5a3626', rx=6, stroke=None) for x in (-310, -60, 190)))
-
-# the engine room: teal machinery, pipes, a pit of turning gears below
-P('engine-room.svg', STAGE, room('#1f4a4a', '#183b3b', '#2a2f36', '#1f232a',
-  pipes('#6fa8a0', '#4f8580', (50,))
-  + ''.join(rect(x, 120, 120, 240, '#2f6262', rx=10) + circle(x + 60, 190, 30, '#183b3b')
-            + rect(x + 30, 280, 60, 20, ORA, stroke=None) for x in (40, 420, 800))
-  + ''.join(circle(x, 330, 8, RED) for x in (100, 480, 860)), planks=False)
-  + ''.join(rect(x, 440, 80, 14, '#3a3f4a', stroke=None) for x in range(20, 960, 140)))
 
 # a big gear, turned by the clip
 teeth = ''.join(f'L{n(math.cos(math.radians(a - 7)) * 96)} {n(math.sin(math.radians(a - 7)) * 96)}'
@@ -313,3 +291,6 @@ P('trapdoor.svg', (-100, -30, 200, 60), ellipse(0, 0, 90, 20, '#14141c') + path(
 # a thought bubble (the guard's sandwich), tail down-left
 P('thought.svg', (-80, -60, 160, 130), path('M-60 0C-80-10-70-40-44-40C-40-60 0-62 10-46C30-62 70-50 64-24C84-10 70 24 44 20C30 40-10 40-20 24C-50 34-76 20-60 0Z', '#f6f2e9')
   + circle(-50, 44, 10, '#f6f2e9') + circle(-66, 62, 6, '#f6f2e9'))
+# the roof stair's doorway, dark, once the vacuum has had its door
+P('doorway.svg', (-80, -250, 160, 254), rect(-74, -244, 148, 244, '#141824') + rect(-74, -244, 148, 18, '#2a2f3f', stroke=None)
+  + rect(-74, -244, 148, 244, 'none'))

@@ -268,7 +268,12 @@ def sticky(J):
 def chair(J):
     seat = lambda a, b, keys, face='smug': group(a, b, [
         pc('eject-chair', a, b, x=0, y=0, scale=1.5), dave(a, b, [K(a, pose='sit', face=face)] + keys, x=-10, y=40)], keys=None)
-    A = [bg('corridor', 1, 120), blink(130, 160, 1, 120, n=30)]
+    # it fires where the choice was made: the courtyard, the guard post's guard looking on
+    A = [bg('story/bg-courtyard.svg', 1, 120), blink(795, 255, 1, 120, n=46, p='bg/window-glow.svg', s=2),
+         shadow(1, 120, 760, FY + 20, 0.95),
+         rig('guard', 1, 120, [K(1, pose='block', face='baton', ease='hold'), K(56, pose='alert', face='alert', ease='hold'),
+                               K(90, pose='stand', face='calm', ease='hold'), K(104, pose='laugh', face='laugh', ease='hold')],
+             x=760, y=FY + 20, scale=0.85, flip=True)]
     g = seat(1, 84, [K(30, pose='sit', face='smug', ease='hold'), K(40, pose='point', face='smug-point', ease='hold'),
                      K(52, pose='sit', face='shock', ease='hold')])
     g['keys'] = [K(1, x=420, y=FY - 40, ease='hold')] + jitter(50, 70, 420, FY - 40, 4) + [K(72, x=420, y=FY - 40, ease='in'), K(84, x=420, y=820)]
@@ -356,7 +361,9 @@ def glider(J):
 
 def vacuum(J):
     door = (770, FY)
-    A = [bg('corridor'), blink(130, 160, 1, J, n=30)]
+    # on the tower roof, at the steel door the choice was made at
+    A = [bg('story/bg-roof.svg'), pc('bg/cloud.svg', 1, J, y=110, scale=0.7, loop=600, keys=[T(0, x=-120), T(599, x=1080)]),
+         pc('doorway', 1, J, x=door[0], y=door[1])]
     # the guard waits behind the door; the door goes first, then him
     A += [rig('guard', 250, 372, [K(250, x=770, y=FY, pose='stand', face='alert', ease='hold'), K(262, pose='alert', face='alert', ease='hold'),
                                   K(300, pose='block', face='angry', ease='hold')] + [K(f, x=770 - (f - 300) * 0.6 + (4 if f % 4 else -4), ease='hold') for f in range(302, 350, 2)]
@@ -385,7 +392,8 @@ def vacuum(J):
 
 
 def glue(J):
-    A = [bg('boardroom'), blink(300, 70, 1, J, n=40, on=20, p='fx/star.svg', s=0.4), blink(620, 60, 1, J, n=32, on=20, p='fx/star.svg', s=0.4)]
+    # the boardroom the choice was made in
+    A = [bg('story/bg-boardroom.svg')]
     seats = (300, 480, 660)
     # Dave tiptoes behind the chairs, glue where he passes
     A += [dave(1, 130, walk(1, 120, 40, 820, 8, ('tiptoe', 'sneak'), 'stand', face='smug') + [K(126, pose='point', face='smug-point')], scale=0.8, y=FY - 40)]
@@ -418,7 +426,8 @@ def glue(J):
 
 def robo(J):
     gears = ((170, 470), (390, 470), (600, 470))
-    A = [bg('engine-room'), steam(140, 60, 1, J, 36, 0.5), steam(560, 60, 1, J, 44, 0.5), blink(100, 330, 1, J, n=20), blink(480, 330, 1, J, n=24, on=10)]
+    # the engine room the choice was made in, its gears turning under the hops
+    A = [bg('story/bg-engine.svg'), steam(140, 60, 1, J, 36, 0.5), steam(560, 60, 1, J, 44, 0.5)]
     for i, (x, y) in enumerate(gears):
         A.append(spin('gear', x, y, 1, J, n=96, turns=(1 if i % 2 else -1), s=1.1))
     stops = [(-80, FY), (170, 370), (390, 370), (600, 370)]
@@ -440,8 +449,37 @@ def robo(J):
     return A
 
 
+def RAMP(x):
+    """The floor of the story's ramp backdrop at x (it climbs to the right)."""
+    return 400 - 120 * x / 960
+
+
+def on_ramp(t):
+    """A track staged on the flat floor FY, moved onto the ramp: wherever it stands, it stands
+    as much higher as the ramp is there (a key that moves it along takes the slope with it)."""
+    x, y = t.get('x', 0), t.get('y', FY)
+    if 'y' in t:
+        t['y'] = round(y - FY + RAMP(x), 1)
+    for k in t.get('keys', []):
+        y = k.get('y', y)
+        x = k.get('x', x)
+        if 'x' in k or 'y' in k:
+            k['y'] = round(y - FY + RAMP(x), 1)
+    return t
+
+
 def bonemelt(J):
-    A = [bg('office'), blink(715, 210, 1, J, n=30, on=16, p='fx/star.svg', s=0.5)]
+    A = bonemelt_flat(J)
+    # played on the ramp the choice was made on: the puddle lies along its slope
+    for t in A[1:]:
+        on_ramp(t)
+        if t.get('piece') == 'scenes/guard-puddle.svg':
+            t['rot'] = -7
+    return A
+
+
+def bonemelt_flat(J):
+    A = [bg('story/bg-ramp.svg')]
     A += [rig('guard', 1, 112, [K(1, x=560, y=FY, pose='block', face='angry', scale=[1, 1], ease='hold'), K(40, pose='alert', face='alert', ease='hold')]
               + [K(f, x=560 + (5 if f % 4 else -5), ease='hold') for f in range(42, 70, 2)]
               + [K(70, x=560, pose='knocked', face='dizzy', scale=[1, 1], ease='inout'), K(80, scale=[1.15, 0.75], ease='inout'), K(88, scale=[0.95, 0.6], ease='inout'),
@@ -499,8 +537,9 @@ def forcegun(J):
                                           K(f0 + 20, x=300 + i * 180, y=220, rot=200, scale=s * 0.5, ease='in'), K(f0 + 60, x=260 + i * 220, y=140, rot=720, scale=0.05)]))
         A.append(pc('fx/star.svg', f0 + 56, f0 + 80, x=260 + i * 220, y=140, keys=[K(f0 + 56, scale=0.2, ease='out'), K(f0 + 62, scale=1.2, rot=45), K(f0 + 80, scale=0.1, rot=90)]))
     A += [burst(165, 480, 170, 1.0, 'fx/sparks.svg', 14), burst(168, 300, 120, 0.7, 'fx/sparks.svg', 14)]
-    # the prototype waits on the console; Dave claims it
-    A += [pc('props/laser-cannon.svg', 1, 399, x=480, y=290, scale=1.7), pc('fx/star.svg', 260, 399, x=520, y=270, loop=24,
+    # the prototype disc sits on the console by the laser cannon that guards it
+    A += [pc('props/laser-cannon.svg', 1, J, x=480, y=290, scale=1.7), pc('props/disc.svg', 1, 399, x=720, y=300, scale=0.55),
+          pc('fx/star.svg', 260, 399, x=750, y=276, loop=24,
                                                                           keys=[T(0, scale=0.2, rot=0, ease='out'), T(12, scale=1, rot=45, ease='in'), T(23, scale=0.2, rot=90)])]
     A += [pc('force-gun', 60, 300, keys=[K(60, x=180, y=300, scale=0.2, ease='out'), K(64, scale=1.1), K(68, scale=1, ease='hold')] + jitter(100, 150, 180, 300, 2)
              + [K(150, x=180, y=300, ease='out'), K(156, x=160, ease='inout'), K(166, x=180, ease='hold'), K(280, x=180, ease='in'), K(300, x=180, y=300, alpha=0)]),
@@ -512,14 +551,14 @@ def forcegun(J):
                                                    K(120, pose='use-gadget', face='angry', ease='hold'), K(150, pose='use-gadget', face='shock', ease='hold'),
                                                    K(160, pose='crouch', face='shock', ease='hold'), K(200, pose='stand', face='happy', ease='hold'),
                                                    K(260, pose='cheer', face='cheer', ease='hold')])]
-    A += [dave(301, J, walk(301, 370, 120, 420, 6) + [K(380, pose='crouch', face='happy', ease='out'), K(392, pose='cheer', face='cheer', ease='hold'),
+    A += [dave(301, J, walk(301, 370, 120, 700, 6) + [K(380, pose='crouch', face='happy', ease='out'), K(392, pose='cheer', face='cheer', ease='hold'),
                                                       K(400, pose='cheer', face='cheer', ease='hold')]),
-          pc('props/laser-cannon.svg', 400, J, x=440, loop=24, keys=[T(0, y=150, rot=-8, ease='inout'), T(12, y=138, rot=8, ease='inout'), T(23, y=150, rot=-8)], scale=1.6),
-          pc('fx/star.svg', 400, J, x=500, y=120, loop=20, keys=[T(0, scale=0.3, rot=0, ease='out'), T(10, scale=1.1, rot=45, ease='in'), T(19, scale=0.3, rot=90)]),
-          pc('fx/star.svg', 410, J, x=380, y=110, loop=26, keys=[T(0, scale=0.3, rot=0, ease='out'), T(13, scale=0.9, rot=45, ease='in'), T(25, scale=0.3, rot=90)])]
+          pc('props/disc.svg', 400, J, x=720, loop=24, keys=[T(0, y=150, rot=-8, ease='inout'), T(12, y=138, rot=8, ease='inout'), T(23, y=150, rot=-8)], scale=0.8),
+          pc('fx/star.svg', 400, J, x=780, y=120, loop=20, keys=[T(0, scale=0.3, rot=0, ease='out'), T(10, scale=1.1, rot=45, ease='in'), T(19, scale=0.3, rot=90)]),
+          pc('fx/star.svg', 410, J, x=660, y=110, loop=26, keys=[T(0, scale=0.3, rot=0, ease='out'), T(13, scale=0.9, rot=45, ease='in'), T(25, scale=0.3, rot=90)])]
     # the body of the cheer keeps bouncing while the prototype is held high
     A.insert(len(A) - 3, dave(401, J, [T(0, pose='cheer', face='cheer', y=FY, ease='inout'), T(12, pose='stand', face='happy', y=FY - 8, ease='inout'), T(23, pose='cheer', face='cheer', y=FY)],
-                              x=420, loop=24))
+                              x=700, loop=24))
     # the first cheer track ends where the loop begins
     for t in A:
         if t.get('rig') == 'dave' and t.get('from') == 301:
@@ -528,7 +567,8 @@ def forcegun(J):
 
 
 def wait(J):
-    A = [bg('corridor', 1, 185), blink(130, 160, 1, 185, n=30), pc('clock', 1, 185, x=480, y=120), spin('clock-hand', 480, 120, 1, 185, n=24, turns=1)]
+    # at the side door where he chose to wait, a clock on the wall to count it
+    A = [bg('story/bg-sidedoor.svg', 1, 185), pc('clock', 1, 185, x=300, y=110), spin('clock-hand', 300, 110, 1, 185, n=24, turns=1)]
     A += [rig('guard', 1, 185, [K(1, x=770, y=FY, pose='stand', face='calm', ease='hold'), K(30, pose='laugh', face='calm', ease='inout'), K(44, pose='stand', face='calm', ease='hold'),
                                 K(80, pose='stand', face='calm', ease='hold'), K(100, pose='alert', face='alert', ease='hold'), K(108, flip=True, pose='stand', face='calm')]
           + walk(112, 170, 770, 1100, 6, end='walk-a')[1:])]
@@ -538,7 +578,7 @@ def wait(J):
     A += [dave(1, 185, [K(1, x=220, y=FY, pose='stand', face='calm', ease='hold'), K(12, pose='think', face='think', ease='hold'), K(24, pose='stand', face='calm', ease='hold'),
                         K(36, pose='think', face='think', ease='hold'), K(48, pose='slump', face='sad', ease='hold'), K(60, pose='stand', face='worried', ease='hold'),
                         K(72, pose='think', face='think', ease='hold'), K(84, pose='slump', face='sad', ease='hold'), K(110, pose='shock', face='happy', ease='hold'),
-                        K(124, pose='stand', face='smug', ease='hold')] + walk(130, 170, 220, 770, 6, ('sneak', 'tiptoe'), 'tiptoe')[1:]
+                        K(124, pose='stand', face='smug', ease='hold')] + walk(130, 170, 220, 600, 6, ('sneak', 'tiptoe'), 'tiptoe')[1:]
                  + [K(170, alpha=1, ease='linear'), K(184, alpha=0)])]
     # into the monitor room, screens flickering
     A += [bg('monitor-room', 186, J)]
@@ -609,7 +649,8 @@ def shrinkgrow(J):
 
 
 def powerarmor(J):
-    A = [bg('hangar'), blink(480, 40, 1, J, n=20, on=10, s=1.4)]
+    # out on the air wing's runway where the robot jets were met
+    A = [bg('story/bg-airwing.svg')]
     punches = [150, 400, 650, 900]
     bases = [300, 340, 380, 420]
     # the armour: Dave in the dome, the suit, the punching fist
@@ -676,7 +717,18 @@ def intro(J):
     shots = [(1, WIDE), (120, ON_CHIEF), (196, WIDE), (256, ON_DAVE), (322, ON_CHIEF), (420, ON_DAVE), (482, WIDE),
              (601, WIDE), (684, ON_DAVE), (760, ON_CHIEF), (850, WIDE), (944, ON_DAVE), (1020, ON_CHIEF),
              (1101, ON_CHIEF), (1172, ON_DAVE), (1232, WIDE)]
-    cam = [K(f, x=x, y=y, scale=s, ease='hold') for f, (x, y, s) in shots]
+    # a wide shot pushes in slowly while it lasts, so the room never sits still and the faces
+    # grow towards readable; the close shots hold and cut
+    cam = []
+    for i, (f, (x, y, s)) in enumerate(shots):
+        cam.append(K(f, x=x, y=y, scale=s, ease='hold'))
+        if (x, y, s) == WIDE:
+            n = shots[i + 1][0] if i + 1 < len(shots) else J + 1
+            cam[-1]['ease'] = 'inout'
+            if i + 1 == len(shots):     # the last follows Dave to the door, where the briefing pages find him clear of them
+                cam.append(K(n - 1, x=0, y=-100, scale=1.3, ease='hold'))
+            else:
+                cam.append(K(n - 1, x=-38, y=-20, scale=1.08, ease='hold'))
     CX = 850           # the Chief stands behind his desk, facing Dave
     office = [bg('bg/hq-office.svg'),
               pc('props/screen-fortress.svg', 102, 600, size=[300, 168], x=720, y=159, keys=[K(102, scale=[1, 0.05], ease='out'), K(105, scale=[1, 1.08], ease='inout'), K(107, scale=1)]),
@@ -718,9 +770,10 @@ def intro(J):
           + [K(1020, pose='stand', face='calm', ease='hold')]
           + [K(1101, pose='stand', face='happy', ease='hold'), K(1172, pose='stand', face='shock', ease='hold'), K(1190, pose='shrug', face='worried', ease='hold'),
              K(1206, pose='stand', face='angry', ease='hold'), K(1220, pose='point', face='smug-point', ease='hold')]
-          + [K(1232, pose='stand', face='smug', ease='hold'), K(1244, pose='wave', face='happy', ease='hold'), K(1262, pose='cheer', face='cheer', ease='hold'),
-             K(1276, pose='stand', face='happy', ease='hold')])
-    people = [shadow(1, J, 300, keys=[K(1, x=-80), K(40, x=300)]),
+          + [K(1232, pose='stand', face='smug', ease='hold'), K(1244, pose='cheer', face='cheer', ease='hold')]
+          # off to the door, and a last wave from it: he stays for the briefing pages, clear of them
+          + walk(1256, 1280, 300, 140, 6, end='stand', flip=True, face='happy') + [K(1282, pose='wave', face='happy', flip=False, ease='hold')])
+    people = [shadow(1, J, 300, keys=[K(1, x=-80), K(40, x=300), K(1256, x=300), K(1280, x=140)]),
               dave(1, J, dv, x=300, y=FY),
               chief(1, J, ch, x=CX, y=FY - 40, scale=0.95),
               pc('props/hq-desk.svg', 1, J, x=760, y=424)]
@@ -738,6 +791,53 @@ SCENES = {
     'RoboBuddyScene_661': robo, 'BoneMeltScene_682': bonemelt, 'SpookScene_697': spook, 'ForceGunScene_751': forcegun,
     'WaitScene_793': wait, 'VentScene_821': vent, 'PaperizorScene_874': paperizor, 'ShrinkGrowScene_898': shrinkgrow,
     'PowerArmorScene_924': powerarmor, 'Intro_120': intro,
+}
+
+# What each scene's caption band says, beat by beat: a line never tells what has not been drawn
+# yet, so a payoff waits for its frame. (first, last, text); frames the table leaves out show
+# the clip's own caption.
+CAPTIONS = {
+    'EarpiecePemrodLand_599': [(1, 57, 'The pilot swoops low over the fortress, Dave hanging on underneath\u2026'),
+                               (58, 'end', '\u2026and Dave lets go, and drops onto the tower roof.')],
+    'CannonballScene_169': [(1, 35, 'Dave climbs into the cannon. The fuse fizzes\u2026')],
+    'StickyHandScene_578': [(1, 30, 'Dave fires the sticky hand. SPLAT! It sticks to the window\u2026')],
+    'ChairScene_234': [(1, 55, 'Dave settles into the ejector chair and reaches for the button\u2026'),
+                       (56, 270, 'WHOOSH! The chair fires Dave down through the floor, into a chute\u2026'),
+                       (271, 'end', '\u2026and out into the boiler room. Bump!')],
+    'RocketJumpScene_356': [(1, 59, 'Dave lights the rocket and braces himself\u2026'),
+                            (60, 140, 'WHOOSH! The rocket blasts Dave up and over the prison wall. His eyebrows stay behind.'),
+                            (141, 189, 'Down he comes on the inside of the wall\u2026'),
+                            (190, 'end', '\u2026and his eyebrows drift down after him.')],
+    'GliderScene_478': [(1, 170, 'Dave unfolds the glider at the top of the shaft and takes a run-up\u2026'),
+                        (171, 640, 'He glides silently across the shaft\u2026'),
+                        (641, 'end', '\u2026and lands by the hangar doors.')],
+    'VaccuumScene_621': [(1, 149, 'Dave switches on the vacuum and points it at the steel door\u2026'),
+                         (150, 221, 'The door rattles on its hinges\u2026'),
+                         (222, 349, 'SHLOOP! The vacuum sucks the door clean off its hinges\u2026'),
+                         (350, 469, '\u2026and the guard behind it too!'),
+                         (470, 'end', 'Dave leaves the vacuum humming and strolls in through the empty doorway.')],
+    'GlueScene_638': [(1, 140, 'Dave tiptoes behind the henchmen and dabs super glue on every chair\u2026')],
+    'BoneMeltScene_682': [(1, 69, 'Dave sprays the bone melter at the guard\u2026'),
+                          (70, 149, 'The guard melts into a wobbly puddle\u2026'),
+                          (150, 'end', '\u2026and Dave steps over him.')],
+    'SpookScene_697': [(1, 149, 'Dave creeps up on the clerks under a sheet\u2026'),
+                       (150, 379, 'BOO! The clerks flee screaming.'),
+                       (380, 'end', 'Dave slips through to the power room.')],
+    'ForceGunScene_751': [(1, 149, 'Dave levels the force gun at the Baron and his bodyguards\u2026'),
+                          (150, 379, 'WHAM! The force gun blows them all out of the window.'),
+                          (380, 'end', 'The prototype is Dave\'s!')],
+    'WaitScene_793': [(1, 89, 'Dave waits\u2026 and waits\u2026 and waits\u2026'),
+                      (90, 'end', 'The guard gets peckish and wanders off for a sandwich.')],
+    'VentScene_821': [(1, 87, 'Dave crawls through the dusty vent. His nose starts to tickle\u2026'),
+                      (88, 'end', 'ACHOO! He sneezes as quietly as he can.')],
+    'PaperizorScene_874': [(1, 51, 'Dave zaps himself with the paperizor\u2026'),
+                           (52, 270, 'Flat as a sheet of paper, Dave slides out under the cell door\u2026'),
+                           (271, 'end', '\u2026and pops back into shape on the other side.')],
+    'ShrinkGrowScene_898': [(1, 139, 'Dave swallows the shrink-n-grow pill\u2026'),
+                            (140, 459, 'He shrinks small enough to walk into the keyhole\u2026'),
+                            (460, 'end', '\u2026then grows, and bursts the vault open!')],
+    'PowerArmorScene_924': [(1, 59, 'Dave stomps out onto the runway in the power armour\u2026'),
+                            (60, 149, 'A robot jet swoops down at him\u2026')],
 }
 
 
@@ -785,6 +885,8 @@ def main():
         c = d['clips'][name]
         J = c['frames']
         c['art'] = [clean(t, J) for t in fn(J)]
+        if name in CAPTIONS:
+            c['captions'] = [{'from': a, 'to': b, 'text': t} for a, b, t in CAPTIONS[name]]
     save('scenes.json', d, nl)
 
 

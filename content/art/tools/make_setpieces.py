@@ -15,6 +15,11 @@ from svgkit import ART, OL, n, rect, circle, path, line
 
 
 
+# Where the battle's ready gauge stands while the party waits: low on the grass, under the two
+# fighters, where the command window comes when it fills.
+READY_GAUGE = [300, 370, 360, 112]
+
+
 def merge(old, new):
     """Adds tracks to a clip that other scripts draw: a run again replaces what it added before."""
     return [x for x in old if x not in new] + new
@@ -47,6 +52,12 @@ def draw_pieces():
           f'<path d="M-24-32L-4-32" stroke="#7dff8a" stroke-width="4" stroke-linecap="round"/>'
           f'<g transform="translate(0 12)">{keys}</g></g>', 120, 100)
 
+    # The battles' command window: a dark menu box with a double white rim, the four commands
+    # standing in it as its slots.
+    piece('props/command-box.svg',
+          f'<rect x="4" y="4" width="892" height="100" rx="14" fill="#141a4a" {s}/>'
+          f'<rect x="12" y="12" width="876" height="84" rx="9" fill="none" stroke="#f5f1e6" stroke-width="4"/>'
+          f'<rect x="18" y="18" width="864" height="72" rx="6" fill="none" stroke="#6a74c8" stroke-width="2"/>', 900, 108)
     # The briefing's three snapshots, each a photo clipped to its page: bold shapes and few of
     # them, since the pages are small on the first decision.
     def photo(name, scene):
@@ -89,7 +100,9 @@ def draw_pieces():
     k += path('M22 46L938 46', 'none', stroke='#9aa3b3', w=3)
     for i in range(4):
         y = 44 + 84 * i
-        k += rect(2, y - 2, 22, 80, '#d8dde6', rx=5, w=3) + rect(28, y - 2, 928, 80, '#2c313c', rx=12, stroke=None)
+        # the row's letter is drawn light by the game over its plate: the plate is dark to carry it
+        k += rect(1, y - 2, 24, 80, '#1f2430', rx=5, w=3) + rect(4, y + 2, 18, 72, 'none', rx=3, stroke='#ffd23f', w=2)
+        k += rect(28, y - 2, 928, 80, '#2c313c', rx=12, stroke=None)
     k += rect(330, 8, 300, 28, '#1f3b2a', rx=6, w=3)
     for i in range(4):
         k += circle(390 + 60 * i, 22, 8, '#3a4a3e', w=3)
@@ -99,14 +112,40 @@ def draw_pieces():
         k += line(f'M{60 + 14 * i} 14L{60 + 14 * i} 30', '#3a404c', 4) + line(f'M{820 + 14 * i} 14L{820 + 14 * i} 30', '#3a404c', 4)
     piece('props/keypad-device.svg', k, 960, 380)
     piece('props/keypad-lamp.svg', circle(10, 10, 7, '#7dff8a', w=3) + circle(8, 8, 2.5, '#eaffea', stroke=None), 20, 20)
-    # The battle's ready gauge: a command-box window with an hourglass and a trough that fills.
-    # The trough runs along the window's foot, below the caption's lines (nothing may lie on them).
-    g = rect(3, 3, 294, 50, '#1f2a8a', rx=8, w=5) + rect(9, 9, 282, 32, 'none', rx=5, stroke='#e8ecff', w=2.5)
-    g += circle(30, 25, 13, '#ffd23f', w=3.5)
-    g += path('M23 17L37 17L30 25L37 33L23 33L30 25Z', '#fff7e0', w=2.5) + path('M26 31L34 31L30 27Z', '#e2a23a', stroke=None)
-    g += rect(54, 45, 232, 7, '#0c1240', rx=3.5, w=2)
-    piece('props/ready-gauge.svg', g, 300, 56)
-    piece('props/ready-fill.svg', rect(0, 0, 228, 4, '#ffb43a', rx=2, stroke=None) + rect(4, 1, 220, 1.5, '#ffe9a0', rx=0.75, stroke=None), 228, 4)
+    # The battle's ready gauge: a command-box window with an hourglass and a deep trough that
+    # fills, big enough to read as a gauge on a phone. The trough runs along the window's foot,
+    # below the caption's lines (nothing may lie on them); the hourglass stands left of them.
+    GW, GH = READY_GAUGE[2], READY_GAUGE[3]
+    g = rect(3, 3, GW - 6, GH - 6, '#1f2a8a', rx=12, w=5) + rect(10, 10, GW - 20, GH - 20, 'none', rx=8, stroke='#e8ecff', w=3)
+    g += circle(44, 52, 22, '#ffd23f', w=4)
+    g += path('M32 38L56 38L44 52L56 66L32 66L44 52Z', '#fff7e0', w=3) + path('M37 63L51 63L44 56Z', '#e2a23a', stroke=None)
+    g += rect(80, 82, GW - 104, 20, '#0c1240', rx=8, w=3)
+    for i in range(1, 4):    # quarter marks along the trough
+        x = 80 + (GW - 104) * i / 4
+        g += line(f'M{n(x)} 84L{n(x)} 100', '#2c3880', 2)
+    piece('props/ready-gauge.svg', g, GW, GH)
+    piece('props/ready-fill.svg', rect(0, 0, GW - 112, 12, '#ffb43a', rx=5, stroke=None)
+          + rect(4, 2, GW - 120, 3.5, '#ffe9a0', rx=1.75, stroke=None), GW - 112, 12)
+    # The power room, built around its four switches: a humming generator in the middle (the
+    # gauge sits on it), a conduit from it to each switch's plate, no other switch on the walls.
+    pr = rect(0, 0, 960, 404, '#3b3850', stroke=None)
+    for x in range(0, 960, 160):
+        pr += line(f'M{x} 60L{x} 404', '#322f46', 6) + line(f'M{x + 6} 60L{x + 6} 404', '#45425c', 2)
+    pr += rect(-10, 24, 980, 22, '#6a6f80', w=4) + ''.join(rect(x, 18, 16, 34, '#4e5262', rx=3, w=3) for x in range(60, 960, 200))
+    pr += rect(0, 400, 960, 140, '#2a2838', stroke=None) + line('M0 402L960 402', '#4a4760', 6)
+    for x in range(40, 960, 120):
+        pr += line(f'M{x} 430L{x - 30} 540', '#24222f', 3)
+    # conduits: to the left switch behind Dave, and to each of the three on the right
+    for d in ('M520 300L480 300L480 278L250 278', 'M660 190L690 190L690 182L720 182', 'M660 278L720 278', 'M660 366L690 366L690 374L720 374'):
+        pr += line(d, OL, 18) + line(d, '#7b8494', 10) + line(d, '#9aa3b3', 3)
+    # the generator: a steel drum with a window on its glowing core
+    pr += rect(540, 388, 100, 22, '#4e5262', rx=6, w=4)
+    pr += rect(520, 166, 140, 228, '#5a6070', rx=20, w=5)
+    pr += rect(530, 176, 120, 14, '#8a929e', rx=6, w=3) + rect(530, 368, 120, 14, '#8a929e', rx=6, w=3)
+    pr += rect(546, 204, 88, 150, '#ffd23f', rx=14, w=4) + rect(556, 214, 22, 130, '#fff3b0', rx=8, stroke=None)
+    pr += path('M600 222L570 290L594 290L580 338L620 268L596 268L612 222Z', '#f0412f', w=4)
+    piece('bg/power-room.svg', pr, 960, 540)
+    piece('props/power-core.svg', rect(2, 2, 84, 146, '#fffbe0', rx=13, stroke=None), 88, 150)
     # The power room's switches: a riveted plate each, its lever and the label's frame on it.
     pl = rect(3, 3, 234, 98, '#8a929e', rx=10, w=4) + rect(10, 10, 220, 84, '#5a6270', rx=8, stroke=None)
     for x, y in ((10, 10), (230, 10), (10, 94), (230, 94)):
@@ -170,7 +209,7 @@ def burst(name, f, x, y, s=0.6, life=10, pivot=(60, 50)):
 # The battles: two parties over a backdrop, the command box below (the buttons), each command's
 # move animated from its label while its fail screen (a child) comes over it.
 
-def battle(frames, bg, moves, win, foe_extra):
+def battle(frames, bg, moves, win, foe_extra, turn):
     a = [pc(bg, size=[960, 540]),
          pc('props/hp-bar.svg', x=150, y=40, scale=1.0), pc('props/hp-bar.svg', x=660, y=40, scale=1.0),
          pc('fx/shadow.svg', pivot=[60, 12], x=300, y=360), pc('fx/shadow.svg', pivot=[60, 12], x=680, y=360)]
@@ -202,33 +241,42 @@ def battle(frames, bg, moves, win, foe_extra):
     a.append(burst('fx/stars.svg', wf + 50, 690, 200, 0.8, 30, (70, 30)))
     a.append(rig('guard', step=2, keys=guard))
     a.append(rig('dave', step=2, keys=dave))
-    # The hand cursor over the command box while Dave's turn waits.
-    a.append(pc('props/hand-cursor.svg', pivot=[30, 16], x=120, y=440, scale=0.8, loop=12,
-                keys=[{'tick': 0, 'x': 120, 'ease': 'inout'}, {'tick': 6, 'x': 132, 'ease': 'inout'}, {'tick': 11, 'x': 120}]))
+    # The command window and the hand cursor beside its first command, while Dave's turn waits.
+    a.append(pc('props/command-box.svg', **{'from': turn, 'to': turn}, x=30, y=386))
+    a.append(pc('props/hand-cursor.svg', **{'from': turn, 'to': turn}, pivot=[30, 16], x=30, y=440, scale=0.8, loop=12,
+                keys=[{'tick': 0, 'x': 26, 'ease': 'inout'}, {'tick': 6, 'x': 32, 'ease': 'inout'}, {'tick': 11, 'x': 26}]))
     return a
 
 
 def battles(doc):
     c = doc['clips']
+    # The commands in big menu type: one word each, they read at phone size in their boxes.
+    for k in ('EarthboundBattle_434', 'FFVIScene_368'):
+        for b in c[k]['buttons']:
+            b['labelSize'] = 46
     c['EarthboundBattle_434']['art'] = battle(
         1276, 'props/battle-bg-swirl.svg',
         [(148, 'props/yo-yo.svg', 'fx/bang-lines.svg', 'angry'), (456, 'fx/psi-rings.svg', 'fx/mind-waves.svg', 'think'),
          (703, 'props/yo-yo.svg', 'fx/sweat.svg', 'worried')],
-        (1003, 'props/sandwich.svg'), [])
+        (1003, 'props/sandwich.svg'), [], c['EarthboundBattle_434']['buttons'][0]['from'])
     c['FFVIScene_368']['art'] = battle(
         1242, 'props/battle-bg.svg',
         [(90, 'props/sword.svg', 'fx/slash.svg', 'angry'), (341, 'props/speed-boost.svg', 'fx/dust.svg', 'angry'),
          (544, 'props/spellbook.svg', 'fx/sparkle.svg', 'think')],
         (780, 'props/gear.svg'),
-        [pc('props/captain-plume.svg', pivot=[30, 60], x=676, y=168, scale=0.7, loop=24, keys=bob(24, 3, 168))])
+        [pc('props/captain-plume.svg', pivot=[30, 60], x=676, y=168, scale=0.7, loop=24, keys=bob(24, 3, 168))],
+        c['FFVIScene_368']['buttons'][0]['from'])
     # The ready gauge fills over its 60 frames in its own window; a glint runs along it.
     rg = c['FFVILoadBar_372']
     rg['color'] = '#1f2a8a'
     rg['art'] = [
         pc('props/ready-gauge.svg'),
-        pc('props/ready-fill.svg', pivot=[0, 2], x=56, y=48.5,
+        pc('props/ready-fill.svg', pivot=[0, 6], x=84, y=92,
            keys=[{'frame': 1, 'scale': [0.02, 1]}, {'frame': 60, 'scale': [1, 1]}]),
-        pc('fx/sparkle.svg', pivot=[30, 30], y=50, scale=0.1, keys=[{'frame': 1, 'x': 60, 'rot': 0}, {'frame': 60, 'x': 282, 'rot': 360}])]
+        pc('fx/sparkle.svg', pivot=[30, 30], y=92, scale=0.3, keys=[{'frame': 1, 'x': 88, 'rot': 0}, {'frame': 60, 'x': READY_GAUGE[2] - 28, 'rot': 360}])]
+    for ch in c['FFVIScene_368']['children']:
+        if ch['class'] == 'FFVILoadBar_372':
+            ch['rect'] = READY_GAUGE
 
 
 # ---------------------------------------------------------------------------------------------
@@ -251,6 +299,9 @@ def keypad(doc):
     if 'wrong' in labels:
         a.append(pc('fx/red-glow.svg', **{'from': labels['wrong']}, size=[960, 60], x=0, y=470, loop=10, keys=blink(10, 5)))
     c['CodeEnterScene_642']['art'] = a
+    # Digits as big as a key holds, so the code reads at phone size.
+    for b in c['CodeEnterScene_642']['buttons']:
+        b['labelSize'] = 40
     c['CodeOpener_623']['art'] = [pc('props/keypad.svg', pivot=[60, 50], x=196, y=45, scale=0.7, loop=24, keys=bob(24, 3, 45)),
                                   sparkle(212, 18, ticks=12, s=0.45)]
 
@@ -261,13 +312,16 @@ def power_room(doc):
     labels = p.get('labels', {})
     off = labels.get('poweroff', 503)
     noise = labels.get('animalnoise', 240)
-    a = [pc('story/bg-power.svg', size=[960, 540]),
+    a = [pc('bg/power-room.svg'),
+         # the core hums: its window brightens and dims
+         pc('props/power-core.svg', x=546, y=204, loop=20,
+            keys=[{'tick': 0, 'alpha': 0.05, 'ease': 'inout'}, {'tick': 10, 'alpha': 0.5, 'ease': 'inout'}, {'tick': 19, 'alpha': 0.05}]),
          # the gauge on the wall between the switches and the fuse, clear of Dave below it
          pc('story/gauge.svg', pivot=[64, 64], x=560, y=110, scale=0.7),
          pc('story/needle.svg', pivot=[8, 54], x=560, y=110, scale=0.7, loop=30,
             keys=[{'tick': 0, 'rot': -50, 'ease': 'inout'}, {'tick': 15, 'rot': 40, 'ease': 'inout'}, {'tick': 29, 'rot': -50}]),
-         pc('fx/zap.svg', pivot=[40, 70], x=300, y=200, scale=0.5, loop=9, keys=blink(9, 3)),
-         pc('fx/zap.svg', pivot=[40, 70], x=660, y=210, scale=0.5, loop=11, keys=blink(11, 6)),
+         pc('fx/zap.svg', pivot=[40, 70], x=520, y=196, scale=0.5, loop=9, keys=blink(9, 3)),
+         pc('fx/zap.svg', pivot=[40, 70], x=668, y=200, scale=0.5, loop=11, keys=blink(11, 6)),
          pc('fx/shadow.svg', pivot=[60, 12], x=420, y=400),
          rig('dave', step=2, keys=[{'frame': 1, 'x': 420, 'y': 400, 'scale': 0.85, 'pose': 'crouch', 'face': 'shock'},
                                    {'frame': 12, 'pose': 'stand', 'face': 'calm', 'ease': 'inout'},
@@ -282,6 +336,15 @@ def power_room(doc):
          pc('fx/question.svg', **{'from': noise + 10, 'to': noise + 35}, pivot=[20, 30], x=440, y=150, loop=8, keys=bob(8, 6, 150)),
          pc('story/dark.svg', **{'from': off}, size=[960, 540], keys=[{'frame': off, 'alpha': 0}, {'frame': off + 20, 'alpha': 0.75}]),
          pc('fx/sweat.svg', **{'from': off + 20}, pivot=[12, 16], x=460, y=230, loop=16, keys=bob(16, 8, 230))]
+    # the switches' plates stay on the wall, at the conduits' ends, between the moments to choose
+    for ch in p.get('children', [])[:1]:
+        ox, oy = ch['rect'][0], ch['rect'][1]
+        for b in c[ch['class']].get('buttons', []):
+            x, y, w, h = b['rect']
+            side = h - 16     # where the button's own picture comes: its box, the lever's shape kept
+            lw = side * 44 / 56
+            a.insert(1, pc('props/toggle-switch.svg', size=[round(lw, 1), side], x=round(ox + x + 8 + (side - lw) / 2, 1), y=oy + y + 8))
+            a.insert(1, pc('props/switch-plate.svg', size=[w + 20, h + 20], x=ox + x - 10, y=oy + y - 10))
     p['art'] = a
     # The four switches: each button a switch on its plate, and a spark that runs to the one pulled.
     m = c['MEChoices_700']

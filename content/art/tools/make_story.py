@@ -14,6 +14,7 @@ FX_PIV = {'fx/exclaim.svg': [20, 36], 'fx/question.svg': [24, 36], 'fx/impact.sv
           'bg/beacon.svg': [12, 12]}
 
 STORY = None        # the story's labels, screens and held frames, as story.json has them
+FAILS_AT = set()    # the held frames a fail screen plays on
 
 
 def at(label):
@@ -214,8 +215,12 @@ def hand_at(pose, x, y, s, side='front'):
 
 
 def attempt(f0, f1, place, gadget, x=None, y=None, s=0.9, twist='fx/sparks.svg', face='shock', end='shock', tx=None, ty=None):
-    """Dave winds up (crouch), shows the gadget (it pops up by his hand), uses it, and the twist
-    lands on the last third; the last pose holds until the held frame takes over."""
+    """Dave winds up (crouch), shows the gadget (it pops up by his hand) and uses it; on the last
+    third what it does lands (TWIST, the END pose) and holds until the held frame takes over. When
+    a fail follows, the fail tells what the gadget does: the try then ends on the go, a last
+    wind-up and Dave sure of himself, gadget in hand, and no twist of its own."""
+    if f1 + 1 in FAILS_AT:
+        twist, face, end = None, 'happy', 'use-gadget'
     x = PLACE_X.get(place, 330) if x is None else x
     y = FLOORS.get(place, Y) if y is None else y
     n = f1 - f0 + 1
@@ -226,14 +231,18 @@ def attempt(f0, f1, place, gadget, x=None, y=None, s=0.9, twist='fx/sparks.svg',
     hx, ex = round(hx + 14 * s, 1), round(ex + 14 * s, 1)   # held out in front of his fist, small
     grip = 6 * s
     out = [bg(place, f0, f1)] + set_of(place, f0, f1) + [shadow(f0, f1, x, y, s)]
+    go = [{'frame': tw, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'out'}, {'frame': min(f1, tw + 2), 'pose': end, 'face': face}]
+    if f1 + 1 in FAILS_AT and tw + 2 <= f1:     # a squash before the go, then he holds it out
+        go = [{'frame': tw, 'pose': 'crouch', 'face': 'smug', 'scale': [s * 1.06, s * 0.92], 'ease': 'out'},
+              {'frame': min(f1, tw + 2), 'pose': end, 'face': face, 'scale': s}]
     out.append(rig('dave', f0, f1, x, y, s, [
         {'frame': f0, 'pose': 'crouch', 'face': 'calm', 'scale': [s * 1.04, s * 0.94], 'ease': 'out'},
-        {'frame': use, 'pose': 'use-gadget', 'face': 'smug', 'scale': s, 'ease': 'inout'},
-        {'frame': tw, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'out'},
-        {'frame': min(f1, tw + 2), 'pose': end, 'face': face}]))
+        {'frame': use, 'pose': 'use-gadget', 'face': 'smug', 'scale': s, 'ease': 'inout'}] + go))
     held = pop_keys(use, 0.55)
-    if tw + 2 <= f1:    # it stays in his fist as the twist throws his arm about
-        held += [{'frame': tw, 'x': hx, 'y': round(hy - grip, 1), 'ease': 'out'}, {'frame': tw + 2, 'x': ex, 'y': round(ey - grip, 1)}]
+    if tw + 2 <= f1:    # it stays in his fist as the twist throws his arm about, or through the wind-up
+        wx, wy = (hx, hy) if f1 + 1 not in FAILS_AT else hand_at('crouch', x, y, s)
+        wx = wx if f1 + 1 not in FAILS_AT else round(wx + 14 * s, 1)
+        held += [{'frame': tw, 'x': wx, 'y': round(wy - grip, 1), 'ease': 'out'}, {'frame': tw + 2, 'x': ex, 'y': round(ey - grip, 1)}]
     out.append(prop(card(gadget), use, f1, hx, round(hy - grip, 1), 0.55, keys=held))
     if twist and tw < f1:
         out.append(burst(twist, tw, tx if tx is not None else hx + 80, ty if ty is not None else hy - 20, 1.5, min(10, f1 - tw)))
@@ -443,18 +452,17 @@ PLACE_X = {'vents': 200, 'engine': 150, 'pit': 170}
 
 def stretches():
     T = []
-    # --- path C: the cannonball lands in the courtyard and sneaks to the guard post
-    T += [bg('courtyard', 214, 319), shadow(232, 319, 160, Y, SC)]
-    T.append(rig('dave', 214, 319, 160, Y, SC, [
-        {'frame': 214, 'y': -160, 'pose': 'flail', 'face': 'shock', 'rot': 200, 'ease': 'in'},
-        {'frame': 230, 'y': Y, 'pose': 'crouch', 'face': 'dizzy', 'rot': 360, 'scale': [SC * 1.25, SC * 0.7], 'ease': 'out'},
-        {'frame': 236, 'pose': 'shock', 'scale': [SC * 0.95, SC * 1.05], 'ease': 'inout'},
-        {'frame': 240, 'pose': 'stand', 'face': 'calm', 'scale': SC, 'rot': 360, 'ease': 'hold'},
-        {'frame': 246, 'pose': 'shrug', 'face': 'smug', 'ease': 'hold'}, {'frame': 252, 'pose': 'stand', 'ease': 'hold'},
-        {'frame': 258, 'pose': 'shrug', 'ease': 'hold'}, {'frame': 264, 'pose': 'stand'}] +
-        [dict(k, rot=360) for k in walk_keys(268, 319, 160, 560, ('sneak', 'tiptoe'), 'worried', 8, 'sneak')]))
-    T += [burst('fx/impact.svg', 230, 160, Y - 20, 1.1, 8), burst('fx/smoke-puff.svg', 244, 130, Y - 60, 0.8, 10), burst('fx/smoke-puff.svg', 256, 200, Y - 50, 0.7, 10)]
-    T += [prop('fx/stars.svg', 231, 242, 160, Y - 230, 0.8, pivot=[70, 30], loop=8, keys=[{'tick': 0, 'rot': -8}, {'tick': 4, 'rot': 8}, {'tick': 7, 'rot': -8}])]
+    # --- path C: where the cannonball scene left him, Dave dusts himself off; then on to the guard post
+    T += [bg('scenes/courtyard.svg', 214, 267), shadow(214, 267, 430, Y, SC)]
+    T.append(rig('dave', 214, 267, 430, Y, SC, [
+        {'frame': 214, 'pose': 'stand', 'face': 'dizzy', 'ease': 'hold'}, {'frame': 222, 'pose': 'crouch', 'face': 'calm', 'ease': 'inout'},
+        {'frame': 228, 'pose': 'stand', 'face': 'calm', 'ease': 'hold'}, {'frame': 232, 'pose': 'crouch', 'ease': 'inout'},
+        {'frame': 238, 'pose': 'shrug', 'face': 'smug', 'ease': 'hold'}] +
+        walk_keys(242, 267, 430, 1000, ('sneak', 'tiptoe'), 'smug', 6, 'sneak')))
+    T += [burst('fx/smoke-puff.svg', 224, 400, Y - 60, 0.7, 10), burst('fx/smoke-puff.svg', 234, 470, Y - 50, 0.7, 10),
+          prop('fx/stars.svg', 214, 221, 430, Y - 230, 0.8, pivot=[70, 30], loop=8, keys=[{'tick': 0, 'rot': -8}, {'tick': 4, 'rot': 8}, {'tick': 7, 'rot': -8}])]
+    T += [bg('courtyard', 268, 319), shadow(268, 319, 560, Y, SC, keys=[{'frame': 268, 'x': -60}, {'frame': 319, 'x': 560}]),
+          rig('dave', 268, 319, -60, Y, SC, walk_keys(268, 319, -60, 560, ('sneak', 'tiptoe'), 'worried', 8, 'sneak'))]
     T += attempt(*at('cannonball'), 'bg/fortress-outside.svg', 'props/cannon.svg', x=200, twist=None, face='cheer', end='cheer')
     # --- path1choice1 fails and the chair
     T += attempt(*at('laser'), 'courtyard', 'laser-watch', twist='fx/sparks.svg')
@@ -466,15 +474,19 @@ def stretches():
         {'frame': 502, 'x': 160, 'pose': 'crouch', 'face': 'calm', 'ease': 'out'}, {'frame': 508, 'x': 230, 'y': Y - 90, 'pose': 'cheer', 'face': 'happy', 'ease': 'in'},
         {'frame': 514, 'x': 300, 'y': Y, 'pose': 'crouch', 'scale': [SC * 1.15, SC * 0.8], 'ease': 'out'},
         {'frame': 518, 'pose': 'stand', 'scale': SC, 'face': 'smug', 'ease': 'hold'},
-        {'frame': 530, 'pose': 'walk-a', 'face': 'worried', 'ease': 'hold'}, {'frame': 536, 'pose': 'flail', 'face': 'shock', 'ease': 'hold'},
-        {'frame': 542, 'pose': 'walk-b', 'ease': 'hold'}, {'frame': 548, 'pose': 'flail', 'face': 'pain', 'ease': 'hold'},
-        {'frame': 556, 'pose': 'slump', 'face': 'sad'}]))
+        # stomp, stomp: the spikes bite the floor; he eyes the climb and gets set for it (what they
+        # bite next is the fail's)
+        {'frame': 526, 'pose': 'walk-a', 'face': 'happy', 'ease': 'hold'}, {'frame': 532, 'pose': 'walk-b', 'ease': 'hold'},
+        {'frame': 538, 'pose': 'walk-a', 'ease': 'hold'}, {'frame': 544, 'pose': 'point', 'face': 'smug-point', 'ease': 'hold'},
+        {'frame': 556, 'pose': 'crouch', 'face': 'smug', 'scale': [SC * 1.06, SC * 0.92], 'ease': 'inout'},
+        {'frame': 562, 'pose': 'use-gadget', 'face': 'happy', 'scale': SC, 'ease': 'hold'}]))
     T += [prop('cards/spike-boots.svg', 502, 513, 260, Y - 20, 0.5, keys=pop_keys(502, 0.5)),
-          prop('fx/sweat.svg', 540, 568, 350, Y - 212, loop=12, keys=[{'tick': 0, 'y': Y - 212, 'alpha': 1}, {'tick': 11, 'y': Y - 172, 'alpha': 0}]),
+          burst('fx/impact.svg', 526, 290, Y - 6, 0.4, 6), burst('fx/impact.svg', 538, 310, Y - 6, 0.4, 6),
           prop('gauge', 502, 568, 700, 230, 0.9), prop('needle', 502, 568, 700, 230, 0.9, keys=[{'frame': 502, 'rot': 60}, {'frame': 568, 'rot': 100}])]
     T += [bg('boiler', 570, 699)] + boost()
     # --- eject: up the chimney
-    T += [bg('boiler', 701, 747), shadow(701, 712, 300, Y, SC)]
+    T += [bg('boiler', 701, 747), shadow(701, 712, 300, Y, SC), prop('gauge', 701, 747, 700, 230, 0.9),
+          prop('needle', 701, 747, 700, 230, 0.9, keys=[{'frame': f, 'rot': 100 + 14 * ((f // 2) % 2), 'ease': 'hold'} for f in range(701, 747, 2)])]
     T.append(rig('dave', 701, 746, 300, Y, SC, [
         {'frame': 701, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'out'}, {'frame': 706, 'pose': 'crouch', 'face': 'shock', 'scale': [SC * 1.1, SC * 0.85], 'ease': 'in'},
         {'frame': 712, 'x': 300, 'y': Y, 'pose': 'cheer', 'face': 'cheer', 'scale': [SC * 0.85, SC * 1.2], 'ease': 'in'},
@@ -529,7 +541,7 @@ def stretches():
     T += ledge()
     T += attempt(*at('ballnchain'), 'dungeon', 'ball-chain', twist='fx/impact.svg', end='slump')
     T += attempt(*at('zpenergy'), 'dungeon', 'zp-energy', twist='fx/sparks.svg')
-    T += attempt(*at('earpiece'), 'roof', 'props/earpiece.svg', twist=None, face='smug', end='point')
+    T += attempt(*at('earpiece'), 'bg/fortress-outside.svg', 'props/earpiece.svg', twist=None, face='smug', end='point')
     # --- path A: the tower roof
     T += [bg('roof', 2496, 2547), prop('props/steel-door.svg', 2496, 2547, 680, 380, 1.0, pivot=[70, 200]),
           shadow(2496, 2547, 420, Y, SC, keys=[{'frame': 2496, 'x': 40}, {'frame': 2526, 'x': 420}]),
@@ -612,20 +624,36 @@ def stretches():
 
 
 def boost():
+    """The set-up only: the pressure climbs into the red, the boiler shudders and hisses, and Dave
+    pulls out the boost and winds up to run. What the boost does is the fail's to show."""
     f0, f1 = at('boost')
-    T = [shadow(f0, f1, 300, Y, SC), prop('gauge', f0, f1, 700, 230, 0.9),
-         prop('needle', f0, f1, 700, 230, 0.9, keys=[{'frame': f0, 'rot': 30}, {'frame': 620, 'rot': 80, 'ease': 'in'}, {'frame': 640, 'rot': 100}] +
-              [{'frame': f, 'rot': 100 + 12 * ((f // 2) % 2), 'ease': 'hold'} for f in range(642, 670, 2)])]
-    T.append(rig('dave', f0, f1, 300, Y, SC, [
-        {'frame': f0, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'inout'}, {'frame': 580, 'pose': 'crouch', 'ease': 'inout'},
-        {'frame': 590, 'pose': 'use-gadget', 'ease': 'inout'}, {'frame': 600, 'pose': 'crouch', 'ease': 'inout'}, {'frame': 610, 'pose': 'use-gadget', 'face': 'happy', 'ease': 'hold'},
-        {'frame': 630, 'pose': 'shock', 'face': 'worried', 'ease': 'hold'}, {'frame': 646, 'pose': 'flail', 'face': 'shock', 'ease': 'hold'},
-        {'frame': 670, 'y': Y, 'rot': 0, 'ease': 'out'}, {'frame': 680, 'y': Y - 160, 'rot': -30, 'pose': 'flail', 'face': 'dizzy', 'ease': 'in'}, {'frame': 690, 'y': Y, 'rot': -90, 'pose': 'slump'}]))
-    T += [prop('cards/full-boost.svg', f0, 630, 390, Y - 110, 0.6, keys=[{'frame': f0, 'rot': 0}, {'frame': 630, 'rot': 720}]),
-          prop('fx/smoke-puff.svg', 620, 669, 700, 150, 1.0, pivot=[60, 48], loop=10,
-                                                                        keys=[{'tick': 0, 'y': 160, 'scale': 0.4, 'alpha': 1}, {'tick': 9, 'y': 80, 'scale': 1.3, 'alpha': 0}]),
-          marker('fx/exclaim.svg', 630, 669, 360, Y - 230, 0.8), burst('fx/boom.svg', 670, 600, 260, 2.2, 20), burst('fx/smoke-puff.svg', 676, 300, Y - 80, 2.0, 20),
-          burst('fx/sparks.svg', 672, 760, 180, 1.4, 12), prop('fx/stars.svg', 690, 699, 280, Y - 60, 0.8, pivot=[70, 30])]
+    G = (700, 230)
+    T = [shadow(f0, f1, 300, Y, SC, keys=[{'frame': 650, 'x': 300}, {'frame': 684, 'x': 400}]),
+         prop('gauge', f0, 629, *G, 0.9),
+         prop('needle', f0, 629, *G, 0.9, keys=[{'frame': f0, 'rot': 30, 'ease': 'in'}, {'frame': 600, 'rot': 60, 'ease': 'inout'},
+                                                {'frame': 606, 'rot': 50, 'ease': 'in'}, {'frame': 629, 'rot': 98}]),
+         rattle(prop('gauge', 630, f1, *G, 0.9), 630, f1, 5),
+         rattle(prop('needle', 630, f1, *G, 0.9, keys=[{'frame': f, 'rot': 100 + 14 * ((f // 2) % 2), 'ease': 'hold'} for f in range(630, f1, 2)]), 630, f1, 5)]
+    k = [(f0, 'think', 'worried', 300), (590, 'shock', 'shock', 300), (598, 'think', 'worried', 300), (616, 'flail', 'shock', 300),
+         (636, 'use-gadget', 'smug', 300), (652, 'crouch', 'angry', 320), (664, 'use-gadget', 'happy', 350), (674, 'crouch', 'smug', 380),
+         (684, 'use-gadget', 'happy', 400)]
+    keys = []
+    for f, pose, face, x in k:
+        e = {'frame': f, 'x': x, 'pose': pose, 'face': face, 'ease': 'inout'}
+        if pose == 'crouch':
+            e['scale'] = [round(SC * 1.08, 3), round(SC * 0.9, 3)]
+        elif keys and 'scale' in keys[-1]:
+            e['scale'] = SC
+        keys.append(e)
+    T.append(rig('dave', f0, f1, 300, Y, SC, keys))
+    # the boost comes out at his fist and stays in it while he winds up
+    T.append(in_fist(636, f1, 'props/speed-boost.svg', [(f, pose, x) for f, pose, _, x in k if f >= 636], 0.5, 'inout'))
+    T += [prop('fx/smoke-puff.svg', 606, f1, 700, 150, 1.0, pivot=[60, 48], loop=10,
+               keys=[{'tick': 0, 'y': 160, 'scale': 0.4, 'alpha': 1}, {'tick': 9, 'y': 80, 'scale': 1.3, 'alpha': 0}]),
+          prop('fx/smoke-puff.svg', 640, f1, 820, 240, 0.8, pivot=[60, 48], loop=14,
+               keys=[{'tick': 0, 'x': 800, 'scale': 0.3, 'alpha': 1}, {'tick': 13, 'x': 900, 'scale': 1.1, 'alpha': 0}]),
+          marker('fx/exclaim.svg', 590, 615, 320, Y - 240, 0.8),
+          prop('fx/sweat.svg', 616, 651, 350, Y - 212, loop=12, keys=[{'tick': 0, 'y': Y - 212, 'alpha': 1}, {'tick': 11, 'y': Y - 172, 'alpha': 0}])]
     return T
 
 
@@ -651,36 +679,53 @@ def smith():
     return T
 
 
+def cart_coming(f0, f1, near=0.55):
+    """The runaway cart rattling down the hallway, nearer and nearer but not there yet."""
+    return rattle(prop('mine-cart', f0, f1, 480, 262, 0.25, keys=[{'frame': f0, 'y': 262, 'scale': 0.25, 'ease': 'in'},
+                                                                 {'frame': f1, 'y': 330, 'scale': near}]), f0, f1)
+
+
+def in_fist(f0, f1, piece, beats, s=0.6, ease=None):
+    """A gadget that pops up at Dave's fist on F0 and stays in it through his BEATS
+    (frame, pose, x), easing as the rig does (EASE, or: a crouch eases, the rest snap on their frame)."""
+    keys = []
+    for f, pose, x in beats:
+        hx, hy = hand_at(pose, x, Y, SC)
+        keys.append({'frame': f, 'x': round(hx + 14 * SC, 1), 'y': round(hy - 6 * SC, 1), 'ease': ease or ('inout' if pose == 'crouch' else 'hold')})
+    pop = [dict(k, x=keys[0]['x'], y=keys[0]['y']) for k in pop_keys(f0, s)]
+    return prop(piece, f0, f1, keys[0]['x'], keys[0]['y'], s, keys=sorted(pop + keys[1:], key=lambda k: k['frame']), step=2)
+
+
 def metalfist():
+    """The cart bears down; Dave swaps his hand for the metal fist, flexes it and winds up a punch.
+    The punch itself is the fail's."""
     f0, f1 = at('metalfist')
-    T = [bg('hallway', f0, f1), shadow(f0, f1, 200, Y, SC)]
-    T.append(rig('dave', f0, f1, 200, Y, SC, [
-        {'frame': f0, 'pose': 'crouch', 'face': 'angry', 'ease': 'out'}, {'frame': 1371, 'pose': 'use-gadget', 'face': 'angry', 'ease': 'hold'},
-        {'frame': 1420, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': 1440, 'pose': 'flail', 'face': 'shock', 'ease': 'hold'},
-        {'frame': 1460, 'x': 200, 'rot': 0, 'ease': 'out'}, {'frame': 1470, 'x': 120, 'rot': -80, 'pose': 'slump', 'face': 'dizzy'}]))
-    T += [prop('cards/metal-fist.svg', 1371, 1459, 280, Y - 110, 0.7, keys=[{'frame': 1371, 'x': 280, 'y': Y - 110, 'ease': 'out'}, {'frame': 1400, 'x': 470, 'y': 300, 'scale': 0.3, 'ease': 'hold'},
-                                                                          {'frame': 1420, 'ease': 'in'}, {'frame': 1459, 'x': 230, 'y': Y - 110, 'scale': 0.9}]),
-          rattle(prop('mine-cart', f0, f1, 480, 262, 0.25, keys=[{'frame': f0, 'y': 262, 'scale': 0.25, 'ease': 'hold'}, {'frame': 1470, 'y': 262, 'scale': 0.25, 'ease': 'in'},
-                                                           {'frame': 1510, 'y': 540, 'scale': 1.7}]), f0, f1),
-          burst('fx/impact.svg', 1400, 480, 280, 0.8, 8), burst('fx/impact.svg', 1459, 240, Y - 100, 1.2, 10), marker('fx/exclaim.svg', 1420, 1460, 260, Y - 240),
-          prop('fx/stars.svg', 1470, f1, 120, Y - 120, 0.8, pivot=[70, 30], loop=10, keys=[{'tick': 0, 'rot': -10}, {'tick': 5, 'rot': 10}, {'tick': 9, 'rot': -10}])]
+    beats = [(f0, 'crouch', 'angry', 200), (1380, 'think', 'worried', 200), (1410, 'shock', 'shock', 200), (1424, 'use-gadget', 'angry', 200),
+             (1444, 'cheer', 'smug', 200), (1462, 'use-gadget', 'angry', 200), (1480, 'crouch', 'angry', 200), (1498, 'use-gadget', 'smug', 200),
+             (1510, 'crouch', 'angry', 200), (1518, 'use-gadget', 'happy', 200)]
+    T = [bg('hallway', f0, f1), shadow(f0, f1, 200, Y, SC), cart_coming(f0, f1)]
+    T.append(rig('dave', f0, f1, 200, Y, SC, [{'frame': f, 'pose': p, 'face': fc, 'ease': 'inout' if p == 'crouch' else 'hold'} for f, p, fc, _ in beats]))
+    T += [in_fist(1424, f1, 'cards/metal-fist.svg', [(f, p, x) for f, p, _, x in beats if f >= 1424], 0.6),
+          marker('fx/exclaim.svg', 1410, 1440, 260, Y - 240),
+          prop('fx/sweat.svg', 1384, 1420, 250, Y - 212, loop=12, keys=[{'tick': 0, 'y': Y - 212, 'alpha': 1}, {'tick': 11, 'y': Y - 172, 'alpha': 0}])]
     return T
 
 
 def warp():
+    """The cart bears down; Dave opens a warp hole beside him, peers in, thinks better of it, and
+    makes up his mind. Where it sends him is the fail's."""
     f0, f1 = at('warp')
-    T = [bg('hallway', f0, f1), shadow(f0, 1580, 200, Y, SC)]
-    T += [prop('cards/warp-hole.svg', 1530, 1537, 360, Y - 40, 1.6, keys=pop_keys(1530, 1.6)), spin('cards/warp-hole.svg', 1538, 1600, 360, Y - 40, 24, 1.6),
-          spin('cards/warp-hole.svg', 1610, f1, 620, Y - 40, 24, 1.6)]
-    T.append(rig('dave', f0, 1600, 200, Y, SC, [
-        {'frame': f0, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'hold'}, {'frame': 1550, 'pose': 'walk-a', 'x': 200}, {'frame': 1556, 'pose': 'walk-b', 'x': 260},
-        {'frame': 1562, 'pose': 'walk-a', 'x': 320, 'scale': SC}, {'frame': 1574, 'x': 360, 'scale': 0.05, 'rot': 360, 'pose': 'cheer', 'face': 'cheer'}]))
-    T.append(rig('dave', 1610, f1, 620, Y, SC, [
-        {'frame': 1610, 'scale': 0.05, 'rot': -360, 'pose': 'cheer', 'face': 'cheer', 'ease': 'out'}, {'frame': 1622, 'scale': SC, 'rot': 0, 'pose': 'stand', 'face': 'smug', 'ease': 'hold'},
-        {'frame': 1660, 'pose': 'shock', 'face': 'shock', 'ease': 'hold'}, {'frame': 1680, 'pose': 'flail', 'face': 'shock'}]))
-    T += [prop('mine-cart', f0, f1, 480, 262, 0.25, keys=[{'frame': f0, 'y': 262, 'scale': 0.25, 'ease': 'hold'}, {'frame': 1640, 'y': 262, 'scale': 0.25, 'ease': 'in'},
-                                                           {'frame': 1710, 'y': 560, 'scale': 1.8}]),
-          marker('fx/exclaim.svg', 1660, 1700, 680, Y - 240), shadow(1622, f1, 620, Y, SC)]
+    T = [bg('hallway', f0, f1), shadow(f0, f1, 200, Y, SC), cart_coming(f0, f1)]
+    T += [prop('cards/warp-hole.svg', 1530, 1537, 360, Y - 40, 1.6, keys=pop_keys(1530, 1.6)), spin('cards/warp-hole.svg', 1538, 1709, 360, Y - 40, 24, 1.6),
+          prop('cards/warp-hole.svg', 1710, f1, 360, Y - 40, 1.6, keys=[{'frame': 1710, 'scale': 1.6, 'rot': 0, 'ease': 'in'}, {'frame': f1, 'scale': 0.2, 'rot': 200}])]
+    T.append(rig('dave', f0, f1, 200, Y, SC, [
+        {'frame': f0, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'hold'}, {'frame': 1544, 'pose': 'think', 'face': 'think', 'ease': 'hold'},
+        {'frame': 1570, 'x': 200, 'pose': 'crouch', 'face': 'worried', 'ease': 'inout'}, {'frame': 1584, 'x': 250, 'pose': 'sneak', 'face': 'worried', 'ease': 'hold'},
+        {'frame': 1610, 'x': 250, 'pose': 'shock', 'face': 'shock', 'ease': 'inout'}, {'frame': 1622, 'x': 200, 'pose': 'flail', 'face': 'shock', 'ease': 'hold'},
+        {'frame': 1640, 'pose': 'shrug', 'face': 'worried', 'ease': 'hold'}, {'frame': 1660, 'pose': 'think', 'face': 'think', 'ease': 'hold'},
+        {'frame': 1680, 'pose': 'point', 'face': 'smug-point', 'ease': 'hold'}, {'frame': 1698, 'pose': 'crouch', 'face': 'angry', 'ease': 'inout'},
+        {'frame': 1710, 'pose': 'use-gadget', 'face': 'happy', 'ease': 'hold'}]))
+    T += [marker('fx/question.svg', 1600, 1640, 280, Y - 250), marker('fx/exclaim.svg', 1680, 1710, 280, Y - 250)]
     return T
 
 
@@ -768,7 +813,7 @@ def power():
     T.append(rig('dave', 3644, 3651, 400, Y, SC, [{'frame': 3644, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'hold'}, {'frame': 3647, 'pose': 'shock', 'face': 'shock'}]))
     T += [prop('dark', 3646, 3651, 0, 0, pivot=[0, 0], keys=[{'frame': 3646, 'alpha': 0}, {'frame': 3647, 'alpha': 0.85}]),
           prop('bg/eye-glow.svg', 3648, 3651, 640, 240, 1.0, pivot=[24, 24]), prop('bg/eye-glow.svg', 3648, 3651, 760, 250, 1.0, pivot=[24, 24])]
-    T.append(rig('dave', 3653, 3659, 400, Y, SC, [{'frame': 3653, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'hold'}, {'frame': 3656, 'pose': 'slump', 'face': 'sad'}]))
+    T.append(rig('dave', 3653, 3659, 400, Y, SC, [{'frame': 3653, 'pose': 'use-gadget', 'face': 'smug', 'ease': 'hold'}, {'frame': 3656, 'pose': 'think', 'face': 'think'}]))
     T.append(rig('dave', 3661, 3669, 400, Y, SC, [{'frame': 3661, 'pose': 'crouch', 'face': 'calm', 'ease': 'out'}, {'frame': 3665, 'pose': 'cheer', 'face': 'cheer'}]))
     T += [burst('fx/sparks.svg', 3663, 740, 240, 1.2, 6)]
     return T
@@ -909,8 +954,9 @@ def with_shadows(T):
 
 
 def build(doc):
-    global STORY
+    global STORY, FAILS_AT
     STORY = contentio.Story(doc)
+    FAILS_AT = {ch['from'] for ch in doc['clips']['StoryTimeline']['children'] if ch['class'].startswith('FAIL')}
     A.make_bgs()
     A.make_set()
     A.make_cards()

@@ -1,5 +1,5 @@
-"""Small helpers the art scripts share: one palette, outlined shapes, and writing a piece
-whose joint (pivot) is the origin of the coordinates it was drawn in."""
+"""Small helpers the art scripts share: one palette, outlined shapes, writing a piece whose
+joint (pivot) is the origin of the coordinates it was drawn in, and a character's rig (Rig)."""
 import os
 
 import contentio
@@ -60,3 +60,46 @@ def write_piece(name, box, body, script):
            f'<g transform="translate({n(-minx)} {n(-miny)})">{body}</g></svg>\n')
     contentio.write_piece(name, svg, script)
     return [round(-minx, 1), round(-miny, 1)]
+
+
+class Rig:
+    """One character's cut-out pieces (art/FOLDER/, each drawn about its joint) and the parts of
+    its rig in content/cast.json, as the character scripts write them."""
+
+    def __init__(self, folder, script):
+        self.folder, self.script, self.pieces = folder, script, {}
+
+    def piece(self, name, box, body):
+        self.pieces[name] = write_piece(f'{self.folder}/{name}.svg', box, body, self.script)
+
+    def swaps(self, prefix, names):
+        """A part's other pictures, FOLDER/PREFIX-NAME.svg by name."""
+        return {k: f'{self.folder}/{prefix}-{k}.svg' for k in names}
+
+    def part(self, name, piece, x, y, **kw):
+        """A part with its joint at x, y of its parent. Written about the parent's joint; the
+        content wants it in the parent piece's own drawn coordinates, whose origin is its top-left."""
+        pv = self.pieces[piece]
+        t = {'name': name, 'piece': f'{self.folder}/{piece}.svg', 'pivot': pv, 'x': x, 'y': y}
+        t.update(kw)
+        for c in t.get('parts', []):
+            c['x'] = round(c['x'] + pv[0], 1)
+            c['y'] = round(c['y'] + pv[1], 1)
+        return t
+
+    def arm(self, side, x, y, rot, upper, lower, hands):
+        """Upper arm at x, y turned ROT, the forearm UPPER below bent back by half of it, the hand
+        LOWER below that with its swaps HANDS (hand-SIDE-NAME pieces)."""
+        return self.part(f'arm-{side}', f'arm-{side}', x, y, rot=rot, parts=[
+            self.part(f'forearm-{side}', f'forearm-{side}', 0, upper, rot=-rot / 2, parts=[
+                self.part(f'hand-{side}', f'hand-{side}', 0, lower, swaps=self.swaps(f'hand-{side}', hands))])])
+
+    def save(self, rig, parts, poses=None, faces=None):
+        """Writes RIG's parts into cast.json. Poses and faces given replace the stored ones; those
+        not given are kept as cast.json has them (authored there)."""
+        cast, nl = contentio.load('cast.json')
+        old = cast['rigs'].get(rig, {})
+        cast['rigs'][rig] = {'parts': parts, 'poses': old.get('poses', {'stand': {}}) if poses is None else poses,
+                             'faces': old.get('faces', {'calm': {}}) if faces is None else faces}
+        contentio.save('cast.json', cast, nl)
+        print(len(self.pieces), 'pieces')
