@@ -249,8 +249,8 @@
     // Least recently drawn first, the large ones before the small: a backdrop is one bitmap made
     // again on its next screen, while the many small parts and effects of every scene would be
     // made again on every one. A bitmap goes to its packed copy; only when no bitmap is left to go
-    // do packed copies go too, and their size is rasterised again if it is met again. The bitmap
-    // just made stays.
+    // do packed copies go too, and their size is rasterised again if it is met again. What the
+    // last paint drew stays (letting it go would have it decoded again for the next, and so on).
     function evictTo(limit, keep = null, packedToo = true) {
       // What is being packed now is as good as gone (a PNG of it stays).
       const soon = () => bitmapBytes + packedBytes;
@@ -258,7 +258,7 @@
       for (const least of [memory / 16, 0]) {
         for (const e of [...bitmaps.values()]) {
           if (soon() <= limit) return;
-          if (!e.bitmap || e === keep || e.w * e.h * 4 < least) continue;
+          if (!e.bitmap || e === keep || e.drawn === paints || e.w * e.h * 4 < least) continue;
           release(e);
         }
       }
@@ -286,7 +286,6 @@
           const bytes = e.w * e.h * 4;
           // Room for it beside those under way; packed copies stay (room comes as those finish).
           evictTo(memory - bytes - makingBytes, null, false);
-          evictTo(memory - bytes);
           if (held() + makingBytes + bytes > memory && (makingNow > 0 || workBytes > 0)) return;
           // Counted from now: the next in the queue is weighed with it.
           ++makingNow;

@@ -1,0 +1,16 @@
+import { launch } from "./browser.mjs";
+import { serve } from "./static-server.mjs";
+import { tapWhenLive } from "../../bench/web_setup.mjs";
+const server = await serve("/work/wt/web/build-web");
+const browser = await launch();
+const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true, serviceWorkers: "block" });
+const page = await context.newPage();
+await page.goto(server.url + "?ads=none");
+await page.evaluate(() => window.corvantile.ready);
+await page.keyboard.down(" ");
+for (const n of ["playbutton", "skipbutton", "cannonball", "chair", "eject", "beans", "rocketjump", "dirk", "fight"]) await tapWhenLive(page, n, 30000);
+await page.keyboard.up(" ");
+await page.waitForFunction(() => window.corvantile.display().items.find((i) => i.kind === "button" && i.path.endsWith("/retry") && i.handlers.length), null, { timeout: 60000 });
+await page.waitForTimeout(1500);
+await page.screenshot({ path: process.argv[2] }); console.log(JSON.stringify(await page.evaluate(() => { const s = window.corvantile.painter(); delete s.againBy; return s; }))); console.log(JSON.stringify((await page.evaluate(() => window.corvantile.display())).items.filter((i) => i.piece).map((i) => i.piece)));
+await browser.close(); await server.close();
