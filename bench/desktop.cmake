@@ -1,2 +1,15 @@
 # The desktop frame draws with the window's own painter; the art frames draw the art fixture.
 target_link_libraries(desktop_frame_bench PRIVATE corvantile_desktop_ui)
+# The window at rest is the real program in an Xvfb of its own, driven as the window's tests drive it.
+find_package(X11)
+find_package(ZLIB)
+if(X11_FOUND AND X11_Xtst_FOUND AND ZLIB_FOUND)
+  target_sources(window_idle_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/desktop/xscreen.cpp)
+  target_include_directories(window_idle_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/desktop)
+  target_link_libraries(window_idle_bench PRIVATE X11::X11 X11::Xtst ZLIB::ZLIB)
+  target_compile_definitions(window_idle_bench PRIVATE CORVANTILE_GAME="$<TARGET_FILE:corvantile>")
+  add_dependencies(window_idle_bench corvantile)
+else()
+  message(WARNING "The window's benchmark at rest needs the packages in scripts/deps/test-desktop.txt")
+  set_target_properties(window_idle_bench PROPERTIES EXCLUDE_FROM_ALL ON)
+endif()

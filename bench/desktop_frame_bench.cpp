@@ -170,6 +170,7 @@ struct Frames {
   }
   void report(benchmark::State& state) {
     state.counters["rasters"] = static_cast<double>(painter.pieces().rasterised());
+    state.counters["raster_mib"] = static_cast<double>(painter.pieces().bytes()) / (1 << 20);  // kept at the end
     // The mean share of the window a frame drew again: the rest was kept from the frame before.
     state.counters["repainted"] = samples.empty() ? 0 : repainted / static_cast<double>(samples.size());
     corv::report(state, std::move(samples), "ms_");

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """One table of every benchmark figure: its value, its baseline measured in the same run, their
 ratio, and its target with pass or fail. Reads the benchmark programs' JSON from a directory
-(runtime.json, record.json, player.json, synth.json, desktop.json, content.json, reload.json from Google Benchmark; web.json from
+(runtime.json, record.json, player.json, synth.json, desktop.json, window.json, content.json, reload.json from Google Benchmark; web.json from
 bench/web_size.sh, web_first_frame.json from bench/web_first_frame.mjs, art.json from bench/art_size.sh) and prints the table; with --markdown FILE it also writes the table with the
 machine it ran on. Exits 1 when a figure misses its target.
 
@@ -21,7 +21,7 @@ NS, US, MS = 1e-9, 1e-6, 1e-3
 class Results:
     def __init__(self, directory):
         self.runs = {}
-        for name in ("runtime", "record", "player", "synth", "desktop", "content", "reload"):
+        for name in ("runtime", "record", "player", "synth", "desktop", "window", "content", "reload"):
             path = os.path.join(directory, name + ".json")
             if os.path.exists(path):
                 with open(path) as f:
@@ -80,6 +80,8 @@ class Row:
     def __init__(self, figure, value, p99=None, baseline=None, fmt=fmt_time, target="—", ok=None, ratio=None,
                  optional=False):
         self.figure, self.value, self.p99, self.baseline, self.fmt = figure, value, p99, baseline, fmt
+        if target is None:  # a figure shown without a target
+            target = "—"
         # A figure with a target that was not measured (its benchmark failed) misses it.
         if value is None and target != "—" and not optional:
             ok = False
@@ -98,6 +100,18 @@ class Row:
 
 def below(x, limit):
     return None if x is None else x < limit
+
+
+def fmt_mib(b):
+    return "—" if b is None else f"{b / 2**20:.1f} MiB"
+
+
+def fmt_percent(p):
+    return "—" if p is None else f"{p:.1f} % of a core"
+
+
+def fmt_count(n):
+    return "—" if n is None else f"{n:.0f}"
 
 
 def rows(r):
@@ -241,6 +255,18 @@ def rows(r):
                            target="p99 ≤ 10 ms" if full_hd else None, ok=below(w99, 10e-3) if full_hd else None))
         out.append(Row(f"desktop present {px} to Xvfb, title", r.counter(f"Title/{size}", "present_ms_p50", MS),
                        p99=r.counter(f"Title/{size}", "present_ms_p99", MS)))
+    # The window at rest at the title, the real program on its own Xvfb (bench/window_idle_bench.cpp).
+    for size in ("960/540", "1280/720", "1920/1080"):
+        px, name = size.replace('/', '×'), f"AtTheTitle/{size}"
+        n = r.counter(name, "threads")
+        out.append(Row(f"desktop window {px} at the title, threads", n, fmt=fmt_count, target="≤ 4",
+                       ok=None if n is None else n <= 4))
+        m = r.counter(name, "resident_mib")
+        out.append(Row(f"desktop window {px} at the title, resident", None if m is None else m * 2**20, fmt=fmt_mib,
+                       target="≤ 60 MiB", ok=None if m is None else m <= 60))
+        c = r.counter(name, "cpu_percent")
+        out.append(Row(f"desktop window {px} at the title, CPU over 20 s", c, fmt=fmt_percent, target="≤ 6 %",
+                       ok=None if c is None else c <= 6))
     for size in ("960/540", "1920/1080"):
         out.append(Row(f"desktop art {size.replace('/', '×')}: the art fixture's first frame, its pieces rasterised",
                        r.mean(f"PieceFirstUse/{size}")))

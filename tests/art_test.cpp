@@ -126,6 +126,38 @@ TEST(ArtPieces, AHugeFileOnDiskIsRefusedWithExitTwo) {
   fs::remove_all(dir);
 }
 
+// The art folder on disk gives its plain files and links that stay inside it, sized to the file;
+// a link out of it, a folder or a name reaching out is read as no file at all.
+TEST(ArtPieces, OnDiskOnlyFilesInsideTheArtFolderAreRead) {
+  const fs::path dir = fs::temp_directory_path() / ("corv-art-links-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "art" / "sub");
+  const std::string piece = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 4"/>)";
+  std::ofstream(dir / "art" / "sub" / "a.svg") << piece;
+  std::ofstream(dir / "outside.svg") << piece;
+  fs::create_symlink(dir / "art" / "sub" / "a.svg", dir / "art" / "inside.svg");
+  fs::create_symlink(dir / "outside.svg", dir / "art" / "out.svg");
+  fs::create_directories(dir / "art" / "folder.svg");
+  const ArtFiles art = artFilesIn(dir);
+  struct Case {
+    const char* file;
+    bool read;
+  };
+  for (const Case& c : {Case{"sub/a.svg", true}, Case{"inside.svg", true}, Case{"out.svg", false},
+                        Case{"folder.svg", false}, Case{"../outside.svg", false}, Case{"none.svg", false}}) {
+    SCOPED_TRACE(c.file);
+    const auto bytes = art.read(c.file, 1 << 20);
+    EXPECT_EQ(bytes.has_value(), c.read);
+    if (bytes) {
+      EXPECT_EQ(*bytes, piece);
+    }
+  }
+  const auto cut = art.read("sub/a.svg", 10);
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(*cut, piece.substr(0, 10));  // never more than the limit
+  fs::remove_all(dir);
+}
+
 // Where a track is, frame by frame: the x of the first drawn piece.
 float xAt(const ClipClass& c, int frame, uint32_t held = 0) {
   std::vector<ArtDraw> out;

@@ -5,11 +5,13 @@
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 #include <librsvg/rsvg.h>
+#include <pixman.h>
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/runtime.h"
@@ -20,7 +22,16 @@ namespace {
 // Drawn sizes go up in steps of an eighth of an octave, so a piece that scales smoothly is
 // rasterised a few times, not every paint.
 constexpr int kSizeSteps = 8;
+const double kTwoSteps = std::pow(2.0, 2.0 / kSizeSteps);
 constexpr int kMaxSide = 4096;
+// Paints a piece that scaled must hold its size before it is drawn from a raster of that size:
+// rigs that squash and stretch pause at every key, and each pause would make a raster.
+constexpr int kStillPaints = 12;
+// A piece far larger than the target (a backdrop zoomed in) that has scaled stays on its stepped
+// raster when it stops: making one of its own size would take longer than a frame has.
+bool larger(double w, double h, int targetW, int targetH) { return w * h > 1.5 * targetW * targetH; }
+// The next corner round a box whose corners are numbered 0 1 / 2 3.
+constexpr int kAround[4] = {1, 3, 0, 2};
 
 int stepped(double px) {
   const double s = std::pow(2.0, std::ceil(std::log2(std::max(px, 1.0)) * kSizeSteps - 1e-6) / kSizeSteps);
@@ -150,14 +161,15 @@ double textAdvance(cairo_t* cr, const Fonts& fonts, std::string_view text, doubl
 // ---- Pieces ----------------------------------------------------------------------------------
 
 PieceCache::~PieceCache() {
-  for (auto& e : entries_) cairo_surface_destroy(e.surface);
+  for (auto& e : entries_) cairo_surface_destroy(e.raster.surface);
 }
 
-cairo_surface_t* PieceCache::get(const ArtPiece& piece, int w, int h) {
+const PieceCache::Raster* PieceCache::raster(const ArtPiece& piece, int w, int h) {
   const uint64_t k = key(piece, w, h);
   if (auto it = index_.find(k); it != index_.end()) {
     entries_.splice(entries_.begin(), entries_, it->second);
-    return it->second->surface;
+    it->second->paint = painting_ ? paint_ : 0;
+    return &it->second->raster;
   }
   if (w <= 0 || h <= 0 || piece.svg.empty() || piece.width <= 0 || piece.height <= 0) return nullptr;
   GError* error = nullptr;
@@ -180,23 +192,65 @@ cairo_surface_t* PieceCache::get(const ArtPiece& piece, int w, int h) {
     return nullptr;
   }
   ++rasterised_;
-  const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(s)) * h;
-  while (!entries_.empty() && bytes_ + bytes > budget_) {
-    bytes_ -= entries_.back().bytes;
-    index_.erase(entries_.back().key);
-    cairo_surface_destroy(entries_.back().surface);
-    entries_.pop_back();
+  cairo_surface_flush(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  Raster r{s, {w, h, 0, 0}, true};  // the box of its pixels that are not clear, and whether all are solid
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t a = row[x] >> 24;
+      r.opaque = r.opaque && a == 255;
+      if (!a) continue;
+      r.box = {std::min(r.box.x, x), std::min(r.box.y, y), std::max(r.box.w, x + 1), std::max(r.box.h, y + 1)};
+    }
   }
-  entries_.push_front({k, s, bytes});
+  r.box.w = std::max(0, r.box.w - r.box.x), r.box.h = std::max(0, r.box.h - r.box.y);
+  const size_t bytes = static_cast<size_t>(stride) * h;
+  trim(bytes);
+  entries_.push_front({k, r, bytes, painting_ ? paint_ : 0});
   index_[k] = entries_.begin();
   bytes_ += bytes;
-  return s;
+  return &entries_.front().raster;
+}
+
+void PieceCache::endPaint() {
+  painting_ = false;
+  trim(0);
+  // What a screen left long ago is not kept for a return it may never make.
+  while (!entries_.empty() && entries_.back().paint != 0 && paint_ - entries_.back().paint > kUnusedPaints) {
+    bytes_ -= entries_.back().bytes;
+    index_.erase(entries_.back().key);
+    cairo_surface_destroy(entries_.back().raster.surface);
+    entries_.pop_back();
+  }
+}
+
+void PieceCache::letGoUndrawn() {
+  std::erase_if(entries_, [&](const Entry& e) {
+    if (e.paint == paint_) return false;
+    bytes_ -= e.bytes;
+    index_.erase(e.key);
+    cairo_surface_destroy(e.raster.surface);
+    return true;
+  });
+}
+
+void PieceCache::trim(size_t room) {
+  // What the paint under way, or else the last one, has drawn stays: a screen that needs more
+  // than the bound would otherwise make its pieces again for every paint.
+  while (!entries_.empty() && bytes_ + room > budget_ && !(paint_ && entries_.back().paint == paint_)) {
+    bytes_ -= entries_.back().bytes;
+    index_.erase(entries_.back().key);
+    cairo_surface_destroy(entries_.back().raster.surface);
+    entries_.pop_back();
+  }
 }
 
 // ---- Painting --------------------------------------------------------------------------------
 
 Painter::~Painter() {
   if (measure_) cairo_destroy(measure_);
+  for (auto& m : masks_) cairo_surface_destroy(m.surface);
 }
 
 cairo_t* Painter::measure() {
@@ -241,8 +295,12 @@ void Painter::damage(const PaintInput& in) {
   for (const auto& it : dl.items) {
     if (!it.piece || it.kind != DisplayItem::Kind::Art) continue;
     const cairo_matrix_t t = matrixOf(v, it.m);
-    const uint64_t k = sizeKey(it.piece->index, it.w * std::hypot(t.xx, t.yx), it.h * std::hypot(t.xy, t.yy));
-    if (lastStepped_.count(k) && lastSizes_.count(k)) boxes_.push_back(pixels(paintBox(dl, it), v));
+    const double dw = it.w * std::hypot(t.xx, t.yx), dh = it.h * std::hypot(t.xy, t.yy);
+    const uint64_t k = sizeKey(it.piece->index, dw, dh);
+    const auto still = lastSizes_.find(k);
+    if (lastStepped_.count(k) && still != lastSizes_.end() && still->second >= kStillPaints &&
+        !larger(dw, dh, in.targetW, in.targetH))
+      boxes_.push_back(pixels(paintBox(dl, it), v));
   }
 }
 
@@ -250,8 +308,13 @@ const std::vector<View::Pixels>& Painter::paint(cairo_surface_t* target, const P
   const DisplayList& dl = *in.list;
   const View& v = in.view;
   std::swap(sizes_, lastSizes_), std::swap(drawn_, lastDrawn_), std::swap(stepped_, lastStepped_);
-  sizes_.clear(), drawn_.clear(), stepped_.clear();
+  std::swap(rasters_, lastRasters_);
+  sizes_.clear(), drawn_.clear(), stepped_.clear(), rasters_.clear();
   const bool whole = wholePaint(in);
+  // Eight screenfuls of the target at least, so the busiest screens keep what they draw.
+  pieces_.setBudget(std::max(budget_, static_cast<size_t>(in.targetW) * in.targetH * 4 * 8));
+  const bool rescaled = drawnScale_ != 0 && in.view.scale != drawnScale_;
+  drawnScale_ = in.view.scale;
   if (whole) boxes_.assign(1, View::Pixels{0, 0, in.targetW, in.targetH});
   else damage(in);
   last_ = Frame{dl.serial, v, in.targetW, in.targetH, in.overlay, in.pressed, in.hovered};
@@ -261,27 +324,47 @@ const std::vector<View::Pixels>& Painter::paint(cairo_surface_t* target, const P
 
   cairo_t* cr = cairo_create(target);
   long area = 0;
+  std::vector<pixman_box32_t> rects;
   for (auto& b : boxes_) {
     const int x0 = std::max(b.x, 0), y0 = std::max(b.y, 0);
     const int x1 = std::min(b.x + b.w, in.targetW), y1 = std::min(b.y + b.h, in.targetH);
     b = View::Pixels{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     cairo_rectangle(cr, b.x, b.y, b.w, b.h);
     area += static_cast<long>(b.w) * b.h;
+    rects.push_back({x0, y0, x1, y1});
   }
   std::erase_if(boxes_, [](const View::Pixels& b) { return b.w == 0 || b.h == 0; });
   repainted_ = whole ? 1 : std::min(1.0, static_cast<double>(area) / std::max(1, in.targetW * in.targetH));
   cairo_clip(cr);
-  double cx0, cy0, cx1, cy1;
-  cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
   const Look& look = *dl.look;
-  setColour(cr, look.bars);
-  cairo_paint(cr);
+  // The stage's edges on whole pixels, so every clip is a set of boxes.
+  const View::Pixels st = v.toPixels(Rect{0, 0, dl.width, dl.height});
+  if (st.x > 0 || st.y > 0 || st.x + st.w < in.targetW || st.y + st.h < in.targetH) {
+    setColour(cr, look.bars);
+    cairo_paint(cr);
+  }
   setColour(cr, look.stage);
-  cairo_rectangle(cr, v.x, v.y, dl.width * v.scale, dl.height * v.scale);
+  cairo_rectangle(cr, st.x, st.y, st.w, st.h);
   cairo_fill(cr);
   // Nothing is drawn off the stage.
-  cairo_rectangle(cr, v.x, v.y, dl.width * v.scale, dl.height * v.scale);
+  cairo_rectangle(cr, st.x, st.y, st.w, st.h);
   cairo_clip(cr);
+  // Pieces and round shapes go to pixman with the same clip: each pixel it draws depends on
+  // where it is, never on how much of the item the clip lets through.
+  pixman_region32_t clip, stage;
+  pixman_region32_init_rects(&clip, rects.data(), static_cast<int>(rects.size()));
+  pixman_region32_init_rect(&stage, st.x, st.y, std::max(0, st.w), std::max(0, st.h));
+  pixman_region32_intersect(&clip, &clip, &stage);
+  const cairo_format_t format = cairo_image_surface_get_format(target);
+  cairo_surface_flush(target);
+  target_ = format == CAIRO_FORMAT_RGB24 || format == CAIRO_FORMAT_ARGB32
+                ? pixman_image_create_bits(format == CAIRO_FORMAT_RGB24 ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8,
+                                           in.targetW, in.targetH,
+                                           reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target)),
+                                           cairo_image_surface_get_stride(target))
+                : nullptr;
+  if (target_) pixman_image_set_clip_region32(target_, &clip);
+  pieces_.beginPaint();
   for (size_t i = 0; i < dl.items.size(); ++i) {
     const DisplayItem& it = dl.items[i];
     const View::Pixels p = pixels(paintBox(dl, it), v);
@@ -291,12 +374,33 @@ const std::vector<View::Pixels>& Painter::paint(cairo_surface_t* target, const P
     // Outside every box it is only measured (and its piece counted as drawn).
     item(meetsAny ? cr : nullptr, it, in, painted_[i]);
   }
+  pieces_.endPaint();
+  if (rescaled) {
+    // The window changed size: rasters of the size before would only come back if it did.
+    pieces_.letGoUndrawn();
+    for (auto& m : masks_) cairo_surface_destroy(m.surface);
+    masks_.clear(), masksBytes_ = 0;
+  }
+  if (target_) pixman_image_unref(target_);
+  target_ = nullptr;
+  pixman_region32_fini(&clip);
+  pixman_region32_fini(&stage);
+  cairo_surface_mark_dirty(target);
   cairo_reset_clip(cr);
   if (in.overlay) overlay(cr, in);
   cairo_destroy(cr);
   cairo_surface_flush(target);
   return boxes_;
 }
+
+namespace {
+// A premultiplied colour as pixman takes it.
+pixman_color_t pixmanColour(uint32_t rgb, double alpha) {
+  const double a = std::clamp(alpha, 0.0, 1.0);
+  auto c = [&](int shift) { return static_cast<uint16_t>(std::lround(((rgb >> shift) & 255) / 255.0 * a * 65535)); };
+  return {c(16), c(8), c(0), static_cast<uint16_t>(std::lround(a * 65535))};
+}
+}  // namespace
 
 void Painter::piece(cairo_t* cr, const ArtPiece& p, const Affine& m, float w, float h, float alpha, const View& v) {
   if (!(alpha > 0) || !(w > 0) || !(h > 0)) return;
@@ -305,8 +409,11 @@ void Painter::piece(cairo_t* cr, const ArtPiece& p, const Affine& m, float w, fl
   if (!(dw >= 0.5 && dh >= 0.5)) return;
   // Its own size when it holds it (or is new); stepped sizes while it scales.
   const uint64_t k = sizeKey(p.index, dw, dh);
-  const bool exact = still_ || lastSizes_.count(k) || !lastDrawn_.count(p.index);
-  sizes_.insert(k);
+  const auto was = lastSizes_.find(k);
+  const int held = was == lastSizes_.end() ? 1 : was->second + 1;
+  const bool exact = still_ || (held > kStillPaints && !larger(dw, dh, targetW_, targetH_)) ||
+                     !lastDrawn_.count(p.index) || (was != lastSizes_.end() && !lastStepped_.count(k));
+  sizes_[k] = held;
   drawn_.insert(p.index);
   const bool upright = t.yx == 0 && t.xy == 0 && t.xx > 0 && t.yy > 0;
   int rw, rh;
@@ -314,61 +421,78 @@ void Painter::piece(cairo_t* cr, const ArtPiece& p, const Affine& m, float w, fl
     rw = std::max(1, static_cast<int>(std::lround(dw))), rh = std::max(1, static_cast<int>(std::lround(dh)));
   } else {
     rw = stepped(dw), rh = stepped(dh);
+    // A stepped raster the piece used last paint serves while it is no smaller and at most two
+    // steps larger: a piece that sways about a step keeps one raster, not two it swaps between.
+    if (auto f = lastRasters_.find(p.index); f != lastRasters_.end())
+      for (const auto& [w0, h0] : f->second)
+        if (w0 >= dw && h0 >= dh && w0 <= dw * kTwoSteps && h0 <= dh * kTwoSteps) {
+          rw = w0, rh = h0;
+          break;
+        }
+    rasters_[p.index].push_back({rw, rh});
     stepped_.insert(k);
   }
-  if (!cr) return;
-  cairo_surface_t* raster = pieces_.get(p, rw, rh);
-  if (!raster) return;
-  const double a = std::min(1.f, alpha);
+  if (!cr || !target_) return;
+  const PieceCache::Raster* raster = pieces_.raster(p, rw, rh);
+  if (!raster || raster->box.w == 0) return;
+  pixman_image_t* src = pixman_image_create_bits(
+      PIXMAN_a8r8g8b8, rw, rh, reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(raster->surface)),
+      cairo_image_surface_get_stride(raster->surface));
+  const pixman_color_t fade = pixmanColour(0, std::min(1.f, alpha));
+  pixman_image_t* mask = alpha < 1 ? pixman_image_create_solid_fill(&fade) : nullptr;
+  const View::Pixels& b = raster->box;
   if (upright && exact && rw == std::lround(dw) && rh == std::lround(dh)) {
     // Copied pixel for pixel at whole pixels, as the web page draws a held piece.
-    cairo_set_source_surface(cr, raster, std::round(t.x0), std::round(t.y0));
-    cairo_paint_with_alpha(cr, a);
-    return;
+    const int x = static_cast<int>(std::lround(t.x0)), y = static_cast<int>(std::lround(t.y0));
+    const pixman_op_t op = raster->opaque && !mask ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+    pixman_image_composite32(op, src, mask, target_, b.x, b.y, 0, 0, x + b.x, y + b.y, b.w, b.h);
+  } else {
+    // Scaled, mirrored or turned: sampled straight from the raster at each pixel's centre. A turn
+    // that moves no corner by a 64th of a pixel is drawn as no turn, which pixman does far faster.
+    if (std::fabs(t.yx) * w < 1.0 / 64 && std::fabs(t.xy) * h < 1.0 / 64) t.yx = t.xy = 0;
+    cairo_matrix_t to = t;  // target pixels to raster pixels
+    cairo_matrix_scale(&to, w / rw, h / rh);
+    cairo_matrix_t from = to;  // and back
+    if (cairo_matrix_invert(&to) == CAIRO_STATUS_SUCCESS) {
+      auto fixed = [](double d) { return static_cast<pixman_fixed_t>(std::lround(d * 65536)); };
+      pixman_transform_t tr = {{{fixed(to.xx), fixed(to.xy), fixed(to.x0)},
+                                {fixed(to.yx), fixed(to.yy), fixed(to.y0)},
+                                {0, 0, pixman_fixed_1}}};
+      pixman_image_set_transform(src, &tr);
+      pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);  // rasters are made near the drawn size
+      // Where its pixels that are not clear land, a band of rows at a time, with a pixel to spare
+      // for the smoothing: a long piece turned a little covers a small share of its box.
+      double xs[4], ys[4];
+      for (int i = 0; i < 4; ++i) {
+        xs[i] = b.x + ((i & 1) ? b.w : 0), ys[i] = b.y + ((i & 2) ? b.h : 0);
+        cairo_matrix_transform_point(&from, &xs[i], &ys[i]);
+      }
+      const int y0 = static_cast<int>(std::floor(*std::min_element(ys, ys + 4))) - 2;
+      const int y1 = static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))) + 2;
+      const bool turned = t.yx != 0 || t.xy != 0;
+      const int band = turned ? 16 : y1 - y0;
+      for (int by = y0; by < y1; by += band) {
+        const double top = by, bottom = std::min(by + band, y1);
+        // The band's reach across: the box's corners within it and its edges where they cross it.
+        double lo = 1e30, hi = -1e30;
+        auto reach = [&](double x) { lo = std::min(lo, x), hi = std::max(hi, x); };
+        for (int i = 0; i < 4; ++i) {
+          if (ys[i] >= top && ys[i] <= bottom) reach(xs[i]);
+          const int j = kAround[i];
+          if (ys[i] == ys[j]) continue;
+          for (double yy : {top, bottom})
+            if (yy >= std::min(ys[i], ys[j]) && yy <= std::max(ys[i], ys[j]))
+              reach(xs[i] + (xs[j] - xs[i]) * (yy - ys[i]) / (ys[j] - ys[i]));
+        }
+        if (lo > hi) continue;
+        const int x0 = static_cast<int>(std::floor(lo)) - 2, x1 = static_cast<int>(std::ceil(hi)) + 2;
+        pixman_image_composite32(PIXMAN_OP_OVER, src, mask, target_, x0, by, 0, 0, x0, by, x1 - x0,
+                                 static_cast<int>(bottom) - by);
+      }
+    }
   }
-  if (t.yx == 0 && t.xy == 0) {
-    // Scaled or mirrored: sampled straight from the raster, through a matrix whose every entry
-    // is a whole number of 1/65536ths, as pixman holds it, so no rounding depends on how much of
-    // the piece a clip lets through.
-    cairo_matrix_t p = t;
-    cairo_matrix_scale(&p, w / rw, h / rh);
-    if (cairo_matrix_invert(&p) != CAIRO_STATUS_SUCCESS) return;
-    for (double* v : {&p.xx, &p.yy, &p.x0, &p.y0}) *v = std::round(*v * 65536) / 65536;
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(raster);
-    cairo_pattern_set_matrix(pattern, &p);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);  // rasters are made near the drawn size
-    cairo_set_source(cr, pattern);
-    cairo_paint_with_alpha(cr, a);
-    cairo_pattern_destroy(pattern);
-    return;
-  }
-  // Turned or sheared: drawn first into a picture of the whole pixels it covers. cairo
-  // places a transformed source's samples from the middle of what it composites, so drawn
-  // straight under a clip it would land a level away from the same piece drawn whole; drawn
-  // whole into its own picture, it is copied out at whole pixels as the clip allows.
-  double xs[4], ys[4];
-  for (int i = 0; i < 4; ++i) {
-    xs[i] = (i & 1) ? w : 0, ys[i] = (i & 2) ? h : 0;
-    cairo_matrix_transform_point(&t, &xs[i], &ys[i]);
-  }
-  const int x0 = std::max(0, static_cast<int>(std::floor(*std::min_element(xs, xs + 4))) - 1);
-  const int y0 = std::max(0, static_cast<int>(std::floor(*std::min_element(ys, ys + 4))) - 1);
-  const int x1 = std::min(targetW_, static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))) + 1);
-  const int y1 = std::min(targetH_, static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))) + 1);
-  if (x1 <= x0 || y1 <= y0) return;
-  cairo_surface_t* own = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
-  cairo_t* pc = cairo_create(own);
-  cairo_translate(pc, -x0, -y0);
-  cairo_transform(pc, &t);
-  cairo_scale(pc, w / rw, h / rh);
-  cairo_set_source_surface(pc, raster, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(pc), CAIRO_FILTER_BILINEAR);  // rasters are made near the drawn size
-  cairo_set_operator(pc, CAIRO_OPERATOR_SOURCE);  // onto nothing: a copy, not a blend
-  cairo_paint(pc);
-  cairo_destroy(pc);
-  cairo_set_source_surface(cr, own, x0, y0);
-  cairo_paint_with_alpha(cr, a);
-  cairo_surface_destroy(own);
+  if (mask) pixman_image_unref(mask);
+  pixman_image_unref(src);
 }
 
 void Painter::lines(cairo_t* cr, const DisplayItem& it, const View& v, uint32_t ink, float dy, Painted& out) {
@@ -411,20 +535,43 @@ void Painter::shape(cairo_t* cr, double x, double y, double w, double h, double 
     cairo_fill(cr);
     return;
   }
-  // Round ones are filled whole into a picture of their own and copied out at whole pixels:
-  // cairo cuts a path to the clip before filling it, and its smoothed edges would come out a
-  // level away from the same shape filled whole.
+  // Round ones: their smoothed edges are kept as a mask for the size and the place within a
+  // pixel, and the colour laid through it with the clip, so a clip never changes a pixel of one.
+  if (!target_) return;
   const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
-  const int x1 = static_cast<int>(std::ceil(x + w)), y1 = static_cast<int>(std::ceil(y + h));
-  cairo_surface_t* own = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
-  cairo_t* sc = cairo_create(own);
-  roundedBox(sc, x - x0, y - y0, w, h, r);
-  setColour(sc, colour, alpha);
-  cairo_fill(sc);
-  cairo_destroy(sc);
-  cairo_set_source_surface(cr, own, x0, y0);
-  cairo_paint(cr);
-  cairo_surface_destroy(own);
+  const int mw = static_cast<int>(std::ceil(x + w)) - x0, mh = static_cast<int>(std::ceil(y + h)) - y0;
+  const std::array<double, 5> key{w, h, r, x - x0, y - y0};
+  auto found = std::find_if(masks_.begin(), masks_.end(), [&](const Mask& m) { return m.key == key; });
+  if (found == masks_.end()) {
+    cairo_surface_t* a8 = cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh);
+    cairo_t* mc = cairo_create(a8);
+    roundedBox(mc, x - x0, y - y0, w, h, r);
+    cairo_fill(mc);
+    cairo_destroy(mc);
+    cairo_surface_flush(a8);
+    // A few screens' worth: the least recently drawn go first.
+    const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(a8)) * mh;
+    while (!masks_.empty() && masksBytes_ + bytes > kMaskBytes) {
+      masksBytes_ -= masks_.back().bytes;
+      cairo_surface_destroy(masks_.back().surface);
+      masks_.pop_back();
+    }
+    masks_.push_front({key, a8, bytes});
+    masksBytes_ += bytes;
+    found = masks_.begin();
+  } else if (found != masks_.begin()) {
+    masks_.splice(masks_.begin(), masks_, found);
+    found = masks_.begin();
+  }
+  cairo_surface_t* a8 = found->surface;
+  pixman_image_t* m = pixman_image_create_bits(PIXMAN_a8, mw, mh,
+                                               reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(a8)),
+                                               cairo_image_surface_get_stride(a8));
+  const pixman_color_t c = pixmanColour(colour, alpha);
+  pixman_image_t* fill = pixman_image_create_solid_fill(&c);
+  pixman_image_composite32(PIXMAN_OP_OVER, fill, m, target_, 0, 0, 0, 0, x0, y0, mw, mh);
+  pixman_image_unref(fill);
+  pixman_image_unref(m);
 }
 
 void Painter::item(cairo_t* cr, const DisplayItem& it, const PaintInput& in, Painted& out) {

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cairo.h>
+#include <pixman.h>
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <optional>
@@ -80,13 +82,30 @@ class PieceCache {
   ~PieceCache();
   PieceCache(const PieceCache&) = delete;
   PieceCache& operator=(const PieceCache&) = delete;
+  struct Raster {
+    cairo_surface_t* surface;
+    View::Pixels box;  // where its pixels that are not clear lie
+    bool opaque;       // none of its pixels lets anything through
+  };
   // The piece rasterised to w × h pixels (stretched to them, as the web page draws it), made now
   // if it is not kept; null when the piece cannot be drawn.
-  cairo_surface_t* get(const ArtPiece& piece, int w, int h);
+  const Raster* raster(const ArtPiece& piece, int w, int h);
+  cairo_surface_t* get(const ArtPiece& piece, int w, int h) {
+    const Raster* r = raster(piece, w, h);
+    return r ? r->surface : nullptr;
+  }
   bool has(const ArtPiece& piece, int w, int h) const { return index_.count(key(piece, w, h)) != 0; }
   size_t bytes() const { return bytes_; }
   size_t count() const { return entries_.size(); }
   uint64_t rasterised() const { return rasterised_; }
+  // What a paint gets is kept until another paint has begun: a screen may need more than the bound.
+  void beginPaint() { ++paint_, painting_ = true; }
+  void endPaint();
+  // Paints after which a raster no paint has drawn is let go, bound or not (ten seconds of play).
+  static constexpr uint64_t kUnusedPaints = 240;
+  void setBudget(size_t bytes) { budget_ = bytes; }
+  // Lets go of every raster the last paint did not draw.
+  void letGoUndrawn();
 
  private:
   static uint64_t key(const ArtPiece& p, int w, int h) {
@@ -94,18 +113,22 @@ class PieceCache {
   }
   struct Entry {
     uint64_t key;
-    cairo_surface_t* surface;
+    Raster raster;
     size_t bytes;
+    uint64_t paint;  // the last paint that drew it
   };
+  void trim(size_t room);  // lets go until `room` more fits
   size_t budget_, bytes_ = 0;
-  uint64_t rasterised_ = 0;
+  uint64_t rasterised_ = 0, paint_ = 0;
+  bool painting_ = false;
   std::list<Entry> entries_;  // most recently drawn first
   std::unordered_map<uint64_t, std::list<Entry>::iterator> index_;
 };
 
 class Painter {
  public:
-  explicit Painter(const Fonts& fonts, size_t budgetBytes = 32u << 20) : fonts_(fonts), pieces_(budgetBytes) {}
+  explicit Painter(const Fonts& fonts, size_t budgetBytes = 32u << 20)
+      : fonts_(fonts), pieces_(budgetBytes), budget_(budgetBytes) {}
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
@@ -145,18 +168,33 @@ class Painter {
 
   const Fonts& fonts_;
   PieceCache pieces_;
+  size_t budget_;  // the rasters' bound for a small target
+  float drawnScale_ = 0;  // the view's scale at the last paint
   bool keep_ = true, still_ = false;
   Frame last_;
   std::vector<Painted> painted_;
   std::vector<View::Pixels> boxes_;
   double repainted_ = 1;
   // Drawn sizes of pieces (piece, size) and pieces drawn, this paint and the last one: a piece
-  // at a size of the last paint, or new, is drawn from a raster of that size; one whose size
-  // moves, from stepped sizes. `stepped`: those drawn from stepped sizes.
-  std::unordered_set<uint64_t> sizes_, lastSizes_, drawn_, lastDrawn_, stepped_, lastStepped_;
+  // that has held its size a while, or is new, is drawn from a raster of that size; one whose
+  // size moves, from stepped sizes. `stepped`: those drawn from stepped sizes.
+  std::unordered_map<uint64_t, int> sizes_, lastSizes_;  // and for how many paints in a row
+  std::unordered_set<uint64_t> drawn_, lastDrawn_, stepped_, lastStepped_;
+  // The stepped rasters each piece was drawn from, this paint and the last.
+  std::unordered_map<uint32_t, std::vector<std::pair<int, int>>> rasters_, lastRasters_;
   const DisplayList* list_ = nullptr;  // the list being painted
   int targetW_ = 0, targetH_ = 0;
   cairo_t* measure_ = nullptr;
+  pixman_image_t* target_ = nullptr;  // the target as pixman draws on it, clipped, while painting
+  // The smoothed edges of round shapes by size, corner and place within a pixel.
+  struct Mask {
+    std::array<double, 5> key;
+    cairo_surface_t* surface;
+    size_t bytes;
+  };
+  static constexpr size_t kMaskBytes = 4u << 20;
+  std::list<Mask> masks_;  // most recently drawn first
+  size_t masksBytes_ = 0;
 };
 
 }  // namespace corv::desktop

@@ -4,6 +4,7 @@
 // frame and whenever input changes the picture. Esc or P pauses, M mutes, Space held hurries.
 #include <SDL.h>
 #include <cairo.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -449,6 +450,8 @@ class WindowPlay {
     frame_.present(window_, painted);
     if (!options_.devDump.empty()) writeDevDump(dl, in.view, ratio, names);
     dirty_ = false;
+    // The first paint at a new size let go of the rasters of the old one: their room goes back.
+    if (resized_) resized_ = false, malloc_trim(0);
   }
 
   // What was drawn, for the developer's and the tests' eyes (--dev-dump).
@@ -509,6 +512,7 @@ class WindowPlay {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_RESTORED)
           painter_.forget();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized_ = true;
         dirty_ = true;
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -595,7 +599,7 @@ class WindowPlay {
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
   SDL_Cursor* shownCursor_ = nullptr;
-  bool overlay_ = false, running_ = true, dirty_ = true;
+  bool overlay_ = false, running_ = true, dirty_ = true, resized_ = false;
   std::optional<Clock::time_point> revealedUntil_;  // controls over the stage shown until then
   std::optional<ButtonHandle> hovered_;
   const int64_t fps_;
@@ -604,6 +608,10 @@ class WindowPlay {
 }  // namespace
 
 int runWindow(Session& session, SystemBrowser& browser, const WindowOptions& options) {
+  // Rasters are large and come and go with the screens: each in memory of its own, given back
+  // to the system when it is let go (glibc would otherwise raise this bound past them and keep
+  // their room in the heap).
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   Sdl sdl;
   if (!sdl.ok) return -1;
   Fonts fonts;

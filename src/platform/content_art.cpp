@@ -35,26 +35,28 @@ std::optional<Ease> easeNamed(const std::string& s) {
   return std::nullopt;
 }
 
-void checkKeys(const json& o, const std::string& where, std::initializer_list<const char*> allowed,
+void checkKeys(const json& o, const std::string& where, std::initializer_list<std::string_view> allowed,
                std::vector<Problem>& problems) {
   for (const auto& item : o.items()) {
     // A name, not a structured binding: clang 14 (emscripten's) cannot capture those.
     const std::string& k = item.key();
-    if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
+    if (std::none_of(allowed.begin(), allowed.end(), [&](std::string_view a) { return k == a; }))
       problems.push_back({where, "unknown field \"" + k + "\""});
   }
 }
 
 }  // namespace
 
-std::optional<float> ArtLoader::number(const json& v, const std::string& where) {
+std::optional<float> ArtLoader::number(const json& v, std::string_view where, std::string_view a, std::string_view b,
+                                       std::string_view c) {
+  auto place = [&] { return std::string(where).append(a).append(b).append(c); };
   if (!v.is_number()) {
-    problem(where, "must be a number");
+    problem(place(), "must be a number");
     return std::nullopt;
   }
   const double d = v.get<double>();
   if (!std::isfinite(d) || std::fabs(d) > 1e6) {
-    problem(where, "must be a number between -1000000 and 1000000");
+    problem(place(), "must be a number between -1000000 and 1000000");
     return std::nullopt;
   }
   return static_cast<float>(d);
@@ -171,8 +173,8 @@ bool ArtLoader::track(const json& o, const std::string& where, int32_t frames, A
       problem(where + "." + key, std::string(key) + " must be [a, b]");
       return;
     }
-    if (auto x = number(v[0], where + "." + key)) a = *x;
-    if (auto y = number(v[1], where + "." + key)) b = *y;
+    if (auto x = number(v[0], where, ".", key)) a = *x;
+    if (auto y = number(v[1], where, ".", key)) b = *y;
   };
   pair("size", t.w, t.h);
   if (t.kind == ArtTrack::Kind::Piece && (t.w <= 0 || t.h <= 0)) problem(where + ".size", "a piece needs a positive size");
@@ -180,11 +182,11 @@ bool ArtLoader::track(const json& o, const std::string& where, int32_t frames, A
 
   // The values a key or the track itself gives, over `into`.
   auto values = [&](const json& k, const std::string& w, ArtPose& into) {
-    if (k.contains("x")) if (auto v = number(k["x"], w + ".x")) into.x = *v;
-    if (k.contains("y")) if (auto v = number(k["y"], w + ".y")) into.y = *v;
-    if (k.contains("rot")) if (auto v = number(k["rot"], w + ".rot")) into.rot = *v;
+    if (k.contains("x")) if (auto v = number(k["x"], w, ".x")) into.x = *v;
+    if (k.contains("y")) if (auto v = number(k["y"], w, ".y")) into.y = *v;
+    if (k.contains("rot")) if (auto v = number(k["rot"], w, ".rot")) into.rot = *v;
     if (k.contains("alpha")) {
-      if (auto v = number(k["alpha"], w + ".alpha")) {
+      if (auto v = number(k["alpha"], w, ".alpha")) {
         if (*v < 0 || *v > 1) problem(w + ".alpha", "alpha is from 0 to 1");
         into.alpha = std::clamp(*v, 0.f, 1.f);
       }
@@ -192,10 +194,10 @@ bool ArtLoader::track(const json& o, const std::string& where, int32_t frames, A
     if (k.contains("scale")) {
       const json& s = k["scale"];
       if (s.is_number()) {
-        if (auto v = number(s, w + ".scale")) into.sx = into.sy = *v;
+        if (auto v = number(s, w, ".scale")) into.sx = into.sy = *v;
       } else if (s.is_array() && s.size() == 2 && s[0].is_number() && s[1].is_number()) {
-        if (auto v = number(s[0], w + ".scale")) into.sx = *v;
-        if (auto v = number(s[1], w + ".scale")) into.sy = *v;
+        if (auto v = number(s[0], w, ".scale")) into.sx = *v;
+        if (auto v = number(s[1], w, ".scale")) into.sy = *v;
       } else {
         problem(w + ".scale", "scale is a number or [sx, sy]");
       }
@@ -388,12 +390,12 @@ void ArtLoader::rig(const std::string& name, const json& body, const std::string
             if (i < 0) { problem(w + "." + part, "rig " + name + " has no part \"" + part + "\""); continue; }
             auto& off = pose.parts[static_cast<size_t>(i)];
             if (v.is_number()) {
-              if (auto d = number(v, w + "." + part)) off.rot = *d;
+              if (auto d = number(v, w, ".", part)) off.rot = *d;
             } else if (v.is_object()) {
               checkKeys(v, w + "." + part, {"rot", "dx", "dy"}, problems_);
-              if (v.contains("rot")) if (auto d = number(v["rot"], w + "." + part + ".rot")) off.rot = *d;
-              if (v.contains("dx")) if (auto d = number(v["dx"], w + "." + part + ".dx")) off.dx = *d;
-              if (v.contains("dy")) if (auto d = number(v["dy"], w + "." + part + ".dy")) off.dy = *d;
+              if (v.contains("rot")) if (auto d = number(v["rot"], w, ".", part, ".rot")) off.rot = *d;
+              if (v.contains("dx")) if (auto d = number(v["dx"], w, ".", part, ".dx")) off.dx = *d;
+              if (v.contains("dy")) if (auto d = number(v["dy"], w, ".", part, ".dy")) off.dy = *d;
             } else {
               problem(w + "." + part, "a part's pose is degrees or {rot, dx, dy}");
             }

@@ -32,7 +32,9 @@ class ArtLoader {
   void problem(std::string where, std::string message) { problems_.push_back({std::move(where), std::move(message)}); }
   bool track(const nlohmann::json& o, const std::string& where, int32_t frames, ArtTrack& t, const Rig* inRig,
              Rig* defining);
-  std::optional<float> number(const nlohmann::json& v, const std::string& where);
+  // `where` is the place and the parts after it, put together only for a problem.
+  std::optional<float> number(const nlohmann::json& v, std::string_view where, std::string_view a = {},
+                              std::string_view b = {}, std::string_view c = {});
   void layoutRow(ClipClass& c, const std::vector<size_t>& members);
   void fitCardRow(ClipClass& c, const std::vector<size_t>& members);
   void checkCaptions();

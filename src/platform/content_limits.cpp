@@ -59,9 +59,10 @@ FileRead readContentFile(const std::filesystem::path& p) {
 }
 
 std::optional<std::string> nestingPastLimit(const std::string& text) {
-  size_t depth = 0, line = 1, col = 1;
+  size_t depth = 0;
   bool inString = false, escaped = false;
-  for (char ch : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
     if (inString) {
       if (escaped) escaped = false;
       else if (ch == '\\') escaped = true;
@@ -69,15 +70,14 @@ std::optional<std::string> nestingPastLimit(const std::string& text) {
     } else if (ch == '"') {
       inString = true;
     } else if (ch == '[' || ch == '{') {
-      if (++depth > kMaxContentNesting) return "line " + std::to_string(line) + ", column " + std::to_string(col);
+      if (++depth > kMaxContentNesting) {
+        // Where it went too deep, counted only then: most files never do.
+        size_t line = 1, col = 1;
+        for (size_t k = 0; k < i; ++k) text[k] == '\n' ? (++line, col = 1) : ++col;
+        return "line " + std::to_string(line) + ", column " + std::to_string(col);
+      }
     } else if ((ch == ']' || ch == '}') && depth > 0) {
       --depth;
-    }
-    if (ch == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
     }
   }
   return std::nullopt;

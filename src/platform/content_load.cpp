@@ -5,6 +5,10 @@
 #include "platform/svg_check.h"
 #include "platform/text_layout.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -701,27 +705,46 @@ ArtFiles artFilesIn(const std::filesystem::path& contentDir) {
   const fs::path dir = contentDir / "art";
   std::error_code ec;
   const fs::path base = fs::weakly_canonical(dir, ec);
-  a.read = [base](const std::string& file, size_t limit) -> std::optional<std::string> {
+  // Plain files found walking the folder (no links) are read straight; any other name is first
+  // followed to where it leads.
+  auto plain = std::make_shared<std::set<std::string, std::less<>>>();
+  if (fs::is_directory(dir, ec))
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (!it->is_regular_file(ec) || it->path().extension() != ".svg") continue;
+      std::string name = it->path().lexically_relative(dir).generic_string();
+      if (it->symlink_status(ec).type() == fs::file_type::regular) plain->insert(name);
+      a.all.push_back(std::move(name));
+    }
+  std::sort(a.all.begin(), a.all.end());
+  a.read = [base, plain](const std::string& file, size_t limit) -> std::optional<std::string> {
     std::error_code e;
-    const fs::path p = fs::weakly_canonical(base / file, e);
-    if (e) return std::nullopt;
-    // Only a plain file inside the art folder: no links out of it, no devices or pipes.
-    const auto rel = p.lexically_relative(base);
-    if (rel.empty() || rel.native().rfind("..", 0) == 0 || !fs::is_regular_file(p, e)) return std::nullopt;
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
+    fs::path p = base / file;
+    if (!plain->count(file)) {
+      p = fs::weakly_canonical(p, e);
+      if (e) return std::nullopt;
+      // Only a plain file inside the art folder: no links out of it, no devices or pipes.
+      const auto rel = p.lexically_relative(base);
+      if (rel.empty() || rel.native().rfind("..", 0) == 0 || !fs::is_regular_file(p, e)) return std::nullopt;
+    }
     // Sized to the file (within the limit), so a piece keeps no room it never uses.
-    const auto size = fs::file_size(p, e);
-    std::string out(e ? limit : static_cast<size_t>(std::min<uintmax_t>(size, limit)), '\0');
-    in.read(out.data(), static_cast<std::streamsize>(out.size()));
-    out.resize(static_cast<size_t>(in.gcount()));
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | (plain->count(file) ? O_NOFOLLOW : 0));
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<std::string> out;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      std::string bytes(std::min<size_t>(static_cast<size_t>(st.st_size), limit), '\0');
+      size_t got = 0;
+      while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+      }
+      bytes.resize(got);
+      out = std::move(bytes);
+    }
+    ::close(fd);
     return out;
   };
-  if (fs::is_directory(dir, ec))
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-      if (it->is_regular_file(ec) && it->path().extension() == ".svg")
-        a.all.push_back(it->path().lexically_relative(dir).generic_string());
-  std::sort(a.all.begin(), a.all.end());
   return a;
 }
 

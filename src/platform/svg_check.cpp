@@ -94,6 +94,17 @@ std::string lower(std::string_view s) {
   return o;
 }
 
+// Whether `s` holds `lowerNeedle` in any case, without a lower-case copy of what may be a long path.
+bool containsNoCase(std::string_view s, std::string_view lowerNeedle) {
+  if (lowerNeedle.size() > s.size()) return false;
+  for (size_t i = 0; i + lowerNeedle.size() <= s.size(); ++i) {
+    size_t k = 0;
+    while (k < lowerNeedle.size() && std::tolower(static_cast<unsigned char>(s[i + k])) == lowerNeedle[k]) ++k;
+    if (k == lowerNeedle.size()) return true;
+  }
+  return false;
+}
+
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && space(s.front())) s.remove_prefix(1);
   while (!s.empty() && space(s.back())) s.remove_suffix(1);
@@ -247,12 +258,12 @@ class Checker {
     const std::string_view prefix = prefixOf(t.name);
     t.ignored = insideIgnored() || editorNamespace(prefix) || t.name == "metadata";
     const size_t namespacesBefore = namespaces_.size();
-    std::vector<std::pair<std::string, std::string>> attrs;
+    std::vector<std::pair<std::string, std::string_view>> attrs;  // values as they lie in the file
     if (!readAttributes(j, t, attrs)) return false;
     // Declarations first: an element may use a prefix it declares itself.
     for (const auto& [a, v] : attrs)
       if (a == "xmlns" || a.rfind("xmlns:", 0) == 0) declare(a, v);
-    usePrefix(prefix, "<" + t.name + ">");
+    usePrefix(prefix, "<", t.name, ">");
     // Some rasterisers draw shapes wherever they are; the editor keeps none in its own elements.
     const std::string ignoredRoot = insideIgnored() ? open_.back().ignoredRoot : t.ignored ? t.name : std::string();
     if (insideIgnored() && !editorNamespace(prefix))
@@ -278,7 +289,7 @@ class Checker {
     return true;
   }
 
-  bool readAttributes(size_t& j, Tag& t, std::vector<std::pair<std::string, std::string>>& out) {
+  bool readAttributes(size_t& j, Tag& t, std::vector<std::pair<std::string, std::string_view>>& out) {
     const size_t n = s_.size();
     while (true) {
       while (j < n && space(s_[j])) ++j;
@@ -297,12 +308,14 @@ class Checker {
       const size_t vs = j;
       while (j < n && s_[j] != q) ++j;
       if (j >= n) return fault("not well-formed: attribute " + attr + " is not closed"), false;
-      out.emplace_back(attr, std::string(s_.substr(vs, j - vs)));
+      out.emplace_back(attr, s_.substr(vs, j - vs));
       ++j;
     }
     i_ = j;
+    // Only a gradient's names are looked up later (what a link would take from it).
+    const bool keep = gradient(t.name);
     for (const auto& [a, v] : out) {
-      t.attrs.insert(a);
+      if (keep) t.attrs.insert(a);
       if (a == "id") t.id = std::string(trimmed(v));
     }
     return true;
@@ -321,14 +334,13 @@ class Checker {
   // How a fault names the element: by its id where it has one, as an editor shows it.
   static std::string where(const Tag& t) { return "<" + t.name + (t.id.empty() ? "" : " id=\"" + t.id + "\"") + ">"; }
 
-  void attribute(const Tag& t, const std::string& attr, const std::string& value) {
+  void attribute(const Tag& t, const std::string& attr, std::string_view value) {
     const std::string_view prefix = prefixOf(attr);
     if (attr == "xmlns" || prefix == "xmlns" || prefix == "xml") return;
-    usePrefix(prefix, "attribute " + attr);
+    usePrefix(prefix, "attribute ", attr);
     // Nothing may run or leave the file, even from inside an editor's element.
     if (attr.rfind("on", 0) == 0) fault("an event attribute (" + attr + ") is not allowed");
-    const std::string v = lower(value);
-    if (v.find("javascript:") != std::string::npos) fault(attr + ": a javascript: address is not allowed");
+    if (containsNoCase(value, "javascript:")) fault(attr + ": a javascript: address is not allowed");
     if (t.ignored || editorNamespace(prefix)) return;
     if (attr == "class") fault("a class attribute is not drawn (use presentation attributes)");
     else if (attr == "href" || attr == "xlink:href") reference(t, attr, value);
@@ -337,7 +349,7 @@ class Checker {
     else property(t, attr, value);
   }
 
-  void reference(const Tag& t, const std::string& attr, const std::string& value) {
+  void reference(const Tag& t, const std::string& attr, std::string_view value) {
     const std::string_view v = trimmed(value);
     if (!gradient(t.name)) {
       // A refused element (a clone, a picture) has its own fault that says what to do instead.
@@ -353,8 +365,7 @@ class Checker {
 
   // A style attribute: declarations "name: value" separated by semicolons.
   void style(const Tag& t, std::string_view value) {
-    const std::string v = lower(value);
-    if (v.find("@import") != std::string::npos || v.find("expression(") != std::string::npos)
+    if (containsNoCase(value, "@import") || containsNoCase(value, "expression("))
       fault("style: style rules are not drawn");
     size_t at = 0;
     while (at <= value.size()) {
@@ -370,6 +381,10 @@ class Checker {
 
   // One presentation attribute or style property.
   void property(const Tag& t, const std::string& name, std::string_view value, std::string_view in = {}) {
+    const bool plain = std::any_of(kPlainProperties.begin(), kPlainProperties.end(),
+                                   [&](const PlainProperty& p) { return p.name == name; });
+    // Most values (a path's points, a colour) name nothing: read as they are.
+    if (!plain && !containsNoCase(value, "url(")) return;
     const std::string v = lower(trimmed(value));
     for (const auto& p : kPlainProperties) {
       if (p.name == name && v != p.plain && !v.empty()) {
@@ -397,7 +412,7 @@ class Checker {
 
   // Namespaces: an editor's prefix must name the editor's namespace, or its elements would be
   // drawn as something else; a prefix nobody declared makes the file unreadable to a browser.
-  void declare(const std::string& attr, const std::string& uri) {
+  void declare(const std::string& attr, std::string_view uri) {
     const std::string prefix = attr == "xmlns" ? "" : attr.substr(6);
     const std::string_view u = trimmed(uri);
     if (prefix.empty() || prefix == "svg") {
@@ -420,10 +435,12 @@ class Checker {
     }
   }
 
-  void usePrefix(std::string_view prefix, const std::string& what) {
+  // What uses it is named by parts, put together only for a fault.
+  void usePrefix(std::string_view prefix, std::string_view a, std::string_view b = {}, std::string_view c = {}) {
     if (prefix.empty() || prefix == "xml" || prefix == "xmlns") return;
     if (!declared_.count(prefix))
-      fault(what + ": the prefix " + std::string(prefix) + " is not declared (xmlns:" + std::string(prefix) + ")");
+      fault(std::string(a).append(b).append(c) + ": the prefix " + std::string(prefix) + " is not declared (xmlns:" +
+            std::string(prefix) + ")");
   }
 
   // Every url(#id) names an element of the file, a paint a gradient; a gradient links only to

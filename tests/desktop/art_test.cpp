@@ -82,6 +82,86 @@ TEST(PieceCache, KeepsWithinItsBudgetLettingTheLeastRecentlyDrawnGo) {
   EXPECT_FALSE(cache.has(broken, 100, 100));
 }
 
+// A screen that needs more than the bound keeps what it draws until a paint no longer draws it,
+// instead of making its pieces again for every paint.
+TEST(PieceCache, APaintKeepsWhatItDrawsPastTheBoundUntilTheNextPaintDrawsLess) {
+  const ArtPiece a = inlinePiece(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100"><rect width="100" height="100" fill="#f00"/></svg>)", 100, 100, 0);
+  const ArtPiece b = inlinePiece(a.svg, 100, 100, 1), c = inlinePiece(a.svg, 100, 100, 2);
+  PieceCache cache(2 * 100 * 100 * 4 + 100);
+  for (int paint = 0; paint < 3; ++paint) {
+    cache.beginPaint();
+    for (const ArtPiece* p : {&a, &b, &c}) ASSERT_TRUE(cache.get(*p, 100, 100));
+    cache.endPaint();
+  }
+  EXPECT_EQ(cache.rasterised(), 3u);
+  EXPECT_EQ(cache.count(), 3u);
+  cache.beginPaint();
+  ASSERT_TRUE(cache.get(c, 100, 100));
+  cache.endPaint();
+  EXPECT_TRUE(cache.has(c, 100, 100));
+  EXPECT_LE(cache.bytes(), 2 * 100 * 100 * 4 + 100u);
+  cache.letGoUndrawn();
+  EXPECT_EQ(cache.count(), 1u);
+
+  // Within the bound, what no paint has drawn for a long while goes all the same.
+  PieceCache roomy(64u << 20);
+  roomy.beginPaint();
+  ASSERT_TRUE(roomy.get(a, 100, 100));
+  roomy.endPaint();
+  for (uint64_t i = 0; i < PieceCache::kUnusedPaints; ++i) {
+    roomy.beginPaint();
+    ASSERT_TRUE(roomy.get(b, 100, 100));
+    roomy.endPaint();
+  }
+  EXPECT_TRUE(roomy.has(a, 100, 100));
+  roomy.beginPaint();
+  ASSERT_TRUE(roomy.get(b, 100, 100));
+  roomy.endPaint();
+  EXPECT_FALSE(roomy.has(a, 100, 100));
+  EXPECT_TRUE(roomy.has(b, 100, 100));
+}
+
+// A piece that sways about a size, or squashes and holds each key a moment, is drawn from a few
+// rasters, not one for every size it passes through or pauses at.
+TEST(Painter, APieceThatSwaysOrPausesBetweenKeysMakesFewRasters) {
+  const ArtPiece piece = inlinePiece(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100"><circle cx="50" cy="50" r="50" fill="#0a0"/></svg>)", 100, 100, 0);
+  struct Case {
+    const char* what;
+    std::function<float(int)> scale;  // by paint
+    uint64_t most;
+  };
+  const std::vector<Case> cases = {
+      {"swaying a few per cent about 1.5", [](int i) { return 1.5f + 0.04f * std::sin(i * 0.7f); }, 3},
+      {"pausing three paints at each key", [](int i) { return 1.2f + 0.05f * static_cast<float>((i / 3) % 4); }, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Surface s;
+    Fonts fonts;
+    Painter painter(fonts);
+    DisplayList dl;
+    dl.width = 960, dl.height = 540;
+    DisplayItem it;
+    it.kind = DisplayItem::Kind::Art;
+    it.piece = &piece;
+    it.w = it.h = 100;
+    for (int i = 0; i < 60; ++i) {
+      const float k = c.scale(i);
+      it.m = Affine::translate(300, 200) * Affine{k, 0, 0, k, 0, 0};
+      it.rect = Rect{300, 200, 100 * k, 100 * k};
+      dl.items.assign(1, it);
+      ++dl.serial;
+      PaintInput in;
+      in.list = &dl;
+      in.view = View::fit(960, 540, 960, 540);
+      in.targetW = 960, in.targetH = 540;
+      painter.paint(s.surface, in);
+    }
+    EXPECT_LE(painter.pieces().rasterised(), c.most);
+    EXPECT_EQ(s.at(300 + 60, 200 + 60), 0x00aa00u);  // and it is drawn
+  }
+}
+
 // At the stage's own size and at full HD, each way a matrix can place a piece.
 TEST(Painter, APieceIsDrawnWhereItsMatrixPutsItFlippedAndTurned) {
   for (int k : {1, 2}) {

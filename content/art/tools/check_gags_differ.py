@@ -61,7 +61,7 @@ def main(argv):
     pics = {}
     with tempfile.TemporaryDirectory() as tmp:
         for n in names:
-            frame = min(c['from'] for c in fails['clips'][n]['captions'])
+            frame = max(c['from'] for c in fails['clips'][n]['captions'])   # the aftermath's first frame
             svg = os.path.join(tmp, 'p.svg')
             png = os.path.join(tmp, n + '.png')
             with open(svg, 'w') as f:

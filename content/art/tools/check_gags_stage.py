@@ -30,7 +30,7 @@ def main(argv):
         for n in names:
             c = fails['clips'][n]
             frames = c.get('frames', 25)
-            count = min(x['from'] for x in c['captions'])
+            count = max(x['from'] for x in c['captions'])   # the punchline starts the aftermath
             for f, held in sorted({(1, 0), (5, 0), (6, 0), (count - 1, 0), (count, 0), (count, 24), (frames, 0), (frames, 13)}):
                 svg, png = os.path.join(tmp, 'p.svg'), os.path.join(tmp, 'p.png')
                 with open(svg, 'w') as o:

@@ -386,39 +386,39 @@ gag('FAILLaser_213',   # wrist laser -> the beam bounces off a mirrored helmet -
     front=[bob('fx/singe', 522, FY - 150, period=32, dy=-2, s=1.1)],
     loop=smoke(516, 200, period=24, s=0.6, rise=80, n=3) + [S('fx/sparkle', 774, 206, 9, loop=20, keys=[L(0, scale=0.4, rot=0, ease='out'), L(6, scale=1.4, rot=45), L(12, scale=0.4, rot=90), L(19, scale=0.4)])])
 
-gag('FAILThruster_233',   # boot thrusters -> full power the wrong way -> head stuck in the ceiling
+gag('FAILThruster_233',   # boot thrusters -> full power the wrong way -> head first through a roof beam, legs dangling
     shake=(6, 7),
     place='hall',
     gadget=('props/boot-thrusters.svg', 'feet', {'size': 0.55, 'dy': -10}),
     set=[S('bg/gag-ceiling', 630, 120, scale=[0.93, 1])],
     try_=[(1, 'stand', 'smug'), (2, 'crouch', 'smug', {'ease': 'in'}), (4, 'crouch', 'happy', {'ease': 'in'})],
-    twist=[(5, 'cheer', 'shock', {'y': 320, 'ease': 'in'}), (6, 'flail', 'shock', {'y': 250, 'scale': [0.7, 0.95], 'ease': 'out'}),
-           (7, 'flail', 'pain', {'y': 256, 'scale': [0.86, 0.7]}), (8, 'flail', 'pain', {'y': 262, 'scale': 0.8})],
+    twist=[(5, 'cheer', 'shock', {'y': 320, 'ease': 'in'}), (6, 'flail', 'shock', {'y': 214, 'scale': [0.7, 0.95], 'ease': 'out'}),
+           (7, 'flail', 'pain', {'y': 206, 'scale': [0.86, 0.7]}), (8, 'flail', 'pain', {'y': 204, 'scale': 0.8})],
     fx=[S('fx/muzzle-flash', 500, 372, 3, 4, rot=180, keys=[K(3, scale=0.4), K(4, scale=0.7)]),
         S('fx/muzzle-flash', 500, 0, 5, 6, rot=180, keys=[K(5, y=338, scale=1), K(6, y=266, scale=1.2)]),
         S('fx/speed-lines', 440, 290, 5, 7, rot=90, scale=[0.5, 0.5]), S('fx/speed-lines', 560, 290, 5, 7, rot=90, scale=[0.5, 0.5]),
         POP('fx/boom', 6, 8, 505, 120, 0.6), POP('fx/smoke-puff', 4, 6, 500, 372, 0.8, dy=-16)],
     aset=[S('fx/shadow', 500, FY, 9, scale=0.7)],
-    after=dict(pose='flail', face='pain', y=262, pose2='shock', period=20, dy=2),
-    front=[S('props/wall-crack', 505, 112, 8, scale=[1.3, 0.5]), S('bg/gag-ceiling', 630, 120, 8, scale=[0.93, 1])],
+    after=dict(pose='flail', face='pain', y=204, pose2='shock', face2='dizzy', period=20, dy=2, drot=4),
+    front=[S('bg/gag-ceiling', 630, 120, 8, scale=[0.93, 1]), S('props/wall-crack', 505, 104, 8, scale=[1.1, 0.35])],
     loop=drips('fx/crumbs', 470, 126, period=22, fall=230, n=2, gap=60) + smoke(500, 256, period=24, s=0.35, rise=-40, drift=20))
 
 gag('FAILTimed1_273',   # froze thinking -> the boiler blows -> steamed in a dumpling basket, lid on his head
     shake=(7, 8),
     place='boiler',
     gadget=None,
-    set=[S('props/boiler', 780, FY, t=7, keys=shake(780, FY, 1, 7, 3))],
+    set=[],             # the room's own boiler (at 950) is the one that blows
     try_=[(1, 'think', 'think'), (3, 'think', 'think', {'ease': 'hold'}), (4, 'think', 'worried')],
     twist=[(5, 'shock', 'worried', {'x': 490}), (6, 'shock', 'shock', {'ease': 'hold'}), (7, 'flail', 'shock', {'x': 470, 'y': 360})],
-    fx=[POP('fx/smoke-puff', 2, 6, 746, 104, 0.5, dy=-30), POP('fx/smoke-puff', 4, 7, 810, 110, 0.6, dy=-30),
-        S('fx/boom', 780, 240, 7, 8, keys=[K(7, scale=0.5, ease='out'), K(8, scale=1.6, alpha=0.8)]),
-        POP('fx/smoke-puff', 8, 8, 600, 260, 2.2)],
-    aset=[S('props/boiler', 800, FY, 9, rot=-6), S('props/wall-crack', 790, 190, 9, scale=0.8)],
+    fx=[POP('fx/smoke-puff', 2, 6, 916, 104, 0.5, dy=-30), POP('fx/smoke-puff', 4, 7, 980, 110, 0.6, dy=-30),
+        S('fx/boom', 950, 220, 7, 8, keys=[K(7, scale=0.5, ease='out'), K(8, scale=1.6, alpha=0.8)]),
+        POP('fx/smoke-puff', 8, 8, 700, 260, 2.2)],
+    aset=[S('props/wall-crack', 950, 200, 9, scale=1.0)],
     after=dict(pose='sit', face='dizzy', x=580, y=FY - 14, pose2='slump', period=28, dy=-3),
     front=[S('props/steamer', 590, FY + 4, 9, scale=0.9), bob('props/steamer-lid', 600, FY - 170, period=28, dy=-6, s=0.7)],
-    loop=rise('fx/smoke-puff', 590, 300, period=30, n=3, s=0.55, dx=-20, dy=-150) + smoke(800, 150, period=34, s=0.6))
+    loop=rise('fx/smoke-puff', 590, 300, period=30, n=3, s=0.55, dx=-20, dy=-150) + smoke(940, 150, period=34, s=0.6))
 
-gag('FAILSpikes_277',   # spike shoes up a steam pipe -> a spike pierces it -> jet spins Dave into a laundry chute
+gag('FAILSpikes_277',   # spike shoes up a steam pipe -> a spike pierces it -> jet spins Dave into a laundry chute, head out
     place='boiler',
     gadget=('props/spike-shoes.svg', 'feet', {'size': 0.5, 'dy': -6, 't': 6}),
     set=[S('props/pipe', 720, FY), S('props/laundry-chute', 860, FY)],
@@ -428,7 +428,9 @@ gag('FAILSpikes_277',   # spike shoes up a steam pipe -> a spike pierces it -> j
     fx=[S('fx/steam-jet', 712, 300, 5, 8, flip=True, keys=[K(5, scale=[0.3, 0.6], ease='out'), K(6, scale=[1.1, 1]), K(8, scale=[1.2, 1.1])]),
         POP('fx/sparks', 5, 6, 712, 300, 0.5)],
     aset=[S('props/pipe', 720, FY, 9), S('props/laundry-chute', 860, FY, 9)],
-    after=dict(pose='flail', face='pain', x=852, y=FY - 236, rot_=180, pose2='walk-a', period=16, dy=2),
+    # landed in the chute the right way up, only his head and hands out, a sock for a hat
+    after=dict(pose='shock', face='dizzy', x=850, y=FY - 30, pose2='shock', face2='pain', period=16, dy=-6, drot=4),
+    wear=[('props/sock.svg', 'head', {'size': 0.9, 'turn': -75, 'dy': -4, 'dx': -6})],
     front=[S('props/laundry-chute-front', 860, FY, 9), S('props/sock', 520, FY - 8, 9, rot=70)],
     loop=[S('fx/steam-jet', 712, 300, 9, loop=12, flip=True, keys=[L(0, scale=[1, 1], ease='inout'), L(6, scale=[1.15, 1.2], ease='inout'), L(11, scale=[1, 1])])])
 
@@ -442,11 +444,11 @@ gag('FAILBoost_283',   # speed boost -> outruns the pressure into a wall -> the 
     twist=[(5, 'run-a', 'shock', {'x': 840, 'ease': 'linear'}), (6, 'shock', 'pain', {'x': 852, 'scale': [0.45, 0.86]}),
            (7, 'flail', 'pain', {'x': 820, 'scale': 0.8}), (8, 'slump', 'dizzy', {'x': 820})],
     fx=[S('fx/speed-lines', 560, 280, 3, 5, keys=[K(3, x=420), K(5, x=720)], scale=[0.8, 0.7]), POP('fx/sparks', 6, 7, 880, 250, 0.8),
-        S('fx/boom', 380, 250, 7, 8, keys=[K(7, scale=0.4, ease='out'), K(8, scale=1.2)])],
-    aset=[S('bg/wall', 910, FY, 9), S('props/wall-crack', 876, 250, 9, scale=0.6), S('props/boiler', 430, FY, 9, scale=0.6, rot=-10)],
+        S('fx/boom', 850, 170, 7, 8, keys=[K(7, scale=0.4, ease='out'), K(8, scale=1.4)])],      # the room's own boiler, right behind the wall
+    aset=[S('bg/wall', 910, FY, 9), S('props/wall-crack', 876, 250, 9, scale=0.6), S('props/wall-crack', 850, 150, 9, scale=0.9, rot=30)],
     after=dict(pose='sit', face='dizzy', x=800, drot=3, period=24, dy=-2),
-    front=[S('fx/smoke-puff', 430, 230, 9, scale=1.1)],
-    loop=stars(812, 186) + smoke(440, 200, period=26, s=0.7))
+    front=[],
+    loop=stars(812, 186) + smoke(860, 140, period=26, s=0.7) + smoke(930, 170, period=34, s=0.5))
 
 gag('FAILTimed2_311',   # froze in the hallway -> the guards close in from both sides -> tied up in a neat bow
     place='hall',
@@ -470,7 +472,8 @@ gag('FAILMetalFist_312',   # metal fist into the floor -> the floor holds -> the
     set=[],
     try_=[(1, 'use-gadget', 'smug'), (2, 'cheer', 'angry', {'ease': 'in'}), (4, 'crouch', 'angry', {'ease': 'in'})],
     twist=[(5, 'crouch', 'pain', {'scale': [0.86, 0.72]}), (6, 'use-gadget', 'pain', {'x': 506, 'scale': 0.8}), (7, 'use-gadget', 'pain', {'x': 494}), (8, 'use-gadget', 'shock', {'x': 500})],
-    fx=[POP('fx/sparks', 5, 6, 540, FY - 24, 0.6), POP('fx/bang-lines', 5, 7, 540, FY - 24, 0.6), S('fx/ring-lines', 540, 270, 6, 8, keys=[K(6, scale=0.6), K(7, scale=1.1), K(8, scale=0.8)])],
+    fx=[POP('fx/sparks', 5, 6, 540, FY - 24, 0.6), POP('fx/bang-lines', 5, 7, 540, FY - 24, 0.6), S('fx/ring-lines', 540, 270, 6, 8, keys=[K(6, scale=0.6), K(7, scale=1.1), K(8, scale=0.8)]),
+        POP('fx/boom', 5, 6, 610, 270, 0.9, grow=0.8), POP('fx/dust', 5, 7, 560, 310, 1.2, grow=0.8)],   # up over the buttons, where the punch lands unseen
     aset=[],
     after=dict(pose='use-gadget', face='pain', period=4, dy=0, drot=5, rot_=-2),
     front=[S('props/metal-fist', 548, 274, 9, loop=4, rot=-4, keys=[L(0, x=546, rot=-8, scale=0.55), L(2, x=552, rot=0), L(3, x=546, rot=-8)])],
@@ -495,19 +498,19 @@ gag('FAILWarp_321',   # warps out -> rematerialises in the villain's fridge, bet
 
 gag('FAILMetalBend_344',   # pulls on the prison bars -> the bars bend Dave instead -> a pretzel
     shake=(5, 6),
-    place='prison',
+    place='prison', at=620, focus=(540, FY - 110), zoom=1.3,     # the cell's own bars are the bars
     gadget=None,
-    set=[S('props/cell-bars', 760, FY)],
+    set=[],
     try_=[(1, 'use-gadget', 'angry', {'x': 640}), (2, 'crouch', 'angry', {'x': 630}), (3, 'use-gadget', 'pain', {'x': 634}), (4, 'crouch', 'pain', {'x': 628})],
     twist=[(5, 'flail', 'shock', {'x': 560, 'y': 300, 'rot': -90, 'ease': 'out'}), (6, 'flail', 'shock', {'x': 520, 'y': 250, 'rot': -250}),
            (7, 'flail', 'pain', {'x': 520, 'y': 330, 'rot': -400, 'scale': 0.4}), (8, 'flail', 'pain', {'rot': -500, 'scale': 0.05, 'y': 300})],
     fx=[POP('fx/bang-lines', 5, 6, 700, 260, 0.8), POP('fx/dust', 8, 8, 540, FY - 40, 1.2)],
-    aset=[S('props/cell-bars', 760, FY, 9), S('fx/shadow', 540, FY, 9)],
+    aset=[S('fx/shadow', 540, FY, 9)],
     after=None,
     front=[bob('props/dave-pretzel', 540, FY - 70, period=24, dy=-4, ds=0.04)],
-    loop=stars(540, 176) + rise('fx/sweat', 590, 190, period=26, n=2, s=0.8, dx=14, dy=30))
+    loop=stars(540, 160) + rise('fx/sweat', 590, 190, period=26, n=2, s=0.8, dx=14, dy=30))
 
-gag('FAILWrongTrousers_355',   # techno trousers -> they walk off with him -> back into his cell, still walking
+gag('FAILWrongTrousers_355',   # techno trousers -> they walk off with him -> back into his cell, face in the bars, still walking
     place='cell',
     gadget=('props/techno-trousers.svg', 'waist', {'size': 0.5, 'dy': 44}),
     set=[],
@@ -515,9 +518,9 @@ gag('FAILWrongTrousers_355',   # techno trousers -> they walk off with him -> ba
     twist=[(5, 'walk-b', 'shock', {'x': 540}), (6, 'walk-a', 'shock', {'x': 610}), (7, 'walk-b', 'worried', {'x': 680}), (8, 'walk-a', 'worried', {'x': 740})],
     fx=[blink('fx/sparkle', 440, 330, f=3, period=4, on=2, scale=0.5) | {'to': 8}],
     aset=[],
-    after=dict(pose='walk-a', face='sad', x=760, pose2='walk-b', period=12, dy=0),
+    after=dict(pose='walk-a', face='sad', x=760, pose2='walk-b', period=12, dy=0, face2='worried'),
     wear=[('props/techno-trousers.svg', 'waist', {'size': 0.5, 'dy': 44})],
-    front=[S('props/cell-bars', 760, FY, 9)],
+    front=[S('props/cell-bars-bent', 784, FY, 9)],
     loop=[blink('fx/sparkle', 752, 330, period=6, on=3, scale=0.45), blink('fx/sparkle', 772, 344, f=12, period=6, on=3, scale=0.45)])
 
 gag('FAILJetboots_474',   # jet boots across the vent room -> the fans suck him up the shaft -> spat out on the roof
@@ -535,18 +538,21 @@ gag('FAILJetboots_474',   # jet boots across the vent room -> the fans suck him 
     loop=stars(500, 300) + rise('fx/smoke-puff', 800, FY - 130, period=16, n=2, s=0.45, dx=20, dy=-90)
          + [S('bg/cloud', 0, 160, 9, loop=96, keys=[L(0, x=880, scale=0.6), L(95, x=400)])])
 
-gag('FAILBeefUp_477',   # beef-up shake -> bulks up -> wedged in the vent for good, legs kicking
-    place='vents', focus=(760, 250), zoom=1.4,
+gag('FAILBeefUp_477',   # beef-up shake -> bulks up -> wedged in the vent's mouth, only his head and hands through
+    place='vents',
     gadget=('props/beef-shake.svg', 'hand', {'size': 0.45, 'turn': 90, 't': 4}),
     set=[S('bg/wall', 760, FY, scale=[3.4, 1]), S('props/vent-duct', 760, 210)],
     try_=[(1, 'use-gadget', 'happy', {'x': 520}), (3, 'use-gadget', 'smug'), (4, 'cheer', 'angry', {'scale': [0.95, 0.86]})],
     twist=[(5, 'cheer', 'angry', {'scale': [1.3, 1.0], 'ease': 'out'}), (6, 'crouch', 'smug', {'x': 620, 'scale': [1.25, 1.0]}),
-           (7, 'flail', 'shock', {'x': 760, 'y': 360, 'scale': [1.35, 1.0]}), (8, 'flail', 'shock', {'y': 356})],
+           (7, 'flail', 'shock', {'x': 760, 'y': 360, 'scale': [1.35, 1.0]}), (8, 'shock', 'pain', {'y': 356})],
     fx=[POP('fx/muscle', 4, 6, 470, 260, 1.0), POP('fx/muscle', 5, 7, 580, 250, 1.1), POP('fx/bang-lines', 8, 8, 760, 220, 1.2)],
-    aset=[S('bg/wall', 760, FY, 9, scale=[3.4, 1])],
-    after=dict(pose='flail', face='shock', x=760, y=356, s=[1.35, 1.0], pose2='shock', period=12, dy=-3),
-    front=[S('props/vent-duct', 760, 210, 8)],
-    loop=rise('fx/sweat', 860, 300, period=20, n=2, s=1, dx=20, dy=40) + rise('fx/dust', 760, 120, period=24, n=2, s=0.4, dx=0, dy=-30))
+    aset=[S('bg/wall', 760, FY, 9, scale=[3.4, 1]), S('props/vent-mouth-back', 760, 200, 9)],
+    after=dict(pose='shock', face='pain', x=764, y=372, s=[1.1, 0.9], pose2='shock', face2='shock', period=12, dy=-4, drot=3),
+    front=[S('props/vent-mouth-rim', 760, 200, 9, loop=12, keys=[L(0, scale=[1, 1], ease='inout'), L(6, scale=[1.04, 0.98], ease='inout'), L(11, scale=[1, 1])]),
+           POP('fx/bang-lines', 9, 11, 760, 150, 0.8)],
+    loop=rise('fx/sweat', 832, 150, period=20, n=2, s=1, dx=20, dy=40)
+         + [blink('fx/sparks', 660, 130, period=12, on=3, scale=0.35), blink('fx/sparks', 862, 292, f=15, period=14, on=3, scale=0.35)]
+         + [S('fx/muscle', 0, 0, 9, loop=12, keys=[L(0, x=676, y=250, scale=0.5, alpha=0, ease='hold'), L(6, alpha=1, scale=0.7, ease='out'), L(11, scale=0.9, alpha=0)])])
 
 gag('FAILMissile_507',   # rides a missile out -> it turns around -> straight back into the villain's office
     place='sky', aplace='office',
@@ -619,19 +625,21 @@ gag('FAILFFVIFight_402',   # swings his dirk at the captain -> parry and one swi
     front=[],
     loop=[blink('fx/sparkle', 930, 90, period=10, on=5, scale=0.6)] + smoke(440, 340, period=30, s=0.4, rise=40))
 
+LIFT = 60       # the pile-up sits up the grass, so Dave's face under the captain clears the buttons
 gag('FAILFFVIBlitz_412',   # a blitz combo -> trips over his own feet -> the captain sits on him until he gives up
+    zoom=1.2,
     gadget=None,
     set=battle() + [hp(610, 50), hp(770, 50)] + captain([(1, 'stand', 'calm', {'flip': True}), (5, 'stand', 'calm'), (7, 'walk-a', 'laugh', {'x': 760})], t=8),
     try_=[(1, 'crouch', 'angry', {'x': 420}), (2, 'run-a', 'angry', {'x': 480, 'ease': 'linear'}), (3, 'run-b', 'angry', {'x': 540, 'ease': 'linear'}), (4, 'run-a', 'angry', {'x': 600, 'ease': 'linear'})],
     twist=[(5, 'flail', 'shock', {'x': 620, 'rot': 40, 'ease': 'in'}), (6, 'flail', 'pain', {'x': 600, 'y': FY - 30, 'rot': 90, 'scale': [0.8, 0.7]}), (7, 'slump', 'pain', {'scale': 0.8})],
     fx=[S('fx/speed-lines', 480, 280, 2, 4, scale=[0.7, 0.6]), POP('fx/dust', 6, 8, 660, FY - 10, 1.0), POP('fx/stars', 6, 8, 700, 330, 0.6, fade=False)],
-    aset=battle(f=9) + [hp(610, 50, empty=True, f=9), hp(770, 50, f=9)],
-    after=dict(pose='slump', face='pain', x=580, y=FY - 34, rot_=90, period=24, dy=-2, face2='sad'),
-    front=[rig('guard', [(0, 'stand', 'calm', {'flip': True, 'scale': [0.95, 0.62]}), (12, 'stand', 'laugh'), (23, 'stand', 'calm')], f=9, x=650, y=FY - 56, s=0.95, loop=24),
-           S('props/captain-plume', 646, 216, 9, scale=0.8)],
-    loop=[sway('props/white-flag', 770, FY - 40, period=16, a=18, s=0.7)])
+    aset=battle(f=9) + [hp(610, 50, empty=True, f=9), hp(770, 50, f=9), S('fx/shadow', 600, FY - LIFT + 2, 9, scale=1.7)],
+    after=dict(pose='slump', face='pain', x=580, y=FY - 34 - LIFT, rot_=90, period=24, dy=-2, face2='sad'),
+    front=[rig('guard', [(0, 'stand', 'calm', {'flip': True, 'scale': [0.95, 0.62]}), (12, 'stand', 'laugh'), (23, 'stand', 'calm')], f=9, x=650, y=FY - 56 - LIFT, s=0.95, loop=24),
+           S('props/captain-plume', 646, 216 - LIFT, 9, scale=0.8)],
+    loop=[sway('props/white-flag', 770, FY - 40 - LIFT, period=16, a=18, s=0.7)])
 
-gag('FAILFFVIMagic_421',   # opens his spellbook -> it is a takeaway menu -> locked up, extra cheese
+gag('FAILFFVIMagic_421',   # opens his spellbook -> it is a takeaway menu -> locked up (face between the bars), extra cheese
     gadget=('props/spellbook.svg', 'hand', {'size': 0.6, 't': 3, 'dy': -6}),
     set=battle() + [hp(610, 50), hp(770, 50)] + captain([(1, 'stand', 'calm', {'flip': True}), (5, 'stand', 'alert'), (6, 'alert', 'alert')], t=8),
     try_=[(1, 'use-gadget', 'smug', {'x': 460}), (2, 'use-gadget', 'think'), (3, 'cheer', 'cheer')],
@@ -639,9 +647,9 @@ gag('FAILFFVIMagic_421',   # opens his spellbook -> it is a takeaway menu -> loc
     fx=[S('props/takeaway-menu', 500, 290, 4, 8, keys=[K(4, scale=0.3, rot=0), K(5, scale=0.8, rot=-10)]), POP('fx/sparkle', 3, 4, 500, 280, 1.2),
         S('props/cell-bars', 460, 0, 7, 8, keys=[K(7, y=-20, ease='in'), K(8, y=FY)])],
     aset=battle(f=9) + [hp(610, 50, empty=True, f=9), hp(770, 50, f=9)] + captain([(0, 'laugh', 'laugh', {'flip': True}), (10, 'alert', 'laugh'), (19, 'laugh', 'laugh')], f=9, loop=20),
-    after=dict(pose='shrug', face='sad', x=460, pose2='slump', period=30, dy=-2),
-    front=[S('props/takeaway-menu', 500, 300, 9, scale=0.6, rot=-20), bob('props/cheese', 470, FY - 196, period=30, dy=-4, s=0.7), S('props/cell-bars', 460, FY, 9)],
-    loop=drips('fx/drip', 470, FY - 180, period=24, fall=20, n=2, gap=20))
+    after=dict(pose='shrug', face='sad', x=460, pose2='slump', period=30, dy=-2, face2='worried'),
+    front=[S('props/takeaway-menu', 420, FY - 20, 9, scale=0.6, rot=-70), bob('props/cheese', 478, FY - 196, period=30, dy=-4, drot=6, s=0.7), S('props/cell-bars-bent', 484, FY, 9)],
+    loop=[])
 
 gag('FAILEBBash_451',   # bashes the guard with a yo-yo -> it comes back up the string -> knocks Dave flat
     gadget=None,
@@ -653,7 +661,7 @@ gag('FAILEBBash_451',   # bashes the guard with a yo-yo -> it comes back up the 
     aset=battle(True, f=9) + [hp(610, 50, empty=True, f=9), hp(770, 50, f=9), rig('guard', [(0, 'stand', 'calm', {'flip': True})], f=9, x=780, loop=24)],
     after=dict(pose='flail', face='dizzy', x=620, y=FY - 26, rot_=-90, pose2='slump', period=24, dy=0),
     front=[S('props/yo-yo', 520, 340, 9, scale=0.6)],
-    loop=stars(456, 322, r=30))
+    loop=stars(450, 286, r=36))
 
 gag('FAILEBPSI_456',   # a PSI blast -> all he gets is a headache -> lies down and is carried off
     gadget=None,
@@ -671,6 +679,7 @@ gag('FAILEBPSI_456',   # a PSI blast -> all he gets is a headache -> lies down a
     loop=[blink('fx/throb', 550, FY - 196, period=10, on=5, scale=0.8)])
 
 gag('FAILEBDefend_452',   # defends -> the guard waits, has a sandwich -> then flattens Dave
+    zoom=1.7,
     gadget=None,
     set=battle(True) + [hp(610, 50), hp(770, 50)],
     behind=[rig('guard', [(1, 'stand', 'calm', {'flip': True, 'x': 760}), (6, 'stand', 'laugh'), (7, 'alert', 'angry', {'x': 640, 'y': 320}), (8, 'block', 'angry', {'x': 560, 'y': FY})], t=8)],
@@ -679,10 +688,10 @@ gag('FAILEBDefend_452',   # defends -> the guard waits, has a sandwich -> then f
     fx=[S('props/sandwich', 0, 0, 1, 6, keys=[K(1, x=740, y=250, scale=0.7), K(3, x=764, y=230, ease='hold'), K(4, x=740, y=256)]),
         POP('fx/crumbs', 3, 5, 780, 250, 0.7), POP('fx/bang-lines', 8, 8, 500, 330, 1.0), POP('fx/dust', 8, 8, 480, FY - 10, 1.3)],
     aset=battle(True, f=9) + [hp(610, 50, empty=True, f=9), hp(770, 50, f=9),
-                              rig('guard', [(0, 'laugh', 'laugh', {'flip': True}), (12, 'stand', 'laugh'), (23, 'laugh', 'laugh')], f=9, x=720, loop=24)],
-    after=dict(pose='stand', face='pain', x=500, s=[1.15, 0.26], period=16, dy=0, pose2='flail'),
-    front=[S('props/sandwich', 690, 230, 9, scale=0.6, rot=-10)],
-    loop=stars(520, 300, r=44))
+                              rig('guard', [(0, 'laugh', 'laugh', {'flip': True}), (12, 'stand', 'laugh'), (23, 'laugh', 'laugh')], f=9, x=650, loop=24)],   # over the pancake he made
+    after=dict(pose='stand', face='pain', x=500, s=[1.2, 0.4], period=16, dy=0, pose2='flail'),
+    front=[S('props/sandwich', 622, 236, 9, scale=0.6, rot=-10)],
+    loop=stars(520, 268, r=44, s=0.5))
 
 # --- the gate, the front door, the boardroom
 def orbit(piece, cx, cy, r, f, t, turns=1.5, s=0.6, ry=0.45):
@@ -708,34 +717,35 @@ gag('FAILBallnChain_597',   # swings a ball and chain -> round once, twice -> ch
 
 gag('FAILC4_610',   # sticks C4 on the door, forgets to step back -> a very surprised cloud of soot
     shake=(5, 7),
-    place='courtyard',
+    place='courtyard', at=560, flash_alpha=0.65,   # the roof's own door is the door
     gadget=('props/c4.svg', 'hand', {'size': 0.5, 't': 2, 'turn': 90}),
-    set=[S('props/steel-door', 820, FY)],
+    set=[],
     try_=[(1, 'use-gadget', 'smug', {'x': 700}), (2, 'use-gadget', 'happy'), (3, 'stand', 'smug'), (4, 'stand', 'wink')],
     twist=[(5, 'shock', 'shock'), (6, 'flail', 'shock', {'scale': [0.9, 0.74]})],
     fx=[S('props/c4', 790, 250, 3, 5, scale=0.5, keys=[K(3, rot=0, ease='hold'), K(4, rot=-6), K(5, rot=6)]), blink('fx/sparkle', 812, 234, f=3, period=2, on=1, scale=0.4) | {'to': 5},
-        S('fx/boom', 780, 250, 5, 8, keys=[K(5, scale=0.3, ease='out'), K(6, scale=1.5), K(8, scale=1.7, alpha=0.5)]),
-        S('fx/flash-panel', 310, 14, 5, 5, alpha=0.7), POP('fx/soot-cloud', 7, 8, 700, 270, 0.9, fade=False)],
-    aset=[S('props/steel-door', 820, FY, 9), S('fx/singe', 810, 250, 9, scale=1.6)],
+        S('fx/boom', 780, 250, 5, 8, keys=[K(5, scale=1.1, ease='out'), K(6, scale=1.6), K(8, scale=1.7, alpha=0.5)]),
+        POP('fx/soot-cloud', 7, 8, 700, 270, 0.9, fade=False)],
+    aset=[S('props/wall-crack', 800, 246, 9, scale=0.75, rot=20)],
     after=bob('fx/soot-cloud', 700, 270, period=36, dy=-6, ds=0.03, s=0.9),
-    front=[bob('dave/tie', 716, 350, period=36, dy=-6, s=1.1), S('fx/eyes-peek', 706, 240, 9, loop=48, keys=[L(0, scale=[1, 1], ease='hold'), L(44, scale=[1, 0.1], ease='hold'), L(46, scale=[1, 1])])],
+    front=[bob('dave/tie', 716, 350, period=36, dy=-6, s=1.1), bob('dave/mouth-o', 708, 300, period=36, dy=-6, s=1.3), S('fx/eyes-peek', 706, 240, 9, loop=48, keys=[L(0, scale=[1, 1], ease='hold'), L(44, scale=[1, 0.1], ease='hold'), L(46, scale=[1, 1])])],
     loop=smoke(660, 180, period=30, s=0.5, rise=60) + smoke(760, 190, period=38, s=0.4, rise=70))
 
-gag('FAILKnock_616',   # knocks politely -> the villain says no thanks -> drops Dave through a trapdoor
-    place='courtyard', burst='left',
+gag('FAILKnock_616',   # knocks politely -> the villain says no thanks and pulls a lever -> Dave clings to the trapdoor's rim
+    place='courtyard', burst='left', zoom=1.45,
     gadget=None,
-    set=[S('props/front-door', 820, FY, t=4)],
-    behind=[S('props/door-open', 820, FY, 5), rig('knell', [(1, 'stand', 'smug', {'flip': True}), (6, 'point', 'point'), (8, 'laugh', 'laugh')], f=5, t=8, x=820, s=0.7)],
+    set=[S('props/front-door', 820, FY, t=4), S('props/lever', 944, 250, t=6)],
+    behind=[S('props/door-open', 820, FY, 5), S('props/lever-down', 944, 250, 7, 8),
+            rig('knell', [(1, 'stand', 'smug', {'flip': True}), (6, 'point', 'point'), (7, 'laugh', 'laugh')], f=5, t=8, x=820, s=0.7)],
     try_=[(1, 'stand', 'calm', {'x': 640}), (2, 'use-gadget', 'happy'), (3, 'point', 'happy'), (4, 'use-gadget', 'happy')],
-    twist=[(5, 'wave', 'happy'), (6, 'shock', 'shock', {'ease': 'in'}), (7, 'flail', 'shock', {'y': FY + 30, 'scale': [0.7, 0.9], 'ease': 'in'}), (8, 'flail', 'shock', {'y': FY + 40, 'alpha': 0})],
-    fx=[POP('fx/bang-lines', 2, 2, 742, 260, 0.4), POP('fx/bang-lines', 4, 4, 742, 260, 0.4)],
-    aset=[S('props/door-open', 820, FY, 9),
-          rig('knell', [(0, 'laugh', 'laugh', {'flip': True}), (14, 'stand', 'smug'), (27, 'laugh', 'laugh')], f=9, x=820, loop=28, s=0.7),
-          ],
-    after=None,
-    front=[S('bg/room-courtyard-floor', 310, FY, 6), POP('props/trapdoor', 6, 8, 640, FY + 2, 1.0, fade=False), S('props/trapdoor', 640, FY + 2, 9)],
-    loop=[S('fx/eyes-peek', 640, FY + 14, 9, scale=0.6, loop=40, keys=[L(0, scale=[0.6, 0.6], ease='hold'), L(36, scale=[0.6, 0.06], ease='hold'), L(38, scale=[0.6, 0.6])]),
-          S('fx/sweat', 676, FY + 10, 9, scale=0.6)])
+    twist=[(5, 'wave', 'happy'), (6, 'shock', 'shock', {'ease': 'in'}), (7, 'flail', 'shock', {'y': FY + 30, 'scale': [0.7, 0.9], 'ease': 'in'}), (8, 'use-gadget', 'shock', {'y': FY + 96, 'scale': 0.8})],
+    fx=[POP('fx/bang-lines', 2, 2, 742, 260, 0.4), POP('fx/bang-lines', 4, 4, 742, 260, 0.4), POP('fx/bang-lines', 7, 7, 944, 190, 0.5),
+        POP('props/bubble-no-thanks', 5, 7, 700, 126, 0.9, grow=0.8, fade=False)],
+    aset=[S('props/door-open', 820, FY, 9), S('props/lever-down', 944, 250, 9),
+          rig('knell', [(0, 'laugh', 'laugh'), (14, 'point', 'point'), (27, 'laugh', 'laugh')], f=9, x=790, loop=28, s=0.7),
+          S('props/trapdoor', 640, FY - 10, 9)],
+    after=dict(pose='use-gadget', face='worried', x=628, y=FY + 96, pose2='use-gadget', face2='shock', period=16, dy=6, drot=-3),
+    front=[POP('props/trapdoor', 6, 8, 640, FY - 10, 1.0, fade=False), S('props/ground-courtyard', 640, FY, 6)],
+    loop=[])
 
 gag('FAILDisguise_633',   # a moustache and a dress -> fool no one -> the board votes Dave out of the window
     place='boardroom',
@@ -746,8 +756,10 @@ gag('FAILDisguise_633',   # a moustache and a dress -> fool no one -> the board 
     fx=[POP('fx/bang-lines', 5, 6, 400, 230, 0.8), POP('fx/sparks', 7, 8, 820, 250, 1.0), S('props/moustache', 0, 0, 1, 6, scale=0.7, keys=[K(1, x=584, y=240), K(2, x=604), K(3, x=624)])],
     aset=[S('props/window-broken', 820, 250, 9)],
     after=dict(pose='flail', face='shock', x=830, y=300, s=0.34, drot=30, dy=30, period=24),
+    wear=[('props/dress.svg', 'waist', {'size': 0.31, 'dy': 30}), ('props/wig.svg', 'head', {'size': 0.34, 'dy': 40})],   # at his far-off scale
+    # the board's hands still up from the vote, along the sill
     front=[S('props/board-member', 380, FY - 30, 9), S('props/board-member', 450, FY - 30, 9, flip=True),
-           S('props/board-member', 540, FY - 30, 9), S('props/dress', 0, 0, 9, scale=0.6, loop=24, keys=[L(0, x=640, y=FY - 50, rot=-10, ease='inout'), L(12, x=650, y=FY - 30, rot=10, ease='inout'), L(23, x=640, y=FY - 50, rot=-10)])],
+           S('props/board-member', 540, FY - 30, 9), S('props/board-member', 770, 322, 9, scale=0.4), S('props/board-member', 884, 326, 9, scale=0.4, flip=True)],
     loop=[bob('props/moustache', 860, 220, period=18, dy=-20, drot=40, s=0.5)])
 
 # --- the boardroom's other doors, the engine room, the ramp, the records room
@@ -788,9 +800,9 @@ gag('FAILGravBubble_655',   # floats in a gravity bubble -> it pops on a pipe ->
     twist=[(5, 'shock', 'shock', {'x': 680, 'y': 250}), (6, 'flail', 'shock', {'y': 290, 'ease': 'in'}), (7, 'flail', 'shock', {'y': 350, 'ease': 'in'}), (8, 'slump', 'pain', {'y': FY, 'scale': [0.9, 0.66]})],
     fx=[S('fx/bubble', 0, 0, 1, 4, scale=0.8, keys=[K(1, x=490, y=260), K(2, x=550, y=220), K(4, x=650, y=180)]), POP('fx/pop', 5, 6, 690, 170, 1.0), POP('fx/dust', 8, 8, 680, FY - 10, 1.4)],
     aset=[S('props/pipe', 730, 120, 9), S('fx/bubble', 0, 0, 9, 12, scale=0.2, keys=[K(9, x=640, y=150, alpha=1), K(12, x=600, y=100, alpha=0)])],
-    after=dict(pose='slump', face='dizzy', x=680, y=FY - 34, rot_=90, period=30, dy=-3, s=0.8),
-    front=[S('props/potato', 560, FY - 14, 9), S('props/potato', 600, FY - 12, 9, rot=40), S('props/potato', 820, FY - 14, 9, rot=-20)],
-    loop=[S('props/potato', 0, FY - 14, 9, loop=40, keys=[L(0, x=640, rot=0, ease='out'), L(39, x=900, rot=720)])] + stars(740, 330, r=30))
+    after=dict(pose='sit', face='dizzy', x=680, y=FY, rot_=-10, pose2='slump', period=30, dy=-3, drot=4, s=0.8),   # sat where he dropped, among the potatoes
+    front=[S('props/potato', 610, FY - 64, 9, rot=20), S('props/potato', 650, FY - 40, 9, rot=40), S('props/potato', 752, FY - 56, 9, rot=-20), S('props/potato', 720, FY - 30, 9, rot=70)],   # heaped round him
+    loop=[S('props/potato', 0, 0, 9, loop=40, keys=[L(0, x=700, y=FY - 150, rot=0, ease='in'), L(20, x=720, y=FY - 60, rot=360, ease='out'), L(39, x=900, y=FY - 40, rot=720)])] + stars(692, 186, r=34))
 
 gag('FAILCharles_660',   # calls Charles -> on holiday, his answering machine laughs -> Dave glum on the line
     place='engine',
@@ -798,7 +810,9 @@ gag('FAILCharles_660',   # calls Charles -> on holiday, his answering machine la
     set=[S('props/postcard', 820, 150, rot=6)],
     try_=[(1, 'use-gadget', 'smug'), (2, 'use-gadget', 'happy'), (3, 'think', 'happy'), (4, 'think', 'smug')],
     twist=[(5, 'think', 'shock'), (6, 'think', 'worried'), (7, 'think', 'angry'), (8, 'slump', 'sad')],
-    fx=[POP('props/answering-machine', 5, 6, 760, 330, 1.1, fade=False), POP('fx/laugh-lines', 6, 8, 770, 240, 1.1, fade=False)],
+    # the machine pops up where the sting can see it, laughing, and drops to where it sits
+    fx=[S('props/answering-machine', 0, 0, 5, 8, keys=[K(5, x=740, y=250, scale=0.5, ease='out'), K(6, y=236, scale=1.3, ease='in'), K(8, x=760, y=330, scale=1.4)]),
+        S('fx/laugh-lines', 0, 0, 5, 8, keys=[K(5, x=750, y=170, scale=0.5, ease='out'), K(6, y=150, scale=1.2, ease='in'), K(8, x=780, y=226, scale=1.3)])],
     aset=[S('props/postcard', 820, 150, 9, rot=6)],
     after=dict(pose='think', face='sad', pose2='slump', period=32, dy=-2),
     wear=[('props/phone.svg', 'hand', {'size': 0.42, 'turn': 90})],
@@ -815,7 +829,7 @@ gag('FAILMindControl_675',   # mind control on the ramp guard -> his mind is str
     fx=[S('fx/mind-waves', 0, 200, 2, 4, keys=[K(2, x=560, scale=0.6), K(4, x=700, scale=1)]), S('fx/mind-waves', 0, 200, 5, 6, flip=True, keys=[K(5, x=700, scale=1.1), K(6, x=560, scale=0.8)])],
     aset=[rig('guard', [(0, 'laugh', 'laugh', {'flip': True}), (8, 'stand', 'laugh'), (15, 'laugh', 'laugh')], f=9, x=800, loop=16)],
     after=dict(pose='shrug', face='dizzy', pose2='sneak', period=8, dy=8, face2='happy'),
-    wear=[('props/mind-helmet.svg', 'head', {'size': 0.62, 'dy': 36})],
+    wear=[('props/mind-helmet.svg', 'head', {'size': 0.62, 'dy': 36}), ('props/cockscomb.svg', 'head', {'size': 0.7, 'dy': 4})],
     front=[],
     loop=rise('props/feather', DX - 40, 240, period=30, n=4, s=2, dx=-70, dy=120) + rise('props/feather', DX + 50, 250, period=26, n=3, s=2, dx=60, dy=110) + [blink('fx/sparkle', DX - 30, 150, period=8, on=4, scale=0.5)])
 
@@ -939,9 +953,10 @@ gag('FAILBananaBomb_747',   # throws a banana bomb -> a fountain of bananas -> s
     set=[],
     try_=[(1, 'use-gadget', 'smug', {'x': 480}), (2, 'cheer', 'angry'), (3, 'point', 'smug'), (4, 'point', 'happy')],
     twist=[(5, 'shock', 'shock'), (6, 'walk-a', 'worried', {'x': 510}), (7, 'flail', 'shock', {'x': 530, 'y': 330, 'rot': -50}), (8, 'flail', 'shock', {'x': 540, 'y': 300, 'rot': -85})],
-    fx=[S('props/banana-bomb', 0, 0, 2, 4, scale=0.5, keys=[K(2, x=520, y=230, rot=0, ease='out'), K(3, x=640, y=150, rot=180, ease='in'), K(4, x=760, y=340, rot=360)]),
-        POP('fx/boom', 5, 6, 760, 320, 0.7)]
-       + [S('props/banana', 0, 0, 5, 8, keys=[K(5, x=760, y=320, rot=0, ease='out'), K(7, x=760 + dx, y=100 + abs(dx) // 2, rot=300, ease='in'), K(8, x=760 + dx * 1.3, y=240, rot=420)])
+    # it goes off in the air, over everyone's heads, on the sting
+    fx=[S('props/banana-bomb', 0, 0, 2, 4, scale=0.5, keys=[K(2, x=520, y=230, rot=0, ease='out'), K(3, x=640, y=140, rot=180, ease='in'), K(4, x=720, y=190, rot=300)]),
+        POP('fx/boom', 5, 6, 720, 190, 0.9)]
+       + [S('props/banana', 0, 0, 5, 8, keys=[K(5, x=720, y=190, rot=0, ease='out'), K(6, x=720 + dx // 2, y=90 + abs(dx) // 3, rot=200, ease='out'), K(7, x=720 + dx, y=60 + abs(dx) // 2, rot=300, ease='in'), K(8, x=720 + dx * 1.3, y=240, rot=420)])
           for dx in (-160, -80, 0, 90, 150)] + [S('props/banana-peel', 530, FY - 8, 6, 8, scale=0.8)],
     aset=[S('props/banana-peel', 530, FY - 8, 9, scale=0.8, rot=-10), S('props/banana-peel', 760, FY - 8, 9, scale=0.8, rot=10, flip=True),
           S('props/banana-peel', 860, FY - 8, 9, scale=0.7)],
@@ -992,7 +1007,7 @@ gag('FAILExpandingFoam_786',   # sprays expanding foam -> it keeps expanding -> 
     aset=[S('fx/shadow', 520, FY, 9, scale=1.3),
           rig('guard', [(0, 'laugh', 'laugh', {'flip': True}), (10, 'stand', 'laugh'), (19, 'laugh', 'laugh')], f=9, x=820, loop=20)],
     after=bob('fx/foam', 520, 280, period=40, dy=-3, ds=0.03, s=1.05),
-    front=[S('fx/foam', 530, 180, 9, scale=0.5), S('props/foam-can', 612, 214, 9, rot=30, scale=0.45),
+    front=[S('fx/foam', 530, 180, 9, scale=0.5), S('props/foam-can', 612, 214, 9, rot=30, scale=0.45), bob('dave/mouth-wavy', 528, 250, period=20, dy=-2, s=1.2),
            S('fx/eyes-peek', 526, 210, 9, loop=40, scale=0.9, keys=[L(0, scale=[0.9, 0.9], ease='hold'), L(36, scale=[0.9, 0.1], ease='hold'), L(38, scale=[0.9, 0.9])])],
     loop=rise('fx/bubble', 470, 200, period=30, n=3, s=0.1, dx=-20, dy=-80) + rise('fx/bubble', 600, 230, period=26, n=2, s=0.08, dx=20, dy=-70))
 
@@ -1003,21 +1018,21 @@ gag('FAILBomb_792',   # rolls a bomb at the guards -> one kicks it back, Dave ca
     behind=[rig('guard', [(1, 'stand', 'calm', {'flip': True}), (3, 'alert', 'angry'), (4, 'walk-b', 'angry'), (5, 'stand', 'laugh')], t=8, x=800)],
     try_=[(1, 'crouch', 'smug', {'x': 480}), (2, 'crouch', 'smug'), (3, 'stand', 'smug')],
     twist=[(4, 'shock', 'shock'), (6, 'shock', 'shock', {'ease': 'hold'}), (7, 'use-gadget', 'worried'), (8, 'use-gadget', 'worried')],
-    fx=[S('props/bomb', 0, 0, 1, 7, scale=0.55, keys=[K(1, x=540, y=346, rot=0, ease='out'), K(3, x=740, y=346, rot=400, ease='hold'), K(4, ease='out'), K(5, x=640, y=150, rot=200, ease='in'), K(7, x=526, y=282, rot=0)]),
+    fx=[S('props/bomb', 0, 0, 1, 7, scale=0.55, keys=[K(1, x=540, y=346, rot=0, ease='out'), K(3, x=740, y=346, rot=400, ease='hold'), K(4, ease='out'), K(5, x=640, y=150, rot=200, ease='in'), K(7, x=540, y=296, rot=0)]),
         POP('fx/bang-lines', 4, 4, 750, 340, 0.6), S('fx/sparkle', 0, 0, 1, 3, scale=0.5, keys=[K(1, x=556, y=316), K(3, x=756, y=316)])],
     aset=[rig('guard', [(0, 'alert', 'alert', {'flip': True}), (12, 'alert', 'laugh'), (23, 'alert', 'alert')], f=9, x=820, loop=24)],
     after=dict(pose='use-gadget', face='worried', x=480, pose2='use-gadget', period=4, drot=2, dy=0),
-    front=[S('props/bomb', 532, 270, 9, scale=1.0, loop=4, keys=[L(0, rot=-3), L(2, rot=3), L(3, rot=-3)])],
-    loop=[S('fx/sparkle', 554, 206, 9, loop=4, keys=[L(0, scale=0.5, rot=0), L(2, scale=0.8, rot=45), L(3, scale=0.5, rot=0)]), blink('fx/sparks', 554, 206, period=6, on=2, scale=0.6)]
+    front=[S('props/bomb', 540, 296, 9, scale=1.0, loop=4, keys=[L(0, rot=-3), L(2, rot=3), L(3, rot=-3)])],
+    loop=[S('fx/sparkle', 562, 232, 9, loop=4, keys=[L(0, scale=0.5, rot=0), L(2, scale=0.8, rot=45), L(3, scale=0.5, rot=0)]), blink('fx/sparks', 562, 232, period=6, on=2, scale=0.6)]
          + rise('fx/sweat', 520, 210, period=16, n=2, s=0.8, dx=16, dy=30))
 
 gag('FAILComputer_815',   # logs on -> a virus scan -> waits until the guards arrive
     place='control',
     gadget=None,
     set=[S('props/villain-desk', 760, FY, scale=[0.8, 0.8]), S('props/computer', 760, 212, scale=0.75)],
-    try_=[(1, 'sit', 'smug', {'x': 620}), (2, 'sit', 'happy'), (4, 'sit', 'think', {'ease': 'hold'}), (6, 'slump', 'think'), (8, 'sit', 'worried')],
+    try_=[(1, 'sit', 'smug', {'x': 620}), (2, 'sit', 'happy'), (4, 'sit', 'think', {'ease': 'hold'}), (5, 'sit', 'shock'), (6, 'slump', 'think'), (8, 'sit', 'worried')],
     twist=[],
-    fx=[S('props/hp-bar', 722, 204, 1, 8, keys=[K(1, scale=[0.1, 0.6]), K(8, scale=[0.16, 0.6])])],
+    fx=[S('props/hp-bar', 722, 204, 1, 8, keys=[K(1, scale=[0.1, 0.6]), K(8, scale=[0.16, 0.6])]), POP('fx/exclaim', 5, 7, 700, 120, 0.9)],   # the scan starts on the sting
     aset=[S('props/villain-desk', 760, FY, 9, scale=[0.8, 0.8]), S('props/computer', 760, 212, 9, scale=0.75),
           S('props/hp-bar', 722, 204, 9, loop=96, keys=[L(0, scale=[0.16, 0.6]), L(95, scale=[0.2, 0.6])]),
           rig('guard', [(0, 'stand', 'calm', {'x': 420}), (16, 'stand', 'laugh'), (31, 'stand', 'calm')], f=9, loop=32, s=0.8),
@@ -1026,18 +1041,18 @@ gag('FAILComputer_815',   # logs on -> a virus scan -> waits until the guards ar
     front=[],
     loop=[S('fx/sweat', 660, 0, 9, loop=24, keys=[L(0, y=200, alpha=1, ease='in'), L(20, y=240, alpha=0)]), blink('fx/sparkle', 784, 176, period=24, on=12, scale=0.5)])
 
-gag('FAILElevator_820',   # takes the lift -> the lift music is so bad -> gives himself up at the first floor
+gag('FAILElevator_820',   # walks into the room's own lift -> the lift music is so bad -> gives himself up at the first floor
     place='control',
     gadget=None,
-    set=[S('props/elevator', 640, FY)],
-    try_=[(1, 'stand', 'smug', {'x': 620}), (2, 'stand', 'calm'), (4, 'think', 'worried'), (5, 'shrug', 'pain'), (6, 'think', 'pain')],
+    set=[S('props/elevator', 940, FY)],              # over the room's lift doors
+    try_=[(1, 'walk-a', 'smug', {'x': 620}), (2, 'walk-b', 'smug', {'x': 800}), (3, 'stand', 'calm', {'x': 920}), (4, 'think', 'worried'), (5, 'shrug', 'pain'), (6, 'think', 'pain')],
     twist=[(7, 'shock', 'pain'), (8, 'cheer', 'sad')],
-    fx=[S('fx/note', 0, 0, 1, 8, keys=[K(1, x=580, y=180, scale=0.6), K(8, x=700, y=120, scale=1)]), S('fx/note-b', 0, 0, 3, 8, keys=[K(3, x=700, y=220, scale=0.6), K(8, x=560, y=150, scale=1)])],
-    aset=[S('props/elevator', 640, FY, 9), rig('guard', [(0, 'laugh', 'laugh', {'x': 840, 'flip': True}), (10, 'stand', 'laugh'), (19, 'laugh', 'laugh')], f=9, loop=20, s=0.8)],
-    after=dict(pose='cheer', face='sad', x=620, pose2='cheer', period=24, dy=-4, face2='pain'),
-    front=[S('props/white-flag', 576, 200, 9, rot=-20, scale=0.6)],
-    loop=rise('fx/note', 560, 160, period=30, n=2, s=0.9, dx=-60, dy=-40) + rise('fx/note-b', 700, 170, period=34, n=2, s=0.9, dx=60, dy=-50)
-         + [blink('fx/sparkle', 640, 116, period=12, on=6, scale=0.5)])
+    fx=[S('fx/note', 0, 0, 3, 8, keys=[K(3, x=880, y=180, scale=0.6), K(8, x=1000, y=120, scale=1)]), S('fx/note-b', 0, 0, 4, 8, keys=[K(4, x=1000, y=220, scale=0.6), K(8, x=860, y=150, scale=1)])],
+    aset=[S('props/elevator', 940, FY, 9), rig('guard', [(0, 'laugh', 'laugh', {'x': 740}), (10, 'stand', 'laugh'), (19, 'laugh', 'laugh')], f=9, loop=20, s=0.8)],
+    after=dict(pose='cheer', face='sad', x=920, pose2='cheer', period=24, dy=-4, face2='pain'),
+    front=[S('props/white-flag', 876, 200, 9, rot=-20, scale=0.6)],
+    loop=rise('fx/note', 860, 160, period=30, n=2, s=0.9, dx=-60, dy=-40) + rise('fx/note-b', 1000, 170, period=34, n=2, s=0.9, dx=60, dy=-50)
+         + [blink('fx/sparkle', 940, 116, period=12, on=6, scale=0.5)])
 
 # --- the monitor room, the prison, the vault, the wing, the last button
 gag('FAILTeleporter_836',   # steps into the teleporter -> head on backwards -> walks into the monitor wall
@@ -1048,9 +1063,12 @@ gag('FAILTeleporter_836',   # steps into the teleporter -> head on backwards -> 
     twist=[(5, 'stand', 'worried', {'x': 640, 'scale': [0.8, 0.8], 'flip': True}), (6, 'walk-a', 'worried', {'x': 690}), (7, 'walk-b', 'shock', {'x': 740}), (8, 'shock', 'pain', {'x': 790})],
     fx=[S('props/teleport-beam', 440, FY, 2, 4, keys=[K(2, alpha=0.3), K(3, alpha=1), K(4, alpha=0.6)]), S('props/teleport-beam', 640, FY, 5, 6, keys=[K(5, alpha=1), K(6, alpha=0)]),
         POP('fx/sparks', 8, 8, 800, 200, 0.9)],
-    aset=[S('props/monitor-wall', 810, FY, 9), S('props/teleporter', 440, FY, 9), S('props/teleporter', 640, FY, 9)],
-    after=dict(pose='flail', face='pain', x=800, flip=True, pose2='walk-a', period=12, dy=0),
-    front=[S('props/monitor-cracked', 800, 202, 9, scale=[1.1, 1.1])],
+    # his face looks back the way he came while his feet walk him on into the wall: the screen
+    # he hit cracks behind his head
+    aset=[S('props/monitor-wall', 810, FY, 9), S('props/teleporter', 440, FY, 9), S('props/teleporter', 640, FY, 9),
+          S('props/monitor-cracked', 836, 196, 9, scale=[1.1, 1.1])],
+    after=dict(pose='flail', face='pain', x=790, flip=True, pose2='walk-a', period=12, dy=0, drot=-4, face2='dizzy'),
+    front=[],
     loop=[blink('fx/sparks', 760, 170, period=10, on=3, scale=0.4), blink('fx/sparks', 846, 236, f=13, period=12, on=3, scale=0.35)] + smoke(800, 160, period=30, s=0.4, rise=60))
 
 gag('FAILStretch_839',   # stretches his arms across the room -> they tie themselves in a knot round a pillar
@@ -1092,11 +1110,11 @@ gag('FAILWizard_863',   # calls up a wizard -> turned into a newt -> newts canno
     try_=[(1, 'wave', 'smug', {'x': 600, 'flip': True}), (2, 'shock', 'happy', {'flip': False}), (3, 'point', 'happy'), (4, 'point', 'smug-point')],
     twist=[(5, 'shock', 'shock'), (6, 'shock', 'shock', {'scale': [0.4, 0.4], 'y': 340})],
     fx=[POP('fx/smoke-puff', 2, 3, 800, 250, 1.4), S('fx/sparkle', 0, 0, 4, 6, keys=[K(4, x=760, y=190), K(6, x=620, y=280)]), POP('fx/smoke-puff', 6, 8, 600, 320, 1.3, fade=False),
-        S('props/newt', 600, 356, 8, 8, scale=0.6)],
+        S('props/newt-dave', 600, 356, 8, 8, scale=0.6, flip=True)],
     aset=[S('props/prison-door', 420, FY, 9), sway('props/wizard', 800, FY, period=30, a=3, s=0.8)],
     after=None,
-    front=[S('props/newt', 0, 0, 9, loop=20, flip=True, keys=[L(0, x=530, y=344, rot=0, scale=1.1, ease='out'), L(6, x=520, y=300, rot=30, ease='in'), L(12, x=530, y=350, rot=0, ease='hold'), L(19, x=530)]),
-           S('dave/tie', 0, 0, 9, loop=20, scale=0.7, keys=[L(0, x=502, y=346, rot=10, ease='out'), L(6, x=494, y=294, rot=40, ease='in'), L(12, x=502, y=346, rot=10, ease='hold'), L(19, x=502)])],
+    # the newt hops at the door's handle, far out of reach
+    front=[S('props/newt-dave', 0, 0, 9, loop=20, flip=True, keys=[L(0, x=530, y=344, rot=0, scale=1.5, ease='out'), L(6, x=516, y=296, rot=30, ease='in'), L(12, x=530, y=348, rot=0, ease='hold'), L(19, x=530)])],
     loop=[blink('fx/sparkle', 856, 206, period=16, on=8, scale=0.6)] + rise('fx/sparkle', 840, 220, period=30, n=2, s=0.5, dx=20, dy=-60))
 
 gag('FAILHack_867',   # hacks the prison door -> opens every cell at once -> the prisoners trample Dave
@@ -1109,10 +1127,10 @@ gag('FAILHack_867',   # hacks the prison door -> opens every cell at once -> the
        + [S('props/prisoner', 0, FY, f0, 8, scale=0.8, flip=True, keys=[K(f0, x=720), K(8, x=720 - (8 - f0) * 80)]) for f0 in (5, 6, 7)]
        + [POP('fx/dust', 7, 8, 500, FY - 20, 1.3)],
     aset=[S('props/hacking-kit', 640, FY - 24, 9, scale=0.5, rot=20)],
-    after=dict(pose='flail', face='dizzy', x=580, y=FY - 22, rot_=-90, s=[0.8, 0.6], pose2='slump', period=24, dy=0),
-    front=[S('fx/footprint', 450, FY - 22, 9, rot=80), S('fx/footprint', 500, FY - 30, 9, rot=100), S('fx/footprint', 540, FY - 24, 9, rot=86)]
+    after=dict(pose='flail', face='dizzy', x=500, y=FY - 22, rot_=-90, s=[0.8, 0.6], pose2='slump', period=24, dy=0, face2='pain'),
+    front=[S('fx/footprint', 390, FY - 22, 9, rot=80), S('fx/footprint', 430, FY - 30, 9, rot=100), S('fx/footprint', 470, FY - 24, 9, rot=86)]
           + [S('props/prisoner', 0, FY, 9, loop=p_, scale=0.8, flip=True, keys=[L(0, x=680, y=FY), L(p_ // 2, x=500, y=FY - 20), L(p_ - 1, x=300, y=FY)]) for p_ in (16, 22)],
-    loop=stars(400, 320, r=30) + rise('fx/dust', 560, FY - 20, period=16, n=2, s=0.6, dx=-60, dy=-10))
+    loop=stars(330, 296, r=30) + rise('fx/dust', 480, FY - 20, period=16, n=2, s=0.6, dx=-60, dy=-10))
 
 gag('FAILPowerGlove_873',   # pulls on the power glove -> it has a mind of its own -> throws him back in his cell
     place='prison',
@@ -1123,8 +1141,8 @@ gag('FAILPowerGlove_873',   # pulls on the power glove -> it has a mind of its o
            (7, 'flail', 'pain', {'x': 420, 'y': FY, 'rot': -360}), (8, 'sit', 'dizzy', {'rot': -360})],
     fx=[S('fx/speed-lines', 560, 270, 5, 7, rot=20, scale=[0.8, 0.6]), POP('fx/bang-lines', 7, 8, 420, 280, 1.0)],
     aset=[],
-    after=dict(pose='sit', face='dizzy', x=420, drot=3, period=24, dy=-2),
-    front=[S('props/cell-bars', 420, FY, 9), sway('props/power-glove', 590, 300, period=10, a=16, s=1.0), POP('fx/bang-lines', 9, 12, 590, 290, 1.0)],
+    after=dict(pose='sit', face='dizzy', x=420, drot=3, period=24, dy=-2, face2='worried'),
+    front=[S('props/cell-bars-bent', 444, FY + 20, 9, scale=[1, 0.85]), sway('props/power-glove', 590, 300, period=10, a=16, s=1.0), POP('fx/bang-lines', 9, 12, 590, 290, 1.0)],
     loop=stars(430, 190))
 
 gag('FAILClawpack_893',   # climbs with a claw pack -> the claws grab the villain's cat -> the cat wins
@@ -1155,24 +1173,29 @@ gag('FAILGravgun_897',   # fires the gravity gun -> gravity flips -> Dave falls 
     front=[S('props/ceiling-fan', 620, 96, 9, loop=4, keys=[L(0, scale=[1, 1]), L(2, scale=[-0.2, 1]), L(3, scale=[1, 1])])],
     loop=stars(620, 40, r=50))
 
-gag('FAILShell_915',   # hides in a shell -> the guards use it as a football -> Dave is the ball
-    place='vault', zoom=1.2, focus=(620, 240),
+gag('FAILShell_915',   # hides in a shell -> the guards use it as a football -> Dave is the ball, juggled
+    place='vault',
     gadget=None,
     set=[],
-    behind=[rig('guard', [(1, 'stand', 'calm', {'flip': True, 'x': 860}), (5, 'walk-a', 'laugh', {'x': 760}), (7, 'walk-b', 'laugh', {'x': 720})], t=8)],
+    behind=[rig('guard', [(1, 'stand', 'calm', {'flip': True, 'x': 860}), (3, 'walk-a', 'laugh', {'x': 760}), (4, 'walk-b', 'laugh', {'x': 680}), (5, 'walk-b', 'angry', {'x': 640}),
+                          (6, 'laugh', 'laugh'), (8, 'alert', 'laugh')], t=8)],
     try_=[(1, 'crouch', 'smug', {'x': 480}), (3, 'crouch', 'wink')],
     twist=[],
     dave_to=3,
-    fx=[S('props/shell', 0, 0, 2, 8, scale=0.7, keys=[K(2, x=480, y=200, ease='in'), K(3, x=480, y=FY - 8, ease='hold'), K(4, x=520, y=FY - 8, ease='hold'), K(5, x=560, rot=0, ease='hold'),
-                                                      K(6, x=600, ease='hold'), K(7, x=640, rot=0, ease='out'), K(8, x=520, y=160, rot=-200)]),
-        S('fx/eyes-peek', 0, 0, 4, 6, scale=0.5, keys=[K(4, x=520, y=FY - 16, ease='hold'), K(5, x=560, ease='hold'), K(6, x=600)]), POP('fx/bang-lines', 7, 8, 640, 340, 0.7)],
+    # the shell drops over him and sneaks off, eyes peeping; the guard's boot meets it on the sting
+    fx=[S('props/shell', 0, 0, 2, 8, scale=0.7, keys=[K(2, x=480, y=200, ease='in'), K(3, x=480, y=FY - 8, ease='hold'), K(4, x=540, y=FY - 8, rot=0, ease='out'),
+                                                      K(5, x=590, y=250, rot=-90, ease='out'), K(6, x=570, y=130, rot=-250, ease='linear'), K(7, x=600, y=70, rot=-420, ease='in'), K(8, x=640, y=140, rot=-560)]),
+        S('fx/eyes-peek', 540, FY - 16, 4, 4, scale=0.5),
+        POP('fx/bang-lines', 5, 6, 600, 300, 1.1), POP('fx/dust', 5, 6, 620, FY - 20, 1.0), S('fx/speed-lines', 590, 330, 5, 7, rot=90, scale=[0.6, 0.8])],
     aset=[S('props/goal', 900, FY, 9, scale=0.9), S('props/goal', 360, FY, 9, scale=0.9),
-          rig('guard', [(0, 'walk-b', 'laugh', {'x': 440}), (12, 'stand', 'laugh'), (23, 'walk-b', 'laugh')], f=9, loop=24, s=0.8),
-          rig('guard', [(0, 'stand', 'laugh', {'x': 800, 'flip': True}), (12, 'walk-b', 'laugh'), (23, 'stand', 'laugh')], f=9, loop=24, s=0.8)],
-    after=S('props/shell', 0, 0, 9, loop=24, scale=0.6, keys=[L(0, x=500, y=330, rot=0, ease='out'), L(6, x=620, y=150, rot=200, ease='in'), L(12, x=740, y=330, rot=360, ease='out'),
-                                                            L(18, x=620, y=150, rot=160, ease='in'), L(23, x=500, y=330, rot=0)]),
-    front=[S('fx/eyes-peek', 0, 0, 9, loop=24, scale=0.45, keys=[L(0, x=500, y=318, ease='out'), L(6, x=620, y=140, ease='in'), L(12, x=740, y=318, ease='out'), L(18, x=620, y=140, ease='in'), L(23, x=500, y=318)])],
-    loop=[S('fx/speed-lines', 620, 200, 9, loop=12, scale=[0.6, 0.4], keys=[L(0, alpha=0.8, ease='hold'), L(6, alpha=0)])])
+          rig('guard', [(0, 'walk-b', 'laugh', {'x': 560}), (4, 'stand', 'laugh'), (11, 'walk-b', 'laugh')], f=9, loop=12, s=0.8),
+          rig('guard', [(0, 'stand', 'laugh', {'x': 800, 'flip': True}), (12, 'alert', 'laugh'), (23, 'stand', 'laugh')], f=9, loop=24, s=0.8)],
+    # kicked up off the guard's boot, over and over: Dave sits in the upturned shell like a ball
+    after=dict(pose='sit', face='dizzy', x=640, y=250, pose2='flail', face2='shock', period=12, dy=-40, drot=24, rot_=-12),
+    wear=[('props/shell.svg', 'waist', {'size': 0.62, 'turn': 180, 'dy': 4})],
+    front=[POP('fx/bang-lines', 9, 10, 600, 290, 0.6)],
+    loop=[S('fx/speed-lines', 0, 0, 9, loop=12, rot=90, scale=[0.4, 0.4], keys=[L(0, x=660, y=310, alpha=0.8, ease='out'), L(6, y=260, alpha=0), L(11, y=310, alpha=0)]),
+          blink('fx/bang-lines', 600, 300, period=12, on=2, scale=0.5)])
 
 gag('FAILPropane_918',   # a propane torch on the vault door -> whoosh -> eyebrows first, then the rest of Dave
     place='vault',
@@ -1182,9 +1205,10 @@ gag('FAILPropane_918',   # a propane torch on the vault door -> whoosh -> eyebro
     twist=[(5, 'shock', 'shock'), (6, 'run-a', 'shock', {'flip': True}), (7, 'run-b', 'shock'), (8, 'run-a', 'pain')],
     fx=[S('fx/flame', 0, 0, 2, 4, rot=90, keys=[K(2, x=700, y=272, scale=0.3), K(4, x=710, y=272, scale=0.45)]),
         S('fx/flame', 0, 0, 5, 8, keys=[K(5, x=700, y=260, scale=0.6, rot=-40, ease='out'), K(6, x=650, y=220, scale=1.0, rot=-10), K(8, x=640, y=FY, scale=1.3, rot=0)]),
-        S('fx/singe', 860, 250, 3, 8, scale=1.2)],
-    aset=[S('props/steel-door', 840, FY, 9), S('fx/singe', 860, 250, 9, scale=1.2), S('props/propane-torch', 760, FY - 20, 9, scale=0.5, rot=10)],
+        S('props/wall-crack', 856, 250, 4, 8, scale=0.55, rot=15)],        # scorched where the flame hit
+    aset=[S('props/steel-door', 840, FY, 9), S('props/wall-crack', 856, 250, 9, scale=0.55, rot=15), S('props/propane-torch', 760, FY - 20, 9, scale=0.5, rot=10)],
     after=dict(pose='run-a', face='shock', x=600, flip=True, pose2='run-b', period=8, dy=-4),
+    wear=[('fx/singe.svg', 'face', {'size': 0.75, 'dy': -40, 'dx': -6})],     # the eyebrows went first
     front=[S('fx/flame', 600, FY, 9, loop=6, keys=[L(0, scale=[1.3, 1.3], alpha=1), L(3, scale=[1.1, 1.5], alpha=0.9), L(5, scale=[1.3, 1.3], alpha=1)]),
            S('fx/flame', 612, 200, 9, loop=8, keys=[L(0, scale=0.5), L(4, scale=0.7, rot=10), L(7, scale=0.5)])],
     loop=smoke(600, 120, period=20, s=0.7, rise=70, n=3))
@@ -1200,8 +1224,8 @@ gag('FAILUmbrella_923',   # glides down the vault shaft on an umbrella -> inside
         S('fx/speed-lines', 680, 200, 6, 8, rot=90, scale=[0.5, 0.6]), POP('fx/dust', 8, 8, 620, FY - 10, 1.5)],
     aset=[S('bg/wall', 420, FY, 9, scale=[1, 1.3]), S('bg/wall', 840, FY, 9, scale=[1, 1.3]), S('props/wall-crack', 620, FY + 2, 9, scale=[1.2, 0.3])],
     after=dict(pose='flail', face='dizzy', x=680, y=FY - 26, rot_=-90, pose2='slump', period=30, dy=0),
-    front=[S('props/umbrella-inside-out', 0, 0, 9, loop=60, scale=0.6, keys=[L(0, x=560, y=60, rot=-20, ease='inout'), L(30, x=660, y=140, rot=20, ease='inout'), L(59, x=560, y=60, rot=-20)])],
-    loop=stars(520, 320, r=30) + rise('fx/dust', 620, FY - 10, period=30, n=2, s=0.6, dx=40, dy=-30))
+    front=[S('props/umbrella-inside-out', 0, 0, 9, loop=60, scale=0.6, keys=[L(0, x=650, y=250, rot=-20, ease='inout'), L(30, x=730, y=276, rot=20, ease='inout'), L(59, x=650, y=250, rot=-20)])],   # fluttering down after him
+    loop=stars(526, 282, r=30) + rise('fx/dust', 620, FY - 10, period=30, n=2, s=0.6, dx=40, dy=-30))
 
 gag('FAILLLauncher_965',   # the laser cutter at the wing's lock -> a perfect circle round his own feet -> hanging on by the rim
     place='hangar',
@@ -1312,6 +1336,8 @@ FACE_AT = (600, 190)            # where the aftermath wants Dave's face on the s
 FACE_H = 91                     # Dave's head, top to chin, at scale 1
 ZOOM = 1.7                      # the aftermath push-in: his head ~120 stage px at the stage's Dave scale
 STAGE_W, STAGE_H = 960, 540
+BUTTONS_TOP = 340               # the fail buttons' top edge (read from the template in main())
+VEILS = ('fx/flash-panel.svg', 'fx/shaft-dark.svg')     # 640 x 390, the gag room's size
 ARENA = {'scale': 1.2, 'pivot': [630, 200], 'x': 470, 'y': 196}   # a battle's gag, on the whole stage
 
 
@@ -1450,6 +1476,11 @@ def stage(name, row, clip_frames, count, choices, burst):
         bg = next(t['piece'] for t in row['set'] if t.get('piece') in drop)
         back = [{'piece': bg, 'pivot': [320, 180], 'x': STAGE_W / 2, 'y': STAGE_H / 2, 'scale': 1.65}]   # its rounded corners off the stage
     last = count - 1
+    # a veil drawn over the gag room's frame (a flash, the lights going out) covers the whole
+    # stage instead, unshaken, over the try
+    veil = lambda t: t.get('piece') in VEILS and (t.get('x'), t.get('y')) == (310, 14) and span(t, clip_frames)[1] <= last
+    veils = [dict(t, x=-32, y=-42, scale=1.6) for t in flat if veil(t)]
+    flat = [t for t in flat if not veil(t)]
     tries = [c for c in (clipped(t, clip_frames, 1, last) for t in flat) if c]
     afters = [c for c in (clipped(t, clip_frames, count, clip_frames) for t in flat) if c]
     out = []
@@ -1462,8 +1493,9 @@ def stage(name, row, clip_frames, count, choices, burst):
         key['scale'] = 1 if i in (0, len(jolt) - 1) else 1.05
     out.append({'parts': [p for p in (mapped(back, {'to': last}) if back else None, mapped(tries, m)) if p], 'to': last,
                 'pivot': [STAGE_W / 2, STAGE_H / 2], 'x': STAGE_W / 2, 'y': STAGE_H / 2, 'keys': jolt})
+    out += veils
     if row.get('flash', True):
-        out.append(S('fx/flash-panel', 0, 0, a, a, scale=[STAGE_W / 640, STAGE_H / 390], alpha=0.4))
+        out.append(S('fx/flash-panel', 0, 0, a, a, scale=[STAGE_W / 640, STAGE_H / 390], alpha=row.get('flash_alpha', 0.4)))
     # the aftermath: the same picture (or where the twist sent him) pushed in on his face
     fx_, fy_ = face_of(row, count)
     sx, sy = m['x'] + (fx_ - m['pivot'][0]) * k, m['y'] + (fy_ - m['pivot'][1]) * k
@@ -1497,8 +1529,17 @@ def stage(name, row, clip_frames, count, choices, burst):
     X = min(max(FACE_AT[0], STAGE_W - z * (ext[2] - sx)), z * (sx - ext[0]))
     Y = min(max(FACE_AT[1], STAGE_H - z * (ext[3] - sy)), z * (sy - ext[1]))
     X, Y = row.get('face_at', (round(X, 1), round(Y, 1)))
+    if isinstance(a, dict) and 'pose' in a:
+        # his face must read over the buttons, not behind them (the chin about 0.44 of the head
+        # below the face point, the crown 0.56 above it; a little slack for a tilted head)
+        chin, crown = Y + 0.44 * head, Y - 0.56 * head
+        if chin > BUTTONS_TOP + 12 or crown < -12:
+            sys.exit(f'fail_gags.py: {name}: Dave\'s face is held at y {Y:.0f} (chin {chin:.0f}, crown {crown:.0f}): '
+                     f'keep his head between the stage\'s top and the buttons at {BUTTONS_TOP}')
+    # the camera drifts in a little up to the held frame and then stays: Dave's breath keeps the hold alive, and a
+    # still picture around him is painted once rather than every frame
     out.append({'parts': aparts, 'from': count, 'pivot': [round(sx, 1), round(sy, 1)], 'x': X, 'y': Y,
-                'loop': 48, 'keys': [L(0, scale=z, ease='inout'), L(24, scale=round(z * 1.03, 3), ease='inout'), L(47, scale=z)]})
+                'keys': [K(count, scale=z, ease='out'), K(clip_frames, scale=round(z * 1.03, 3))]})
     if row.get('burst', 'right' if X < 480 else 'left') == 'right':     # his face is on the left: the burst takes the other corner
         burst = [dict(t, x=STAGE_W - t['x']) for t in burst]
     out += burst
@@ -1506,9 +1547,10 @@ def stage(name, row, clip_frames, count, choices, burst):
 
 
 def main():
-    global CAST
+    global CAST, BUTTONS_TOP
     CAST = contentio.load('cast.json')[0]['rigs']
     doc, nl = contentio.load('fails.json')
+    BUTTONS_TOP = min(b['rect'][1] for b in doc['templates']['FailScreen']['buttons'])
     choices = Choices()
     # the FAIL! burst over the whole-stage picture (the template's is drawn under a clip's art)
     burst = [t for t in doc['templates']['FailScreen']['art'] if t.get('piece') == 'ui/fail-burst.svg']
@@ -1520,7 +1562,9 @@ def main():
             print(f'fail_gags.py: no row for {name}')
             continue
         frames = clip.get('frames', doc['templates']['FailScreen']['frames'])
-        count = min(c['from'] for c in clip['captions'])
+        # the aftermath starts with the punchline, the caption that starts last (a long try may
+        # have its own line before it)
+        count = max(c['from'] for c in clip['captions'])
         art = build(GAGS[name], frames, count)
         for i, tr in enumerate(art):
             at = [k.get('tick', k.get('frame')) for k in tr.get('keys', [])]

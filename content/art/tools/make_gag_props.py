@@ -248,17 +248,20 @@ P('props/wizard.svg', (-80, -250, 160, 254),
   + p('M0-150C-8-154-20-152-24-144C-14-146-6-144 0-142C6-144 14-146 24-144C20-152 8-154 0-150Z', WHITE, w=3)
   + ln('M-7-137C-3-133 3-133 7-137', OL, 3)
   + ln('M34-110L70-160', WOOD, 6) + c(36, -112, 9, SKIN, w=4) + p(star(72, -164, 14, 6), YEL, w=3))
-# A newt side on: round head and eye, a spotted body on four splayed legs, a long curling tail.
-P('props/newt.svg', (-70, -30, 140, 50),
-  ln('M24-6L30-18L36-20M30-18L28-24M-2-6L-8-18L-14-20M-8-18L-6-24', '#b8501f', 4)
+# The newt Dave is turned into, side on: still plainly Dave (his hair, his headset, his tie, his worried look)
+P('props/newt-dave.svg', (-70, -48, 150, 80),
+  ln('M26 6L32 20L38 22M32 20L30 25M-4 6L-10 20L-16 22M-10 20L-8 25', '#ff7a2f', 5)
+  + ln('M24-6L30-18L36-20M30-18L28-24M-2-6L-8-18L-14-20M-8-18L-6-24', '#ff7a2f', 5)
   + p('M-12-7C-30-9-48-6-66-18C-56 0-34 9-12 8Z', '#ff7a2f', w=4)
   + e(10, 0, 28, 11, '#ff7a2f', w=4)
-  + e(44, -2, 17, 12, '#ff7a2f', w=4) + e(22, 6, 20, 4, '#ffd23f', w=0, stroke=None)
-  + c(-2, -4, 3, '#7a2a10', stroke=None) + c(12, -6, 3.5, '#7a2a10', stroke=None) + c(26, -3, 2.5, '#7a2a10', stroke=None) + c(-26, -6, 2.5, '#7a2a10', stroke=None)
-  + c(49, -10, 6, WHITE, w=3) + c(51, -10, 3, OL, stroke=None)
-  + ln('M46 4C51 8 56 7 60 3', OL, 3)
-  + ln('M26 8L32 20M32 20L38 22M32 20L30 25M-4 8L-10 20M-10 20L-16 22M-10 20L-8 25', OL, 8)
-  + ln('M26 8L32 20M32 20L38 22M32 20L30 25M-4 8L-10 20M-10 20L-16 22M-10 20L-8 25', '#ff7a2f', 4))
+  + c(-2, -4, 3, '#7a2a10', stroke=None) + c(12, -6, 3.5, '#7a2a10', stroke=None) + c(-26, -6, 2.5, '#7a2a10', stroke=None)
+  + p('M27 2L35 2L33 15L31 17L29 15Z', RED, w=3)
+  + e(48, -8, 22, 18, '#ff9a4f', w=4) + e(50, 4, 13, 4, '#ffd23f', w=0, stroke=None)
+  + p('M27-14C26-36 64-40 71-18C64-24 56-22 50-28C46-21 36-22 27-14Z', '#7a4a30', w=3)
+  + path('M32-24C40-32 56-34 64-26', 'none', stroke='#a06a48', w=3) + c(28, -8, 5, TEAL, w=3)
+  + c(45, -8, 7, WHITE, w=3) + c(60, -8, 6, WHITE, w=3) + c(46, -7, 3, OL, stroke=None) + c(60, -7, 2.6, OL, stroke=None)
+  + line('M39-16L49-20M56-20L65-16', OL, 3)
+  + line('M44 4C48 1 51 6 55 3C57 1 60 2 62 4', OL, 3))
 P('props/prison-door.svg', (-80, -230, 160, 234),
   r(-74, -226, 148, 226, '#5a6278') + ''.join(ln(f'M{x} -210L{x} -10', '#3a3a4a', 6) for x in range(-54, 60, 27))
   + ln('M-74-120L74-120', '#3a3a4a', 8) + r(40, -136, 26, 32, YEL, rx=4, w=4))
@@ -328,10 +331,6 @@ P('bg/gag-ceiling.svg', (-340, -30, 680, 34), r(-336, -30, 672, 30, '#3a2430') +
 P('bg/wall.svg', (-40, -300, 80, 304),
   r(-34, -296, 68, 296, '#7a6a8a') + ''.join(line(f'M-34 {y}L34 {y}', '#5a4a6a', 5) for y in range(-260, 0, 44))
   + ''.join(line(f'M{(y // 44) % 2 * 30 - 14} {y}L{(y // 44) % 2 * 30 - 14} {y + 44}', '#5a4a6a', 5) for y in range(-296, -10, 44)))
-P('props/boiler.svg', (-110, -280, 220, 284),
-  r(-90, -240, 180, 240, '#a8503a', rx=40) + r(-90, -120, 180, 14, '#7a3a2a', stroke=None) + r(-90, -240, 180, 240, 'none', rx=40)
-  + c(0, -180, 34, WHITE) + ln('M0-180L18-196', RED, 3) + ln('M-60-240L-60-270L60-270', METAL_SH, 12)
-  + r(-40, -60, 80, 40, '#3a2a2a', rx=8) + p('M-30-26C-20-50-10-30 0-52C10-30 20-50 30-26Z', ORA, w=3))
 P('props/steamer.svg', (-120, -70, 240, 100),
   r(-100, -50, 200, 70, '#d8b070', rx=14) + ''.join(line(f'M-100 {y}L100 {y}', '#a8804a', 6) for y in (-30, -8)) + r(-100, -50, 200, 70, 'none', rx=14)
   + e(0, -50, 100, 16, '#e8c890', w=T))
@@ -350,6 +349,21 @@ P('props/fridge.svg', (-100, -290, 200, 294),
 P('props/fridge-door.svg', (-40, -290, 60, 294), p('M-30-280L10-290L10 4L-30-6Z', '#dde2ea') + line('M-4-220L-4-170', METAL_SH, 8))
 P('props/cell-bars.svg', (-110, -250, 220, 254),
   ''.join(ln(f'M{x} -244L{x} 0', '#5a6278', 6) for x in range(-96, 100, 32)) + ln('M-104-244L104-244M-104-130L104-130', '#5a6278', 10))
+# the same bars with the middle pair bowed apart where Dave has pressed his face between them
+P('props/cell-bars-bent.svg', (-110, -250, 220, 254),
+  ''.join(ln(f'M{x} -244L{x} 0', '#5a6278', 6) for x in (-96, 96))
+  + ''.join(ln(f'M{x} -244L{x} -214C{x} -190 {x * 1.9} -186 {x * 1.9} -150C{x * 1.9} -114 {x} -110 {x} -86L{x} 0', '#5a6278', 6) for x in (-30, 30))
+  + ln('M-104-244L104-244', '#5a6278', 10) + ln('M-104-64L104-64', '#5a6278', 10))
+# a cockscomb, for a Dave who has been made to think he is a chicken
+P('props/cockscomb.svg', (-40, -44, 80, 50),
+  p('M-30 0C-40-16-30-30-18-22C-20-40 2-44 4-26C10-42 32-36 24-16C36-18 40 0 28 4Z', RED, w=4) + p('M-22-6C-12-14 8-16 20-8', 'none', stroke='#b02a20', w=3))
+# the villain's answer at the front door, in a speech bubble (its tail down to the right, to him)
+_nt, _ntw = lettering.word('NO THANKS!', 0, -26, 20, OL, edge=0)
+_bw = _ntw / 2 + 18
+P('props/bubble-no-thanks.svg', (-_bw - 8, -50, 2 * _bw + 16, 96),
+  p(f'M{n(-_bw)}-40L{n(_bw)}-40Q{n(_bw + 8)}-40 {n(_bw + 8)}-32L{n(_bw + 8)} 10Q{n(_bw + 8)} 18 {n(_bw)} 18L{n(_bw - 30)} 18L{n(_bw - 12)} 38L{n(_bw - 56)} 18'
+    f'L{n(-_bw)} 18Q{n(-_bw - 8)} 18 {n(-_bw - 8)} 10L{n(-_bw - 8)}-32Q{n(-_bw - 8)}-40 {n(-_bw)}-40Z', WHITE, w=4)
+  + f'<g transform="translate({n(-_ntw / 2)} 0)">{_nt}</g>')
 P('props/dave-pretzel.svg', (-100, -130, 200, 200),
   ln('M-60 50C-90 20-70-40-20-30C30-20 40 40 0 44C-40 48-30-20 20-30C70-40 90 20 60 50', SUIT, 26)
   + r(-84, 44, 36, 18, '#2a2a3a', rx=8, w=4) + r(48, 44, 36, 18, '#2a2a3a', rx=8, w=4) + c(-16, -2, 11, SKIN, w=4) + c(20, 6, 11, SKIN, w=4)
@@ -397,6 +411,19 @@ P('props/vent-fan.svg', (-80, -80, 160, 160),
   + c(0, 0, 12, METAL_SH, w=4))
 P('props/vent-duct.svg', (-130, -100, 260, 200),
   r(-120, -90, 240, 180, '#8b94a8', rx=6) + r(-80, -60, 160, 120, OL, rx=4, stroke=None) + ''.join(c(x, y, 5, '#5a6278', stroke=None) for x in (-104, 104) for y in (-74, 74)))
+# the duct's mouth in close-up, a hole just big enough for Dave's head: the back (the dark
+# inside) goes behind him, the rim (four bands round the hole, the sides bowed out where
+# his shoulders push) in front, so all of him but his head stays in the duct
+_rim_out = 'M-150-110L150-110C172-30 172 90 150 170L-150 170C-172 90-172-30-150-110Z'
+P('props/vent-mouth-back.svg', (-180, -120, 360, 300), p(_rim_out, '#8b94a8') + r(-70, -64, 140, 124, '#24242e', rx=6, stroke=None))
+P('props/vent-mouth-rim.svg', (-180, -120, 360, 300),
+  path('M-150-110L150-110L150-64L-150-64Z', '#8b94a8', stroke=None) + path('M-150 60L150 60L150 170L-150 170Z', '#8b94a8', stroke=None)
+  + path('M-150-110C-172-30-172 90-150 170L-70 170L-70-110Z', '#8b94a8', stroke=None)
+  + path('M150-110C172-30 172 90 150 170L70 170L70-110Z', '#8b94a8', stroke=None)
+  + p(_rim_out, 'none') + r(-70, -64, 140, 124, 'none', rx=6)
+  + ''.join(ln(f'M-120 {y}L120 {y}', '#6c7489', 6) for y in (96, 124, 152))
+  + ln('M-160-10C-166 20-166 50-160 80M160-10C166 20 166 50 160 80', '#6c7489', 2)
+  + ''.join(c(x, y, 6, '#5a6278', stroke=None) for x in (-128, 128) for y in (-88, 148)))
 P('props/roof-vent.svg', (-50, -130, 100, 134), r(-24, -100, 48, 100, METAL_SH) + p('M-44-100L44-100L30-124L-30-124Z', METAL))
 P('props/villain-desk.svg', (-130, -110, 260, 114),
   r(-120, -100, 240, 20, '#4a2a5a') + r(-110, -80, 60, 80, '#5a3a6a') + r(50, -80, 60, 80, '#5a3a6a') + r(-40, -82, 80, 40, '#3a1a4a')
@@ -500,6 +527,11 @@ P('fx/singe.svg', (-40, -20, 80, 40), p('M-30 0C-30-12-8-14-4-4C-2 6-26 10-30 0Z
   + c(-16, -2, 3, ORA, stroke=None) + c(18, -2, 3, ORA, stroke=None))
 P('fx/rain-cloud.svg', (-70, -40, 140, 80), c(-30, 4, 24, '#7a7a8a') + c(26, 6, 26, '#7a7a8a') + c(0, -12, 28, '#7a7a8a') + r(-50, 6, 100, 22, '#7a7a8a', stroke=None))
 P('fx/muscle.svg', (-30, -30, 60, 60), p('M-24 20C-30 0-20-20 0-22C4-10 14-10 20-18C30-10 28 10 20 20Z', '#f7c8a2', w=4) + line('M-4-6C2 0 10 0 14-6', OL, 3))
+# the courtyard's flagstones in front of the trapdoor, the colour of the story's ground, so
+# what has gone through the hole stays under it
+P('props/ground-courtyard.svg', (-420, -4, 840, 304),
+  rect(-420, 0, 840, 300, '#4a4f60', stroke=None) + line('M-420 0L420 0', '#3a3f50', 5)
+  + line('M-300 40L-220 40M-60 30L40 30M160 46L260 46M-180 90L-80 90M80 100L200 100', '#434859', 5))
 P('props/trapdoor.svg', (-90, -10, 180, 44), ellipse(0, 0, 70, 12, OL, stroke=None) + p('M-70 0L-76 26L-62 28L-56 2Z', WOOD, w=4) + p('M70 0L76 26L62 28L56 2Z', WOOD, w=4))
 P('bg/under-floor.svg', (-320, -6, 640, 180), r(-317, 0, 634, 174, '#2a1a24') + r(-317, 0, 634, 12, '#3a2430')
   + ''.join(line(f'M{x} {y}L{x + 60} {y}', '#3a2430', 5) for x in range(-300, 250, 110) for y in (40, 90)))
@@ -520,8 +552,8 @@ P('props/goal.svg', (-60, -190, 120, 194), ln('M-50 0L-50-180M50 0L50-180M-50-11
 # (a fail is otherwise staged on its choice screen's own picture): 640 x 390 in a gag's layout,
 # from (310, 14); its floor line is at y 358.
 PW, PH, PF = 640, 390, 358
-FLOORS = ('sky', 'courtyard')     # the places whose floor something sinks through
-ROOMS = ('sky', 'office')          # the places drawn whole (of the courtyard only its floor is left)
+FLOORS = ('sky',)     # the places whose floor something sinks through
+ROOMS = ('sky', 'office')          # the places drawn whole
 
 
 def room(name, wall, sh, floor, body='', sky=None):
@@ -548,9 +580,6 @@ def stars_(pts):
 room('sky', '', '#2a5a3a', '#2f5a3a', circle(560, 70, 34, '#f3ecc8', stroke=None) + circle(574, 60, 30, '#262c5c', stroke=None)
      + stars_(((60, 40), (160, 90), (250, 30), (380, 60), (460, 110), (90, 150), (600, 160)))
      + path('M420 358L420 210L440 190L460 210L460 358Z', '#2a2f5a', stroke=None) + path('M480 358L480 240L520 240L520 358Z', '#2a2f5a', stroke=None), sky=('#141a38', '#3c3f7a'))
-room('courtyard', '', '#3a3359', '#3a3359', stars_(((60, 40), (200, 30), (330, 60), (500, 28), (600, 70)))
-     + rect(6, 150, PW - 12, 210, '#4d4470', stroke=None) + ''.join(rect(10 + i * 70, 128, 40, 26, '#4d4470', w=4) for i in range(9))
-     + blocks('#3a3359', y0=190, h=42, w=90), sky=('#141a38', '#3c3f7a'))
 room('office', '#4a2a4a', '#3a1f3a', '#6a1f2a',
      ''.join(line(f'M{x} 6L{x} 358', '#55325a', 14) for x in range(40, 640, 60))
      + rect(400, 50, 160, 150, '#1b2450', w=5) + circle(500, 100, 20, '#f3ecc8', stroke=None) + path('M396 46L440 46L420 210L390 210Z', '#b0203a', w=4)

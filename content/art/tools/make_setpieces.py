@@ -154,6 +154,13 @@ def draw_pieces():
     sw = rect(8, 6, 28, 44, '#3a404c', rx=5, w=3) + rect(16, 12, 12, 32, '#20242c', rx=4, stroke=None)
     sw += line('M22 30L22 8', OL, 9) + line('M22 30L22 8', '#c9cfd9', 4) + circle(22, 7, 6, '#f0412f', w=3)
     piece('props/toggle-switch.svg', sw, 44, 56)
+    # The police insets are the cell block's camera: a monitor casing around the picture, so an
+    # inset over a room reads as a screen in it rather than a card laid on it.
+    piece('props/cctv-frame.svg',
+          f'<path d="M12 0H248A12 12 0 0 1 260 12V168A12 12 0 0 1 248 180H12A12 12 0 0 1 0 168V12A12 12 0 0 1 12 0Z'
+          f'M14 9A5 5 0 0 0 9 14V166A5 5 0 0 0 14 171H246A5 5 0 0 0 251 166V14A5 5 0 0 0 246 9Z" fill="#3a4150" '
+          f'fill-rule="evenodd" stroke="{OL}" stroke-width="3"/>'
+          + circle(16, 4.5, 2.6, '#ff4a3a', w=1.5) + circle(28, 4.5, 2.6, '#7dff8a', w=1.5), 260, 180)
 
 
 def t(**kw):
@@ -411,6 +418,7 @@ def prison(doc):
             a.append(burst('fx/sparks.svg', max(1, locked_to - 10), 130, 50, 0.4, 10))
         a.append(pc('fx/dust.svg', **{'from': freed}, pivot=[60, 50], x=130, y=80, scale=0.5, loop=16, keys=pulse(16, 0.4, 0.55)))
         a.append(pc('fx/footprint.svg', **{'from': freed}, pivot=[20, 20], x=190, y=84, scale=0.5, loop=12, keys=blink(12, 6)))
+        a.append(pc('props/cctv-frame.svg'))
         return a
     c['DavePrisonB_856']['art'] = cells(2, 2, None)
     c['DavePrisonHack_866']['art'] = cells(57, 57, 'props/hacking-kit.svg')
