@@ -50,14 +50,14 @@
     const bitmaps = new Map();
     let bitmapBytes = 0;        // of the bitmaps ready
     let packedBytes = 0;        // of their packed copies
-    let workBytes = 0;          // of canvases still being packed
+    let workBytes = 0;          // of bitmaps let go, on their way to the packer
     let pending = 0;            // fetches, decodes, rasterisations and packings not finished
     let waiters = [];
     const counts = { fetched: 0, decoded: 0, rasterised: 0, evicted: 0, failed: 0, again: 0, unpacked: 0, dropped: 0 };
     const madeBefore = new Set();  // every bitmap size made, so a size made again is counted (again)
     const againBy = new Map();     // file -> times it was rasterised at a size made before
     let peakBytes = 0, peakParts = null;  // the most held at once, and of what
-    let paints = 0;                // paints so far; what the paint under way draws is not let go
+    let paints = 0;                // paints so far; what the last one drew is not let go
     const held = () => bitmapBytes + packedBytes + workBytes;
     let paintBytes = 0;            // of the bitmaps the paint under way has drawn
     function mark(e) {
