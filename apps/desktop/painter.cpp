@@ -27,9 +27,12 @@ constexpr int kMaxSide = 4096;
 // Paints a piece that scaled must hold its size before it is drawn from a raster of that size:
 // rigs that squash and stretch pause at every key, and each pause would make a raster.
 constexpr int kStillPaints = 12;
-// A piece far larger than the target (a backdrop zoomed in) that has scaled stays on its stepped
-// raster when it stops: making one of its own size would take longer than a frame has.
-bool larger(double w, double h, int targetW, int targetH) { return w * h > 1.5 * targetW * targetH; }
+// A piece far larger than the target (a backdrop zoomed in) that has scaled must hold its size
+// two seconds: making a raster of its own size takes longer than a frame has, but sampling it
+// scaled every frame of a long hold costs more.
+int stillPaints(double w, double h, int targetW, int targetH) {
+  return w * h > 1.5 * targetW * targetH ? 4 * kStillPaints : kStillPaints;
+}
 // The next corner round a box whose corners are numbered 0 1 / 2 3.
 constexpr int kAround[4] = {1, 3, 0, 2};
 
@@ -206,6 +209,8 @@ const PieceCache::Raster* PieceCache::raster(const ArtPiece& piece, int w, int h
   }
   r.box.w = std::max(0, r.box.w - r.box.x), r.box.h = std::max(0, r.box.h - r.box.y);
   const size_t bytes = static_cast<size_t>(stride) * h;
+  const auto known = opaque_.try_emplace(piece.index, r.opaque).first;
+  known->second = known->second && r.opaque;  // opaque at every size it was made
   trim(bytes);
   entries_.push_front({k, r, bytes, painting_ ? paint_ : 0});
   index_[k] = entries_.begin();
@@ -298,8 +303,8 @@ void Painter::damage(const PaintInput& in) {
     const double dw = it.w * std::hypot(t.xx, t.yx), dh = it.h * std::hypot(t.xy, t.yy);
     const uint64_t k = sizeKey(it.piece->index, dw, dh);
     const auto still = lastSizes_.find(k);
-    if (lastStepped_.count(k) && still != lastSizes_.end() && still->second >= kStillPaints &&
-        !larger(dw, dh, in.targetW, in.targetH))
+    if (lastStepped_.count(k) && still != lastSizes_.end() &&
+        still->second >= stillPaints(dw, dh, in.targetW, in.targetH))
       boxes_.push_back(pixels(paintBox(dl, it), v));
   }
 }
@@ -323,18 +328,15 @@ const std::vector<View::Pixels>& Painter::paint(cairo_surface_t* target, const P
   targetW_ = in.targetW, targetH_ = in.targetH;
 
   cairo_t* cr = cairo_create(target);
-  long area = 0;
   std::vector<pixman_box32_t> rects;
   for (auto& b : boxes_) {
     const int x0 = std::max(b.x, 0), y0 = std::max(b.y, 0);
     const int x1 = std::min(b.x + b.w, in.targetW), y1 = std::min(b.y + b.h, in.targetH);
     b = View::Pixels{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     cairo_rectangle(cr, b.x, b.y, b.w, b.h);
-    area += static_cast<long>(b.w) * b.h;
     rects.push_back({x0, y0, x1, y1});
   }
   std::erase_if(boxes_, [](const View::Pixels& b) { return b.w == 0 || b.h == 0; });
-  repainted_ = whole ? 1 : std::min(1.0, static_cast<double>(area) / std::max(1, in.targetW * in.targetH));
   cairo_clip(cr);
   const Look& look = *dl.look;
   // The stage's edges on whole pixels, so every clip is a set of boxes.
@@ -353,6 +355,11 @@ const std::vector<View::Pixels>& Painter::paint(cairo_surface_t* target, const P
   // where it is, never on how much of the item the clip lets through.
   pixman_region32_t clip, stage;
   pixman_region32_init_rects(&clip, rects.data(), static_cast<int>(rects.size()));
+  long area = 0;  // each pixel once, however many boxes hold it
+  int n = 0;
+  for (const pixman_box32_t* r = pixman_region32_rectangles(&clip, &n); n--; ++r)
+    area += long{r->x2 - r->x1} * (r->y2 - r->y1);
+  repainted_ = whole ? 1 : std::min(1.0, static_cast<double>(area) / std::max(1, in.targetW * in.targetH));
   pixman_region32_init_rect(&stage, st.x, st.y, std::max(0, st.w), std::max(0, st.h));
   pixman_region32_intersect(&clip, &clip, &stage);
   const cairo_format_t format = cairo_image_surface_get_format(target);
@@ -365,6 +372,16 @@ const std::vector<View::Pixels>& Painter::paint(cairo_surface_t* target, const P
                 : nullptr;
   if (target_) pixman_image_set_clip_region32(target_, &clip);
   pieces_.beginPaint();
+  // Nothing under an opaque piece that covers the stage shows (a zoomed backdrop): only measured.
+  size_t from = 0;
+  for (size_t i = dl.items.size(); i-- > 0 && !from;) {
+    const DisplayItem& it = dl.items[i];
+    const cairo_matrix_t t = matrixOf(v, it.m);
+    from = it.kind == DisplayItem::Kind::Art && it.piece && it.alpha >= 1 && pieces_.opaque(it.piece->index) &&
+                   t.xy == 0 && t.yx == 0 && t.xx > 0 && t.yy > 0 && t.x0 <= st.x - 2 && t.y0 <= st.y - 2 &&
+                   t.x0 + it.w * t.xx >= st.x + st.w + 2 && t.y0 + it.h * t.yy >= st.y + st.h + 2
+               ? i : 0;
+  }
   for (size_t i = 0; i < dl.items.size(); ++i) {
     const DisplayItem& it = dl.items[i];
     const View::Pixels p = pixels(paintBox(dl, it), v);
@@ -372,7 +389,7 @@ const std::vector<View::Pixels>& Painter::paint(cairo_surface_t* target, const P
                             return p.x < b.x + b.w && b.x < p.x + p.w && p.y < b.y + b.h && b.y < p.y + p.h;
                           });
     // Outside every box it is only measured (and its piece counted as drawn).
-    item(meetsAny ? cr : nullptr, it, in, painted_[i]);
+    item(meetsAny && i >= from ? cr : nullptr, it, in, painted_[i]);
   }
   pieces_.endPaint();
   if (rescaled) {
@@ -411,7 +428,7 @@ void Painter::piece(cairo_t* cr, const ArtPiece& p, const Affine& m, float w, fl
   const uint64_t k = sizeKey(p.index, dw, dh);
   const auto was = lastSizes_.find(k);
   const int held = was == lastSizes_.end() ? 1 : was->second + 1;
-  const bool exact = still_ || (held > kStillPaints && !larger(dw, dh, targetW_, targetH_)) ||
+  const bool exact = still_ || held > stillPaints(dw, dh, targetW_, targetH_) ||
                      !lastDrawn_.count(p.index) || (was != lastSizes_.end() && !lastStepped_.count(k));
   sizes_[k] = held;
   drawn_.insert(p.index);

@@ -98,6 +98,8 @@ class PieceCache {
   size_t bytes() const { return bytes_; }
   size_t count() const { return entries_.size(); }
   uint64_t rasterised() const { return rasterised_; }
+  // Every raster made of the piece so far was opaque.
+  bool opaque(uint32_t piece) const { return opaque_.count(piece) && opaque_.at(piece); }
   // What a paint gets is kept until another paint has begun: a screen may need more than the bound.
   void beginPaint() { ++paint_, painting_ = true; }
   void endPaint();
@@ -123,6 +125,7 @@ class PieceCache {
   bool painting_ = false;
   std::list<Entry> entries_;  // most recently drawn first
   std::unordered_map<uint64_t, std::list<Entry>::iterator> index_;
+  std::unordered_map<uint32_t, bool> opaque_;
 };
 
 class Painter {

@@ -381,9 +381,35 @@ Rect unite(const Rect& a, const Rect& b) {
 }
 float area(const Rect& r) { return std::max(0.f, r.w) * std::max(0.f, r.h); }
 
-constexpr size_t kMaxDamage = 12;     // boxes a list names at most; more are merged
+// The area the boxes cover together, each place counted once: a piece that moved a little
+// names two boxes that mostly overlap.
+float covered(const std::vector<Rect>& boxes) {
+  std::vector<float> xs;
+  for (const Rect& r : boxes) xs.push_back(r.x), xs.push_back(r.x + r.w);
+  std::sort(xs.begin(), xs.end());
+  std::vector<std::pair<float, float>> spans;
+  float total = 0;
+  for (size_t k = 1; k < xs.size(); ++k) {
+    const float x0 = xs[k - 1], x1 = xs[k];
+    if (x1 <= x0) continue;
+    spans.clear();
+    for (const Rect& r : boxes)
+      if (r.x <= x0 && r.x + r.w >= x1) spans.push_back({r.y, r.y + r.h});
+    std::sort(spans.begin(), spans.end());
+    float top = -1e30f, bottom = -1e30f, tall = 0;
+    for (const auto& [y0, y1] : spans) {
+      if (y0 > bottom) tall += bottom - top, top = y0, bottom = y1;
+      else bottom = std::max(bottom, y1);
+    }
+    tall += bottom - top;
+    total += tall * (x1 - x0);
+  }
+  return total;
+}
+
+constexpr size_t kMaxDamage = 48;     // boxes a list names at most; more are merged
 constexpr float kWholeShare = 0.6f;   // past this share of the stage, everything is painted
-constexpr size_t kMostChanged = 32;   // items changed past which everything is painted
+constexpr size_t kMostChanged = 64;   // items changed past which everything is painted
 
 // The boxes where this list differs from the last one traced into the same storage: the items
 // that are not the same at the same place in the order (a common head and tail are skipped),
@@ -442,29 +468,46 @@ void traceDamage(DisplayList& dl) {
     }
     dl.damage[best] = unite(dl.damage[best], r);
   };
+  // The items of the two lists matched in order; one without its match (shown, hidden or
+  // changed) is painted again where it was and where it is. What lies over or under it is painted
+  // again with it inside its boxes, and the matched ones keep their order, so nothing else differs.
+  std::vector<Rect> boxes;
+  size_t changed = 0, i = head, j = head;
+  const size_t we = was.size() - tail, ne = now.size() - tail;
+  while (i < we || j < ne) {
+    if (i < we && j < ne && same(was[i], now[j])) {
+      ++i, ++j;
+      continue;
+    }
+    ++changed;
+    // An item shown or hidden (a loop's sweat drop, a puff of smoke): its neighbours match on.
+    size_t k = 1;
+    if (i < we && ne - j > we - i) {
+      while (k <= (ne - j) - (we - i) && !same(was[i], now[j + k])) ++k;
+      if (k <= (ne - j) - (we - i)) {
+        changed += k - 1;
+        for (; k; --k) boxes.push_back(now[j++].box);
+        continue;
+      }
+    } else if (j < ne && we - i > ne - j) {
+      while (k <= (we - i) - (ne - j) && !same(was[i + k], now[j])) ++k;
+      if (k <= (we - i) - (ne - j)) {
+        changed += k - 1;
+        for (; k; --k) boxes.push_back(was[i++].box);
+        continue;
+      }
+    }
+    if (i < we) boxes.push_back(was[i++].box);
+    if (j < ne) boxes.push_back(now[j++].box);
+  }
   // Much changed (another screen): everything, without weighing up boxes.
-  size_t changed = 0;
-  if (was.size() == now.size())
-    for (size_t i = head; i < now.size() - tail; ++i) changed += !same(now[i], was[i]);
-  else
-    changed = now.size() + was.size() - 2 * (head + tail);
   if (changed > kMostChanged) {
     dl.whole = true;
     return;
   }
-  if (was.size() == now.size()) {
-    // The same items in the same order: only those that changed, where they were and are. What
-    // lies over or under one of them is painted again with it inside its boxes.
-    for (size_t i = head; i < now.size() - tail; ++i)
-      if (!same(now[i], was[i])) add(was[i].box), add(now[i].box);
-  } else {
-    for (size_t i = head; i < was.size() - tail; ++i) add(was[i].box);
-    for (size_t i = head; i < now.size() - tail; ++i) add(now[i].box);
-  }
+  for (const Rect& r : boxes) add(r);
 
-  float total = 0;
-  for (const Rect& r : dl.damage) total += area(r);
-  if (total > kWholeShare * area(stage)) {
+  if (covered(dl.damage) > kWholeShare * area(stage)) {
     dl.whole = true;
     dl.damage.clear();
   }

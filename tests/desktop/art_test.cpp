@@ -341,9 +341,9 @@ TEST(GoldenImages, TheArtFixtureDrawsAsItsGoldenImagesShow) {
 // Painting only what changed since the last list draws the very picture a whole paint draws:
 // the art fixture's frames (pieces moving, turned, scaled and fading; a held loop; a jump back)
 // at the stage's size and twice it, and the real game from the title through a scene and a fail
-// gag at full HD (pressed and hovered buttons, caption bands, progress lines, screens coming and
-// going, the developer overlay coming and going with its numbers changing), with the host
-// drawing over the picture now and then as its controls do.
+// gag to a held fail screen at full HD (pressed and hovered buttons, caption bands, progress lines,
+// screens coming and going, the developer overlay coming and going with its numbers changing),
+// with the host drawing over the picture now and then as its controls do.
 TEST(Painter, PaintingOnlyWhatChangedDrawsWhatAWholePaintDraws) {
   // Each list of the sequence painted by a painter that keeps what it can and one that paints
   // everything every time.
@@ -444,7 +444,8 @@ TEST(Painter, PaintingOnlyWhatChangedDrawsWhatAWholePaintDraws) {
     ++onScreen;
     if (onScreen > 6) in.hovered = ButtonHandle::of(*button);
     if (onScreen > 12) in.pressed = ButtonHandle::of(*button);
-    if (onScreen > 16) {
+    // The fail screen is held a while: its loops come and go over a backdrop that stops zooming.
+    if (onScreen > (taps[tap] == "retry" ? 120 : 16)) {
       EXPECT_TRUE(run.session->tapItem(*button)) << taps[tap];
       ++tap;
       onScreen = 0;

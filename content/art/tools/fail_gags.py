@@ -8,7 +8,9 @@ A row is laid out in a gag room of its own (x 310-960, floor y 372, Dave at scal
 puts it on the whole stage over the story's picture of the choice screen the option was chosen
 on, Dave where he stood there. A row may add: `zoom` and `focus` (the aftermath's push-in and
 the point it closes on), `at` (where Dave starts instead), `aplace` (the room the twist sends him
-to), `raw` with `x0`/`floor` (tracks drawn whole-stage by hand, and where Dave stands in them).
+to), `raw` with `x0`/`floor` (tracks drawn whole-stage by hand, and where Dave stands in them),
+`tzoom` (and `tzoom_x`: a push-in on the try about the stage's bottom edge, for business at the
+floor that the buttons would hide).
 Run: python3 content/art/tools/fail_gags.py
 """
 import json, math, os, re, sys
@@ -371,6 +373,7 @@ def gag(clip, **row):
 
 # --- the boiler room, the hallway, the prison
 gag('FAILLaser_213',   # wrist laser -> the beam bounces off a mirrored helmet -> brows singed, smoking
+    tzoom=1.35,
     place='hall',
     gadget=('props/laser-watch.svg', 'hand', {'size': 0.45, 'turn': 90}),
     set=[S('fx/shadow', 790, FY, scale=0.9), rig('guard', [(1, 'stand', 'calm', {'flip': True})], t=8, x=790)],
@@ -404,6 +407,7 @@ gag('FAILThruster_233',   # boot thrusters -> full power the wrong way -> head f
     loop=drips('fx/crumbs', 470, 126, period=22, fall=230, n=2, gap=60) + smoke(500, 256, period=24, s=0.35, rise=-40, drift=20))
 
 gag('FAILTimed1_273',   # froze thinking -> the boiler blows -> steamed in a dumpling basket, lid on his head
+    tzoom=1.35,
     shake=(7, 8),
     place='boiler',
     gadget=None,
@@ -451,6 +455,7 @@ gag('FAILBoost_283',   # speed boost -> outruns the pressure into a wall -> the 
     loop=stars(812, 186) + smoke(860, 140, period=26, s=0.7) + smoke(930, 170, period=34, s=0.5))
 
 gag('FAILTimed2_311',   # froze in the hallway -> the guards close in from both sides -> tied up in a neat bow
+    tzoom=1.35,
     place='hall',
     gadget=None,
     set=[],
@@ -466,6 +471,7 @@ gag('FAILTimed2_311',   # froze in the hallway -> the guards close in from both 
     loop=rise('fx/sweat', DX + 44, FY - 168, period=24, n=2, s=0.8, dx=10, dy=30))
 
 gag('FAILMetalFist_312',   # metal fist into the floor -> the floor holds -> the arm rings like a bell
+    tzoom=1.45,
     shake=(5, 6),
     place='hall',
     gadget=('props/metal-fist.svg', 'hand', {'size': 0.55, 'turn': 90}),
@@ -482,6 +488,7 @@ gag('FAILMetalFist_312',   # metal fist into the floor -> the floor holds -> the
           blink('fx/bang-lines', 548, 274, period=4, on=2, scale=0.8)] + rise('fx/note', 620, 230, period=30, n=3, s=1.2, dx=60, dy=-100))
 
 gag('FAILWarp_321',   # warps out -> rematerialises in the villain's fridge, between the milk and the leftovers
+    tzoom=1.35,
     place='hall',
     gadget=('props/warp-remote.svg', 'hand', {'size': 0.4, 'turn': 90, 't': 4}),
     set=[],
@@ -497,6 +504,7 @@ gag('FAILWarp_321',   # warps out -> rematerialises in the villain's fridge, bet
          + rise('fx/smoke-puff', 640, 180, period=30, n=2, s=0.3, dx=-30, dy=-40))
 
 gag('FAILMetalBend_344',   # pulls on the prison bars -> the bars bend Dave instead -> a pretzel
+    tzoom=1.35,
     shake=(5, 6),
     place='prison', at=620, focus=(540, FY - 110), zoom=1.3,     # the cell's own bars are the bars
     gadget=None,
@@ -511,6 +519,7 @@ gag('FAILMetalBend_344',   # pulls on the prison bars -> the bars bend Dave inst
     loop=stars(540, 160) + rise('fx/sweat', 590, 190, period=26, n=2, s=0.8, dx=14, dy=30))
 
 gag('FAILWrongTrousers_355',   # techno trousers -> they walk off with him -> back into his cell, face in the bars, still walking
+    tzoom=1.35,
     place='cell',
     gadget=('props/techno-trousers.svg', 'waist', {'size': 0.5, 'dy': 44}),
     set=[],
@@ -581,6 +590,7 @@ gag('FAILParachute_517',   # leaps with a parachute -> out comes a picnic blanke
     loop=[S('props/picnic-blanket', 0, 0, 9, loop=48, keys=[L(0, x=690, y=90, rot=-8, scale=0.7, ease='inout'), L(24, x=740, y=150, rot=10, ease='inout'), L(47, x=690, y=90, rot=-8)])])
 
 gag('FAILZPEnergy_590',   # zero-point pack -> it drains Dave's batteries -> and his will to live (a rain cloud of his own)
+    tzoom=1.35,
     place='courtyard', focus=(DX + 10, 200), zoom=1.5,
     gadget=('props/zero-point-pack.svg', 'back', {'size': 0.55}),
     set=[],
@@ -655,13 +665,17 @@ gag('FAILEBBash_451',   # bashes the guard with a yo-yo -> it comes back up the 
     gadget=None,
     set=battle(True) + [hp(610, 50), hp(770, 50), rig('guard', [(1, 'stand', 'calm', {'flip': True})], t=8, x=780)],
     try_=[(1, 'use-gadget', 'smug', {'x': 460}), (2, 'crouch', 'angry'), (3, 'point', 'point'), (4, 'point', 'smug')],
-    twist=[(5, 'point', 'shock'), (6, 'shock', 'pain', {'rot': -30, 'ease': 'in'}), (7, 'flail', 'pain', {'rot': -80, 'x': 440}), (8, 'flail', 'dizzy', {'rot': -90, 'x': 430, 'scale': [0.8, 0.7]})],
+    twist=[(5, 'point', 'shock'), (6, 'shock', 'pain', {'rot': -30, 'ease': 'in'}), (7, 'flail', 'pain', {'rot': -70, 'x': 430, 'y': FY - 70, 'ease': 'out'}),
+           (8, 'flail', 'dizzy', {'rot': -80, 'x': 410, 'y': FY - 90})],
     fx=[S('props/yo-yo', 0, 0, 2, 6, keys=[K(2, x=500, y=290, ease='out'), K(4, x=740, y=250, rot=720, ease='in'), K(6, x=500, y=210, rot=0)], scale=0.7),
         POP('fx/bang-lines', 6, 7, 500, 210, 0.6), POP('fx/stars', 7, 8, 470, 300, 0.6, fade=False)],
     aset=battle(True, f=9) + [hp(610, 50, empty=True, f=9), hp(770, 50, f=9), rig('guard', [(0, 'stand', 'calm', {'flip': True})], f=9, x=780, loop=24)],
-    after=dict(pose='flail', face='dizzy', x=620, y=FY - 26, rot_=-90, pose2='slump', period=24, dy=0),
-    front=[S('props/yo-yo', 520, 340, 9, scale=0.6)],
-    loop=stars(450, 286, r=36))
+    # knocked back through the air, not lying on a floor the arena does not have
+    after=dict(pose='flail', face='dizzy', x=580, y=FY - 90, rot_=-80, pose2='slump', period=24, dy=-10, drot=-6),
+    front=[S('props/yo-yo', 0, 0, 9, loop=24, scale=0.6, keys=[L(0, x=760, y=250, rot=0, ease='inout'), L(12, x=770, y=260, rot=180, ease='inout'), L(23, x=760, y=250, rot=360)])],
+    loop=[S('fx/speed-lines', 0, 0, 9, loop=12, scale=[0.9, 0.7], keys=[L(0, x=680, y=250, alpha=1, ease='linear'), L(11, x=720, alpha=0.3)]),
+          S('fx/speed-lines', 0, 0, 15, loop=12, scale=[0.7, 0.5], keys=[L(0, x=670, y=300, alpha=1, ease='linear'), L(11, x=710, alpha=0.3)])]
+         + stars(430, 206, r=36))
 
 gag('FAILEBPSI_456',   # a PSI blast -> all he gets is a headache -> lies down and is carried off
     gadget=None,
@@ -703,6 +717,7 @@ def orbit(piece, cx, cy, r, f, t, turns=1.5, s=0.6, ry=0.45):
 
 
 gag('FAILBallnChain_597',   # swings a ball and chain -> round once, twice -> chained to the gate
+    tzoom=1.35,
     place='courtyard',
     gadget=None,
     set=[S('props/gate', 780, FY)],
@@ -725,13 +740,16 @@ gag('FAILC4_610',   # sticks C4 on the door, forgets to step back -> a very surp
     fx=[S('props/c4', 790, 250, 3, 5, scale=0.5, keys=[K(3, rot=0, ease='hold'), K(4, rot=-6), K(5, rot=6)]), blink('fx/sparkle', 812, 234, f=3, period=2, on=1, scale=0.4) | {'to': 5},
         S('fx/boom', 780, 250, 5, 8, keys=[K(5, scale=1.1, ease='out'), K(6, scale=1.6), K(8, scale=1.7, alpha=0.5)]),
         POP('fx/soot-cloud', 7, 8, 700, 270, 0.9, fade=False)],
-    aset=[S('props/wall-crack', 800, 246, 9, scale=0.75, rot=20)],
-    after=bob('fx/soot-cloud', 700, 270, period=36, dy=-6, ds=0.03, s=0.9),
-    front=[bob('dave/tie', 716, 350, period=36, dy=-6, s=1.1), bob('dave/mouth-o', 708, 300, period=36, dy=-6, s=1.3), S('fx/eyes-peek', 706, 240, 9, loop=48, keys=[L(0, scale=[1, 1], ease='hold'), L(44, scale=[1, 0.1], ease='hold'), L(46, scale=[1, 1])])],
+    # Dave himself, blown back into his own cloud of soot, smoking
+    aset=[S('props/wall-crack', 800, 246, 9, scale=0.75, rot=20), bob('fx/soot-cloud', 700, 250, period=36, dy=-6, ds=0.03, s=1.3)],
+    after=dict(pose='shock', face='shock', x=700, pose2='flail', period=36, dy=-3),
+    wear=[('fx/soot-cloud.svg', 'face', {'size': 0.07, 'dx': -36, 'dy': 22}), ('fx/soot-cloud.svg', 'face', {'size': 0.06, 'dx': 24, 'dy': 26}),
+          ('fx/soot-cloud.svg', 'head', {'size': 0.3, 'dy': 6})],     # smudged cheeks, singed hair
+    front=[bob('fx/soot-cloud', 700, 350, period=36, dy=-4, ds=0.03, s=0.8), bob('fx/soot-cloud', 640, 300, period=30, dy=-4, s=0.4)],
     loop=smoke(660, 180, period=30, s=0.5, rise=60) + smoke(760, 190, period=38, s=0.4, rise=70))
 
 gag('FAILKnock_616',   # knocks politely -> the villain says no thanks and pulls a lever -> Dave clings to the trapdoor's rim
-    place='courtyard', burst='left', zoom=1.45,
+    place='courtyard', burst='right', zoom=1.1, face_at=(310, 262),   # the villain whole in the door, Dave up off the buttons
     gadget=None,
     set=[S('props/front-door', 820, FY, t=4), S('props/lever', 944, 250, t=6)],
     behind=[S('props/door-open', 820, FY, 5), S('props/lever-down', 944, 250, 7, 8),
@@ -744,7 +762,7 @@ gag('FAILKnock_616',   # knocks politely -> the villain says no thanks and pulls
           rig('knell', [(0, 'laugh', 'laugh'), (14, 'point', 'point'), (27, 'laugh', 'laugh')], f=9, x=790, loop=28, s=0.7),
           S('props/trapdoor', 640, FY - 10, 9)],
     after=dict(pose='use-gadget', face='worried', x=628, y=FY + 96, pose2='use-gadget', face2='shock', period=16, dy=6, drot=-3),
-    front=[POP('props/trapdoor', 6, 8, 640, FY - 10, 1.0, fade=False), S('props/ground-courtyard', 640, FY, 6)],
+    front=[POP('props/trapdoor', 6, 8, 640, FY - 10, 1.0, fade=False), S('props/ground-courtyard', 640, FY, 6, scale=[1.7, 1])],
     loop=[])
 
 gag('FAILDisguise_633',   # a moustache and a dress -> fool no one -> the board votes Dave out of the window
@@ -764,6 +782,7 @@ gag('FAILDisguise_633',   # a moustache and a dress -> fool no one -> the board 
 
 # --- the boardroom's other doors, the engine room, the ramp, the records room
 gag('FAILTransD_637',   # a trans-dimensional door -> a dimension of angry geese -> pecked, one on his head
+    tzoom=1.45, at=300,
     place='boardroom',
     gadget=None,
     set=[S('props/transd-door', 820, FY, t=2), S('props/transd-door-open', 820, FY, 3)],
@@ -805,6 +824,7 @@ gag('FAILGravBubble_655',   # floats in a gravity bubble -> it pops on a pipe ->
     loop=[S('props/potato', 0, 0, 9, loop=40, keys=[L(0, x=700, y=FY - 150, rot=0, ease='in'), L(20, x=720, y=FY - 60, rot=360, ease='out'), L(39, x=900, y=FY - 40, rot=720)])] + stars(692, 186, r=34))
 
 gag('FAILCharles_660',   # calls Charles -> on holiday, his answering machine laughs -> Dave glum on the line
+    tzoom=1.35,
     place='engine',
     gadget=('props/phone.svg', 'hand', {'size': 0.42, 'turn': 90}),
     set=[S('props/postcard', 820, 150, rot=6)],
@@ -864,6 +884,7 @@ gag('FAILRemoteAccess_681',   # hacks the ramp by remote access -> password inco
     loop=stars(596, FY2 + 20, r=30, s=0.6) + [blink('fx/red-glow', 596, FY2 + 40, period=10, on=5, scale=0.4)])
 
 gag('FAILRecordsTimed_690',   # froze in the records room -> the cabinets close in -> filed under D
+    tzoom=1.45, at=330,
     place='records',
     gadget=None,
     set=[],
@@ -892,6 +913,7 @@ gag('FAILFalconKick_696',   # a falcon kick -> kicks the clerk's coffee -> it la
     loop=drips('fx/coffee-drip', 618, 196, period=18, fall=70, n=3, gap=20) + rise('fx/smoke-puff', 640, 180, period=30, n=2, s=0.3, dx=10, dy=-50))
 
 gag('FAILNinjaStar_692',   # throws a ninja star -> it boomerangs off a cabinet -> pins his sleeve to the wall
+    tzoom=1.35,
     place='records',
     gadget=None,
     set=[S('bg/wall', 400, FY), S('props/filing-cabinet', 860, FY)],
@@ -982,6 +1004,7 @@ gag('FAILSleepingGas_742',   # releases sleeping gas -> the villain wears a gas 
     loop=rise('fx/zzz', 440, 300, period=36, n=3, s=0.8, dx=30, dy=-110))
 
 gag('FAILJoyBuzzer_782',   # a handshake with a joy buzzer -> set to eleven -> Dave lights up like a tree
+    tzoom=1.35,
     shake=(4, 7),
     place='barracks',
     gadget=('props/joy-buzzer.svg', 'hand', {'size': 0.35, 't': 3}),
@@ -1006,12 +1029,14 @@ gag('FAILExpandingFoam_786',   # sprays expanding foam -> it keeps expanding -> 
         S('fx/foam', 0, 0, 5, 8, keys=[K(5, x=520, y=330, scale=0.3, ease='out'), K(8, x=520, y=290, scale=0.95)])],
     aset=[S('fx/shadow', 520, FY, 9, scale=1.3),
           rig('guard', [(0, 'laugh', 'laugh', {'flip': True}), (10, 'stand', 'laugh'), (19, 'laugh', 'laugh')], f=9, x=820, loop=20)],
-    after=bob('fx/foam', 520, 280, period=40, dy=-3, ds=0.03, s=1.05),
-    front=[S('fx/foam', 530, 180, 9, scale=0.5), S('props/foam-can', 612, 214, 9, rot=30, scale=0.45), bob('dave/mouth-wavy', 528, 250, period=20, dy=-2, s=1.2),
-           S('fx/eyes-peek', 526, 210, 9, loop=40, scale=0.9, keys=[L(0, scale=[0.9, 0.9], ease='hold'), L(36, scale=[0.9, 0.1], ease='hold'), L(38, scale=[0.9, 0.9])])],
+    # set solid up to his chin: his own face peeks out of the top, a blob of foam for a hat
+    after=dict(pose='shock', face='worried', x=520, pose2='shock', face2='shock', period=40, dy=-3),
+    front=[bob('fx/foam', 520, 372, period=40, dy=-1, ds=0.02, s=1.0), S('fx/foam', 430, 330, 9, scale=0.45), S('fx/foam', 610, 336, 9, scale=0.5),
+           bob('fx/foam', 528, 150, period=40, dy=-3, s=0.3), S('props/foam-can', 612, 254, 9, rot=30, scale=0.45)],
     loop=rise('fx/bubble', 470, 200, period=30, n=3, s=0.1, dx=-20, dy=-80) + rise('fx/bubble', 600, 230, period=26, n=2, s=0.08, dx=20, dy=-70))
 
 gag('FAILBomb_792',   # rolls a bomb at the guards -> one kicks it back, Dave catches it -> oh dear
+    tzoom=1.35,
     place='barracks',
     gadget=None,
     set=[],
@@ -1027,6 +1052,7 @@ gag('FAILBomb_792',   # rolls a bomb at the guards -> one kicks it back, Dave ca
          + rise('fx/sweat', 520, 210, period=16, n=2, s=0.8, dx=16, dy=30))
 
 gag('FAILComputer_815',   # logs on -> a virus scan -> waits until the guards arrive
+    tzoom=1.35,
     place='control',
     gadget=None,
     set=[S('props/villain-desk', 760, FY, scale=[0.8, 0.8]), S('props/computer', 760, 212, scale=0.75)],
@@ -1056,6 +1082,7 @@ gag('FAILElevator_820',   # walks into the room's own lift -> the lift music is 
 
 # --- the monitor room, the prison, the vault, the wing, the last button
 gag('FAILTeleporter_836',   # steps into the teleporter -> head on backwards -> walks into the monitor wall
+    tzoom=1.35,
     place='monitor',
     gadget=None,
     set=[S('props/monitor-wall', 810, FY), S('props/teleporter', 440, FY), S('props/teleporter', 640, FY)],
@@ -1087,6 +1114,7 @@ gag('FAILStretch_839',   # stretches his arms across the room -> they tie themse
     loop=rise('fx/sweat', 520, 200, period=18, n=2, s=0.8, dx=-16, dy=30))
 
 gag('FAILPencil_842',   # draws a door with a magic pencil -> wrong wall -> it opens onto the shark tank
+    tzoom=1.35,
     place='monitor',
     gadget=('props/magic-pencil.svg', 'hand', {'size': 0.45, 'turn': 60, 't': 4}),
     set=[S('bg/wall', 760, FY, scale=[3, 1])],
@@ -1103,6 +1131,7 @@ gag('FAILPencil_842',   # draws a door with a magic pencil -> wrong wall -> it o
     loop=[blink('fx/sweat', 560, 190, period=12, on=8, scale=0.9)])
 
 gag('FAILWizard_863',   # calls up a wizard -> turned into a newt -> newts cannot open prison doors
+    tzoom=1.35,
     place='prison',
     gadget=None,
     set=[S('props/prison-door', 420, FY)],
@@ -1118,6 +1147,7 @@ gag('FAILWizard_863',   # calls up a wizard -> turned into a newt -> newts canno
     loop=[blink('fx/sparkle', 856, 206, period=16, on=8, scale=0.6)] + rise('fx/sparkle', 840, 220, period=30, n=2, s=0.5, dx=20, dy=-60))
 
 gag('FAILHack_867',   # hacks the prison door -> opens every cell at once -> the prisoners trample Dave
+    tzoom=1.4,
     place='prison',
     gadget=('props/hacking-kit.svg', 'hand', {'size': 0.5, 't': 4}),
     set=[],
@@ -1126,13 +1156,15 @@ gag('FAILHack_867',   # hacks the prison door -> opens every cell at once -> the
     fx=[POP('fx/sparks', 4, 5, 620, 300, 0.6)]
        + [S('props/prisoner', 0, FY, f0, 8, scale=0.8, flip=True, keys=[K(f0, x=720), K(8, x=720 - (8 - f0) * 80)]) for f0 in (5, 6, 7)]
        + [POP('fx/dust', 7, 8, 500, FY - 20, 1.3)],
-    aset=[S('props/hacking-kit', 640, FY - 24, 9, scale=0.5, rot=20)],
+    # the prisoners run on behind him, so his face stays clear; their footprints are on him
+    aset=[S('props/hacking-kit', 640, FY - 24, 9, scale=0.5, rot=20)]
+         + [S('props/prisoner', 0, FY, 9, loop=p_, scale=0.8, flip=True, keys=[L(0, x=680, y=FY - 20), L(p_ // 2, x=500, y=FY - 40), L(p_ - 1, x=300, y=FY - 20)]) for p_ in (16, 22)],
     after=dict(pose='flail', face='dizzy', x=500, y=FY - 22, rot_=-90, s=[0.8, 0.6], pose2='slump', period=24, dy=0, face2='pain'),
-    front=[S('fx/footprint', 390, FY - 22, 9, rot=80), S('fx/footprint', 430, FY - 30, 9, rot=100), S('fx/footprint', 470, FY - 24, 9, rot=86)]
-          + [S('props/prisoner', 0, FY, 9, loop=p_, scale=0.8, flip=True, keys=[L(0, x=680, y=FY), L(p_ // 2, x=500, y=FY - 20), L(p_ - 1, x=300, y=FY)]) for p_ in (16, 22)],
+    front=[S('fx/footprint', 390, FY - 22, 9, rot=80), S('fx/footprint', 430, FY - 30, 9, rot=100), S('fx/footprint', 470, FY - 24, 9, rot=86)],
     loop=stars(330, 296, r=30) + rise('fx/dust', 480, FY - 20, period=16, n=2, s=0.6, dx=-60, dy=-10))
 
 gag('FAILPowerGlove_873',   # pulls on the power glove -> it has a mind of its own -> throws him back in his cell
+    tzoom=1.35,
     place='prison',
     gadget=('props/power-glove.svg', 'hand', {'size': 0.5, 't': 8}),
     set=[S('props/cell-bars', 420, FY)],
@@ -1267,6 +1299,7 @@ gag('FAILDEB_974',   # sends in DEB -> DEB takes one look at the villain, switch
 
 MB = 740        # the mystery button's pedestal
 gag('FAILUnknown_979',   # presses the button marked ??? -> the self-destruct, of his trousers only -> everyone saw
+    tzoom=1.35,
     shake=(32, 34),
     place='control',
     gadget=None,
@@ -1491,8 +1524,15 @@ def stage(name, row, clip_frames, count, choices, burst):
     jolt = shake(STAGE_W / 2, STAGE_H / 2, a, min(b, last), 10)
     for i, key in enumerate(jolt):          # pushed in a little while it shakes, so no edge shows
         key['scale'] = 1 if i in (0, len(jolt) - 1) else 1.05
-    out.append({'parts': [p for p in (mapped(back, {'to': last}) if back else None, mapped(tries, m)) if p], 'to': last,
-                'pivot': [STAGE_W / 2, STAGE_H / 2], 'x': STAGE_W / 2, 'y': STAGE_H / 2, 'keys': jolt})
+    shot = {'parts': [p for p in (mapped(back, {'to': last}) if back else None, mapped(tries, m)) if p], 'to': last,
+            'pivot': [STAGE_W / 2, STAGE_H / 2], 'x': STAGE_W / 2, 'y': STAGE_H / 2, 'keys': jolt}
+    if row.get('tzoom'):
+        # a try whose business is down at the floor: the camera pushes in about the stage's bottom
+        # edge, so the floor rises over the buttons and the picture still fills the stage
+        px = round(row.get('tzoom_x', m['x'] if pic else STAGE_W / 2), 1)
+        shot = {'parts': [shot], 'to': last, 'pivot': [px, STAGE_H], 'x': px, 'y': STAGE_H,
+                'keys': [K(1, scale=1, ease='out'), K(3, scale=row['tzoom'])]}
+    out.append(shot)
     out += veils
     if row.get('flash', True):
         out.append(S('fx/flash-panel', 0, 0, a, a, scale=[STAGE_W / 640, STAGE_H / 390], alpha=row.get('flash_alpha', 0.4)))
