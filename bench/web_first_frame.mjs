@@ -8,36 +8,12 @@
 //   node bench/web_first_frame.mjs [--json FILE] [--runs N]
 // Writes {"available": false, "why": ...} where the page, Chromium or playwright-core is missing.
 import { spawn } from "node:child_process";
-import fs from "node:fs";
 import net from "node:net";
 import path from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { browserForSite, opt, root, serve, site, write } from "./web_setup.mjs";
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-const site = path.join(root, "build-web");
-const args = process.argv.slice(2);
-const json = args.includes("--json") ? args[args.indexOf("--json") + 1] : null;
-const RUNS = args.includes("--runs") ? Number(args[args.indexOf("--runs") + 1]) : 5;
+const RUNS = Number(opt("--runs", 5));
 const SLOW_3G = { offline: false, latency: 300, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
-
-function write(result) {
-  const text = JSON.stringify(result) + "\n";
-  if (json) fs.writeFileSync(json, text);
-  else process.stdout.write(text);
-}
-
-let chromium;
-try {
-  ({ chromium } = await import(pathToFileURL(path.join(root, "tests/web/node_modules/playwright-core/index.mjs")).href));
-} catch {
-  write({ available: false, why: "playwright-core is not installed (npm ci in tests/web)" });
-  process.exit(0);
-}
-const chromiumPath = ["/usr/bin/chromium", "/usr/bin/chromium-browser"].find((p) => fs.existsSync(p));
-if (!chromiumPath || !fs.existsSync(path.join(site, "index.html"))) {
-  write({ available: false, why: chromiumPath ? "the web page is not built" : "chromium is not installed" });
-  process.exit(0);
-}
 
 function freePort() {
   return new Promise((resolve) => {
@@ -59,10 +35,7 @@ async function serveWeb() {
   return { url: `http://127.0.0.1:${port}/`, close: () => child.kill() };
 }
 
-async function plainServer() {
-  const { serve } = await import(pathToFileURL(path.join(root, "tests/web/static-server.mjs")).href);
-  return serve(site);
-}
+const plainServer = () => serve(site);
 
 async function firstFrame(browser, url) {
   const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
@@ -97,11 +70,7 @@ async function firstFrame(browser, url) {
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-const browser = await chromium.launch({
-  executablePath: chromiumPath,
-  chromiumSandbox: process.getuid?.() !== 0,
-  args: ["--disable-background-networking", "--disable-component-update", "--no-first-run", "--disable-sync"],
-});
+const browser = await browserForSite();
 try {
   const served = await serveWeb();
   const plain = await plainServer();

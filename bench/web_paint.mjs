@@ -7,40 +7,12 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, "..");
-const argv = process.argv.slice(2);
-const opt = (name, d) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : d);
-const jsonOut = opt("--json", null);
-const site = path.resolve(opt("--site", path.join(root, "build-web")));
-const write = (o) => (jsonOut ? fs.writeFileSync(jsonOut, JSON.stringify(o) + "\n") : console.log(JSON.stringify(o)));
-
-function unavailable(why) {
-  write({ available: false, why });
-  process.exit(0);
-}
+import { browserForSite, pageAt, root, serve, site, tapWhenLive, unavailable, write } from "./web_setup.mjs";
 
 const SAMPLES = 300;  // paints per screen, after the warm-up
 const PHONE = { width: 844, height: 390, dpr: 2 };
 
-if (!fs.existsSync(path.join(site, "index.html"))) unavailable(`the web page is not built in ${site}`);
-const chromiumPath = ["/usr/bin/chromium", "/usr/bin/chromium-browser"].find((p) => fs.existsSync(p));
-if (!chromiumPath) unavailable("no chromium (Debian package chromium)");
-let chromium, serve;
-try {
-  ({ chromium } = await import(path.join(root, "tests/web/node_modules/playwright-core/index.mjs")));
-  ({ serve } = await import(path.join(root, "tests/web/static-server.mjs")));
-} catch {
-  unavailable("playwright-core is not installed (npm ci in tests/web)");
-}
-
-const browser = await chromium.launch({
-  executablePath: chromiumPath,
-  chromiumSandbox: process.getuid?.() !== 0,
-  args: ["--disable-background-networking", "--disable-component-update", "--no-first-run", "--disable-sync"],
-});
+const browser = await browserForSite();
 const game = await serve(site);
 const lists = {};
 try {
@@ -54,7 +26,8 @@ try {
   const button = (n) => until(`window.corvantile.display().items.find((i) => i.kind === "button" && i.path.endsWith("/${n}") && i.handlers.length) || null`);
   await page.waitForTimeout(800);
   lists.splash = await page.evaluate(() => window.corvantile.display());
-  await page.evaluate((h) => window.corvantile.tapHandle(h), (await button("close")).handle);
+  // The house ad's close, where the page shows one (without an ad network it goes to the title).
+  await tapWhenLive(page, "close", 5000);
   const play = await button("playbutton");
   await page.waitForTimeout(500);
   lists.title = await page.evaluate(() => window.corvantile.display());
@@ -78,8 +51,7 @@ fs.cpSync(path.join(site, "fonts"), path.join(dir, "fonts"), { recursive: true }
 const bench = await serve(dir);
 const result = { available: true, device: `${PHONE.width}×${PHONE.height} CSS px at ${PHONE.dpr}×`, screens: {} };
 try {
-  const context = await browser.newContext({ viewport: { width: PHONE.width, height: PHONE.height }, deviceScaleFactor: 1 });
-  const page = await context.newPage();
+  const { context, page } = await pageAt(browser, PHONE.width, PHONE.height);
   await page.goto(bench.url);
   await page.evaluate(({ w, h }) => {
     const c = document.getElementById("stage");

@@ -7,44 +7,16 @@
 // each piece crossed the network (a piece fetched by the page and again by the worker is two).
 //   node bench/web_pieces.mjs [--json FILE] [--site DIR] [--frames N]
 import fs from "node:fs";
-import path from "node:path";
-import { fileURLToPath } from "node:url";
+import { browserForSite, opt, serve, site, tapWhenLive, write } from "./web_setup.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, "..");
-const argv = process.argv.slice(2);
-const opt = (name, d) => (argv.includes(name) ? argv[argv.indexOf(name) + 1] : d);
-const jsonOut = opt("--json", null);
-const site = path.resolve(opt("--site", path.join(root, "build-web")));
 const FRAMES = Number(opt("--frames", 14400));
-const write = (o) => (jsonOut ? fs.writeFileSync(jsonOut, JSON.stringify(o) + "\n") : console.log(JSON.stringify(o)));
-
-function unavailable(why) {
-  write({ available: false, why });
-  process.exit(0);
-}
-
-if (!fs.existsSync(path.join(site, "index.html"))) unavailable(`the web page is not built in ${site}`);
-const chromiumPath = ["/usr/bin/chromium", "/usr/bin/chromium-browser"].find((p) => fs.existsSync(p));
-if (!chromiumPath) unavailable("no chromium (Debian package chromium)");
-let chromium, serve;
-try {
-  ({ chromium } = await import(path.join(root, "tests/web/node_modules/playwright-core/index.mjs")));
-  ({ serve } = await import(path.join(root, "tests/web/static-server.mjs")));
-} catch {
-  unavailable("playwright-core is not installed (npm ci in tests/web)");
-}
 
 // The way played, again and again; from wherever it cannot go on, back to the title.
 const WAY = ["playbutton", "skipbutton", "cannonball", "chair", "eject", "beans", "rocketjump", "dirk", "fight", "retry",
   "yoyo", "bash", "retry", "yoyo", "goods", "glider", "dummies", "retry", "earpiece", "stickyhand", "zpenergy", "retry",
   "ballnchain", "menubutton"];
 
-const browser = await chromium.launch({
-  executablePath: chromiumPath,
-  chromiumSandbox: process.getuid?.() !== 0,
-  args: ["--disable-background-networking", "--disable-component-update", "--no-first-run", "--disable-sync"],
-});
+const browser = await browserForSite();
 const game = await serve(site);
 let result;
 try {
@@ -64,16 +36,11 @@ try {
   await page.evaluate(() => window.corvantile.art);
   await page.keyboard.down(" ");  // hurry held throughout; it plays 4x wherever play does not wait
   const frame = () => page.evaluate(() => window.corvantile.display().frame);
-  const tapWhenLive = (name, ms) =>
-    page.waitForFunction((n) => {
-      const b = window.corvantile.display().items.find((i) => i.kind === "button" && i.path.endsWith("/" + n) && i.handlers.length);
-      return b ? window.corvantile.tapHandle(b.handle) : false;
-    }, name, { timeout: ms, polling: 30 }).then(() => true, () => false);
   const start = await frame();
   for (let i = 0; (await frame()) - start < FRAMES; i = (i + 1) % WAY.length) {
-    if (!(await tapWhenLive(WAY[i], 30_000))) {
+    if (!(await tapWhenLive(page, WAY[i], 30_000))) {
       // Off the way: back to the title by whichever way out the screen has.
-      for (const out of ["menubutton", "returnstart", "returnmenu"]) if (await tapWhenLive(out, 2000)) break;
+      for (const out of ["menubutton", "returnstart", "returnmenu"]) if (await tapWhenLive(page, out, 2000)) break;
       i = -1;
     }
   }
@@ -85,10 +52,17 @@ try {
     frames: (await frame()) - start,
     limitBytes: stats.limit,
     peakBytes: stats.peakBytes,
+    peakParts: stats.peakParts,
     bytes: stats.bytes,
     rasterised: stats.rasterised,
     rasterisedAgain: stats.again,
+    // The pieces rasterised again, with how many times: where to look when that is not 0.
+    rasterisedAgainBy: stats.againBy,
     evicted: stats.evicted,
+    unpacked: stats.unpacked,
+    packedDropped: stats.dropped,
+    bitmapBytes: stats.bitmapBytes,
+    packedBytes: stats.packedBytes,
     piecesFetched: crossings.length,
     piecesFetchedTwice: crossings.filter((n) => n > 1).length,
   };

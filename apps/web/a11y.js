@@ -108,6 +108,18 @@
     sync,
     // The path of the stage button that has the keyboard's focus, for the painter's ring.
     focused: () => (document.activeElement && document.activeElement.classList.contains("stagebutton") ? document.activeElement.path : ""),
+    // Which stage button has the focus (its path and handle: that button of that clip), or null;
+    // and the focus given back to it, if it is still on the stage.
+    focusedKey() {
+      for (const [key, b] of buttons) if (b === document.activeElement) return key;
+      return null;
+    },
+    focusKey(key) {
+      const b = key && buttons.get(key);
+      if (!b || !b.isConnected) return false;
+      b.focus({ preventScroll: true });
+      return document.activeElement === b;
+    },
     // While the pause dialog is up the stage's buttons are out of reach.
     setInert(on) {
       if (layer) layer.inert = on;

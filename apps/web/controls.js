@@ -165,19 +165,35 @@
     setTimeout(showOrHide, REVEAL_MS + 20);
   }
 
-  let focusBefore = null;  // where the keyboard was when the dialog opened
+  // Where the keyboard was when the dialog opened: a stage button by the button it stands for (its
+  // element may stand for another by the time the dialog closes), else one of the host's controls.
+  let focusBefore = null;
   function setPaused(paused) {
     if (!game) return;
     game.setPaused(paused, performance.now());
     if (paused) for (const k of Object.keys(hurryHeld)) hold(k, false);
+    const a11y = window.corvantileA11y;
+    if (paused) {
+      const key = a11y ? a11y.focusedKey() : null;
+      focusBefore = key ? { key } : bar.contains(document.activeElement) ? { control: document.activeElement } : null;
+    }
     overlay.classList.toggle("shown", paused);
     bar.style.visibility = paused ? "hidden" : "visible";
-    if (window.corvantileA11y) window.corvantileA11y.setInert(paused);
+    if (a11y) a11y.setInert(paused);
     if (paused) {
-      focusBefore = document.activeElement;
       document.getElementById("resumebutton").focus({ preventScroll: true });
-    } else if (focusBefore && focusBefore.isConnected && focusBefore !== document.body) {
-      focusBefore.focus({ preventScroll: true });
+    } else {
+      // Back to the same button if it is still there; otherwise nowhere, so that Space hurries
+      // rather than pressing the hidden Resume or whatever button came in the old one's place.
+      const back = focusBefore;
+      focusBefore = null;
+      let given = false;
+      if (back && back.key) given = a11y.focusKey(back.key);
+      else if (back && back.control && back.control.isConnected) {
+        back.control.focus({ preventScroll: true });
+        given = document.activeElement === back.control;
+      }
+      if (!given && overlay.contains(document.activeElement)) document.activeElement.blur();
     }
     refresh();
   }

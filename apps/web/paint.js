@@ -7,11 +7,12 @@
 //
 // Art pieces are the SVG files in art/: each is fetched and decoded once, then rasterised into a
 // bitmap per drawn size in device pixels: a piece that holds its size gets a bitmap of exactly
-// that size, copied pixel for pixel; one whose size moves is drawn from sizes rounded up to steps,
-// so it reuses a few. The bitmaps are kept under a memory bound, least recently drawn first out.
-// A piece not decoded yet is skipped (or drawn from another size of it while the one it needs is
-// made); onChange is called when something new is ready, so the page can paint again without
-// waiting for a frame.
+// that size, copied pixel for pixel; one whose size moves is drawn from a larger bitmap it has, or
+// one of a size rounded up to a step, so it reuses a few. Bitmaps, and the PNGs that bitmaps let
+// go are kept as (decoded again when their size comes back, never rasterised again), stay under
+// one memory bound, least recently drawn first out. A piece not decoded yet is skipped (or drawn
+// from another size of it while the one it needs is made); onChange is called when something new
+// is ready, so the page can paint again without waiting for a frame.
 "use strict";
 
 (() => {
@@ -26,9 +27,10 @@
     facePressed: "#cf8d16", progressTrackAlpha: 40 / 255, progressDoneAlpha: 150 / 255,
   };
 
-  const SIZE_STEPS = 8;            // bitmap sizes per doubling of a piece's drawn size
+  const SIZE_STEPS = 4;            // bitmap sizes per doubling of a moving piece's drawn size
+  const LARGER = 2;                // a moving piece is drawn from a bitmap up to this many times its size
   const MAX_SIDE = 4096;           // device px: a larger piece is drawn from a smaller bitmap, scaled
-  const DEFAULT_MEMORY = 48 << 20; // bytes of bitmaps kept (4 per pixel)
+  const DEFAULT_MEMORY = 48 << 20; // bytes of bitmaps and their packed copies kept
   const PRELOAD_AT_ONCE = 4;       // background fetches in flight, so a piece on screen is not queued behind them
 
   function create(canvas, options = {}) {
@@ -42,13 +44,32 @@
     // ---- Pieces and bitmaps ----------------------------------------------------------------
 
     const pieces = new Map();   // file -> {state: "loading"|"ready"|"failed", img, sizes: Map}
-    const bitmaps = new Map();  // "file|w|h" -> {piece, key, bitmap, bytes}, least recently drawn first
-    let bitmapBytes = 0;
-    let pending = 0;            // fetches, decodes and rasterisations not finished
+    // "file|w|h" -> {piece, key, w, h, bitmap, packed, making, drawn}, least recently drawn first.
+    // A bitmap let go keeps its packed copy (a PNG of its pixels), which is decoded again when the
+    // size is drawn again, rather than the piece rasterised anew.
+    const bitmaps = new Map();
+    let bitmapBytes = 0;        // of the bitmaps ready
+    let packedBytes = 0;        // of their packed copies
+    let workBytes = 0;          // of bitmaps let go, on their way to the packer
+    let pending = 0;            // fetches, decodes, rasterisations and packings not finished
     let waiters = [];
-    const counts = { fetched: 0, decoded: 0, rasterised: 0, evicted: 0, failed: 0, again: 0 };
+    const counts = { fetched: 0, decoded: 0, rasterised: 0, evicted: 0, failed: 0, again: 0, unpacked: 0, dropped: 0 };
     const madeBefore = new Set();  // every bitmap size made, so a size made again is counted (again)
-    let peakBytes = 0;
+    const againBy = new Map();     // file -> times it was rasterised at a size made before
+    let peakBytes = 0, peakParts = null;  // the most held at once, and of what
+    let paints = 0;                // paints so far; what the last one drew is not let go
+    const held = () => bitmapBytes + packedBytes + workBytes;
+    let paintBytes = 0;            // of the bitmaps the paint under way has drawn
+    function mark(e) {
+      if (e.drawn === paints) return;
+      e.drawn = paints;
+      if (e.bitmap) paintBytes += e.w * e.h * 4;
+    }
+    // Whether a new bitmap of these bytes would not fit beside what this paint draws and the
+    // packed copies: then a piece is drawn from a larger bitmap it has rather than its own.
+    // (What the paint before drew stands for what this one will, as it is under way.)
+    let lastPaintBytes = 0;
+    const tight = (bytes) => Math.max(paintBytes, lastPaintBytes) + packedBytes + bytes > memory;
 
     function track(promise) {
       ++pending;
@@ -117,81 +138,296 @@
       return p;
     }
 
+    // A bitmap let go is packed as a PNG first, which keeps its pixels in a few per cent of their
+    // bytes. That takes a phone tens of milliseconds, and the page's thread has none to spare while
+    // it plays (its own encoder waits for idle time, which a playing page never has): a worker
+    // does it, handed the bitmap itself, so the pixels are never copied for it.
+    const PACKER = `onmessage = (m) => {
+      const { id, bitmap } = m.data;
+      const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+      c.getContext("bitmaprenderer").transferFromImageBitmap(bitmap);
+      c.convertToBlob({ type: "image/png" }).then((blob) => postMessage({ id, blob }), (e) => postMessage({ id, error: String(e) }));
+    };`;
+    let packer = null, packerOff = typeof Worker !== "function" || typeof OffscreenCanvas !== "function";
+    const packJobs = new Map();
+    let packIds = 0;
+    function packerOffNow(why) {
+      if (packer) packer.terminate();
+      packer = null;
+      packerOff = true;
+      for (const job of packJobs.values()) job.reject(why);
+      packJobs.clear();
+    }
+    function startPacker() {
+      try {
+        const src = URL.createObjectURL(new Blob([PACKER], { type: "text/javascript" }));
+        packer = new Worker(src);
+        URL.revokeObjectURL(src);
+        packer.onmessage = ({ data }) => {
+          const job = packJobs.get(data.id);
+          packJobs.delete(data.id);
+          if (!job) return;
+          if (data.blob) job.resolve(data.blob);
+          else {
+            job.reject(data.error);
+            packerOffNow(data.error);  // the worker cannot: the page's own encoder from now on
+          }
+        };
+        packer.onerror = (e) => packerOffNow(e.message || "the packer stopped");
+      } catch {
+        packerOff = true;
+      }
+    }
+    // The PNG of a bitmap, which is closed (given away) by it.
+    function pack(bitmap) {
+      if (!packer && !packerOff) startPacker();
+      if (packer) {
+        return new Promise((resolve, reject) => {
+          const id = ++packIds;
+          packJobs.set(id, { resolve, reject });
+          packer.postMessage({ id, bitmap }, [bitmap]);
+        });
+      }
+      const { width: w, height: h } = bitmap;
+      const c = typeof OffscreenCanvas === "function" ? new OffscreenCanvas(w, h) : Object.assign(document.createElement("canvas"), { width: w, height: h });
+      c.getContext("2d").drawImage(bitmap, 0, 0);
+      bitmap.close();
+      return c.convertToBlob ? c.convertToBlob({ type: "image/png" }) : new Promise((r) => c.toBlob(r, "image/png"));
+    }
+
+    function grew() {
+      if (held() <= peakBytes) return;
+      peakBytes = held();
+      peakParts = { bitmapBytes, packedBytes, workBytes };
+    }
+
     // Decoded pieces go to bitmaps through a canvas of the bitmap's size, so the SVG is
     // rasterised at the size it is shown at rather than scaled from another (createImageBitmap
-    // straight from an SVG image gives an empty bitmap in Chromium).
-    function rasterise(p, w, h) {
+    // straight from an SVG image gives an empty bitmap in Chromium); the canvas's own pixels
+    // become the bitmap.
+    function rasterise(e) {
+      const { w, h } = e;
       const c = typeof OffscreenCanvas === "function" ? new OffscreenCanvas(w, h) : Object.assign(document.createElement("canvas"), { width: w, height: h });
-      c.getContext("2d").drawImage(p.img, 0, 0, w, h);
-      return createImageBitmap(c);
+      c.getContext("2d").drawImage(e.piece.img, 0, 0, w, h);
+      return c.transferToImageBitmap ? c.transferToImageBitmap() : createImageBitmap(c);
+    }
+
+    function forget(e) {
+      bitmaps.delete(e.key);
+      e.piece.sizes.delete(e.key);
+      if (e.packed) packedBytes -= e.packed.size;
+      e.packed = null;
+    }
+
+    // Lets a bitmap go: to its packed copy, made now if it has none.
+    function release(e) {
+      const bmp = e.bitmap, bytes = e.w * e.h * 4;
+      e.bitmap = null;
+      bitmapBytes -= bytes;
+      ++counts.evicted;
+      if (e.packed) {
+        bmp.close();
+        return;
+      }
+      e.packing = true;
+      workBytes += bytes;
+      track(pack(bmp).then((blob) => {
+        if (!blob) throw new Error("no PNG");
+        if (bitmaps.get(e.key) !== e) return;  // forgotten while it was packed
+        e.packed = blob;
+        packedBytes += blob.size;
+      }).catch((err) => {
+        log(`art/${e.piece.file} cannot be packed at ${e.w}x${e.h}: ${err}`);
+        if (bitmaps.get(e.key) === e && !e.bitmap && !e.making) forget(e);
+      }).finally(() => {
+        e.packing = false;
+        workBytes -= bytes;
+        pump();
+      }));
     }
 
     // Least recently drawn first, the large ones before the small: a backdrop is one bitmap made
     // again on its next screen, while the many small parts and effects of every scene would be
-    // made again on every one.
-    function evictTo(limit, keep) {
+    // made again on every one. A bitmap goes to its packed copy; only when no bitmap is left to go
+    // do packed copies go too, and their size is rasterised again if it is met again. What the
+    // last paint drew stays (letting it go would have it decoded again for the next, and so on).
+    function evictTo(limit, keep = null, packedToo = true) {
+      // What is being packed now is as good as gone (a PNG of it stays).
+      const soon = () => bitmapBytes + packedBytes;
+      if (soon() <= limit) return;
       for (const least of [memory / 16, 0]) {
-        for (const [key, e] of bitmaps) {
-          if (bitmapBytes <= limit) return;
-          if (e === keep || !e.bitmap || e.bytes < least) continue;
-          bitmaps.delete(key);
-          e.piece.sizes.delete(key);
-          bitmapBytes -= e.bytes;
-          e.bitmap.close();
-          ++counts.evicted;
+        for (const e of [...bitmaps.values()]) {
+          if (soon() <= limit) return;
+          if (!e.bitmap || e === keep || e.drawn === paints || e.w * e.h * 4 < least) continue;
+          release(e);
         }
+      }
+      if (!packedToo) return;
+      for (const e of [...bitmaps.values()]) {
+        if (soon() <= limit) return;
+        if (e.bitmap || e.making || e.packing || !e.packed || e.drawn === paints) continue;
+        forget(e);
+        ++counts.dropped;
       }
     }
 
-    // The bitmap of a piece at a device size, or the nearest one ready while it is made; null
-    // while the piece itself is not decoded.
-    function bitmapFor(file, w, h) {
-      const p = piece(file);
-      if (p.state !== "ready") {
-        if (p.state === "loading") ++missing;
-        return null;
+    // Bitmaps are made one after another as the bound allows: a new screen asks for all its
+    // pieces at once. One waits while others are made or packed and it would not fit; with none
+    // under way it goes ahead.
+    const waiting = [];
+    let makingNow = 0, makingBytes = 0;  // bitmaps being made, and their bytes
+    function pump() {
+      while (waiting.length) {
+        const { e, go } = waiting[0];
+        // A size the last paint did not ask for (a step a moving piece has gone past) is not made.
+        if (bitmaps.get(e.key) === e && e.drawn !== paints && !e.packed) forget(e);
+        if (bitmaps.get(e.key) === e && e.drawn === paints) {
+          if (e.packing) return;  // its packed copy comes first, and it is made from that
+          const bytes = e.w * e.h * 4;
+          // Room for it beside those under way; packed copies stay (room comes as those finish).
+          evictTo(memory - bytes - makingBytes, null, false);
+          if (held() + makingBytes + bytes > memory && (makingNow > 0 || workBytes > 0)) return;
+          // Counted from now: the next in the queue is weighed with it.
+          ++makingNow;
+          makingBytes += bytes;
+          e.started = true;
+        }
+        waiting.shift();
+        go();
       }
-      const key = `${file}|${w}|${h}`;
-      let e = bitmaps.get(key);
-      if (e) {
-        bitmaps.delete(key);  // drawn now: to the young end
-        bitmaps.set(key, e);
-        if (e.bitmap) return e.bitmap;
-      } else {
-        e = { piece: p, key, bitmap: null, bytes: w * h * 4, w };
-        bitmaps.set(key, e);
-        p.sizes.set(key, e);
+    }
+
+    // Makes the bitmap of an entry: from its packed copy if it has one, else from the piece.
+    function make(e) {
+      e.making = true;
+      track(new Promise((go) => {
+        waiting.push({ e, go });
         // After this paint, and a failure of the canvas is a rejection rather than a throw in it.
-        track(Promise.resolve().then(() => rasterise(p, w, h)).then((bmp) => {
-          if (bitmaps.get(key) !== e) {
-            bmp.close();  // evicted before it was ready
+        Promise.resolve().then(pump);
+      }).then(() => {
+        const started = e.started;
+        e.started = false;
+        if (!started) {  // let go while it waited, or not wanted now
+          e.making = false;
+          return;
+        }
+        const fromPacked = !!e.packed;
+        return Promise.resolve().then(() => (fromPacked ? createImageBitmap(e.packed) : rasterise(e))).then((bmp) => {
+          e.making = false;
+          makingBytes -= e.w * e.h * 4;
+          if (bitmaps.get(e.key) !== e) {
+            bmp.close();  // let go before it was ready
             return;
           }
           e.bitmap = bmp;
-          bitmapBytes += e.bytes;
-          ++counts.rasterised;
-          if (madeBefore.has(key)) ++counts.again;
-          else madeBefore.add(key);
+          bitmapBytes += e.w * e.h * 4;
+          if (fromPacked) ++counts.unpacked;
+          else {
+            ++counts.rasterised;
+            if (madeBefore.has(e.key)) {
+              ++counts.again;
+              againBy.set(e.piece.file, (againBy.get(e.piece.file) || 0) + 1);
+            } else madeBefore.add(e.key);
+          }
+          if (e.drawn === paints) paintBytes += e.w * e.h * 4;
+          grew();
           evictTo(memory, e);
-          peakBytes = Math.max(peakBytes, bitmapBytes);
+          grew();
           changed();
         }, (err) => {
-          bitmaps.delete(key);
-          p.sizes.delete(key);
-          log(`art/${file} cannot be rasterised at ${w}x${h}: ${err}`);
-        }));
+          e.making = false;
+          makingBytes -= e.w * e.h * 4;
+          forget(e);
+          log(`art/${e.piece.file} cannot be rasterised at ${e.w}x${e.h}: ${err}`);
+        }).finally(() => {
+          --makingNow;
+          pump();
+        });
+      }));
+    }
+
+    // The entry of a piece at a device size, to the young end; made if it has no bitmap.
+    function entry(p, w, h) {
+      const key = `${p.file}|${w}|${h}`;
+      let e = bitmaps.get(key);
+      if (e) bitmaps.delete(key);
+      else {
+        e = { piece: p, key, w, h, bitmap: null, packed: null, making: false, packing: false, drawn: paints };
+        p.sizes.set(key, e);
       }
-      ++missing;
+      bitmaps.set(key, e);
+      mark(e);
+      if (!e.bitmap && !e.making) make(e);
+      return e;
+    }
+
+    // The nearest bitmap of a piece ready now, to draw while the one it needs is made.
+    function standIn(p, w) {
       let near = null;
       for (const other of p.sizes.values())
         if (other.bitmap && (!near || Math.abs(other.w - w) < Math.abs(near.w - w))) near = other;
+      if (near) mark(near);
       return near && near.bitmap;
+    }
+
+    function readyPiece(file) {
+      const p = piece(file);
+      if (p.state === "ready") return p;
+      if (p.state === "loading") ++missing;
+      return null;
+    }
+
+    // The bitmap of a piece at exactly a device size, or the nearest one ready while it is made;
+    // null while the piece itself is not decoded.
+    function bitmapFor(file, w, h) {
+      const p = readyPiece(file);
+      if (!p) return null;
+      const e = entry(p, w, h);
+      if (e.bitmap) return e.bitmap;
+      ++missing;
+      return standIn(p, w);
+    }
+
+    // The bitmap to draw a piece from at a size that moves: the smallest one made at least that
+    // large and at most LARGER times it (scaled down as it is drawn), else one of a stepped size.
+    // A growing piece makes a few sizes; shrinking, or played again, it makes none.
+    function larger(p, w, h, ready) {
+      let best = null;
+      for (const e of p.sizes.values())
+        if (e.w >= w && e.h >= h && e.w <= LARGER * w && e.h <= LARGER * h && (!ready || e.bitmap) &&
+            (!best || (!!e.bitmap > !!best.bitmap) || (!!e.bitmap === !!best.bitmap && e.w * e.h < best.w * best.h)))
+          best = e;
+      if (best && best.bitmap) {
+        bitmaps.delete(best.key);
+        bitmaps.set(best.key, best);
+        mark(best);
+      }
+      return best;
+    }
+    function bitmapNear(file, w, h) {
+      const p = readyPiece(file);
+      if (!p) return null;
+      const best = larger(p, w, h, false);
+      if (best && best.bitmap) return best.bitmap;
+      // A moving piece passes through sizes: while a new one would not fit, the nearest will do.
+      if (!best && tight(4 * stepped(w) * stepped(h))) {
+        const near = standIn(p, w);
+        if (near) return near;
+      }
+      return bitmapFor(file, best ? best.w : stepped(w), best ? best.h : stepped(h));
+    }
+    // A larger bitmap ready now, when the piece's own size would not fit.
+    function largerIfTight(file, w, h) {
+      const p = pieces.get(file);
+      if (!p || p.state !== "ready" || !tight(4 * Math.ceil(w) * Math.ceil(h))) return null;
+      const best = larger(p, w, h, true);
+      return best && best.bitmap;
     }
 
     // A size in device px rounded up to the next step, so small changes of scale share a bitmap.
     function stepped(px) {
       const s = Math.pow(2, Math.ceil(Math.log2(px) * SIZE_STEPS - 1e-6) / SIZE_STEPS);
-      return Math.max(1, Math.min(MAX_SIDE, Math.round(s)));
+      return Math.max(1, Math.min(MAX_SIDE, Math.ceil(s)));
     }
 
     // Fetches and decodes these files in the background, a few at a time.
@@ -251,18 +487,28 @@
     }
     const stageTransform = () => ctx.setTransform(view[0], view[1], view[2], view[3], view[4], view[5]);
 
-    // Upright pieces drawn at one device size two paints running are drawn from a bitmap of
+    // Upright pieces drawn at one device size two frames running are drawn from a bitmap of
     // exactly that size, copied pixel for pixel: a scaled draw costs ten times a copy on a
-    // phone-sized canvas, and is softer. A piece whose size moves keeps to the stepped sizes.
+    // phone-sized canvas, and is softer. A piece whose size moves is drawn from a larger bitmap it
+    // has, or one of a stepped size. A frame is a list of its own (a list painted again as its
+    // pieces arrive is the same frame, so a moving piece is not taken for one held still).
     let seenBefore = new Set(), seenNow = new Set();
     // Those drawn from a stepped size instead: drawn again at their own once they hold still.
     let steppedBefore = new Set(), steppedNow = new Set();
+    // The files drawn on the frame before: one that was not is taken to hold still.
+    let filesBefore = new Set(), filesNow = new Set();
+    let frameSerial = null, frameView = null;
+
+    // No bitmap has more pixels than the canvas, nor takes more than half the bound: a piece
+    // larger than the screen (a zoom into a backdrop) is made smaller and scaled up, as most of it
+    // is off the screen and the rest moves.
+    const fitOf = (dw, dh) => Math.min(1, Math.sqrt(Math.min(memory / 8, canvas.width * canvas.height) / (dw * dh)));
 
     // The key of an upright piece drawn at its device size, or null.
     function heldKey(file, m, size) {
       mul(view, m, t);
       const dw = size[0] * Math.hypot(t[0], t[1]), dh = size[1] * Math.hypot(t[2], t[3]);
-      const fit = Math.min(1, Math.sqrt(memory / 2 / (4 * dw * dh)));
+      const fit = fitOf(dw, dh);
       if (!(fit === 1 && t[1] === 0 && t[2] === 0 && t[0] > 0 && t[3] > 0 && dw <= MAX_SIDE && dh <= MAX_SIDE)) return null;
       return `${file}|${dw.toFixed(2)}|${dh.toFixed(2)}`;
     }
@@ -273,19 +519,21 @@
       mul(view, m, t);
       const dw = w * Math.hypot(t[0], t[1]), dh = h * Math.hypot(t[2], t[3]);
       if (!(dw >= 0.5 && dh >= 0.5)) return;
-      // No bitmap takes more than half the bound: a larger one is made smaller and scaled up.
-      const fit = Math.min(1, Math.sqrt(memory / 2 / (4 * dw * dh)));
+      const fit = fitOf(dw, dh);
       ctx.globalAlpha = Math.min(1, alpha);
       let bmp = null;
       // The same size to a hundredth of a pixel: still, not growing by less than a pixel a paint.
       const key = heldKey(file, m, size);
+      filesNow.add(file);
       if (key) {
         const ew = Math.max(1, Math.round(dw)), eh = Math.max(1, Math.round(dh));
         seenNow.add(key);
-        // A piece met for the first time gets its own size at once, as most pieces hold still:
-        // a stepped bitmap made first would be a second one of it, and mostly never drawn again.
-        const met = pieces.get(file);
-        if (seenBefore.has(key) || (met && met.state === "ready" && met.sizes.size === 0)) {
+        // A piece that was not on the frame before, or whose size has a bitmap made already, gets
+        // its own size at once, as most pieces hold still: a stepped bitmap made first would be a
+        // second one of it, and mostly never drawn again.
+        const met = pieces.get(file), own = met && met.sizes.get(`${file}|${ew}|${eh}`);
+        if (!own) bmp = largerIfTight(file, dw, dh);
+        if (!bmp && (seenBefore.has(key) || !filesBefore.has(file) || own)) {
           bmp = bitmapFor(file, ew, eh);
           if (bmp && bmp.width === ew && bmp.height === eh) {
             ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -297,7 +545,7 @@
         }
       }
       if (key) steppedNow.add(key);
-      if (!bmp) bmp = bitmapFor(file, stepped(dw * fit), stepped(dh * fit));
+      if (!bmp) bmp = bitmapNear(file, dw * fit, dh * fit);
       if (bmp) {
         ctx.setTransform(t[0], t[1], t[2], t[3], t[4], t[5]);
         ctx.drawImage(bmp, 0, 0, w, h);
@@ -476,10 +724,22 @@
         last.complete = true;
         return 0;
       }
-      [seenBefore, seenNow] = [seenNow, seenBefore];
-      seenNow.clear();
-      [steppedBefore, steppedNow] = [steppedNow, steppedBefore];
-      steppedNow.clear();
+      ++paints;
+      lastPaintBytes = paintBytes;
+      paintBytes = 0;
+      if (list.serial === undefined || list.serial !== frameSerial) {
+        [seenBefore, seenNow] = [seenNow, seenBefore];
+        seenNow.clear();
+        [steppedBefore, steppedNow] = [steppedNow, steppedBefore];
+        steppedNow.clear();
+        [filesBefore, filesNow] = [filesNow, filesBefore];
+        filesNow.clear();
+      }
+      frameSerial = list.serial;
+      // At another scale (a resize, a turn) everything changes size at once, and then holds.
+      const at = { x: v.x || 0, y: v.y || 0, scale, dpr };
+      if (frameView && !sameView(frameView, at)) filesBefore.clear();
+      frameView = at;
       ctx.save();
       if (boxes) {
         ctx.beginPath();
@@ -523,8 +783,14 @@
         pieces: pieces.size,
         ready: [...pieces.values()].filter((p) => p.state === "ready").length,
         bitmaps: [...bitmaps.values()].filter((e) => e.bitmap).length,
-        bytes: bitmapBytes,
+        packed: [...bitmaps.values()].filter((e) => e.packed).length,
+        // Everything the cache holds: bitmaps, their packed copies, canvases being packed.
+        bytes: held(),
+        bitmapBytes,
+        packedBytes,
+        againBy: Object.fromEntries(againBy),
         peakBytes,
+        peakParts,
         limit: memory,
         pending,
         font: fontState,

@@ -134,6 +134,41 @@ test("the stage's buttons are real buttons and a keyboard plays a whole session;
   await context.close();
 });
 
+test("back from the pause dialog the focus is on the button it left, or on nothing, and Space hurries", { timeout: 120_000 }, async () => {
+  const context = await browser.newContext(KEYBOARD);
+  const page = await open(context);
+  await tappable(page, "playbutton");
+  const focusedPath = () => page.evaluate(() => (document.activeElement.classList.contains("stagebutton") ? document.activeElement.path : document.activeElement.id || document.activeElement.tagName));
+
+  // A stage button had it: the same button has it again.
+  await page.getByRole("button", { name: "Credits", exact: true }).focus();
+  await page.keyboard.press("Escape");
+  await page.getByRole("dialog", { name: "Paused" }).waitFor({ timeout: WAIT });
+  await page.keyboard.press("Enter");
+  assert.equal(await focusedPath(), "root/creditsbutton");
+
+  // Nothing had it (a tap on the stage played the title's Play): nothing has it after Resume,
+  // at once, so Space held then hurries the intro rather than pressing the hidden Resume or a
+  // button that came since.
+  await page.evaluate(() => document.activeElement.blur());
+  await page.evaluate((h) => window.corvantile.tapHandle(h), (await tappable(page, "playbutton")).handle);
+  await tappable(page, "skipbutton");
+  await page.keyboard.press("Escape");
+  await page.getByRole("dialog", { name: "Paused" }).waitFor({ timeout: WAIT });
+  const after = await page.evaluate(() => {
+    document.getElementById("resumebutton").click();
+    const on = document.activeElement;
+    on.dispatchEvent(new KeyboardEvent("keydown", { key: " ", bubbles: true }));
+    return on === document.body ? "BODY" : on.id || on.path;
+  });
+  assert.equal(after, "BODY", "nothing has the focus back from the dialog");
+  await page.waitForFunction(() => window.corvantileControls.hurrying(), null, { timeout: WAIT, polling: 20 });
+  await page.evaluate(() => document.dispatchEvent(new KeyboardEvent("keyup", { key: " ", bubbles: true })));
+  assert.equal(await page.evaluate(() => window.corvantileControls.paused()), false);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
 test("a tap on the turn hint asks for fullscreen and the landscape lock; no control over the hint", { timeout: 60_000 }, async () => {
   const context = await browser.newContext({ ...PHONE, viewport: { width: 390, height: 844 } });
   await context.addInitScript(() => {

@@ -12,6 +12,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { browserMissing, deadline, launch, pageAt, skip } from "./browser.mjs";
 import { serve } from "./static-server.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -24,41 +25,15 @@ const FONT = process.env.CORVANTILE_WEB_FONT || "/usr/share/fonts-comic-neue/wof
 const LEVELS = 4;
 const SHARE = 0.999;
 
-function skip(why) {
-  console.log("SKIPPED: " + why);
-  process.exit(77);
-}
-
-function findOnPath(names) {
-  for (const dir of (process.env.PATH || "").split(path.delimiter))
-    for (const n of names) {
-      const p = path.join(dir, n);
-      try {
-        fs.accessSync(p, fs.constants.X_OK);
-        return p;
-      } catch {
-        // not here
-      }
-    }
-  return null;
-}
-
 const lister = process.env.CORVANTILE_PAINT_LISTS;
 if (!lister || !fs.existsSync(lister)) skip("corvantile-paint-lists is not built (ctest runs this test with it)");
 if (!fs.existsSync(FONT)) skip(`no caption font at ${FONT} (Debian package fonts-comic-neue)`);
-const chromiumPath = process.env.CORVANTILE_CHROMIUM || findOnPath(["chromium", "chromium-browser"]);
-if (!chromiumPath) skip("no chromium on PATH (Debian package chromium)");
-let chromium;
-try {
-  ({ chromium } = await import("playwright-core"));
-} catch {
-  skip("playwright-core is not installed (npm ci in tests/web)");
+{
+  const missing = await browserMissing();
+  if (missing) skip(missing);
 }
 
-setTimeout(() => {
-  console.error("the Inkscape test took too long; giving up");
-  process.exit(1);
-}, 120_000).unref();
+deadline(120_000, "the Inkscape test");
 
 let server, browser, siteDir;
 
@@ -71,11 +46,7 @@ before(async () => {
   fs.copyFileSync(FONT, path.join(siteDir, "fonts", "ComicNeue-Bold.woff"));
   fs.cpSync(path.join(fixture, "art"), path.join(siteDir, "art"), { recursive: true });
   server = await serve(siteDir);
-  browser = await chromium.launch({
-    executablePath: chromiumPath,
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: ["--disable-background-networking", "--disable-component-update", "--no-first-run", "--disable-sync"],
-  });
+  browser = await launch();
 });
 
 after(async () => {
@@ -95,10 +66,7 @@ test("every piece Inkscape saved paints in the browser as the piece it was saved
   const classes = [...new Set(pairs.flat())];
   const made = JSON.parse(execFileSync(lister, [path.join(fixture, "game.json"), ...classes.map((c) => `${c}=${c}@1`)],
                                        { encoding: "utf8" }));
-  const context = await browser.newContext({ viewport: { width: 960, height: 540 }, deviceScaleFactor: 1 });
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(e.message));
+  const { context, page } = await pageAt(browser, 960, 540);
   await page.goto(server.url);
   const failures = [];
   for (const [saved, drawn] of pairs) {
@@ -119,6 +87,6 @@ test("every piece Inkscape saved paints in the browser as the piece it was saved
     }
   }
   assert.deepEqual(failures, [], `see inkscape-*-diff.png in ${outDir}`);
-  assert.deepEqual(errors, []);
+  assert.deepEqual(page.errors, []);
   await context.close();
 });

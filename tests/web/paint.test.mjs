@@ -13,6 +13,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { browserMissing, deadline, launch, pageAt, skip } from "./browser.mjs";
 import { serve } from "./static-server.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -31,42 +32,15 @@ const SHARE = 0.99;
 // class Demo at frame 24, held there 7 ticks.
 const GOLDEN_NAME = /^([a-z0-9]+)-f(\d+)(?:-held(\d+))?\.png$/i;
 
-function skip(why) {
-  console.log("SKIPPED: " + why);
-  process.exit(77);
-}
-
-function findOnPath(names) {
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const n of names) {
-      const p = path.join(dir, n);
-      try {
-        fs.accessSync(p, fs.constants.X_OK);
-        return p;
-      } catch {
-        // not here
-      }
-    }
-  }
-  return null;
-}
-
 const lister = process.env.CORVANTILE_PAINT_LISTS;
 if (!lister || !fs.existsSync(lister)) skip("corvantile-paint-lists is not built (ctest runs this test with it)");
 if (!fs.existsSync(FONT)) skip(`no caption font at ${FONT} (Debian package fonts-comic-neue)`);
-const chromiumPath = process.env.CORVANTILE_CHROMIUM || findOnPath(["chromium", "chromium-browser"]);
-if (!chromiumPath) skip("no chromium on PATH (Debian package chromium)");
-let chromium;
-try {
-  ({ chromium } = await import("playwright-core"));
-} catch {
-  skip("playwright-core is not installed (npm ci in tests/web)");
+{
+  const missing = await browserMissing();
+  if (missing) skip(missing);
 }
 
-setTimeout(() => {
-  console.error("the paint test took too long; giving up");
-  process.exit(1);
-}, 240_000).unref();
+deadline(240_000, "the paint test");
 
 // The fixture's display lists, made by the library: name -> list.
 function lists(specs) {
@@ -87,11 +61,7 @@ before(async () => {
   fs.cpSync(path.join(fixture, "art"), path.join(siteDir, "art"), { recursive: true });
   if (fs.existsSync(goldenDir)) fs.cpSync(goldenDir, path.join(siteDir, "golden"), { recursive: true });
   server = await serve(siteDir);
-  browser = await chromium.launch({
-    executablePath: chromiumPath,
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: ["--disable-background-networking", "--disable-component-update", "--no-first-run", "--disable-sync"],
-  });
+  browser = await launch();
 });
 
 after(async () => {
@@ -102,10 +72,7 @@ after(async () => {
 
 // A fresh page with a painter made with these options; the art files it asks for are counted.
 async function painterPage(options = {}, { hold = null } = {}) {
-  const context = await browser.newContext({ viewport: { width: 960, height: 540 }, deviceScaleFactor: 1 });
-  const page = await context.newPage();
-  page.errors = [];
-  page.on("pageerror", (e) => page.errors.push(e.message));
+  const { context, page } = await pageAt(browser, 960, 540);
   page.fetched = [];
   await page.route("**/art/**", async (route) => {
     page.fetched.push(new URL(route.request().url()).pathname.replace(/^\/art\//, ""));
@@ -201,6 +168,32 @@ test("bitmaps stay within the painter's memory bound, the least recently drawn g
   assert.equal(last.decoded, last.ready, "pieces stay decoded; only their bitmaps go");
   // What is on screen is still drawn whole at the end.
   assert.equal(await page.evaluate((list) => window.paintTest.paintNow(list, { scale: 0.85 }), f6), 0);
+  await context.close();
+});
+
+test("a bitmap let go comes back from its packed copy, pixel for pixel, and is never rasterised again", async () => {
+  // Room for two of the backdrop's sizes (2.1, 1.7 and 1.3 MB), not all three.
+  const limit = 4 << 20;
+  const { page, context } = await painterPage({ memoryBytes: limit });
+  const { f1 } = lists({ f1: "Demo@1" });
+  const sky = f1.items.find((i) => i.kind === "art" && i.piece === "bg/sky.svg");
+  assert.ok(sky, "the fixture has its backdrop");
+  const at = (scale) => ({ width: 960, height: 540, items: [{ ...sky, m: [scale, 0, 0, scale, 0, 0] }] });
+  const shown = {};
+  for (const round of [0, 1])
+    for (const scale of [1, 0.9, 0.8]) {
+      // Twice: a piece held still is drawn from a bitmap of its own size.
+      for (let i = 0; i < 2; ++i) await page.evaluate((l) => window.paintTest.paintSettled(l), at(scale));
+      const picture = await page.evaluate(() => document.getElementById("stage").toDataURL("image/png"));
+      if (round === 0) shown[scale] = picture;
+      else assert.equal(picture, shown[scale], `the backdrop at ${scale} looks as it did`);
+    }
+  const s = await page.evaluate(() => window.paintTest.stats());
+  assert.equal(s.rasterised, 3, "each size rasterised once");
+  assert.equal(s.again, 0);
+  assert.ok(s.evicted > 0 && s.unpacked > 0, `sizes let go and decoded again (${s.evicted}, ${s.unpacked})`);
+  assert.ok(s.peakBytes <= limit, `${s.peakBytes} bytes held at most, packed copies too`);
+  assert.deepEqual(page.errors, []);
   await context.close();
 });
 

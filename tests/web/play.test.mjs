@@ -384,9 +384,6 @@ test("started plainly the page goes past the ad gate to the title; pause, mute a
 
   // Space held hurries the intro, past its Skip (play goes on without it), and play drops back
   // to 1x by itself at the first choice, which waits for the player, though Space is still held.
-  // Space presses a button that has the keyboard's focus (the pause control, back from the
-  // dialog), so nothing may have it here.
-  await page.evaluate(() => document.activeElement && document.activeElement.blur && document.activeElement.blur());
   await page.keyboard.down(" ");
   await page.waitForFunction(() => window.corvantileControls.hurrying(), null, { timeout: WAIT, polling: 20 });
   await tappable(page, "skipbutton");

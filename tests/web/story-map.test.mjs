@@ -12,47 +12,22 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { browserMissing, deadline, findOnPath, launch, pageAt, skip } from "./browser.mjs";
 import { serve } from "./static-server.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, "../..");
 
-function skip(why) {
-  console.log("SKIPPED: " + why);
-  process.exit(77);
-}
-
-function findOnPath(names) {
-  for (const dir of (process.env.PATH || "").split(path.delimiter))
-    for (const n of names) {
-      const p = path.join(dir, n);
-      try {
-        fs.accessSync(p, fs.constants.X_OK);
-        return p;
-      } catch {
-        // not here
-      }
-    }
-  return null;
-}
-
 const run = process.env.CORVANTILE_RUN, gallery = process.env.CORVANTILE_GALLERY;
 if (!run || !fs.existsSync(run)) skip("corvantile-run is not built (ctest runs this test with it)");
 if (!gallery || !fs.existsSync(gallery)) skip("corvantile-gallery is not built (ctest runs this test with it)");
 if (!findOnPath(["dot"])) skip("no Graphviz dot on PATH (Debian package graphviz)");
-const chromiumPath = process.env.CORVANTILE_CHROMIUM || findOnPath(["chromium", "chromium-browser"]);
-if (!chromiumPath) skip("no chromium on PATH (Debian package chromium)");
-let chromium;
-try {
-  ({ chromium } = await import("playwright-core"));
-} catch {
-  skip("playwright-core is not installed (npm ci in tests/web)");
+{
+  const missing = await browserMissing();
+  if (missing) skip(missing);
 }
 
-setTimeout(() => {
-  console.error("the story map test took too long; giving up");
-  process.exit(1);
-}, 280_000).unref();
+deadline(280_000, "the story map test");
 
 let server, browser, dir;
 
@@ -62,11 +37,7 @@ before(async () => {
   execFileSync(path.join(repo, "scripts", "story-map"), [path.join(dir, "map"), "--gallery", path.join(dir, "gallery")],
                { env: { ...process.env, CORVANTILE_RUN: run }, stdio: ["ignore", "ignore", "inherit"] });
   server = await serve(dir);
-  browser = await chromium.launch({
-    executablePath: chromiumPath,
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: ["--disable-background-networking", "--disable-component-update", "--no-first-run", "--disable-sync"],
-  });
+  browser = await launch();
 });
 
 after(async () => {
@@ -88,12 +59,11 @@ test("index.html opens with no console error and every place links to its galler
   ];
   assert.ok(map.screens.length > 0 && map.fails.length > 0 && map.endings.length > 0, "the map has places");
 
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  const errors = [];
+  const { context, page } = await pageAt(browser, 1280, 800);
+  const errors = page.errors;
   page.on("console", (m) => {
     if (m.type() === "error" || m.type() === "warning") errors.push(m.text());
   });
-  page.on("pageerror", (e) => errors.push(e.message));
   page.on("requestfailed", (r) => errors.push(`${r.url()}: ${r.failure()?.errorText}`));
   const res = await page.goto(server.url + "map/index.html", { waitUntil: "load" });
   assert.equal(res.status(), 200);
@@ -122,5 +92,5 @@ test("index.html opens with no console error and every place links to its galler
       .filter((id) => !document.getElementById(id)));
   assert.deepEqual(dangling, []);
   assert.deepEqual(errors, []);
-  await page.close();
+  await context.close();
 });

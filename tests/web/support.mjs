@@ -1,10 +1,13 @@
-// What the web player's browser tests share: finding the built page, the browser and
-// playwright-core (or exiting 77, skipped, when one is missing), launching Chromium with its popup
-// blocker on as a phone's browser has it, and playing the page by taps at screen positions.
+// What the web player's browser tests share: the built page, the browser and playwright-core
+// (exiting 77, skipped, when one is missing; the browser itself comes from browser.mjs), and
+// playing the page by taps at screen positions.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { browserMissing, skip } from "./browser.mjs";
+
+export { deadline, launch } from "./browser.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repo = path.resolve(here, "../..");
@@ -14,55 +17,11 @@ export const outDir = process.env.CORVANTILE_TEST_OUTPUT || path.join(repo, "bui
 export const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
 export const WAIT = 60_000;  // frames only advance in real time, and a loaded machine is slow
 
-function skip(why) {
-  console.log("SKIPPED: " + why);
-  process.exit(77);
-}
-
-function findOnPath(names) {
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const n of names) {
-      const p = path.join(dir, n);
-      try {
-        fs.accessSync(p, fs.constants.X_OK);
-        return p;
-      } catch {
-        // not here
-      }
-    }
-  }
-  return null;
-}
-
 if (!fs.existsSync(path.join(site, "index.html")) || !fs.readdirSync(site).some((f) => f.endsWith(".wasm")))
   skip(`the web page is not built in ${site} (scripts/build-web builds it)`);
-const chromiumPath = process.env.CORVANTILE_CHROMIUM || findOnPath(["chromium", "chromium-browser"]);
-if (!chromiumPath) skip("no chromium on PATH (Debian package chromium)");
-let chromium;
-try {
-  ({ chromium } = await import("playwright-core"));
-} catch {
-  skip("playwright-core is not installed (npm ci in tests/web)");
-}
-
-// Whatever happens inside the browser, the test ends.
-export function deadline(ms) {
-  setTimeout(() => {
-    console.error("the web test took too long; giving up");
-    process.exit(1);
-  }, ms).unref();
-}
-
-// Chromium as a phone's browser runs it: Playwright turns the popup blocker off by default, so
-// that default is dropped and a link that is not opened inside a tap's activation is blocked.
-export function launch() {
-  return chromium.launch({
-    executablePath: chromiumPath,
-    // The sandbox cannot start as root; everyone else keeps it.
-    chromiumSandbox: process.getuid?.() !== 0,
-    ignoreDefaultArgs: ["--disable-popup-blocking"],
-    args: ["--disable-background-networking", "--disable-component-update", "--no-first-run", "--disable-sync"],
-  });
+{
+  const missing = await browserMissing();
+  if (missing) skip(missing);
 }
 
 // A page of the game with its console lines and page errors collected.
