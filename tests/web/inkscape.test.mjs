@@ -9,17 +9,16 @@ import test, { after, before } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { browserMissing, deadline, launch, pageAt, skip } from "./browser.mjs";
+import { FONT, paintSite } from "./paint-site.mjs";
 import { serve } from "./static-server.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, "../..");
 const outDir = process.env.CORVANTILE_TEST_OUTPUT || path.join(repo, "build-test", "test-output", "web");
 const fixture = path.join(repo, "tests", "fixtures", "inkscape");
-const FONT = process.env.CORVANTILE_WEB_FONT || "/usr/share/fonts-comic-neue/woff/ComicNeue-Bold.woff";
 
 // Inkscape writes the same shapes with other numbers: a few levels on the edges at most.
 const LEVELS = 4;
@@ -39,12 +38,7 @@ let server, browser, siteDir;
 
 before(async () => {
   fs.mkdirSync(outDir, { recursive: true });
-  siteDir = fs.mkdtempSync(path.join(os.tmpdir(), "corvantile-inkscape-"));
-  fs.copyFileSync(path.join(here, "paint-page.html"), path.join(siteDir, "index.html"));
-  fs.copyFileSync(path.join(repo, "apps", "web", "paint.js"), path.join(siteDir, "paint.js"));
-  fs.mkdirSync(path.join(siteDir, "fonts"));
-  fs.copyFileSync(FONT, path.join(siteDir, "fonts", "ComicNeue-Bold.woff"));
-  fs.cpSync(path.join(fixture, "art"), path.join(siteDir, "art"), { recursive: true });
+  siteDir = paintSite("corvantile-inkscape-", fixture);
   server = await serve(siteDir);
   browser = await launch();
 });

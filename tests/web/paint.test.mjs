@@ -10,10 +10,10 @@ import test, { after, before } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { browserMissing, deadline, launch, pageAt, skip } from "./browser.mjs";
+import { FONT, paintSite } from "./paint-site.mjs";
 import { serve } from "./static-server.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -21,7 +21,6 @@ const repo = path.resolve(here, "../..");
 const outDir = process.env.CORVANTILE_TEST_OUTPUT || path.join(repo, "build-test", "test-output", "web");
 const fixture = path.join(repo, "tests", "fixtures", "art");
 const goldenDir = path.join(repo, "tests", "golden", "art");
-const FONT = process.env.CORVANTILE_WEB_FONT || "/usr/share/fonts-comic-neue/woff/ComicNeue-Bold.woff";
 
 // Font rasterisers differ: a pixel may be off by this much on each channel, and a few pixels
 // (glyph edges) by more.
@@ -52,14 +51,7 @@ let server, browser, siteDir;
 
 before(async () => {
   fs.mkdirSync(outDir, { recursive: true });
-  // The page's files as the web build lays them out: paint.js, fonts/ and art/ side by side.
-  siteDir = fs.mkdtempSync(path.join(os.tmpdir(), "corvantile-paint-"));
-  fs.copyFileSync(path.join(here, "paint-page.html"), path.join(siteDir, "index.html"));
-  fs.copyFileSync(path.join(repo, "apps", "web", "paint.js"), path.join(siteDir, "paint.js"));
-  fs.mkdirSync(path.join(siteDir, "fonts"));
-  fs.copyFileSync(FONT, path.join(siteDir, "fonts", "ComicNeue-Bold.woff"));
-  fs.cpSync(path.join(fixture, "art"), path.join(siteDir, "art"), { recursive: true });
-  if (fs.existsSync(goldenDir)) fs.cpSync(goldenDir, path.join(siteDir, "golden"), { recursive: true });
+  siteDir = paintSite("corvantile-paint-", fixture, { golden: goldenDir });
   server = await serve(siteDir);
   browser = await launch();
 });
